@@ -1,0 +1,21 @@
+# Project-wide compile flags: warnings for our own targets, sanitizers for the debug tree.
+add_library(gravlin_warnings INTERFACE)
+target_compile_options(gravlin_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+if(GRAVLIN_WERROR)
+    target_compile_options(gravlin_warnings INTERFACE -Werror)
+endif()
+
+if(GRAVLIN_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(GRAVLIN_FUZZ)
+    # Library code is instrumented for coverage; fuzz executables add -fsanitize=fuzzer themselves.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(GRAVLIN_SILENT_LOG)
+    add_compile_definitions(GRAVLIN_SILENT_LOG=1)
+endif()

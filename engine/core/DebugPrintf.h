@@ -1,0 +1,5 @@
+#pragma once
+// The engine layer's log function. Lines name their area ("FILE ACCESS: %s\n"); a shipping build
+// prints nothing. Output goes to the stage's log sink (tests install one to read it).
+
+void DebugPrintf(char const* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,4 @@
+# Sources of engine/core, one line per file.
+target_sources(engine PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/DebugPrintf.cpp
+)

@@ -1,0 +1,109 @@
+#include "platform/stage/FileUtils.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace Stage
+{
+namespace
+{
+std::string WithoutTrailingSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+    {
+        path.pop_back();
+    }
+    return path;
+}
+
+bool IsInside(std::string const& path, std::string const& folder)
+{
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+           path[folder.size()] == '/';
+}
+} // namespace
+
+FileUtils& FileUtils::Instance()
+{
+    static FileUtils instance;
+    return instance;
+}
+
+void FileUtils::SetAssetRoot(std::string root)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_assetRoot = WithoutTrailingSlash(std::move(root));
+}
+
+std::string FileUtils::GetAssetRoot() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_assetRoot;
+}
+
+void FileUtils::SetWritableFolder(std::string folder)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_writableFolder = WithoutTrailingSlash(std::move(folder));
+}
+
+std::string FileUtils::GetWritableFolder() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_writableFolder;
+}
+
+std::string FileUtils::FullPathForName(std::string const& name) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (IsInside(name, m_assetRoot) || IsInside(name, m_writableFolder))
+    {
+        return name;
+    }
+    size_t start = 0;
+    while (start < name.size() && name[start] == '/')
+    {
+        ++start;
+    }
+    return m_assetRoot + "/" + name.substr(start);
+}
+
+bool FileUtils::FileExistsWithSize(std::string const& fullPath, unsigned int* size) const
+{
+    struct stat info
+    {
+    };
+    if (stat(fullPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        return false;
+    }
+    if (size != nullptr)
+    {
+        *size = static_cast<unsigned int>(info.st_size);
+    }
+    return true;
+}
+
+bool FileUtils::ReadWholeFile(std::string const& fullPath, std::vector<unsigned char>& out) const
+{
+    out.clear();
+    std::FILE* file = std::fopen(fullPath.c_str(), "rb");
+    if (file == nullptr)
+    {
+        return false;
+    }
+    unsigned char buffer[16384];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    {
+        out.insert(out.end(), buffer, buffer + got);
+    }
+    bool const ok = std::ferror(file) == 0;
+    std::fclose(file);
+    if (!ok)
+    {
+        out.clear();
+    }
+    return ok;
+}
+} // namespace Stage

@@ -1,0 +1,27 @@
+#pragma once
+// The stage's one log channel. Every layer's log lines end here; a sink installed by a host or a test
+// receives each formatted line instead of standard error. Callable from any thread.
+#include <cstdarg>
+#include <functional>
+#include <string_view>
+
+namespace Stage
+{
+using LogSink = std::function<void(std::string_view line)>;
+
+// Replaces the sink; an empty sink restores standard error. Returns the previous sink.
+LogSink SetLogSink(LogSink sink);
+
+// True unless this is a shipping build, whose log calls print nothing.
+constexpr bool LogEnabled()
+{
+#if defined(GRAVLIN_SILENT_LOG)
+    return false;
+#else
+    return true;
+#endif
+}
+
+void LogV(char const* format, va_list args);
+void Log(char const* format, ...) __attribute__((format(printf, 1, 2)));
+} // namespace Stage
