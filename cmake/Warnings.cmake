@@ -1,6 +1,7 @@
 # Project-wide compile flags: warnings for our own targets, sanitizers for the debug tree.
 add_library(gravlin_warnings INTERFACE)
-target_compile_options(gravlin_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+target_compile_options(gravlin_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter
+    $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
 if(GRAVLIN_WERROR)
     target_compile_options(gravlin_warnings INTERFACE -Werror)
 endif()

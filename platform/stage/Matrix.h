@@ -1,6 +1,7 @@
 #pragma once
 // 4x4 float matrices (column-major: element (row r, column c) is m[c * 4 + r]), quaternions and the
 // projection and model-view matrix stacks. Angles are degrees unless a name says radians.
+#include <cstddef>
 #include <vector>
 
 namespace Stage
@@ -47,6 +48,9 @@ Mat4 Orthographic(float left, float right, float bottom, float top, float zNear,
 Mat4 LookAt(Vec3 const& eye, Vec3 const& centre, Vec3 const& up);
 
 Quaternion QuaternionFromAxisAngle(Vec3 const& axis, float radians);
+Quaternion Multiply(Quaternion const& a, Quaternion const& b); // a x b: b rotates first
+// Yaw turns about y, pitch about x, roll about z, each counter-clockwise looking down its axis;
+// roll applies first, then pitch, then yaw.
 Quaternion QuaternionFromYawPitchRoll(float yawDegrees, float pitchDegrees, float rollDegrees);
 Mat4 RotationFromQuaternion(Quaternion const& q);
 Vec3 Rotate(Quaternion const& q, Vec3 const& v);
@@ -68,9 +72,13 @@ public:
     void Load(Mat4 const& m) { m_stack.back() = m; }
     void MultiplyBy(Mat4 const& m) { m_stack.back() = Multiply(m_stack.back(), m); }
     Mat4 const& Top() const { return m_stack.back(); }
-    size_t Depth() const { return m_stack.size(); }
+    std::size_t Depth() const { return m_stack.size(); }
 
 private:
     std::vector<Mat4> m_stack;
 };
+
+// The stage's two current stacks, used by the renderer and the projection set-up. Main thread only.
+MatrixStack& ProjectionStack();
+MatrixStack& ModelViewStack();
 } // namespace Stage

@@ -2,4 +2,20 @@
 target_sources(stage PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Log.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FileUtils.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Matrix.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NotificationCentre.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TouchDispatcher.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Accelerometer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Keypad.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Texture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TextureCache.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PropertyList.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Ref.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Node.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Scheduler.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Layer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/View.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SceneRunner.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Clock.cpp
 )

@@ -1,0 +1,336 @@
+// The headless host: option and script parsing, the log watch for --fail-on texts, and the frame loop
+// on the null backend (scripted input first, then one runner frame of exactly 1/60 s).
+#include "hosts/headless/HeadlessHost.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+
+#include "platform/stage/Accelerometer.h"
+#include "platform/stage/Application.h"
+#include "platform/stage/Clock.h"
+#include "platform/stage/FileUtils.h"
+#include "platform/stage/Log.h"
+#include "platform/stage/SceneRunner.h"
+#include "platform/stage/TouchDispatcher.h"
+#include "platform/stage/View.h"
+#include "platform/stage/null/NullBackend.h"
+
+namespace Headless
+{
+namespace
+{
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+bool ParseUnsigned(char const* text, std::uint64_t& out)
+{
+    char* end = nullptr;
+    if (text == nullptr || *text == '\0' || *text == '-')
+    {
+        return false;
+    }
+    unsigned long long const value = std::strtoull(text, &end, 10);
+    if (*end != '\0')
+    {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool ParseInteger(char const* text, long long& out)
+{
+    char* end = nullptr;
+    if (text == nullptr || *text == '\0')
+    {
+        return false;
+    }
+    out = std::strtoll(text, &end, 10);
+    return *end == '\0';
+}
+
+// Watches every log line: counts them, remembers which contain a --fail-on text, and prints them.
+class LogWatch
+{
+public:
+    explicit LogWatch(std::vector<std::string> patterns) : m_patterns(std::move(patterns))
+    {
+        m_previous = Stage::SetLogSink([this](std::string_view line) { OnLine(line); });
+    }
+    ~LogWatch() { Stage::SetLogSink(m_previous); }
+    LogWatch(LogWatch const&) = delete;
+    LogWatch& operator=(LogWatch const&) = delete;
+
+    std::size_t Lines() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lines;
+    }
+    std::size_t Matches() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_matches;
+    }
+
+private:
+    void OnLine(std::string_view line)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_lines;
+            for (std::string const& pattern : m_patterns)
+            {
+                if (line.find(pattern) != std::string_view::npos)
+                {
+                    ++m_matches;
+                    std::fprintf(stderr, "headless: log line matches --fail-on \"%s\"\n", pattern.c_str());
+                    break;
+                }
+            }
+        }
+        if (m_previous)
+        {
+            m_previous(line);
+        }
+        else
+        {
+            std::fwrite(line.data(), 1, line.size(), stderr);
+        }
+    }
+
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_patterns;
+    Stage::LogSink m_previous;
+    std::size_t m_lines = 0;
+    std::size_t m_matches = 0;
+};
+
+void Feed(ScriptEvent_s const& event)
+{
+    using Kind = ScriptEvent_s::Kind;
+    Stage::TouchPoint const point{event.touchId, static_cast<float>(event.values[0]),
+                                  static_cast<float>(event.values[1])};
+    std::span<Stage::TouchPoint const> const points(&point, 1);
+    Stage::TouchDispatcher& touches = Stage::TouchDispatcher::Instance();
+    switch (event.kind)
+    {
+    case Kind::TouchBegan:
+        touches.TouchesBegan(points);
+        break;
+    case Kind::TouchMoved:
+        touches.TouchesMoved(points);
+        break;
+    case Kind::TouchEnded:
+        touches.TouchesEnded(points);
+        break;
+    case Kind::TouchCancelled:
+        touches.TouchesCancelled(points);
+        break;
+    case Kind::Tilt:
+        Stage::Accelerometer::Instance().Accelerate(event.values[0], event.values[1], event.values[2],
+                                                    static_cast<double>(event.frame) * kFrameTime);
+        break;
+    }
+}
+} // namespace
+
+bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        std::string const option = argv[i];
+        char const* value = (i + 1 < argc) ? argv[i + 1] : nullptr;
+        if (value == nullptr)
+        {
+            error = "option " + option + " needs a value";
+            return false;
+        }
+        ++i;
+        if (option == "--frames")
+        {
+            if (!ParseUnsigned(value, out.frames))
+            {
+                error = std::string("--frames needs a whole number, not \"") + value + "\"";
+                return false;
+            }
+        }
+        else if (option == "--time-of-day")
+        {
+            long long seconds = 0;
+            if (!ParseInteger(value, seconds))
+            {
+                error = std::string("--time-of-day needs whole seconds, not \"") + value + "\"";
+                return false;
+            }
+            out.hasTimeOfDay = true;
+            out.timeOfDay = static_cast<std::time_t>(seconds);
+        }
+        else if (option == "--assets")
+        {
+            out.assets = value;
+        }
+        else if (option == "--documents")
+        {
+            out.documents = value;
+        }
+        else if (option == "--script")
+        {
+            out.script = value;
+        }
+        else if (option == "--capture")
+        {
+            out.capture = value;
+        }
+        else if (option == "--fail-on")
+        {
+            if (*value == '\0')
+            {
+                error = "--fail-on needs a non-empty text";
+                return false;
+            }
+            out.failOn.emplace_back(value);
+        }
+        else
+        {
+            error = "unknown option " + option;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::string& error)
+{
+    using Kind = ScriptEvent_s::Kind;
+    std::istringstream lines(text);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(lines, line))
+    {
+        ++lineNumber;
+        std::istringstream words(line);
+        std::string first;
+        if (!(words >> first) || first[0] == '#')
+        {
+            continue;
+        }
+        ScriptEvent_s event;
+        std::string command;
+        std::string rest;
+        bool ok = ParseUnsigned(first.c_str(), event.frame) && static_cast<bool>(words >> command);
+        if (ok && command == "tilt")
+        {
+            event.kind = Kind::Tilt;
+            ok = static_cast<bool>(words >> event.values[0] >> event.values[1] >> event.values[2]);
+        }
+        else if (ok)
+        {
+            static constexpr std::pair<char const*, Kind::Enum> kTouchKinds[] = {
+                {"touch-began", Kind::TouchBegan},
+                {"touch-moved", Kind::TouchMoved},
+                {"touch-ended", Kind::TouchEnded},
+                {"touch-cancelled", Kind::TouchCancelled},
+            };
+            auto found = std::find_if(std::begin(kTouchKinds), std::end(kTouchKinds),
+                                      [&command](auto const& k) { return command == k.first; });
+            ok = found != std::end(kTouchKinds);
+            if (ok)
+            {
+                event.kind = found->second;
+                ok = static_cast<bool>(words >> event.touchId >> event.values[0] >> event.values[1]);
+            }
+        }
+        if (ok && (words >> rest))
+        {
+            ok = false; // trailing words
+        }
+        if (!ok)
+        {
+            error = "script line " + std::to_string(lineNumber) + " not understood: " + line;
+            return false;
+        }
+        out.push_back(event);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](ScriptEvent_s const& a, ScriptEvent_s const& b) { return a.frame < b.frame; });
+    return true;
+}
+
+int Run(Options_s const& options, Stage::Application& application)
+{
+    std::vector<ScriptEvent_s> events;
+    if (!options.script.empty())
+    {
+        std::ifstream file(options.script, std::ios::binary);
+        if (!file)
+        {
+            std::fprintf(stderr, "headless: cannot read script %s\n", options.script.c_str());
+            return 2;
+        }
+        std::ostringstream text;
+        text << file.rdbuf();
+        std::string error;
+        if (!ParseScript(text.str(), events, error))
+        {
+            std::fprintf(stderr, "headless: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    LogWatch watch(options.failOn);
+    if (options.hasTimeOfDay)
+    {
+        Stage::Clock::SetFixedTime(options.timeOfDay);
+    }
+    if (!options.assets.empty())
+    {
+        Stage::FileUtils::Instance().SetAssetRoot(options.assets);
+    }
+    if (!options.documents.empty())
+    {
+        Stage::FileUtils::Instance().SetWritableFolder(options.documents);
+    }
+    if (!options.capture.empty())
+    {
+        std::printf("headless: the null backend captures no frames; nothing is written to %s\n",
+                    options.capture.c_str());
+    }
+
+    Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
+    auto backend = std::make_unique<Stage::NullBackend>();
+    Stage::NullBackend const* records = backend.get();
+    runner.SetBackend(std::move(backend));
+    Stage::View::Instance().SetFrameSize(Stage::Size{kFrameWidth, kFrameHeight});
+    Stage::Log("headless: start frames=%llu\n", static_cast<unsigned long long>(options.frames));
+
+    int const launch = application.Run();
+    std::size_t next = 0;
+    std::uint64_t frame = 0;
+    if (launch == 0)
+    {
+        for (; frame < options.frames; ++frame)
+        {
+            for (; next < events.size() && events[next].frame <= frame; ++next)
+            {
+                Feed(events[next]);
+            }
+            runner.DrawFrame(kFrameTime);
+        }
+    }
+    runner.End();
+    Stage::TouchDispatcher::Instance().CancelAllTouches();
+
+    std::size_t const matches = watch.Matches();
+    std::printf("frames=%llu time=%.3f draw_calls=%llu last_frame_draw_calls=%u events=%zu log_lines=%zu "
+                "fail_matches=%zu\n",
+                static_cast<unsigned long long>(frame), static_cast<double>(frame) / 60.0,
+                static_cast<unsigned long long>(records->TotalDrawCalls()), runner.GetDrawCallCount(), next,
+                watch.Lines(), matches);
+    std::fflush(stdout);
+    return (launch != 0 || matches > 0) ? 1 : 0;
+}
+} // namespace Headless

@@ -1,0 +1,62 @@
+#pragma once
+// The headless host: runs an application on the null backend for a fixed number of frames of exactly
+// 1/60 s, feeding scripted touches and tilts, and reports a one-line summary. Log lines that contain
+// a --fail-on text make the run fail.
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace Stage
+{
+class Application;
+}
+
+namespace Headless
+{
+struct Options_s
+{
+    std::uint64_t frames = 600;
+    bool hasTimeOfDay = false;
+    std::time_t timeOfDay = 0;
+    std::string assets;
+    std::string documents;
+    std::string script;
+    std::string capture;
+    std::vector<std::string> failOn;
+};
+
+struct ScriptEvent_s
+{
+    struct Kind
+    {
+        enum Enum
+        {
+            TouchBegan,
+            TouchMoved,
+            TouchEnded,
+            TouchCancelled,
+            Tilt,
+        };
+    };
+    std::uint64_t frame = 0; // fed before this frame (counted from 0) is stepped
+    Kind::Enum kind = Kind::TouchBegan;
+    int touchId = 0;
+    double values[3] = {0.0, 0.0, 0.0}; // x, y (touches, view pixels) or x, y, z (tilt, g)
+};
+
+// False with a message for an unknown option or a bad value.
+bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error);
+// Lines "<frame> touch-began|touch-moved|touch-ended|touch-cancelled <id> <x> <y>" and
+// "<frame> tilt <x> <y> <z>"; blank lines and lines starting with '#' are skipped. The events come
+// back sorted by frame, file order within a frame. False with a message naming the first bad line.
+bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::string& error);
+
+// Frame size of the headless view, in pixels.
+constexpr float kFrameWidth = 720.0f;
+constexpr float kFrameHeight = 1280.0f;
+
+// Sets up the stage (null backend, files, clock, view frame size), launches the application and steps
+// the frames. 0 on success, 1 when a --fail-on text was logged or the launch failed, 2 for bad input.
+int Run(Options_s const& options, Stage::Application& application);
+} // namespace Headless

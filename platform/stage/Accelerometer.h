@@ -1,0 +1,41 @@
+#pragma once
+// The accelerometer: the host feeds samples, one delegate (the layer with the accelerometer switched on)
+// receives them. Units are the host's, in g; the timestamp is the host's, in seconds. Main thread only.
+
+namespace Stage
+{
+struct Acceleration
+{
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    double timestamp = 0.0;
+};
+
+class AccelerometerDelegate
+{
+public:
+    virtual ~AccelerometerDelegate() = default;
+    virtual void DidAccelerate(Acceleration const& acceleration) = 0;
+};
+
+class Accelerometer
+{
+public:
+    static Accelerometer& Instance();
+
+    // Replaces the receiver (null: none). The delegate is borrowed: clear it before destroying it.
+    void SetDelegate(AccelerometerDelegate* delegate);
+    // Clears the receiver only if it is still this delegate (a layer switching itself off).
+    void ClearDelegate(AccelerometerDelegate const* delegate);
+    AccelerometerDelegate* GetDelegate() const { return m_delegate; }
+
+    // Host side: one sample. A sample with a value that is not finite is dropped with a log line.
+    void Accelerate(double x, double y, double z, double timestamp);
+
+private:
+    Accelerometer() = default;
+
+    AccelerometerDelegate* m_delegate = nullptr; // borrowed
+};
+} // namespace Stage

@@ -1,0 +1,83 @@
+#pragma once
+// The render backend: the one place that turns the scene graph's draw requests into pixels (or, for
+// the null backend, into records). A program links one backend and hands it to the scene runner.
+// Geometry arrives in node space together with the model-view matrix; the projection is set once per
+// frame. Every Draw* call is one draw call. Main (GL) thread only.
+#include <cstdint>
+#include <span>
+
+#include "platform/stage/Matrix.h"
+#include "platform/stage/Types.h"
+
+namespace Stage
+{
+class Texture;
+
+// One vertex: position in node space, colour, texture coordinates (0..1, v = 0 at the image's top row).
+struct Vertex
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    Color4B colour;
+    float u = 0.0f;
+    float v = 0.0f;
+};
+
+// A textured quad: corners in the order top-left, bottom-left, top-right, bottom-right.
+struct Quad
+{
+    Vertex topLeft;
+    Vertex bottomLeft;
+    Vertex topRight;
+    Vertex bottomRight;
+};
+
+// How a vertex list is assembled.
+struct Primitive
+{
+    enum Enum
+    {
+        Points,
+        Lines,
+        LineStrip,
+        LineLoop,
+        Triangles,
+        TriangleStrip,
+        TriangleFan,
+    };
+};
+
+class RenderBackend
+{
+public:
+    virtual ~RenderBackend() = default;
+
+    // A frame: pixel size of the window and the projection for everything drawn in it.
+    virtual void BeginFrame(Size windowSizeInPixels, Mat4 const& projection) = 0;
+    virtual void EndFrame() = 0;
+    virtual void Clear(Color4F colour) = 0;
+
+    // An untextured rectangle of node space at depth z.
+    virtual void DrawColourQuad(Mat4 const& modelView, Rect const& rect, float z, Color4B colour,
+                                BlendFunc blend) = 0;
+    // Textured quads of one texture in one call (a sprite or a whole sprite batch).
+    virtual void DrawQuads(Texture const* texture, Mat4 const& modelView, std::span<Quad const> quads,
+                           BlendFunc blend) = 0;
+    // A vertex list; texture may be null (plain colours: primitives, debug shapes).
+    virtual void DrawVertices(Primitive::Enum primitive, Texture const* texture, Mat4 const& modelView,
+                              std::span<Vertex const> vertices, BlendFunc blend) = 0;
+
+    // Draw calls issued in the last finished frame (during a frame: so far in it).
+    virtual std::uint32_t DrawCallCount() const = 0;
+
+    // GL defaults: blending on with the normal blend function, depth test as given.
+    virtual void SetDepthTest(bool on) = 0;
+    virtual void RestoreDefaults() = 0;
+
+    // Recovery after the GL context was lost and re-created.
+    virtual void ReinitialisePrimitives() = 0; // primitive drawing's own GL state
+    virtual void InvalidateStateCache() = 0;   // forget every cached GL binding and flag
+    virtual void ReloadDefaultShaders() = 0;   // rebuild the stock shader programs
+};
+} // namespace Stage

@@ -1,0 +1,84 @@
+#pragma once
+// The per-frame scheduler: node updates (update(dt) of every node that asked for it) and scheduled
+// member calls (a member function of a node, every frame or at an interval). Owned by the scene
+// runner, which runs one pass per frame. Main (GL) thread only.
+//
+// Order of a pass: first every node update, in the order the nodes were scheduled; then every member
+// call, in the order they were scheduled. A paused target is skipped in both.
+// Changes during a pass: an entry scheduled during a pass first runs in the next pass; an entry
+// unscheduled during a pass (or whose node is destroyed) is not called again, not even later in the
+// same pass; the lists themselves are tidied once the pass is over. Each target is retained for the
+// length of its call, so a node that releases itself inside its own update is freed after the call.
+#include <cstddef>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+namespace Stage
+{
+class Node;
+
+class Scheduler
+{
+public:
+    using Selector = void (Node::*)(float);
+
+    Scheduler() = default;
+    ~Scheduler();
+    Scheduler(Scheduler const&) = delete;
+    Scheduler& operator=(Scheduler const&) = delete;
+
+    // Calls target->update(dt) every pass. A second request for the same node is ignored.
+    void ScheduleUpdate(Node* target, bool paused);
+    void UnscheduleUpdate(Node* target);
+
+    // Calls (target->*selector)(elapsed) every pass when interval is 0, otherwise each time the time
+    // gathered since the last call reaches interval (elapsed is then that gathered time). Scheduling a
+    // selector that is already scheduled on that target only changes its interval.
+    void Schedule(Node* target, Selector selector, float interval, bool paused);
+    void Unschedule(Node* target, Selector selector);
+    // Every member call and the update of the target.
+    void UnscheduleAll(Node* target);
+
+    // A paused target keeps its entries but is not called; entries added later start paused too.
+    void PauseTarget(Node* target);
+    void ResumeTarget(Node* target);
+    bool IsTargetPaused(Node const* target) const;
+
+    // One pass with the frame time dt.
+    void Update(float dt);
+
+    bool IsUpdating() const { return m_updating; }
+    std::size_t UpdateCount() const;   // live node updates
+    std::size_t SelectorCount() const; // live member calls
+
+private:
+    struct UpdateEntry
+    {
+        Node* target = nullptr; // borrowed; the node removes its entries when destroyed
+        bool paused = false;
+        bool alive = true;
+    };
+    struct SelectorEntry
+    {
+        Node* target = nullptr; // borrowed
+        Selector selector = nullptr;
+        float interval = 0.0f;
+        float elapsed = 0.0f;
+        bool paused = false;
+        bool alive = true;
+    };
+
+    UpdateEntry* FindUpdate(Node const* target);
+    SelectorEntry* FindSelector(Node const* target, Selector selector);
+    void Tidy();
+
+    std::vector<UpdateEntry> m_updates;
+    std::vector<SelectorEntry> m_selectors;
+    std::vector<UpdateEntry> m_pendingUpdates;     // scheduled during a pass
+    std::vector<SelectorEntry> m_pendingSelectors; // scheduled during a pass
+    std::unordered_set<Node const*> m_pausedTargets; // identity only
+    bool m_updating = false;
+    bool m_hasDead = false;
+};
+} // namespace Stage

@@ -1,0 +1,288 @@
+// The texture cache: synchronous and asynchronous loads of PNG fixtures written into a temp folder,
+// callbacks only on the dispatching thread and in queue order, compressed-name rejection, reload and
+// removal, and both threads of a scene load using the cache at once.
+#include "platform/stage/TextureCache.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/stage/FileUtils.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
+
+extern "C" unsigned char* stbi_write_png_to_mem(unsigned char const* pixels, int stride, int x, int y, int n,
+                                                int* length);
+
+namespace
+{
+using Stage::Texture;
+using Stage::TextureCache;
+
+std::string MakePng(int width, int height, Stage::Color4B colour)
+{
+    std::vector<unsigned char> pixels;
+    for (int i = 0; i < width * height; ++i)
+    {
+        pixels.insert(pixels.end(), {colour.r, colour.g, colour.b, colour.a});
+    }
+    int length = 0;
+    unsigned char* png = stbi_write_png_to_mem(pixels.data(), width * 4, width, height, 4, &length);
+    std::string bytes(reinterpret_cast<char*>(png), static_cast<std::size_t>(length));
+    std::free(png);
+    return bytes;
+}
+
+class TextureCacheTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_previousRoot = Stage::FileUtils::Instance().GetAssetRoot();
+        Stage::FileUtils::Instance().SetAssetRoot(m_dir.Path());
+        m_dir.Write("red.png", MakePng(4, 2, {255, 0, 0, 255}));
+        m_dir.Write("blue.png", MakePng(3, 3, {0, 0, 255, 128}));
+        m_dir.Write("corrupt.png", "\x89PNG but not really a picture");
+    }
+    void TearDown() override
+    {
+        TextureCache::Instance().Shutdown();
+        Stage::FileUtils::Instance().SetAssetRoot(m_previousRoot);
+    }
+
+    // Dispatches until `count` callbacks have arrived or two seconds have passed.
+    void DispatchUntil(std::size_t const& arrived, std::size_t count)
+    {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (arrived < count && std::chrono::steady_clock::now() < deadline)
+        {
+            m_dispatching = true;
+            TextureCache::Instance().DispatchCompleted();
+            m_dispatching = false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    TestSupport::TempDir m_dir;
+    std::string m_previousRoot;
+    bool m_dispatching = false;
+};
+
+TEST_F(TextureCacheTest, SyncAddDecodesOnceAndReturnsTheSameTexture)
+{
+    TextureCache& cache = TextureCache::Instance();
+    Texture* red = cache.AddImage("red.png");
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->PixelsWide(), 4);
+    EXPECT_EQ(red->PixelsHigh(), 2);
+    EXPECT_FLOAT_EQ(red->GetContentSize().width, 4.0f);
+    Stage::Color4B const pixel = red->PixelAt(3, 1);
+    EXPECT_EQ(pixel.r, 255);
+    EXPECT_EQ(pixel.g, 0);
+    EXPECT_EQ(pixel.a, 255);
+    EXPECT_FALSE(red->IsPlaceholder());
+    EXPECT_EQ(cache.AddImage("red.png"), red);
+    EXPECT_EQ(cache.AddImage(m_dir.Path() + "/red.png"), red);
+    EXPECT_EQ(cache.TextureForName("red.png"), red);
+    Texture* blue = cache.AddImage("blue.png");
+    ASSERT_NE(blue, nullptr);
+    EXPECT_NE(blue->GetId(), red->GetId());
+    EXPECT_EQ(cache.CachedCount(), 2u);
+}
+
+TEST_F(TextureCacheTest, SyncAddOfAMissingOrCorruptFileIsNullWithALogLine)
+{
+    for (char const* name : {"absent.png", "corrupt.png", ""})
+    {
+        TestSupport::LogCapture log;
+        EXPECT_EQ(TextureCache::Instance().AddImage(name), nullptr) << name;
+        EXPECT_EQ(log.Count("TEXTURE:"), 1) << name;
+    }
+    EXPECT_EQ(TextureCache::Instance().CachedCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, CompressedNamesAreRecognisedAndRejected)
+{
+    struct Case
+    {
+        char const* name;
+        bool compressed;
+    };
+    Case const cases[] = {
+        {"Sheet.pvr", true}, {"Sheet.pvr.ccz", true}, {"Sheet.pvrabcd", true}, {"Sheet.pvr.gz", false},
+        {"Sheet.pvr.cczz", false}, {"Sheet.png", false}, {"pvr", false}, {".pvr", true},
+    };
+    for (Case const& c : cases)
+    {
+        EXPECT_EQ(TextureCache::IsCompressedName(c.name), c.compressed) << c.name;
+    }
+    m_dir.Write("real.pvr.ccz", MakePng(2, 2, {}));
+    TestSupport::LogCapture log;
+    EXPECT_EQ(TextureCache::Instance().AddImage("real.pvr.ccz"), nullptr);
+    EXPECT_TRUE(log.Contains("compressed texture 'real.pvr.ccz'"));
+}
+
+TEST_F(TextureCacheTest, AsyncCallbacksFireOnlyInDispatchOnThisThreadInQueueOrder)
+{
+    TextureCache& cache = TextureCache::Instance();
+    std::thread::id const testThread = std::this_thread::get_id();
+    std::vector<std::string> order;
+    std::vector<Texture*> textures;
+    std::size_t arrived = 0;
+    bool allOnThisThread = true;
+    bool allInsideDispatch = true;
+    TestSupport::LogCapture log;
+    for (char const* name : {"red.png", "absent.png", "corrupt.png", "blue.png", "Sheet.pvr.ccz", "red.png"})
+    {
+        cache.AddImageAsync(name,
+                            [&, name](Texture* texture)
+                            {
+                                allOnThisThread = allOnThisThread && std::this_thread::get_id() == testThread;
+                                allInsideDispatch = allInsideDispatch && m_dispatching;
+                                order.push_back(name);
+                                textures.push_back(texture);
+                                ++arrived;
+                            });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(arrived, 0u); // nothing arrives behind the GL thread's back
+    DispatchUntil(arrived, 6);
+    ASSERT_EQ(arrived, 6u);
+    EXPECT_TRUE(allOnThisThread);
+    EXPECT_TRUE(allInsideDispatch);
+    EXPECT_EQ(order, (std::vector<std::string>{"red.png", "absent.png", "corrupt.png", "blue.png", "Sheet.pvr.ccz",
+                                               "red.png"}));
+    for (Texture* texture : textures)
+    {
+        ASSERT_NE(texture, nullptr); // failures arrive as the placeholder
+    }
+    EXPECT_FALSE(textures[0]->IsPlaceholder());
+    EXPECT_TRUE(textures[1]->IsPlaceholder());
+    EXPECT_TRUE(textures[2]->IsPlaceholder());
+    EXPECT_EQ(textures[3]->PixelsWide(), 3);
+    EXPECT_TRUE(textures[4]->IsPlaceholder());
+    EXPECT_EQ(textures[5], textures[0]);
+    EXPECT_EQ(textures[1], cache.Placeholder());
+    EXPECT_EQ(log.Count("absent.png"), 1);
+    EXPECT_EQ(log.Count("corrupt.png"), 1);
+    EXPECT_EQ(log.Count("Sheet.pvr.ccz"), 1);
+    EXPECT_EQ(cache.TextureForName("red.png"), textures[0]);
+    EXPECT_EQ(cache.TextureForName("absent.png"), nullptr);
+    EXPECT_EQ(cache.CachedCount(), 2u);
+    EXPECT_EQ(cache.PendingCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, ReloadAllRereadsFilesAndBumpsGenerations)
+{
+    TextureCache& cache = TextureCache::Instance();
+    Texture* red = cache.AddImage("red.png");
+    Texture* blue = cache.AddImage("blue.png");
+    ASSERT_NE(red, nullptr);
+    ASSERT_NE(blue, nullptr);
+    red->SetFilter(Stage::TextureFilter::Nearest);
+    red->SetWrap(Stage::TextureWrap::Repeat, Stage::TextureWrap::Repeat);
+    std::uint32_t const redGeneration = red->GetGeneration();
+    std::uint32_t const blueGeneration = blue->GetGeneration();
+    std::uint32_t const placeholderGeneration = cache.Placeholder()->GetGeneration();
+    m_dir.Write("red.png", MakePng(8, 8, {0, 255, 0, 255})); // the file changed on disk
+    m_dir.Write("blue.png", "gone bad");
+
+    TestSupport::LogCapture log;
+    cache.ReloadAll();
+    EXPECT_GT(red->GetGeneration(), redGeneration);
+    EXPECT_GT(blue->GetGeneration(), blueGeneration);
+    EXPECT_GT(cache.Placeholder()->GetGeneration(), placeholderGeneration);
+    EXPECT_EQ(red->PixelsWide(), 8);
+    EXPECT_EQ(red->PixelAt(0, 0).g, 255);
+    EXPECT_EQ(red->GetFilter(), Stage::TextureFilter::Nearest);
+    EXPECT_EQ(red->GetWrapS(), Stage::TextureWrap::Repeat);
+    EXPECT_EQ(blue->PixelsWide(), 3); // unreadable now: old pixels kept
+    EXPECT_TRUE(log.Contains("kept the old pixels of 1"));
+}
+
+TEST_F(TextureCacheTest, RemoveByNameByPointerAndAll)
+{
+    TextureCache& cache = TextureCache::Instance();
+    Texture* red = cache.AddImage("red.png");
+    Texture* blue = cache.AddImage("blue.png");
+    ASSERT_NE(red, nullptr);
+    ASSERT_NE(blue, nullptr);
+    Stage::RefPtr<Texture> held(red); // a sprite that still shows it
+    cache.RemoveTextureForName("red.png");
+    EXPECT_EQ(cache.TextureForName("red.png"), nullptr);
+    EXPECT_EQ(held->ReferenceCount(), 1u);
+    EXPECT_EQ(held->PixelsWide(), 4);
+    cache.RemoveTexture(blue);
+    EXPECT_EQ(cache.TextureForName("blue.png"), nullptr);
+    cache.RemoveTexture(held.Get()); // not cached any more: ignored
+    cache.RemoveTextureForName("never.png");
+
+    Texture* again = cache.AddImage("red.png");
+    EXPECT_NE(again, held.Get());
+    cache.AddImage("blue.png");
+    EXPECT_EQ(cache.CachedCount(), 2u);
+    cache.RemoveAll();
+    EXPECT_EQ(cache.CachedCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, ShutdownDropsPendingLoadsAndJoinsTheWorker)
+{
+    TextureCache& cache = TextureCache::Instance();
+    std::size_t arrived = 0;
+    for (int i = 0; i < 20; ++i)
+    {
+        cache.AddImageAsync("red.png", [&arrived](Texture*) { ++arrived; });
+    }
+    cache.Shutdown();
+    EXPECT_EQ(cache.PendingCount(), 0u);
+    cache.DispatchCompleted();
+    EXPECT_EQ(arrived, 0u);
+    // Usable again afterwards.
+    cache.AddImageAsync("blue.png", [&arrived](Texture*) { ++arrived; });
+    DispatchUntil(arrived, 1);
+    EXPECT_EQ(arrived, 1u);
+}
+
+TEST_F(TextureCacheTest, LoadingThreadAndGlThreadShareTheCache)
+{
+    TextureCache& cache = TextureCache::Instance();
+    std::vector<std::string> names;
+    for (int i = 0; i < 24; ++i)
+    {
+        names.push_back("tex" + std::to_string(i) + ".png");
+        m_dir.Write(names.back(), MakePng(16, 16, {static_cast<std::uint8_t>(i), 0, 0, 255}));
+    }
+    std::vector<Texture*> fromAsync(names.size(), nullptr);
+    std::size_t arrived = 0;
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        cache.AddImageAsync(names[i], [&fromAsync, &arrived, i](Texture* texture)
+                            {
+                                fromAsync[i] = texture;
+                                ++arrived;
+                            });
+    }
+    std::vector<Texture*> fromSync(names.size(), nullptr);
+    std::thread loading(
+        [&]
+        {
+            for (std::size_t i = names.size(); i-- > 0;)
+            {
+                fromSync[i] = cache.AddImage(names[i]);
+            }
+        });
+    DispatchUntil(arrived, names.size());
+    loading.join();
+    ASSERT_EQ(arrived, names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        EXPECT_EQ(fromAsync[i], fromSync[i]) << names[i];
+        EXPECT_EQ(fromAsync[i]->PixelAt(0, 0).r, i) << names[i];
+    }
+    EXPECT_EQ(cache.CachedCount(), names.size());
+}
+} // namespace

@@ -1,0 +1,293 @@
+#include "tools/assetgen/Kinds.h"
+
+#include "tools/assetgen/BitmapFont.h"
+#include "tools/assetgen/Pack.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace AssetGen
+{
+namespace
+{
+constexpr int kBorderPixels = 2;
+constexpr int kLabelMargin = kBorderPixels + 4;
+
+std::string LineError(ManifestLine_s const& line, std::string const& message)
+{
+    return "line " + std::to_string(line.number) + ": " + message;
+}
+
+bool WriteLabelledImage(PackContext_c& pack, std::string const& packPath, int width, int height,
+                        Colour_s colour, std::string const& label, std::string& error)
+{
+    Image_c image(width, height);
+    image.Fill(colour, 255);
+    image.Border(Darker(colour), kBorderPixels);
+    image.DrawLabel(*pack.LabelFont(), label, LabelColourFor(colour), kLabelMargin);
+    if (!image.WritePng(pack.OutputFile(packPath), error))
+    {
+        return false;
+    }
+    pack.CountFile();
+    return true;
+}
+
+bool RequireLabelFont(ManifestLine_s const& line, PackContext_c const& pack, std::string& error)
+{
+    if (pack.LabelFont() == nullptr)
+    {
+        error = LineError(line, line.kind + " needs a labelfont entry before it");
+        return false;
+    }
+    return true;
+}
+
+// labelfont ttf=PATH: the font that draws the labels of the images after it.
+bool RunLabelFont(ManifestLine_s const& line, PackContext_c& pack, std::string& error)
+{
+    FieldReader_c fields(line);
+    std::string const ttf = fields.Text("ttf");
+    if (!fields.Finish(error))
+    {
+        return false;
+    }
+    std::string message;
+    TrueTypeFont_c const* font = pack.Font(ttf, message);
+    if (font == nullptr)
+    {
+        error = LineError(line, message);
+        return false;
+    }
+    pack.SetLabelFont(font);
+    return true;
+}
+
+// image path=P size=WxH colour=#RRGGBB label="TEXT"
+bool RunImage(ManifestLine_s const& line, PackContext_c& pack, std::string& error)
+{
+    FieldReader_c fields(line);
+    std::string const path = fields.OutputPath("path");
+    int width = 0;
+    int height = 0;
+    fields.Size("size", width, height);
+    Colour_s const colour = fields.Colour("colour");
+    std::string const label = fields.Text("label");
+    if (label.empty())
+    {
+        fields.Fail("'label' must not be empty");
+    }
+    if (!fields.Finish(error) || !RequireLabelFont(line, pack, error))
+    {
+        return false;
+    }
+    std::string message;
+    if (!pack.Claim(path, line.number, message))
+    {
+        error = LineError(line, message);
+        return false;
+    }
+    if (pack.Writing() && !WriteLabelledImage(pack, path, width, height, colour, label, message))
+    {
+        error = LineError(line, message);
+        return false;
+    }
+    return true;
+}
+
+// sequence path=PATTERN frames=A-B size=WxH colour=#RRGGBB: one image per frame number, labelled
+// with its file name without the extension.
+bool RunSequence(ManifestLine_s const& line, PackContext_c& pack, std::string& error)
+{
+    FieldReader_c fields(line);
+    std::string const patternText = fields.Text("path");
+    int first = 0;
+    int last = 0;
+    fields.Range("frames", 0, 99999, first, last);
+    int width = 0;
+    int height = 0;
+    fields.Size("size", width, height);
+    Colour_s const colour = fields.Colour("colour");
+    FramePattern_s pattern;
+    std::string message;
+    if (!patternText.empty() && !ParseFramePattern(patternText, pattern, message))
+    {
+        fields.Fail(message);
+    }
+    if (!fields.Finish(error) || !RequireLabelFont(line, pack, error))
+    {
+        return false;
+    }
+    for (int frame = first; frame <= last; ++frame)
+    {
+        std::string const path = pattern.Format(frame);
+        if (!IsPackRelativePath(path))
+        {
+            error = LineError(line, "'path' must be a relative path inside the pack: \"" + path + "\"");
+            return false;
+        }
+        if (!pack.Claim(path, line.number, message))
+        {
+            error = LineError(line, message);
+            return false;
+        }
+        std::string const label = std::filesystem::path(path).stem().string();
+        if (pack.Writing() && !WriteLabelledImage(pack, path, width, height, colour, label, message))
+        {
+            error = LineError(line, message);
+            return false;
+        }
+    }
+    return true;
+}
+
+// font descriptor=P.fnt page=P.png ttf=PATH height=PX chars=A-B: a bitmap font on one page.
+bool RunFont(ManifestLine_s const& line, PackContext_c& pack, std::string& error)
+{
+    FieldReader_c fields(line);
+    std::string const descriptor = fields.OutputPath("descriptor");
+    std::string const page = fields.OutputPath("page");
+    std::string const ttf = fields.Text("ttf");
+    int const height = fields.Int("height", 4, 256);
+    int first = 0;
+    int last = 0;
+    fields.Range("chars", 32, 255, first, last);
+    std::filesystem::path const descriptorPath(descriptor);
+    std::filesystem::path const pagePath(page);
+    if (!descriptor.empty() && !page.empty() && descriptorPath.parent_path() != pagePath.parent_path())
+    {
+        fields.Fail("'page' must be in the folder of 'descriptor', which names it without a folder");
+    }
+    if (!fields.Finish(error))
+    {
+        return false;
+    }
+    std::string message;
+    TrueTypeFont_c const* font = pack.Font(ttf, message);
+    if (font == nullptr || !pack.Claim(descriptor, line.number, message) ||
+        !pack.Claim(page, line.number, message))
+    {
+        error = LineError(line, message);
+        return false;
+    }
+    if (!pack.Writing())
+    {
+        return true;
+    }
+    BakedFont_s baked;
+    if (!BakeBitmapFont(*font, height, first, last, baked, message))
+    {
+        error = LineError(line, message);
+        return false;
+    }
+    Image_c pageImage(baked.pageWidth, baked.pageHeight);
+    pageImage.FromCoverage(baked.coverage, Colour_s{255, 255, 255});
+    if (!pageImage.WritePng(pack.OutputFile(page), message))
+    {
+        error = LineError(line, message);
+        return false;
+    }
+    pack.CountFile();
+    std::ofstream out(pack.OutputFile(descriptor), std::ios::binary);
+    out << FormatFontDescriptor(baked, pagePath.filename().string());
+    if (!out.flush())
+    {
+        error = LineError(line, "cannot write \"" + pack.OutputFile(descriptor) + "\"");
+        return false;
+    }
+    pack.CountFile();
+    return true;
+}
+
+constexpr Kind_s kKinds[] = {
+    {"labelfont", &RunLabelFont},
+    {"image", &RunImage},
+    {"sequence", &RunSequence},
+    {"font", &RunFont},
+};
+} // namespace
+
+Kind_s const* FindKind(std::string_view name)
+{
+    for (Kind_s const& kind : kKinds)
+    {
+        if (kind.name == name)
+        {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
+std::string KindNames()
+{
+    std::string names;
+    for (Kind_s const& kind : kKinds)
+    {
+        names += (names.empty() ? "" : ", ") + std::string(kind.name);
+    }
+    return names;
+}
+
+std::string FramePattern_s::Format(int number) const
+{
+    std::string digits = std::to_string(number);
+    if (static_cast<int>(digits.size()) < width)
+    {
+        digits.insert(0, static_cast<size_t>(width) - digits.size(), zeroPad ? '0' : ' ');
+    }
+    return prefix + digits + suffix;
+}
+
+bool ParseFramePattern(std::string_view text, FramePattern_s& pattern, std::string& error)
+{
+    pattern = FramePattern_s{};
+    bool found = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        std::string& out = found ? pattern.suffix : pattern.prefix;
+        if (text[i] != '%')
+        {
+            out += text[i];
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == '%')
+        {
+            out += '%';
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        bool const zero = j < text.size() && text[j] == '0';
+        if (zero)
+        {
+            ++j;
+        }
+        int width = 0;
+        if (j < text.size() && text[j] >= '1' && text[j] <= '9')
+        {
+            width = text[j++] - '0';
+        }
+        if (j >= text.size() || text[j] != 'd' || (zero && width == 0))
+        {
+            error = "'path' may only hold %d, %Nd or %0Nd (N = 1..9) and %%: \"" + std::string(text) + "\"";
+            return false;
+        }
+        if (found)
+        {
+            error = "'path' must hold exactly one frame number: \"" + std::string(text) + "\"";
+            return false;
+        }
+        found = true;
+        pattern.zeroPad = zero;
+        pattern.width = width;
+        i = j;
+    }
+    if (!found)
+    {
+        error = "'path' must hold a frame number (%d, %Nd or %0Nd): \"" + std::string(text) + "\"";
+        return false;
+    }
+    return true;
+}
+} // namespace AssetGen
