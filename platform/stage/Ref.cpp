@@ -9,19 +9,22 @@ namespace Stage
 {
 void Ref::Retain()
 {
-    ++m_referenceCount;
+    m_referenceCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Ref::Release()
 {
-    if (m_referenceCount == 0)
+    std::uint32_t count = m_referenceCount.load(std::memory_order_relaxed);
+    do
     {
-        // Only reachable while the object is being destroyed (a destructor releasing itself).
-        Log("Ref: release of an object without references ignored\n");
-        return;
-    }
-    --m_referenceCount;
-    if (m_referenceCount == 0)
+        if (count == 0)
+        {
+            // Only reachable while the object is being destroyed (a destructor releasing itself).
+            Log("Ref: release of an object without references ignored\n");
+            return;
+        }
+    } while (!m_referenceCount.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel));
+    if (count == 1)
     {
         delete this;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Reference counting of stage objects (nodes, textures, scenes) and the autorelease pool the scene
 // runner drains once per frame. An object starts with one reference owned by its creator.
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -18,14 +19,15 @@ public:
     void Release();
     // Hands the caller's reference to the autorelease pool: it is released at the next drain.
     Ref* Autorelease();
-    std::uint32_t ReferenceCount() const { return m_referenceCount; }
+    std::uint32_t ReferenceCount() const { return m_referenceCount.load(std::memory_order_acquire); }
 
 protected:
     Ref() = default;
     virtual ~Ref() = default;
 
 private:
-    std::uint32_t m_referenceCount = 1;
+    // Atomic: the loading thread may retain a texture while the GL thread releases it.
+    std::atomic<std::uint32_t> m_referenceCount{1};
 };
 
 // Objects waiting for their deferred release. Main-thread only.

@@ -79,5 +79,9 @@ public:
     virtual void ReinitialisePrimitives() = 0; // primitive drawing's own GL state
     virtual void InvalidateStateCache() = 0;   // forget every cached GL binding and flag
     virtual void ReloadDefaultShaders() = 0;   // rebuild the stock shader programs
+
+    // Clips what follows to a rectangle in window pixels, origin bottom-left (GL's scissor box); a
+    // rectangle of zero width or height switches clipping off.
+    virtual void SetClipRect(Rect const& pixelRect) {}
 };
 } // namespace Stage

@@ -7,6 +7,7 @@
 
 #include "platform/stage/Layer.h"
 #include "platform/stage/Log.h"
+#include "platform/stage/NotificationCentre.h"
 #include "platform/stage/TextureCache.h"
 #include "platform/stage/View.h"
 
@@ -149,6 +150,16 @@ void SceneRunner::ReloadDefaultShaders()
     {
         m_backend->ReloadDefaultShaders();
     }
+}
+
+void SceneRunner::ReloadAllTextures()
+{
+    TextureCache::Instance().ReloadAll();
+}
+
+void SceneRunner::PostComeToForeground()
+{
+    NotificationCentre::Instance().Post(kEventComeToForeground);
 }
 
 void SceneRunner::RunWithScene(Scene* scene)

@@ -94,10 +94,13 @@ public:
 
     // GL defaults (blending, depth test) and the projection set up again.
     void RestoreGLDefaults();
-    // Context-loss recovery, forwarded to the backend.
+    // Context-loss recovery: the first three are forwarded to the backend; ReloadAllTextures reloads
+    // every cached texture; PostComeToForeground posts kEventComeToForeground with no object.
     void ReinitialisePrimitives();
     void InvalidateStateCache();
     void ReloadDefaultShaders();
+    void ReloadAllTextures();
+    void PostComeToForeground();
 
     void DrawFrame(float dt);
     // Ends the running and the pending scene and drains the autorelease pool (host shut-down, tests).

@@ -164,6 +164,12 @@ void TextureCache::WorkerLoop()
 
 void TextureCache::DispatchCompleted()
 {
+    if (m_dispatching)
+    {
+        // Called from inside a callback: the outer call keeps queue order, this one does nothing.
+        return;
+    }
+    m_dispatching = true;
     std::vector<Job_s> finished;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -199,6 +205,7 @@ void TextureCache::DispatchCompleted()
             job.callback(texture);
         }
     }
+    m_dispatching = false;
 }
 
 Texture* TextureCache::TextureForName(std::string const& name) const

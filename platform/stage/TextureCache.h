@@ -40,7 +40,8 @@ public:
     void AddImageAsync(std::string const& name, LoadedCallback callback);
 
     // GL thread, once per frame: caches the loads the worker has finished and fires their callbacks
-    // in queue order. Loads that finish while the callbacks run wait for the next call.
+    // in queue order. Loads that finish while the callbacks run wait for the next call; a call from
+    // inside a callback does nothing.
     void DispatchCompleted();
 
     // The cached texture for a name, or null. Borrowed.
@@ -98,6 +99,7 @@ private:
     std::vector<Job_s> m_completed;                        // finished, waiting for DispatchCompleted
     std::thread m_worker;
     bool m_stopping = false;
+    bool m_dispatching = false; // GL thread only: DispatchCompleted is running
     Texture* m_placeholder = nullptr; // owned (one reference)
 };
 } // namespace Stage

@@ -44,6 +44,7 @@ protected:
     }
 
     Stage::NullBackend* m_backend = nullptr; // owned by the runner
+    std::vector<std::string> m_journal;      // outlives every node of a test (they die in TearDown)
 };
 
 // A node that appends its name to a journal when it updates, ticks, draws or is destroyed, and runs an

@@ -176,6 +176,24 @@ TEST_F(TextureCacheTest, AsyncCallbacksFireOnlyInDispatchOnThisThreadInQueueOrde
     EXPECT_EQ(cache.PendingCount(), 0u);
 }
 
+TEST_F(TextureCacheTest, CallbacksMayQueueLoadsAndCannotDispatchNested)
+{
+    TextureCache& cache = TextureCache::Instance();
+    std::vector<std::string> order;
+    std::size_t arrived = 0;
+    cache.AddImageAsync("red.png",
+                        [&](Texture*)
+                        {
+                            order.push_back("red");
+                            ++arrived;
+                            cache.AddImageAsync("blue.png", [&](Texture*) { order.push_back("blue"); ++arrived; });
+                            cache.DispatchCompleted(); // nested: ignored
+                        });
+    cache.AddImageAsync("absent.png", [&](Texture*) { order.push_back("absent"); ++arrived; });
+    DispatchUntil(arrived, 3);
+    EXPECT_EQ(order, (std::vector<std::string>{"red", "absent", "blue"}));
+}
+
 TEST_F(TextureCacheTest, ReloadAllRereadsFilesAndBumpsGenerations)
 {
     TextureCache& cache = TextureCache::Instance();
