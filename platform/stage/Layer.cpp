@@ -38,12 +38,12 @@ void Layer::setTouchEnabled(bool enabled)
     if (enabled && !m_touchRegistered)
     {
         m_touchRegistered = true;
-        registerWithTouchDispatcher();
+        onTouchesEnabled();
     }
     else if (!enabled && m_touchRegistered)
     {
         m_touchRegistered = false;
-        unregisterFromTouchDispatcher();
+        onTouchesDisabled();
     }
 }
 
@@ -87,7 +87,7 @@ void Layer::onEnter()
     if (m_touchEnabled && !m_touchRegistered)
     {
         m_touchRegistered = true;
-        registerWithTouchDispatcher();
+        onTouchesEnabled();
     }
     if (m_accelerometerEnabled)
     {
@@ -104,7 +104,7 @@ void Layer::onExit()
     if (m_touchRegistered)
     {
         m_touchRegistered = false;
-        unregisterFromTouchDispatcher();
+        onTouchesDisabled();
     }
     Accelerometer::Instance().ClearDelegate(this);
     KeypadDispatcher::Instance().RemoveDelegate(this);

@@ -19,8 +19,8 @@ public:
     bool init() override;
 
     // Touches: when they become enabled while the layer runs (or the layer enters the running scene
-    // with them enabled) registerWithTouchDispatcher() is called; when they are switched off or the
-    // layer leaves, unregisterFromTouchDispatcher().
+    // with them enabled) onTouchesEnabled() is called; when they are switched off or the
+    // layer leaves, onTouchesDisabled().
     void setTouchEnabled(bool enabled);
     bool isTouchEnabled() const { return m_touchEnabled; }
     // The layer becomes the accelerometer's receiver while enabled and running.
@@ -31,8 +31,8 @@ public:
     bool isKeypadEnabled() const { return m_keypadEnabled; }
 
     // Hooks for subclasses, which register their targeted touch delegates here.
-    virtual void registerWithTouchDispatcher() {}
-    virtual void unregisterFromTouchDispatcher() {}
+    virtual void onTouchesEnabled() {}
+    virtual void onTouchesDisabled() {}
 
     void DidAccelerate(Acceleration const& acceleration) override { (void)acceleration; }
 

@@ -467,7 +467,7 @@ void Node::onExit()
 void Node::cleanup()
 {
     RefPtr<Node> keep(this);
-    unscheduleAllSelectors();
+    unscheduleAll();
     ChildWalk walk(*this);
     for (std::size_t i = 0; i < m_children.size(); ++i)
     {
@@ -496,21 +496,21 @@ void Node::unscheduleUpdate()
     }
 }
 
-void Node::scheduleSelector(Selector selector, float interval)
+void Node::scheduleMember(MemberCall memberCall, float interval)
 {
     m_scheduled = true;
-    TheScheduler().Schedule(this, selector, interval, !m_running);
+    TheScheduler().Schedule(this, memberCall, interval, !m_running);
 }
 
-void Node::unscheduleSelector(Selector selector)
+void Node::unscheduleMember(MemberCall memberCall)
 {
     if (m_scheduled)
     {
-        TheScheduler().Unschedule(this, selector);
+        TheScheduler().Unschedule(this, memberCall);
     }
 }
 
-void Node::unscheduleAllSelectors()
+void Node::unscheduleAll()
 {
     if (m_scheduled)
     {
@@ -518,13 +518,13 @@ void Node::unscheduleAllSelectors()
     }
 }
 
-void Node::pauseSchedulerAndActions()
+void Node::pauseScheduling()
 {
     m_scheduled = true;
     TheScheduler().PauseTarget(this);
 }
 
-void Node::resumeSchedulerAndActions()
+void Node::resumeScheduling()
 {
     if (m_scheduled)
     {

@@ -24,7 +24,7 @@ class Node : public Ref
 {
 public:
     static constexpr int kTagInvalid = -1;
-    using Selector = Scheduler::Selector;
+    using MemberCall = Scheduler::MemberCall;
 
     // An autoreleased plain node, or null when init() fails.
     static Node* create();
@@ -103,17 +103,17 @@ public:
     void unscheduleUpdate();
     template <class T> void schedule(void (T::*method)(float), float interval = 0.0f)
     {
-        scheduleSelector(static_cast<Selector>(method), interval);
+        scheduleMember(static_cast<MemberCall>(method), interval);
     }
     template <class T> void unschedule(void (T::*method)(float))
     {
-        unscheduleSelector(static_cast<Selector>(method));
+        unscheduleMember(static_cast<MemberCall>(method));
     }
-    void scheduleSelector(Selector selector, float interval);
-    void unscheduleSelector(Selector selector);
-    void unscheduleAllSelectors(); // member calls and update
-    void pauseSchedulerAndActions();
-    void resumeSchedulerAndActions();
+    void scheduleMember(MemberCall memberCall, float interval);
+    void unscheduleMember(MemberCall memberCall);
+    void unscheduleAll(); // member calls and update
+    void pauseScheduling();
+    void resumeScheduling();
 
 protected:
     ~Node() override; // through Release only

@@ -31,18 +31,18 @@ Scheduler::UpdateEntry* Scheduler::FindUpdate(Node const* target)
     return nullptr;
 }
 
-Scheduler::SelectorEntry* Scheduler::FindSelector(Node const* target, Selector selector)
+Scheduler::MemberCallEntry* Scheduler::FindMemberCall(Node const* target, MemberCall memberCall)
 {
-    for (SelectorEntry& entry : m_selectors)
+    for (MemberCallEntry& entry : m_memberCalls)
     {
-        if (entry.alive && entry.target == target && entry.selector == selector)
+        if (entry.alive && entry.target == target && entry.memberCall == memberCall)
         {
             return &entry;
         }
     }
-    for (SelectorEntry& entry : m_pendingSelectors)
+    for (MemberCallEntry& entry : m_pendingMemberCalls)
     {
-        if (entry.target == target && entry.selector == selector)
+        if (entry.target == target && entry.memberCall == memberCall)
         {
             return &entry;
         }
@@ -84,11 +84,11 @@ void Scheduler::UnscheduleUpdate(Node* target)
     }
 }
 
-void Scheduler::Schedule(Node* target, Selector selector, float interval, bool paused)
+void Scheduler::Schedule(Node* target, MemberCall memberCall, float interval, bool paused)
 {
-    if (target == nullptr || selector == nullptr)
+    if (target == nullptr || memberCall == nullptr)
     {
-        Log("Scheduler: member call without target or selector refused\n");
+        Log("Scheduler: member call without target or memberCall refused\n");
         return;
     }
     if (!(interval >= 0.0f))
@@ -96,31 +96,31 @@ void Scheduler::Schedule(Node* target, Selector selector, float interval, bool p
         Log("Scheduler: negative interval %f taken as every frame\n", static_cast<double>(interval));
         interval = 0.0f;
     }
-    if (SelectorEntry* existing = FindSelector(target, selector))
+    if (MemberCallEntry* existing = FindMemberCall(target, memberCall))
     {
         existing->interval = interval;
         return;
     }
-    SelectorEntry entry;
+    MemberCallEntry entry;
     entry.target = target;
-    entry.selector = selector;
+    entry.memberCall = memberCall;
     entry.interval = interval;
     entry.paused = paused || IsTargetPaused(target);
-    (m_updating ? m_pendingSelectors : m_selectors).push_back(entry);
+    (m_updating ? m_pendingMemberCalls : m_memberCalls).push_back(entry);
 }
 
-void Scheduler::Unschedule(Node* target, Selector selector)
+void Scheduler::Unschedule(Node* target, MemberCall memberCall)
 {
-    for (SelectorEntry& entry : m_selectors)
+    for (MemberCallEntry& entry : m_memberCalls)
     {
-        if (entry.alive && entry.target == target && entry.selector == selector)
+        if (entry.alive && entry.target == target && entry.memberCall == memberCall)
         {
             entry.alive = false;
             m_hasDead = true;
         }
     }
-    std::erase_if(m_pendingSelectors,
-                  [target, selector](SelectorEntry const& e) { return e.target == target && e.selector == selector; });
+    std::erase_if(m_pendingMemberCalls,
+                  [target, memberCall](MemberCallEntry const& e) { return e.target == target && e.memberCall == memberCall; });
     if (!m_updating)
     {
         Tidy();
@@ -137,7 +137,7 @@ void Scheduler::UnscheduleAll(Node* target)
             m_hasDead = true;
         }
     }
-    for (SelectorEntry& entry : m_selectors)
+    for (MemberCallEntry& entry : m_memberCalls)
     {
         if (entry.target == target && entry.alive)
         {
@@ -146,7 +146,7 @@ void Scheduler::UnscheduleAll(Node* target)
         }
     }
     std::erase_if(m_pendingUpdates, [target](UpdateEntry const& e) { return e.target == target; });
-    std::erase_if(m_pendingSelectors, [target](SelectorEntry const& e) { return e.target == target; });
+    std::erase_if(m_pendingMemberCalls, [target](MemberCallEntry const& e) { return e.target == target; });
     m_pausedTargets.erase(target);
     if (!m_updating)
     {
@@ -164,9 +164,9 @@ void Scheduler::PauseTarget(Node* target)
             entry.paused = entry.paused || entry.target == target;
         }
     }
-    for (auto* list : {&m_selectors, &m_pendingSelectors})
+    for (auto* list : {&m_memberCalls, &m_pendingMemberCalls})
     {
-        for (SelectorEntry& entry : *list)
+        for (MemberCallEntry& entry : *list)
         {
             entry.paused = entry.paused || entry.target == target;
         }
@@ -183,9 +183,9 @@ void Scheduler::ResumeTarget(Node* target)
             entry.paused = entry.paused && entry.target != target;
         }
     }
-    for (auto* list : {&m_selectors, &m_pendingSelectors})
+    for (auto* list : {&m_memberCalls, &m_pendingMemberCalls})
     {
-        for (SelectorEntry& entry : *list)
+        for (MemberCallEntry& entry : *list)
         {
             entry.paused = entry.paused && entry.target != target;
         }
@@ -216,9 +216,9 @@ void Scheduler::Update(float dt)
         RefPtr<Node> keep(entry.target);
         keep->update(dt);
     }
-    for (std::size_t i = 0; i < m_selectors.size(); ++i)
+    for (std::size_t i = 0; i < m_memberCalls.size(); ++i)
     {
-        SelectorEntry& entry = m_selectors[i];
+        MemberCallEntry& entry = m_memberCalls[i];
         if (!entry.alive || entry.paused)
         {
             continue;
@@ -234,9 +234,9 @@ void Scheduler::Update(float dt)
             elapsed = entry.elapsed;
             entry.elapsed = 0.0f;
         }
-        Selector const selector = entry.selector;
+        MemberCall const memberCall = entry.memberCall;
         RefPtr<Node> keep(entry.target);
-        (keep.Get()->*selector)(elapsed);
+        (keep.Get()->*memberCall)(elapsed);
     }
     m_updating = false;
     Tidy();
@@ -247,13 +247,13 @@ void Scheduler::Tidy()
     if (m_hasDead)
     {
         std::erase_if(m_updates, [](UpdateEntry const& e) { return !e.alive; });
-        std::erase_if(m_selectors, [](SelectorEntry const& e) { return !e.alive; });
+        std::erase_if(m_memberCalls, [](MemberCallEntry const& e) { return !e.alive; });
         m_hasDead = false;
     }
     m_updates.insert(m_updates.end(), m_pendingUpdates.begin(), m_pendingUpdates.end());
     m_pendingUpdates.clear();
-    m_selectors.insert(m_selectors.end(), m_pendingSelectors.begin(), m_pendingSelectors.end());
-    m_pendingSelectors.clear();
+    m_memberCalls.insert(m_memberCalls.end(), m_pendingMemberCalls.begin(), m_pendingMemberCalls.end());
+    m_pendingMemberCalls.clear();
 }
 
 std::size_t Scheduler::UpdateCount() const
@@ -264,7 +264,7 @@ std::size_t Scheduler::UpdateCount() const
 
 std::size_t Scheduler::SelectorCount() const
 {
-    auto live = std::count_if(m_selectors.begin(), m_selectors.end(), [](SelectorEntry const& e) { return e.alive; });
-    return static_cast<std::size_t>(live) + m_pendingSelectors.size();
+    auto live = std::count_if(m_memberCalls.begin(), m_memberCalls.end(), [](MemberCallEntry const& e) { return e.alive; });
+    return static_cast<std::size_t>(live) + m_pendingMemberCalls.size();
 }
 } // namespace Stage

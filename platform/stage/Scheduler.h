@@ -21,7 +21,7 @@ class Node;
 class Scheduler
 {
 public:
-    using Selector = void (Node::*)(float);
+    using MemberCall = void (Node::*)(float);
 
     Scheduler() = default;
     ~Scheduler();
@@ -32,11 +32,11 @@ public:
     void ScheduleUpdate(Node* target, bool paused);
     void UnscheduleUpdate(Node* target);
 
-    // Calls (target->*selector)(elapsed) every pass when interval is 0, otherwise each time the time
+    // Calls (target->*memberCall)(elapsed) every pass when interval is 0, otherwise each time the time
     // gathered since the last call reaches interval (elapsed is then that gathered time). Scheduling a
-    // selector that is already scheduled on that target only changes its interval.
-    void Schedule(Node* target, Selector selector, float interval, bool paused);
-    void Unschedule(Node* target, Selector selector);
+    // memberCall that is already scheduled on that target only changes its interval.
+    void Schedule(Node* target, MemberCall memberCall, float interval, bool paused);
+    void Unschedule(Node* target, MemberCall memberCall);
     // Every member call and the update of the target.
     void UnscheduleAll(Node* target);
 
@@ -59,10 +59,10 @@ private:
         bool paused = false;
         bool alive = true;
     };
-    struct SelectorEntry
+    struct MemberCallEntry
     {
         Node* target = nullptr; // borrowed
-        Selector selector = nullptr;
+        MemberCall memberCall = nullptr;
         float interval = 0.0f;
         float elapsed = 0.0f;
         bool paused = false;
@@ -70,13 +70,13 @@ private:
     };
 
     UpdateEntry* FindUpdate(Node const* target);
-    SelectorEntry* FindSelector(Node const* target, Selector selector);
+    MemberCallEntry* FindMemberCall(Node const* target, MemberCall memberCall);
     void Tidy();
 
     std::vector<UpdateEntry> m_updates;
-    std::vector<SelectorEntry> m_selectors;
+    std::vector<MemberCallEntry> m_memberCalls;
     std::vector<UpdateEntry> m_pendingUpdates;     // scheduled during a pass
-    std::vector<SelectorEntry> m_pendingSelectors; // scheduled during a pass
+    std::vector<MemberCallEntry> m_pendingMemberCalls; // scheduled during a pass
     std::unordered_set<Node const*> m_pausedTargets; // identity only
     bool m_updating = false;
     bool m_hasDead = false;

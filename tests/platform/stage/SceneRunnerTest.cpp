@@ -205,8 +205,8 @@ TEST_F(SceneRunnerTest, NoBorderPolicyFillsTheFrame)
 class InputLayer : public Stage::Layer
 {
 public:
-    void registerWithTouchDispatcher() override { ++registrations; }
-    void unregisterFromTouchDispatcher() override { ++unregistrations; }
+    void onTouchesEnabled() override { ++registrations; }
+    void onTouchesDisabled() override { ++unregistrations; }
     int registrations = 0;
     int unregistrations = 0;
 };
