@@ -18,4 +18,8 @@ target_sources(stage PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/SceneRunner.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Clock.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ParticleSystem.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SpriteFrameCache.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Sprite.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SpriteBatch.cpp
 )

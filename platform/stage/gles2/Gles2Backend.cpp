@@ -72,6 +72,17 @@ bool Gles2Backend::Initialise()
 
 bool Gles2Backend::CreateBuffers()
 {
+    // Buffers of this same context are replaced; dropped ones (a lost context) are zero already.
+    if (m_vertexBuffer != 0)
+    {
+        glDeleteBuffers(1, &m_vertexBuffer);
+    }
+    if (m_indexBuffer != 0)
+    {
+        glDeleteBuffers(1, &m_indexBuffer);
+    }
+    m_vertexBuffer = 0;
+    m_indexBuffer = 0;
     glGenBuffers(1, &m_vertexBuffer);
     glGenBuffers(1, &m_indexBuffer);
     if (m_vertexBuffer == 0 || m_indexBuffer == 0)

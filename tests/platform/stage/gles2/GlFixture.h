@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
@@ -31,7 +32,10 @@ inline Stage::ImageRGBA_s MakeImage(int width, int height, std::initializer_list
     image.height = height;
     for (Stage::Color4B const& p : pixels)
     {
-        image.pixels.insert(image.pixels.end(), {p.r, p.g, p.b, p.a});
+        image.pixels.push_back(p.r);
+        image.pixels.push_back(p.g);
+        image.pixels.push_back(p.b);
+        image.pixels.push_back(p.a);
     }
     return image;
 }
@@ -60,9 +64,10 @@ inline bool Near(Stage::Color4B a, Stage::Color4B b, int tolerance = 2)
            std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
 }
 
-inline std::ostream& operator<<(std::ostream& out, Stage::Color4B c)
+inline std::string Describe(Stage::Color4B c)
 {
-    return out << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+           std::to_string(c.a) + ")";
 }
 
 constexpr Stage::Color4B Red{255, 0, 0, 255};
@@ -112,7 +117,8 @@ protected:
     do                                                                                                         \
     {                                                                                                          \
         Stage::Color4B const seen_ = Pixel((x), (y));                                                          \
-        EXPECT_TRUE(::GlTest::Near(seen_, (colour))) << "pixel (" << (x) << "," << (y) << ") is " << seen_     \
-                                                     << ", expected " << (colour);                             \
+        EXPECT_TRUE(::GlTest::Near(seen_, (colour))) << "pixel (" << (x) << "," << (y) << ") is "           \
+                                                     << ::GlTest::Describe(seen_) << ", expected "             \
+                                                     << ::GlTest::Describe(colour);                            \
     } while (false)
 } // namespace GlTest

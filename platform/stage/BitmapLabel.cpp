@@ -1,0 +1,280 @@
+// The bitmap-font label: lays the text out into letter sprites (see the header for the label width and
+// the letter position) and draws them itself, one DrawQuads per run of letters that share a page.
+#include "platform/stage/BitmapLabel.h"
+
+#include <algorithm>
+
+#include "platform/stage/Log.h"
+#include "platform/stage/Matrix.h"
+#include "platform/stage/RenderBackend.h"
+#include "platform/stage/SceneRunner.h"
+#include "platform/stage/Sprite.h"
+#include "platform/stage/SpriteFrame.h"
+#include "platform/stage/Texture.h"
+#include "platform/stage/TextureCache.h"
+
+namespace Stage
+{
+BitmapLabel* BitmapLabel::create(std::string const& text, std::string const& fontName)
+{
+    return CreateAutoreleased<BitmapLabel>(text, fontName);
+}
+
+BitmapLabel::BitmapLabel(std::string text, std::string fontName)
+    : m_text(std::move(text)), m_fontName(std::move(fontName))
+{
+}
+
+BitmapLabel::~BitmapLabel()
+{
+    ReleaseLettersFrom(0);
+    for (Texture* texture : m_pageTextures)
+    {
+        if (texture != nullptr)
+        {
+            texture->Release();
+        }
+    }
+}
+
+bool BitmapLabel::init()
+{
+    m_font = BitmapFontCache::Instance().Load(m_fontName);
+    if (!m_font)
+    {
+        Log("FONT: label \"%s\" stays empty: font \"%s\" did not load\n", m_text.c_str(), m_fontName.c_str());
+    }
+    else
+    {
+        m_pageTextures.assign(static_cast<std::size_t>(m_font->PageCount()), nullptr);
+    }
+    Rebuild();
+    return true;
+}
+
+void BitmapLabel::SetString(std::string const& text)
+{
+    if (text == m_text)
+    {
+        return;
+    }
+    m_text = text;
+    Rebuild();
+}
+
+Sprite* BitmapLabel::GetLetter(std::size_t index) const
+{
+    return index < m_letters.size() ? m_letters[index] : nullptr;
+}
+
+std::uint32_t BitmapLabel::GetLetterCharacter(std::size_t index) const
+{
+    return index < m_letterCharacters.size() ? m_letterCharacters[index] : 0;
+}
+
+Texture* BitmapLabel::PageTexture(int page)
+{
+    if (page < 0 || static_cast<std::size_t>(page) >= m_pageTextures.size())
+    {
+        return TextureCache::Instance().Placeholder();
+    }
+    Texture*& slot = m_pageTextures[static_cast<std::size_t>(page)];
+    if (slot == nullptr)
+    {
+        slot = TextureCache::Instance().AddImage(m_font->PageName(page));
+        if (slot == nullptr)
+        {
+            Log("FONT: page %d of \"%s\" did not load; its letters show the placeholder\n", page,
+                m_fontName.c_str());
+            slot = TextureCache::Instance().Placeholder();
+        }
+        if (slot != nullptr)
+        {
+            slot->Retain();
+        }
+    }
+    return slot;
+}
+
+void BitmapLabel::ReleaseLettersFrom(std::size_t count)
+{
+    for (std::size_t i = count; i < m_letters.size(); ++i)
+    {
+        m_letters[i]->Release();
+    }
+    m_letters.resize(std::min(count, m_letters.size()));
+    m_letterCharacters.resize(m_letters.size());
+}
+
+void BitmapLabel::Rebuild()
+{
+    if (!m_font)
+    {
+        ReleaseLettersFrom(0);
+        m_lineCount = 1;
+        setContentSize(Size{});
+        return;
+    }
+    BitmapFontDescriptor const& font = *m_font;
+    float const lineHeight = static_cast<float>(font.LineHeight());
+
+    // First pass: the pen position of every letter and the size of the whole layout.
+    struct Placement_s
+    {
+        BitmapGlyph_s const* glyph;
+        float penX;
+        int line;
+    };
+    std::vector<Placement_s> placements;
+    placements.reserve(m_text.size());
+    int line = 0;
+    float pen = 0.0f;
+    float width = 0.0f;
+    std::uint32_t previous = 0;
+    bool havePrevious = false;
+    for (char const c : m_text)
+    {
+        if (c == '\n')
+        {
+            width = std::max(width, pen);
+            pen = 0.0f;
+            ++line;
+            havePrevious = false;
+            continue;
+        }
+        std::uint32_t const code = static_cast<unsigned char>(c);
+        BitmapGlyph_s const* glyph = font.Glyph(code);
+        if (glyph == nullptr)
+        {
+            continue; // takes no space and breaks no kerning pair
+        }
+        if (havePrevious)
+        {
+            pen += static_cast<float>(font.Kerning(previous, code));
+        }
+        placements.push_back(Placement_s{glyph, pen, line});
+        pen += static_cast<float>(glyph->xAdvance);
+        previous = code;
+        havePrevious = true;
+    }
+    width = std::max(width, pen);
+    m_lineCount = line + 1;
+    float const height = lineHeight * static_cast<float>(m_lineCount);
+
+    // Second pass: reuse the existing letters in order, make the missing ones, drop the rest.
+    ReleaseLettersFrom(placements.size());
+    for (std::size_t i = 0; i < placements.size(); ++i)
+    {
+        BitmapGlyph_s const& glyph = *placements[i].glyph;
+        Texture* const texture = PageTexture(glyph.page);
+        Rect const rect{Vec2{static_cast<float>(glyph.x), static_cast<float>(glyph.y)},
+                        Size{static_cast<float>(glyph.width), static_cast<float>(glyph.height)}};
+        SpriteFrame* const frame = SpriteFrame::Create(texture, rect);
+        if (frame == nullptr)
+        {
+            break; // no texture at all: the frame logged it
+        }
+        Sprite* letter = nullptr;
+        if (i < m_letters.size())
+        {
+            letter = m_letters[i];
+            m_letterCharacters[i] = glyph.id;
+        }
+        else
+        {
+            letter = Sprite::create();
+            if (letter == nullptr)
+            {
+                frame->Release();
+                Log("FONT: label \"%s\" could not make a letter sprite\n", m_text.c_str());
+                break;
+            }
+            letter->Retain();
+            letter->setColor(m_colour);
+            letter->setOpacity(m_opacity);
+            letter->setVertexZ(getVertexZ());
+            m_letters.push_back(letter);
+            m_letterCharacters.push_back(glyph.id);
+        }
+        letter->ShowFrame(frame);
+        frame->Release(); // the letter keeps its own reference
+        letter->setContentSize(rect.size);
+        letter->setAnchorPoint(Vec2{0.5f, 0.5f});
+        float const lineTop = lineHeight * static_cast<float>(placements[i].line);
+        letter->setPosition(placements[i].penX + static_cast<float>(glyph.xOffset) + rect.size.width * 0.5f,
+                            height - (lineTop + static_cast<float>(glyph.yOffset) + rect.size.height * 0.5f));
+    }
+    setContentSize(Size{width, height});
+}
+
+void BitmapLabel::setColor(Color3B colour)
+{
+    m_colour = colour;
+    for (Sprite* letter : m_letters)
+    {
+        letter->setColor(colour);
+    }
+}
+
+void BitmapLabel::setOpacity(std::uint8_t opacity)
+{
+    m_opacity = opacity;
+    for (Sprite* letter : m_letters)
+    {
+        letter->setOpacity(opacity);
+    }
+}
+
+void BitmapLabel::setVertexZ(float z)
+{
+    Node::setVertexZ(z);
+    for (Sprite* letter : m_letters)
+    {
+        letter->setVertexZ(z);
+    }
+}
+
+void BitmapLabel::draw()
+{
+    RenderBackend* const backend = SceneRunner::Instance().GetBackend();
+    if (backend == nullptr || m_letters.empty())
+    {
+        return;
+    }
+    Mat4 const& modelView = SceneRunner::Instance().ModelViewStack().Top();
+    Texture const* runTexture = nullptr;
+    m_quads.clear();
+    auto flush = [&]() {
+        if (!m_quads.empty() && runTexture != nullptr)
+        {
+            backend->DrawQuads(runTexture, modelView, m_quads, m_blend);
+        }
+        m_quads.clear();
+    };
+    for (Sprite* letter : m_letters)
+    {
+        Size const size = letter->getContentSize();
+        if (!letter->isVisible() || size.width <= 0.0f || size.height <= 0.0f || letter->GetTexture() == nullptr)
+        {
+            continue; // a space or a hidden letter adds nothing to the picture
+        }
+        if (letter->GetTexture() != runTexture)
+        {
+            flush();
+            runTexture = letter->GetTexture();
+        }
+        // The letter's quad is in its own node space; the label draws it in label space.
+        Mat4 const& toLabel = letter->nodeToParentTransform();
+        Quad quad = letter->GetQuad();
+        for (Vertex* vertex : {&quad.topLeft, &quad.bottomLeft, &quad.topRight, &quad.bottomRight})
+        {
+            Vec4 const p = Transform(toLabel, Vec4{vertex->x, vertex->y, vertex->z, 1.0f});
+            vertex->x = p.x;
+            vertex->y = p.y;
+            vertex->z = p.z;
+        }
+        m_quads.push_back(quad);
+    }
+    flush();
+}
+} // namespace Stage

@@ -1,0 +1,287 @@
+// The GL backend on a real (software) GL: where textured quads land, clipping, blending, batching into
+// one draw call, re-uploads, vertex lists, depth and recovery from a lost context.
+#include <vector>
+
+#include "tests/platform/stage/gles2/GlFixture.h"
+
+namespace GlTest
+{
+namespace
+{
+using Stage::BlendFunc;
+using Stage::Quad;
+
+constexpr BlendFunc Normal{Stage::Blend::SrcAlpha, Stage::Blend::OneMinusSrcAlpha};
+constexpr BlendFunc Additive{Stage::Blend::One, Stage::Blend::One};
+} // namespace
+
+// A 2x2 texture (red, green over blue, white) on a quad from (16,16) to (48,48): each texel covers one
+// quarter, the image's top row at the top of the screen.
+TEST_F(GlFixture, TexturedQuadLandsWithTheTextureColours)
+{
+    TexturePtr texture = MakeTexture(2, 2, {Red, Green, Blue, White});
+    Begin();
+    Quad const quad = MakeQuad(16, 16, 48, 48);
+    m_backend->DrawQuads(texture.get(), Stage::Mat4{}, {&quad, 1}, Normal);
+    m_backend->EndFrame();
+
+    struct Case
+    {
+        int x, y;
+        Stage::Color4B colour;
+    } const cases[] = {
+        {20, 44, Red}, {44, 44, Green}, {20, 20, Blue}, {44, 20, White}, // the four texels
+        {16, 16, Blue}, {47, 47, Green},                                  // the quad's corner pixels
+        {15, 30, Black}, {48, 30, Black}, {30, 15, Black}, {30, 48, Black}, // just outside
+    };
+    for (Case const& c : cases)
+    {
+        EXPECT_PIXEL(c.x, c.y, c.colour);
+    }
+    EXPECT_EQ(m_backend->DrawCallCount(), 1u);
+}
+
+TEST_F(GlFixture, ModelViewMovesTheQuad)
+{
+    TexturePtr texture = MakeTexture(1, 1, {Green});
+    Begin();
+    Quad const quad = MakeQuad(0, 0, 8, 8);
+    m_backend->DrawQuads(texture.get(), Stage::Translation(40, 20, 0), {&quad, 1}, Normal);
+    m_backend->EndFrame();
+    EXPECT_PIXEL(44, 24, Green);
+    EXPECT_PIXEL(4, 4, Black);
+}
+
+TEST_F(GlFixture, ClipRectangleCutsTheQuadAndZeroSizeSwitchesItOff)
+{
+    TexturePtr texture = MakeTexture(1, 1, {White});
+    Quad const quad = MakeQuad(16, 16, 48, 48);
+    Begin();
+    m_backend->SetClipRect(Stage::Rect{{16, 16}, {16, 32}}); // the left half of the quad
+    m_backend->DrawQuads(texture.get(), Stage::Mat4{}, {&quad, 1}, Normal);
+    m_backend->EndFrame();
+    EXPECT_PIXEL(20, 30, White);
+    EXPECT_PIXEL(31, 47, White);
+    EXPECT_PIXEL(32, 30, Black);
+    EXPECT_PIXEL(44, 30, Black);
+
+    Begin(); // a frame starts unclipped, and Clear clears everything
+    m_backend->SetClipRect(Stage::Rect{{16, 16}, {16, 32}});
+    m_backend->SetClipRect(Stage::Rect{});
+    m_backend->DrawQuads(texture.get(), Stage::Mat4{}, {&quad, 1}, Normal);
+    m_backend->EndFrame();
+    EXPECT_PIXEL(44, 30, White);
+}
+
+TEST_F(GlFixture, BlendFunctionsCombineAsGlDefinesThem)
+{
+    struct Case
+    {
+        char const* name;
+        Stage::Color4B below;
+        BlendFunc belowBlend;
+        Stage::Color4B above;
+        BlendFunc aboveBlend;
+        Stage::Color4B expected;
+    } const cases[] = {
+        {"additive: two half reds give full red", {128, 0, 0, 255}, Additive, {128, 0, 0, 255}, Additive, {255, 0, 0, 255}},
+        {"additive with source alpha", {0, 0, 100, 255}, Normal, {255, 0, 0, 128}, BlendFunc{Stage::Blend::SrcAlpha, Stage::Blend::One}, {128, 0, 100, 255}},
+        {"normal alpha mixes", {255, 0, 0, 255}, Normal, {0, 0, 255, 128}, Normal, {127, 0, 128, 191}},
+        {"opaque normal covers", {255, 0, 0, 255}, Normal, {0, 255, 0, 255}, Normal, {0, 255, 0, 255}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Begin();
+        m_backend->DrawColourQuad(Stage::Mat4{}, Stage::Rect{{8, 8}, {48, 48}}, 0.0f, c.below, c.belowBlend);
+        m_backend->DrawColourQuad(Stage::Mat4{}, Stage::Rect{{8, 8}, {48, 48}}, 0.0f, c.above, c.aboveBlend);
+        m_backend->EndFrame();
+        // Alpha is blended with the same factors; only the colour channels are the point here.
+        Stage::Color4B seen = Pixel(32, 32);
+        seen.a = c.expected.a;
+        EXPECT_TRUE(Near(seen, c.expected)) << "seen " << Describe(seen) << ", expected " << Describe(c.expected);
+        EXPECT_PIXEL(4, 4, Black);
+    }
+}
+
+TEST_F(GlFixture, HundredQuadsAreOneDrawCallAndIdenticalStateIsNotSentAgain)
+{
+    TexturePtr texture = MakeTexture(1, 1, {White});
+    std::vector<Quad> quads;
+    for (int row = 0; row < 10; ++row)
+    {
+        for (int column = 0; column < 10; ++column)
+        {
+            float const x = 2.0f + column * 6.0f;
+            float const y = 2.0f + row * 6.0f;
+            quads.push_back(MakeQuad(x, y, x + 4, y + 4, Stage::Color4B{255, std::uint8_t(row * 25), 0, 255}));
+        }
+    }
+    Begin();
+    m_backend->DrawQuads(texture.get(), Stage::Mat4{}, quads, Normal);
+    EXPECT_EQ(m_backend->DrawCallCount(), 1u);
+    std::uint64_t const stateCalls = m_backend->StateCallsSent();
+    m_backend->DrawQuads(texture.get(), Stage::Mat4{}, quads, Normal);
+    EXPECT_EQ(m_backend->StateCallsSent(), stateCalls) << "same program, texture and blend sent again";
+    m_backend->EndFrame();
+    EXPECT_EQ(m_backend->DrawCallCount(), 2u);
+
+    for (int row = 0; row < 10; ++row)
+    {
+        EXPECT_PIXEL(4 + 9 * 6, 4 + row * 6, (Stage::Color4B{255, std::uint8_t(row * 25), 0, 255}));
+        EXPECT_PIXEL(1 + 9 * 6, 4 + row * 6, Black); // the gap between columns
+    }
+    Begin();
+    m_backend->EndFrame();
+    EXPECT_EQ(m_backend->DrawCallCount(), 0u);
+}
+
+// More quads than 16-bit indices reach go out as several draws; the quads past the first draw land too.
+TEST_F(GlFixture, QuadsBeyondOneDrawAreSplit)
+{
+    TexturePtr texture = MakeTexture(1, 1, {White});
+    std::vector<Quad> quads(Stage::Gles2Backend::MaxQuadsPerDraw, MakeQuad(0, 0, 4, 4, Red));
+    quads.push_back(MakeQuad(60, 60, 64, 64, Green));
+    Begin();
+    m_backend->DrawQuads(texture.get(), Stage::Mat4{}, quads, Normal);
+    m_backend->EndFrame();
+    EXPECT_EQ(m_backend->DrawCallCount(), 2u);
+    EXPECT_PIXEL(2, 2, Red);
+    EXPECT_PIXEL(62, 62, Green);
+}
+
+TEST_F(GlFixture, TextureUploadsOnceAndAgainAfterItsGenerationChanges)
+{
+    TexturePtr texture = MakeTexture(1, 1, {Red});
+    Quad const quad = MakeQuad(0, 0, 64, 64);
+    auto drawFrame = [&] {
+        Begin();
+        m_backend->DrawQuads(texture.get(), Stage::Mat4{}, {&quad, 1}, Normal);
+        m_backend->EndFrame();
+    };
+    drawFrame();
+    drawFrame();
+    EXPECT_EQ(m_backend->TextureUploads(), 1u);
+    EXPECT_PIXEL(32, 32, Red);
+
+    texture->ReplaceImage(MakeImage(1, 1, {Blue}));
+    drawFrame();
+    EXPECT_EQ(m_backend->TextureUploads(), 2u);
+    EXPECT_PIXEL(32, 32, Blue);
+
+    texture->Invalidate();
+    drawFrame();
+    EXPECT_EQ(m_backend->TextureUploads(), 3u);
+    EXPECT_EQ(m_backend->ResidentTextures(), 1u);
+    m_backend->ReleaseTexture(texture->GetId());
+    EXPECT_EQ(m_backend->ResidentTextures(), 0u);
+}
+
+TEST_F(GlFixture, TextureSamplingFollowsFilterAndWrap)
+{
+    // Two texels, black and white, sampled with coordinates 0..2 across the quad: repeat shows the pair
+    // twice, clamp shows white over the right half.
+    TexturePtr texture = MakeTexture(2, 1, {Black, White});
+    texture->SetWrap(Stage::TextureWrap::Repeat, Stage::TextureWrap::Repeat);
+    Quad quad = MakeQuad(0, 0, 64, 64);
+    quad.topRight.u = quad.bottomRight.u = 2.0f;
+    Begin();
+    m_backend->DrawQuads(texture.get(), Stage::Mat4{}, {&quad, 1}, Normal);
+    m_backend->EndFrame();
+    EXPECT_PIXEL(8, 32, Black);
+    EXPECT_PIXEL(24, 32, White);
+    EXPECT_PIXEL(40, 32, Black);
+    EXPECT_PIXEL(56, 32, White);
+
+    texture->SetWrap(Stage::TextureWrap::Clamp, Stage::TextureWrap::Clamp);
+    texture->SetFilter(Stage::TextureFilter::Linear);
+    Begin();
+    m_backend->DrawQuads(texture.get(), Stage::Mat4{}, {&quad, 1}, Normal);
+    m_backend->EndFrame();
+    EXPECT_PIXEL(40, 32, White);
+    EXPECT_PIXEL(56, 32, White);
+    Stage::Color4B const between = Pixel(16, 32); // u = 0.5: halfway between the texel centres
+    EXPECT_GT(between.r, 100);
+    EXPECT_LT(between.r, 155);
+}
+
+TEST_F(GlFixture, VertexListsDrawWhereAsked)
+{
+    struct Case
+    {
+        char const* name;
+        Stage::Primitive::Enum primitive;
+        std::vector<Stage::Vec2> points;
+        std::vector<Stage::Vec2> lit;
+        std::vector<Stage::Vec2> dark;
+    } const cases[] = {
+        {"horizontal line", Stage::Primitive::Lines, {{0, 10.5f}, {64, 10.5f}}, {{3, 10}, {60, 10}}, {{30, 12}, {30, 8}}},
+        {"vertical line", Stage::Primitive::Lines, {{20.5f, 0}, {20.5f, 64}}, {{20, 5}, {20, 50}}, {{22, 30}}},
+        {"triangle fan square", Stage::Primitive::TriangleFan, {{40, 40}, {60, 40}, {60, 60}, {40, 60}}, {{41, 41}, {58, 58}, {50, 50}}, {{38, 50}, {50, 62}, {30, 30}}},
+        {"line loop outline", Stage::Primitive::LineLoop, {{10.5f, 30.5f}, {30.5f, 30.5f}, {30.5f, 50.5f}, {10.5f, 50.5f}}, {{20, 30}, {30, 40}, {20, 50}, {10, 40}}, {{20, 40}}},
+        {"triangle", Stage::Primitive::Triangles, {{0, 0}, {32, 0}, {0, 32}}, {{4, 4}, {20, 4}}, {{30, 30}}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<Stage::Vertex> vertices;
+        for (Stage::Vec2 const& p : c.points)
+        {
+            vertices.push_back(Stage::Vertex{p.x, p.y, 0.0f, Green, 0.0f, 0.0f});
+        }
+        Begin();
+        m_backend->DrawVertices(c.primitive, nullptr, Stage::Mat4{}, vertices, Normal);
+        m_backend->EndFrame();
+        EXPECT_EQ(m_backend->DrawCallCount(), 1u);
+        for (Stage::Vec2 const& p : c.lit)
+        {
+            EXPECT_PIXEL(int(p.x), int(p.y), Green);
+        }
+        for (Stage::Vec2 const& p : c.dark)
+        {
+            EXPECT_PIXEL(int(p.x), int(p.y), Black);
+        }
+    }
+}
+
+TEST_F(GlFixture, DepthTestKeepsTheNearerQuadOnlyWhenOn)
+{
+    for (bool depthOn : {true, false})
+    {
+        SCOPED_TRACE(depthOn ? "depth test on" : "depth test off");
+        m_backend->SetDepthTest(depthOn);
+        Begin();
+        m_backend->DrawColourQuad(Stage::Mat4{}, Stage::Rect{{8, 8}, {48, 48}}, 10.0f, Red, Normal);
+        m_backend->DrawColourQuad(Stage::Mat4{}, Stage::Rect{{8, 8}, {48, 48}}, -10.0f, Green, Normal);
+        m_backend->EndFrame();
+        EXPECT_PIXEL(32, 32, depthOn ? Red : Green);
+    }
+}
+
+// The context goes and a new one comes: the hooks drop the dead GL names and drawing works again.
+TEST_F(GlFixture, DrawsAgainAfterTheContextIsRecreated)
+{
+    TexturePtr texture = MakeTexture(1, 1, {Green});
+    Quad const quad = MakeQuad(0, 0, 64, 64);
+    Begin();
+    m_backend->DrawQuads(texture.get(), Stage::Mat4{}, {&quad, 1}, Normal);
+    m_backend->EndFrame();
+
+    m_context.Destroy();
+    ASSERT_TRUE(m_context.Create(TargetSide, TargetSide));
+    texture->Invalidate();
+    m_backend->ReloadDefaultShaders();
+    m_backend->ReinitialisePrimitives();
+    m_backend->InvalidateStateCache();
+    m_backend->RestoreDefaults();
+    EXPECT_EQ(m_backend->ResidentTextures(), 0u);
+
+    Begin();
+    m_backend->DrawQuads(texture.get(), Stage::Mat4{}, {&quad, 1}, Normal);
+    m_backend->DrawColourQuad(Stage::Mat4{}, Stage::Rect{{0, 0}, {8, 8}}, 0.0f, Blue, Normal);
+    m_backend->EndFrame();
+    EXPECT_PIXEL(32, 32, Green);
+    EXPECT_PIXEL(4, 4, Blue);
+    EXPECT_EQ(m_backend->DrawCallCount(), 2u);
+}
+} // namespace GlTest
