@@ -6,6 +6,7 @@ find_package(Threads REQUIRED)
 find_package(box2d 2.4 CONFIG REQUIRED)                       # box2d::box2d
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)           # PkgConfig::EGL (Mesa)
 pkg_check_modules(GLES2 REQUIRED IMPORTED_TARGET glesv2)      # PkgConfig::GLES2
+find_package(SDL2 CONFIG REQUIRED)                            # SDL2::SDL2 (the desktop host)
 
 if(GRAVLIN_TESTS)
     find_package(GTest CONFIG REQUIRED)

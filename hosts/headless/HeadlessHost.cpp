@@ -1,5 +1,6 @@
 // The headless host: option and script parsing, the log watch for --fail-on texts, and the frame loop
-// on the null backend (scripted input first, then one runner frame of exactly 1/60 s).
+// on the null backend or a windowless GL ES 2 context (scripted input first, then one runner frame of
+// exactly 1/60 s, then the frame's PNG when it is one to capture).
 #include "hosts/headless/HeadlessHost.h"
 
 #include <algorithm>
@@ -18,6 +19,9 @@
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/TouchDispatcher.h"
 #include "platform/stage/View.h"
+#include "platform/stage/gles2/EglSurfaceless.h"
+#include "platform/stage/gles2/FrameCapture.h"
+#include "platform/stage/gles2/Gles2Backend.h"
 #include "platform/stage/null/NullBackend.h"
 
 namespace Headless
@@ -143,6 +147,11 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
     for (int i = 1; i < argc; ++i)
     {
         std::string const option = argv[i];
+        if (option == "--gles2")
+        {
+            out.gles2 = true;
+            continue;
+        }
         char const* value = (i + 1 < argc) ? argv[i + 1] : nullptr;
         if (value == nullptr)
         {
@@ -185,6 +194,14 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
         {
             out.capture = value;
         }
+        else if (option == "--capture-frames")
+        {
+            if (!ParseCaptureFrames(value, out))
+            {
+                error = std::string("--capture-frames needs \"1,60,600\" or \"every:N\", not \"") + value + "\"";
+                return false;
+            }
+        }
         else if (option == "--fail-on")
         {
             if (*value == '\0')
@@ -201,6 +218,67 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
         }
     }
     return true;
+}
+
+bool ParseCaptureFrames(std::string const& text, Options_s& out)
+{
+    std::string const everyPrefix = "every:";
+    if (text.rfind(everyPrefix, 0) == 0)
+    {
+        std::uint64_t every = 0;
+        if (!ParseUnsigned(text.c_str() + everyPrefix.size(), every) || every == 0)
+        {
+            return false;
+        }
+        out.captureEvery = every;
+        out.captureFrames.clear();
+        return true;
+    }
+    std::vector<std::uint64_t> frames;
+    std::istringstream items(text);
+    std::string item;
+    while (std::getline(items, item, ','))
+    {
+        std::uint64_t frame = 0;
+        if (!ParseUnsigned(item.c_str(), frame) || frame == 0)
+        {
+            return false;
+        }
+        frames.push_back(frame);
+    }
+    if (frames.empty() || text.back() == ',')
+    {
+        return false;
+    }
+    std::sort(frames.begin(), frames.end());
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    out.captureFrames = std::move(frames);
+    out.captureEvery = 0;
+    return true;
+}
+
+bool IsCaptureFrame(Options_s const& options, std::uint64_t frame, std::uint64_t lastFrame)
+{
+    if (options.captureEvery != 0)
+    {
+        return frame % options.captureEvery == 0;
+    }
+    if (options.captureFrames.empty())
+    {
+        return frame == lastFrame;
+    }
+    return std::binary_search(options.captureFrames.begin(), options.captureFrames.end(), frame);
+}
+
+std::string CaptureFramePath(std::string const& folder, std::uint64_t frame)
+{
+    char name[40];
+    std::snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(frame));
+    if (folder.empty() || folder.back() == '/')
+    {
+        return folder + name;
+    }
+    return folder + "/" + name;
 }
 
 bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::string& error)
@@ -294,22 +372,46 @@ int Run(Options_s const& options, Stage::Application& application)
     {
         Stage::FileUtils::Instance().SetWritableFolder(options.documents);
     }
-    if (!options.capture.empty())
+    if (!options.capture.empty() && !options.gles2)
     {
         std::printf("headless: the null backend captures no frames; nothing is written to %s\n",
                     options.capture.c_str());
     }
 
     Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
-    auto backend = std::make_unique<Stage::NullBackend>();
-    Stage::NullBackend const* records = backend.get();
-    runner.SetBackend(std::move(backend));
+    // The GL context outlives the backend: the backend deletes its GL objects in it.
+    Stage::EglSurfaceless context;
+    Stage::NullBackend const* records = nullptr;
+    if (options.gles2)
+    {
+        if (!context.Create(static_cast<int>(kFrameWidth), static_cast<int>(kFrameHeight)))
+        {
+            std::fprintf(stderr, "headless: no GL ES 2 context for --gles2\n");
+            return 1;
+        }
+        auto backend = std::make_unique<Stage::Gles2Backend>();
+        if (!backend->Initialise())
+        {
+            std::fprintf(stderr, "headless: the GL ES 2 backend did not initialise\n");
+            return 1;
+        }
+        runner.SetBackend(std::move(backend));
+    }
+    else
+    {
+        auto backend = std::make_unique<Stage::NullBackend>();
+        records = backend.get();
+        runner.SetBackend(std::move(backend));
+    }
     Stage::View::Instance().SetFrameSize(Stage::Size{kFrameWidth, kFrameHeight});
     Stage::Log("headless: start frames=%llu\n", static_cast<unsigned long long>(options.frames));
 
     int const launch = application.Run();
     std::size_t next = 0;
     std::uint64_t frame = 0;
+    std::uint64_t glDrawCalls = 0;
+    std::size_t captured = 0;
+    bool const capturing = options.gles2 && !options.capture.empty();
     if (launch == 0)
     {
         for (; frame < options.frames; ++frame)
@@ -319,16 +421,39 @@ int Run(Options_s const& options, Stage::Application& application)
                 Feed(events[next]);
             }
             runner.DrawFrame(kFrameTime);
+            glDrawCalls += runner.GetDrawCallCount();
+            if (capturing && IsCaptureFrame(options, frame + 1, options.frames))
+            {
+                context.BindRenderTarget();
+                std::string const path = CaptureFramePath(options.capture, frame + 1);
+                if (Stage::CaptureFramePng(path))
+                {
+                    ++captured;
+                }
+                else
+                {
+                    Stage::Log("headless: frame %llu not captured to %s\n",
+                               static_cast<unsigned long long>(frame + 1), path.c_str());
+                }
+            }
         }
     }
     runner.End();
     Stage::TouchDispatcher::Instance().CancelAllTouches();
 
+    std::uint64_t const drawCalls = (records != nullptr) ? records->TotalDrawCalls() : glDrawCalls;
+    // The GL backend goes while its context is still current; the context goes when Run returns.
+    runner.SetBackend(std::make_unique<Stage::NullBackend>());
+    if (capturing)
+    {
+        std::printf("headless: captured %zu frames to %s\n", captured, options.capture.c_str());
+    }
+
     std::size_t const matches = watch.Matches();
     std::printf("frames=%llu time=%.3f draw_calls=%llu last_frame_draw_calls=%u events=%zu log_lines=%zu "
                 "fail_matches=%zu\n",
                 static_cast<unsigned long long>(frame), static_cast<double>(frame) / 60.0,
-                static_cast<unsigned long long>(records->TotalDrawCalls()), runner.GetDrawCallCount(), next,
+                static_cast<unsigned long long>(drawCalls), runner.GetDrawCallCount(), next,
                 watch.Lines(), matches);
     std::fflush(stdout);
     return (launch != 0 || matches > 0) ? 1 : 0;

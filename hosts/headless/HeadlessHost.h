@@ -1,7 +1,8 @@
 #pragma once
-// The headless host: runs an application on the null backend for a fixed number of frames of exactly
-// 1/60 s, feeding scripted touches and tilts, and reports a one-line summary. Log lines that contain
-// a --fail-on text make the run fail.
+// The headless host: runs an application for a fixed number of frames of exactly 1/60 s, feeding
+// scripted touches and tilts, and reports a one-line summary. Log lines that contain a --fail-on text
+// make the run fail. The null backend draws by default; --gles2 renders on a windowless GL ES 2
+// context and --capture writes chosen frames as PNG files.
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -24,7 +25,18 @@ struct Options_s
     std::string script;
     std::string capture;
     std::vector<std::string> failOn;
+    bool gles2 = false;
+    // Frames (counted from 1) that --capture writes; empty with captureEvery 0 means the last frame.
+    std::vector<std::uint64_t> captureFrames;
+    std::uint64_t captureEvery = 0; // every Nth frame when not 0
 };
+
+// "1,60,600" (frame numbers) or "every:N"; false for anything else.
+bool ParseCaptureFrames(std::string const& text, Options_s& out);
+// Whether frame (counted from 1) of a run of lastFrame frames is to be captured.
+bool IsCaptureFrame(Options_s const& options, std::uint64_t frame, std::uint64_t lastFrame);
+// The PNG path of a captured frame: DIR/frame_000060.png.
+std::string CaptureFramePath(std::string const& folder, std::uint64_t frame);
 
 struct ScriptEvent_s
 {
@@ -56,7 +68,8 @@ bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::
 constexpr float kFrameWidth = 720.0f;
 constexpr float kFrameHeight = 1280.0f;
 
-// Sets up the stage (null backend, files, clock, view frame size), launches the application and steps
-// the frames. 0 on success, 1 when a --fail-on text was logged or the launch failed, 2 for bad input.
+// Sets up the stage (backend, files, clock, view frame size), launches the application and steps the
+// frames. 0 on success, 1 when a --fail-on text was logged, the launch failed or the GL ES 2 context
+// could not be made, 2 for bad input.
 int Run(Options_s const& options, Stage::Application& application);
 } // namespace Headless

@@ -47,7 +47,8 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "gravlin-headless: %s\n"
                              "usage: gravlin-headless [--frames N] [--time-of-day T] [--assets DIR] "
-                             "[--documents DIR] [--script FILE] [--fail-on TEXT]... [--capture DIR]\n",
+                             "[--documents DIR] [--script FILE] [--fail-on TEXT]... [--gles2] [--capture DIR] "
+                             "[--capture-frames 1,60,600|every:N]\n",
                      error.c_str());
         return 2;
     }

@@ -39,12 +39,8 @@ BitmapLabel::~BitmapLabel()
 
 bool BitmapLabel::init()
 {
-    m_font = BitmapFontCache::Instance().Load(m_fontName);
-    if (!m_font)
-    {
-        Log("FONT: label \"%s\" stays empty: font \"%s\" did not load\n", m_text.c_str(), m_fontName.c_str());
-    }
-    else
+    m_font = BitmapFontCache::Instance().Load(m_fontName); // logs once when the font does not load
+    if (m_font)
     {
         m_pageTextures.assign(static_cast<std::size_t>(m_font->PageCount()), nullptr);
     }

@@ -22,4 +22,7 @@ target_sources(stage PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/SpriteFrameCache.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Sprite.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpriteBatch.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BitmapFontDescriptor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BitmapLabel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Primitives.cpp
 )

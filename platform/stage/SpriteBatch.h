@@ -4,8 +4,8 @@
 // rectangle in window pixels bounds the draw. Main (GL) thread only.
 //
 // Children of the batch's sprites are not drawn, and a child's camera view is ignored: the batch draws
-// exactly one quad per visible child sprite. Removing sprites while the batch is being walked is safe
-// (the node's child list defers the change).
+// exactly one quad per visible child sprite, and nothing at all when it has none. Removing sprites
+// while the batch is being walked is safe (the node's child list defers the change).
 #include <cstddef>
 #include <vector>
 

@@ -1,0 +1,89 @@
+// The desktop host's input mapping: stick scaling, tilt composition, finger positions and touch slots.
+#include "hosts/desktop/InputMapping.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Desktop
+{
+double StickAxisToUnit(int raw)
+{
+    int const size = std::abs(raw);
+    if (size <= kStickDeadZone)
+    {
+        return 0.0;
+    }
+    // Negative values reach 32768, positive ones 32767: each side is scaled to its own extreme.
+    double const range = (raw < 0 ? 32768.0 : 32767.0) - kStickDeadZone;
+    double const unit = std::min(1.0, (size - kStickDeadZone) / range);
+    return raw < 0 ? -unit : unit;
+}
+
+Tilt_s TiltFrom(TiltKeys_s const& keys, Stick_s const& stick)
+{
+    double const keyX = (keys.right ? kKeyTilt : 0.0) - (keys.left ? kKeyTilt : 0.0);
+    double const keyY = (keys.up ? kKeyTilt : 0.0) - (keys.down ? kKeyTilt : 0.0);
+    Tilt_s tilt;
+    tilt.x = std::clamp(keyX + StickAxisToUnit(stick.x), -1.0, 1.0);
+    tilt.y = std::clamp(keyY - StickAxisToUnit(stick.y), -1.0, 1.0);
+    double const rest = 1.0 - tilt.x * tilt.x - tilt.y * tilt.y;
+    tilt.z = rest > 0.0 ? -std::sqrt(rest) : 0.0;
+    return tilt;
+}
+
+Stage::Vec2 FingerToWindowPixels(float normalisedX, float normalisedY, int windowWidth, int windowHeight)
+{
+    float const nx = std::isfinite(normalisedX) ? std::clamp(normalisedX, 0.0f, 1.0f) : 0.0f;
+    float const ny = std::isfinite(normalisedY) ? std::clamp(normalisedY, 0.0f, 1.0f) : 0.0f;
+    return Stage::Vec2{nx * static_cast<float>(std::max(windowWidth, 0)),
+                       ny * static_cast<float>(std::max(windowHeight, 0))};
+}
+
+int TouchSlots::Begin(std::int64_t fingerId)
+{
+    int const existing = Find(fingerId);
+    if (existing >= 0)
+    {
+        return existing;
+    }
+    for (std::size_t i = 1; i < m_slots.size(); ++i)
+    {
+        if (!m_slots[i].used)
+        {
+            m_slots[i] = Slot_s{fingerId, true};
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int TouchSlots::Find(std::int64_t fingerId) const
+{
+    for (std::size_t i = 1; i < m_slots.size(); ++i)
+    {
+        if (m_slots[i].used && m_slots[i].fingerId == fingerId)
+        {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int TouchSlots::End(std::int64_t fingerId)
+{
+    int const slot = Find(fingerId);
+    if (slot >= 0)
+    {
+        m_slots[static_cast<std::size_t>(slot)] = Slot_s{};
+    }
+    return slot;
+}
+
+void TouchSlots::Clear() { m_slots.fill(Slot_s{}); }
+
+std::size_t TouchSlots::FingersDown() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(m_slots.begin() + 1, m_slots.end(), [](Slot_s const& s) { return s.used; }));
+}
+} // namespace Desktop

@@ -1,0 +1,78 @@
+#pragma once
+// The desktop host's input mapping, free of any window library so it can be tested alone: arrow keys
+// and a game controller's left stick become a tilt sample in g, and the mouse and touch-screen fingers
+// become touch ids for the stage's touch dispatcher (the mouse is one finger, slot 0).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/stage/Types.h"
+
+namespace Desktop
+{
+// Tilt in g that one held arrow key gives on its axis.
+constexpr double kKeyTilt = 0.5;
+// Raw stick values whose size is at most this are read as centred.
+constexpr int kStickDeadZone = 8000;
+
+struct TiltKeys_s
+{
+    bool left = false;
+    bool right = false;
+    bool up = false;
+    bool down = false;
+};
+
+// Raw stick axes as a controller reports them: -32768..32767, y pointing down.
+struct Stick_s
+{
+    int x = 0;
+    int y = 0;
+};
+
+struct Tilt_s
+{
+    double x = 0.0;
+    double y = 0.0;
+    double z = -1.0;
+};
+
+// A raw axis as -1..1, zero inside the dead zone and rescaled outside it so the edge of the dead zone
+// is 0 and full deflection is exactly 1.
+double StickAxisToUnit(int raw);
+
+// Keys and stick added per axis and clamped to -1..1 g: right and stick right tilt +x, up and stick up
+// tilt +y. z completes a vector of length 1 pointing away from the screen's face (-1 lying flat), so
+// the sample reads like a device held still.
+Tilt_s TiltFrom(TiltKeys_s const& keys, Stick_s const& stick);
+
+// A finger position as the window library reports it (0..1 across the window) in window pixels,
+// origin top-left, y down; values outside 0..1 are clamped to the window's edge.
+Stage::Vec2 FingerToWindowPixels(float normalisedX, float normalisedY, int windowWidth, int windowHeight);
+
+// Touch ids for the dispatcher: the mouse always uses slot 0; each finger that goes down takes the
+// lowest free slot from 1 on and keeps it until it lifts.
+class TouchSlots
+{
+public:
+    static constexpr int kMouseSlot = 0;
+    static constexpr std::size_t kSlotCount = 32;
+
+    // The finger's new slot (an id already down keeps its slot); -1 when every slot is taken.
+    int Begin(std::int64_t fingerId);
+    // The finger's slot, -1 when it is not down.
+    int Find(std::int64_t fingerId) const;
+    // Frees the finger's slot and returns it, -1 when it was not down.
+    int End(std::int64_t fingerId);
+    void Clear();
+    std::size_t FingersDown() const;
+
+private:
+    struct Slot_s
+    {
+        std::int64_t fingerId = 0;
+        bool used = false;
+    };
+    std::array<Slot_s, kSlotCount> m_slots{}; // index = touch id; slot 0 stays the mouse's
+};
+} // namespace Desktop

@@ -1,0 +1,66 @@
+// gravlin: the desktop host with a window. For now it shows a test scene (a colour layer and two
+// coloured quads) so the window, the GL ES 2 backend, input and screenshots can be tried end to end.
+#include <cstdio>
+#include <string>
+
+#include "hosts/desktop/DesktopHost.h"
+#include "platform/stage/Application.h"
+#include "platform/stage/Layer.h"
+#include "platform/stage/SceneRunner.h"
+#include "platform/stage/View.h"
+
+namespace
+{
+class TestSceneApplication : public Stage::Application
+{
+public:
+    bool ApplicationDidFinishLaunching() override
+    {
+        Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
+        Stage::View& view = Stage::View::Instance();
+        runner.SetView(&view);
+        Stage::Size const frame = view.GetFrameSize();
+        view.SetDesignResolutionSize(frame.width, frame.height, Stage::ResolutionPolicy::NoBorder);
+        runner.SetDepthTest(false);
+        runner.SetProjection(Stage::Projection::TwoD);
+        runner.SetAnimationInterval(1.0 / 60.0);
+
+        Stage::Scene* scene = Stage::Scene::create();
+        Stage::ColourLayer* background = Stage::ColourLayer::create(Stage::Color4B{20, 30, 60, 255});
+        Stage::ColourLayer* red = Stage::ColourLayer::create(Stage::Color4B{220, 40, 40, 255});
+        Stage::ColourLayer* green = Stage::ColourLayer::create(Stage::Color4B{40, 200, 80, 200});
+        if (scene == nullptr || background == nullptr || red == nullptr || green == nullptr)
+        {
+            return false;
+        }
+        red->setContentSize(Stage::Size{frame.width * 0.4f, frame.height * 0.25f});
+        red->setPosition(frame.width * 0.1f, frame.height * 0.6f);
+        green->setContentSize(Stage::Size{frame.width * 0.5f, frame.height * 0.3f});
+        green->setPosition(frame.width * 0.35f, frame.height * 0.15f);
+        if (!scene->addChild(background) || !scene->addChild(red, 1) || !scene->addChild(green, 2))
+        {
+            return false;
+        }
+        runner.RunWithScene(scene);
+        return true;
+    }
+    void ApplicationDidEnterBackground() override {}
+    void ApplicationWillEnterForeground() override {}
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Desktop::Options_s options;
+    std::string error;
+    if (!Desktop::ParseOptions(argc, argv, options, error))
+    {
+        std::fprintf(stderr, "gravlin: %s\n"
+                             "usage: gravlin [--assets DIR] [--documents DIR] [--frames N] [--screenshot PATH] "
+                             "[--size WxH]\n",
+                     error.c_str());
+        return 2;
+    }
+    TestSceneApplication application;
+    return Desktop::Run(options, application);
+}

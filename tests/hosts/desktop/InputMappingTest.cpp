@@ -1,0 +1,111 @@
+// The desktop host's input mapping: stick scaling with its dead zone, keys and stick composed into a
+// unit tilt, finger positions in window pixels, and touch slots (mouse 0, fingers from 1).
+#include <cmath>
+#include <cstdint>
+
+#include <gtest/gtest.h>
+
+#include "hosts/desktop/InputMapping.h"
+
+namespace
+{
+using Desktop::Stick_s;
+using Desktop::TiltKeys_s;
+
+TEST(InputMappingTest, StickAxisHasADeadZoneAndReachesOneAtEitherExtreme)
+{
+    struct Case
+    {
+        int raw;
+        double unit;
+    };
+    Case const cases[] = {
+        {0, 0.0},          {Desktop::kStickDeadZone, 0.0}, {-Desktop::kStickDeadZone, 0.0},
+        {32767, 1.0},      {-32768, -1.0},                 {(32767 + Desktop::kStickDeadZone) / 2, 0.5},
+        {-(32768 + Desktop::kStickDeadZone) / 2, -0.5},
+    };
+    for (Case const& c : cases)
+    {
+        EXPECT_NEAR(Desktop::StickAxisToUnit(c.raw), c.unit, 1e-4) << c.raw;
+    }
+}
+
+TEST(InputMappingTest, KeysAndStickBecomeATiltOfLengthOne)
+{
+    struct Case
+    {
+        char const* name;
+        TiltKeys_s keys;
+        Stick_s stick;
+        double x;
+        double y;
+    };
+    Case const cases[] = {
+        {"rest", {}, {}, 0.0, 0.0},
+        {"right", {false, true, false, false}, {}, 0.5, 0.0},
+        {"left and up", {true, false, true, false}, {}, -0.5, 0.5},
+        {"left and right cancel", {true, true, false, true}, {}, 0.0, -0.5},
+        {"stick up is +y", {}, {0, -32768}, 0.0, 1.0},
+        {"stick right plus key clamps", {false, true, false, false}, {32767, 0}, 1.0, 0.0},
+        {"stick in dead zone", {}, {4000, -4000}, 0.0, 0.0},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Desktop::Tilt_s const t = Desktop::TiltFrom(c.keys, c.stick);
+        EXPECT_NEAR(t.x, c.x, 1e-9);
+        EXPECT_NEAR(t.y, c.y, 1e-9);
+        EXPECT_LE(t.z, 0.0);
+        double const length = t.x * t.x + t.y * t.y + t.z * t.z;
+        if (c.x * c.x + c.y * c.y <= 1.0)
+        {
+            EXPECT_NEAR(length, 1.0, 1e-9);
+        }
+    }
+    // Both axes at full deflection leave nothing for z.
+    Desktop::Tilt_s const corner = Desktop::TiltFrom({}, Stick_s{32767, 32767});
+    EXPECT_DOUBLE_EQ(corner.z, 0.0);
+}
+
+TEST(InputMappingTest, FingerPositionsAreWindowPixelsFromTheTopLeftClamped)
+{
+    struct Case
+    {
+        float nx, ny;
+        float x, y;
+    };
+    Case const cases[] = {
+        {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 320.0f, 480.0f}, {0.5f, 0.25f, 160.0f, 120.0f},
+        {-0.2f, 1.5f, 0.0f, 480.0f}, {NAN, 0.5f, 0.0f, 240.0f},
+    };
+    for (Case const& c : cases)
+    {
+        Stage::Vec2 const p = Desktop::FingerToWindowPixels(c.nx, c.ny, 320, 480);
+        EXPECT_FLOAT_EQ(p.x, c.x);
+        EXPECT_FLOAT_EQ(p.y, c.y);
+    }
+}
+
+TEST(InputMappingTest, FingersTakeTheLowestFreeSlotAfterTheMouseAndKeepIt)
+{
+    Desktop::TouchSlots slots;
+    EXPECT_EQ(slots.Begin(1000), 1);
+    EXPECT_EQ(slots.Begin(-7), 2);
+    EXPECT_EQ(slots.Begin(1000), 1); // already down: same slot
+    EXPECT_EQ(slots.Find(-7), 2);
+    EXPECT_EQ(slots.Find(55), -1);
+    EXPECT_EQ(slots.End(1000), 1);
+    EXPECT_EQ(slots.End(1000), -1);
+    EXPECT_EQ(slots.Begin(42), 1); // the freed slot is reused
+    EXPECT_EQ(slots.FingersDown(), 2u);
+
+    slots.Clear();
+    EXPECT_EQ(slots.FingersDown(), 0u);
+    for (std::int64_t f = 0; f < static_cast<std::int64_t>(Desktop::TouchSlots::kSlotCount) - 1; ++f)
+    {
+        EXPECT_EQ(slots.Begin(f), static_cast<int>(f) + 1);
+    }
+    EXPECT_EQ(slots.Begin(999), -1); // every finger slot taken; slot 0 stays the mouse's
+    EXPECT_EQ(slots.FingersDown(), Desktop::TouchSlots::kSlotCount - 1);
+}
+} // namespace
