@@ -4,6 +4,8 @@ find_package(tinyxml2 CONFIG REQUIRED)                        # tinyxml2::tinyxm
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)           # PkgConfig::STB (prebuilt libstb)
 find_package(Threads REQUIRED)
 find_package(box2d 2.4 CONFIG REQUIRED)                       # box2d::box2d
+find_package(OpenAL REQUIRED)                                 # OpenAL::OpenAL
+pkg_check_modules(ALUT REQUIRED IMPORTED_TARGET freealut)     # PkgConfig::ALUT
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)           # PkgConfig::EGL (Mesa)
 pkg_check_modules(GLES2 REQUIRED IMPORTED_TARGET glesv2)      # PkgConfig::GLES2
 find_package(SDL2 CONFIG REQUIRED)                            # SDL2::SDL2 (the desktop host)

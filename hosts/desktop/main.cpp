@@ -1,16 +1,33 @@
-// gravlin: the desktop host with a window. For now it shows a test scene (a colour layer and two
-// coloured quads) so the window, the GL ES 2 backend, input and screenshots can be tried end to end.
+// gravlin: the desktop host with a window. For now it shows a test scene (a colour layer, two coloured
+// quads and a circle of primitives) so the window, the GL ES 2 backend, input and screenshots can be
+// tried end to end.
 #include <cstdio>
 #include <string>
 
 #include "hosts/desktop/DesktopHost.h"
 #include "platform/stage/Application.h"
 #include "platform/stage/Layer.h"
+#include "platform/stage/Primitives.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/View.h"
 
 namespace
 {
+// A yellow circle outline with a spoke to its centre, drawn immediately each frame.
+class CircleNode : public Stage::Node
+{
+public:
+    void draw() override
+    {
+        Stage::Size const frame = Stage::View::Instance().GetFrameSize();
+        Stage::Primitives::SetColour(Stage::Color4B{250, 220, 40, 255});
+        Stage::Primitives::DrawCircle(
+            Stage::Primitives::Circle{{frame.width * 0.5f, frame.height * 0.5f}, frame.width * 0.2f, 0.0f, 40, true},
+            0.0f);
+        Stage::Primitives::ResetState();
+    }
+};
+
 class TestSceneApplication : public Stage::Application
 {
 public:
@@ -37,7 +54,10 @@ public:
         red->setPosition(frame.width * 0.1f, frame.height * 0.6f);
         green->setContentSize(Stage::Size{frame.width * 0.5f, frame.height * 0.3f});
         green->setPosition(frame.width * 0.35f, frame.height * 0.15f);
-        if (!scene->addChild(background) || !scene->addChild(red, 1) || !scene->addChild(green, 2))
+        CircleNode* circle = new CircleNode();
+        circle->Autorelease();
+        if (!scene->addChild(background) || !scene->addChild(red, 1) || !scene->addChild(green, 2) ||
+            !scene->addChild(circle, 3))
         {
             return false;
         }

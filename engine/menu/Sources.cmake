@@ -1,0 +1,3 @@
+# Sources of engine/menu, one line per file.
+target_sources(engine PRIVATE
+)

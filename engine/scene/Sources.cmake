@@ -1,0 +1,3 @@
+# Sources of engine/scene, one line per file.
+target_sources(engine PRIVATE
+)
