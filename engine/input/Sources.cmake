@@ -1,3 +1,7 @@
 # Sources of engine/input, one line per file.
 target_sources(engine PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/Controller.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Joystick.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GestureDetector.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Keyboard.cpp
 )

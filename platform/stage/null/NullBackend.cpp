@@ -1,6 +1,7 @@
 // The null render backend: every draw call becomes one record of the current frame; EndFrame makes
-// the current records the last frame's. Draw calls outside a frame join the next frame's records, so
-// nothing a caller draws goes unseen.
+// the current records the last frame's. Draw calls and clip changes outside a frame join the next
+// frame's records, so nothing a caller draws goes unseen; the clip in force is reset at BeginFrame, as a
+// GPU backend starts each frame unclipped.
 #include "platform/stage/null/NullBackend.h"
 
 #include "platform/stage/Log.h"
@@ -18,6 +19,7 @@ void NullBackend::BeginFrame(Size windowSizeInPixels, Mat4 const& projection)
     m_windowSize = windowSizeInPixels;
     m_projection = projection;
     m_currentClears = 0;
+    m_clip = Rect{};
 }
 
 void NullBackend::EndFrame()
@@ -30,6 +32,8 @@ void NullBackend::EndFrame()
     m_inFrame = false;
     m_lastFrame.swap(m_current);
     m_current.clear();
+    m_lastClips.swap(m_currentClips);
+    m_currentClips.clear();
     m_clears = m_currentClears;
     ++m_framesFinished;
 }
@@ -40,9 +44,17 @@ void NullBackend::Clear(Color4F colour)
     ++m_currentClears;
 }
 
+void NullBackend::SetClipRect(Rect const& pixelRect)
+{
+    bool const off = pixelRect.size.width <= 0.0f || pixelRect.size.height <= 0.0f;
+    m_clip = off ? Rect{} : pixelRect;
+    m_currentClips.push_back(m_clip);
+}
+
 void NullBackend::Record(DrawRecord const& record)
 {
     m_current.push_back(record);
+    m_current.back().clipRect = m_clip;
     ++m_totalDrawCalls;
 }
 

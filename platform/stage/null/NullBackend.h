@@ -1,7 +1,9 @@
 #pragma once
 // The null render backend: draws nothing and records, per frame, what a GPU backend would have drawn
 // (one record per draw call), for tests and the headless host. The records of the frame being drawn
-// and of the last finished frame are kept; older frames are only counted.
+// and of the last finished frame are kept; older frames are only counted. Clipping is recorded too: each
+// draw record carries the clip rectangle in force when it was drawn, and each frame keeps the list of
+// clip rectangles set during it, in order.
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +30,7 @@ struct DrawRecord
     Texture const* texture = nullptr; // borrowed, identity only
     float z = 0.0f;                   // the quad's depth; the first vertex's otherwise
     Rect rect;                        // ColourQuad only
+    Rect clipRect;                    // window pixels, origin bottom-left; zero size: not clipped
     Mat4 modelView;
     BlendFunc blend;
 };
@@ -49,11 +52,20 @@ public:
     void ReinitialisePrimitives() override { ++m_primitiveReinitCount; }
     void InvalidateStateCache() override { ++m_stateCacheInvalidations; }
     void ReloadDefaultShaders() override { ++m_shaderReloads; }
+    // The rectangle becomes the clip of the draws that follow; a zero width or height switches clipping
+    // off (stored as the empty rectangle). Every frame starts unclipped.
+    void SetClipRect(Rect const& pixelRect) override;
 
     // Records of the last finished frame, in drawing order.
     std::vector<DrawRecord> const& LastFrame() const { return m_lastFrame; }
     // Records of the frame being drawn.
     std::vector<DrawRecord> const& CurrentFrame() const { return m_current; }
+    // Clip rectangles set in the last finished frame and in the frame being drawn, in call order (a
+    // switch-off is the empty rectangle).
+    std::vector<Rect> const& LastFrameClips() const { return m_lastClips; }
+    std::vector<Rect> const& CurrentFrameClips() const { return m_currentClips; }
+    // The clip in force now (empty: none).
+    Rect const& CurrentClipRect() const { return m_clip; }
     std::uint64_t FramesFinished() const { return m_framesFinished; }
     std::uint64_t TotalDrawCalls() const { return m_totalDrawCalls; }
     std::uint32_t ClearCount() const { return m_clears; } // in the last finished frame
@@ -71,6 +83,9 @@ private:
 
     std::vector<DrawRecord> m_current;
     std::vector<DrawRecord> m_lastFrame;
+    std::vector<Rect> m_currentClips;
+    std::vector<Rect> m_lastClips;
+    Rect m_clip;
     Mat4 m_projection;
     Size m_windowSize;
     std::uint64_t m_framesFinished = 0;

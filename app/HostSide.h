@@ -1,0 +1,37 @@
+#pragma once
+// The host side of the program: what the desktop, headless and phone hosts call. The renderer
+// initialisation starts the program on the first call and only restores GL resources on later calls
+// (the context was re-created). The host's audio-pause toggle may come from any thread: it is queued
+// and run on the GL thread before the next frame tick. The game object comes from a factory that the
+// program (or a test host) installs before the first renderer initialisation.
+#include <functional>
+
+namespace Engine
+{
+class SpecificGame_i;
+}
+
+namespace App
+{
+// Makes the one game object; it lives until the process ends. Installed once, before start.
+using GameFactory = std::function<Engine::SpecificGame_i*()>;
+void SetGameFactory(GameFactory factory);
+// Null when none was installed.
+Engine::SpecificGame_i* CreateGame();
+
+// GL thread. First call: frame size (width, height), the application object, launch. Later calls:
+// primitives, GL state cache, default shaders and every texture reloaded, "event_come_to_foreground"
+// posted, GL defaults restored; nothing of the engine layer or the game runs.
+void InitialiseRenderer(int width, int height);
+
+// Any thread: asks for one audio-pause toggle on the GL thread.
+void QueueAudioPauseToggle();
+// GL thread: runs the queued host work (called before each frame tick; hosts and tests may call it).
+void RunHostWork();
+// GL thread: the toggle itself. No effect before the audio core is up. Pausing raises bus 1's pause
+// count once; resuming lowers it until bus 1 is no longer paused, so it also clears pauses the game
+// placed there. An audio tick of 1/60 s follows each change.
+void ToggleAudioPause();
+// The toggle state (true = paused by the host).
+bool IsAudioPauseOn();
+} // namespace App

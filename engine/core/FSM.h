@@ -1,0 +1,191 @@
+#pragma once
+// Named state machine over an owner type: states are heap objects registered by name and owned by
+// the machine. A change requested inside the owner's tick loop waits until the running state call
+// returns; one requested outside applies at once. GL thread only; the in-tick flag is not a lock.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "engine/core/DebugPrintf.h"
+
+namespace Engine {
+
+template <typename T>
+class FSMState_i {
+public:
+    explicit FSMState_i(std::string name) : m_name(std::move(name)) {}
+    virtual ~FSMState_i() = default;
+
+    virtual void OnEnter(T& owner) = 0;
+    virtual void Tick(T& owner, float dt) = 0;
+    virtual void OnExit(T& owner) = 0;
+
+    // The key under which the machine stores this state.
+    std::string const& GetName() const { return m_name; }
+
+private:
+    std::string m_name;
+};
+
+template <typename T>
+class FSM_c {
+public:
+    // Most changes applied in one run of the tick loop; a further pending change is dropped with a
+    // log line, so two states that request each other cannot hang the frame.
+    static constexpr int MAX_CHANGES_PER_TICK = 16;
+
+    FSM_c() = default;
+    FSM_c(FSM_c const&) = delete;
+    FSM_c& operator=(FSM_c const&) = delete;
+
+    // Exits the current state (if any), then deletes every state.
+    virtual ~FSM_c()
+    {
+        FSMState_i<T>* current = GetState(m_currentName);
+        if (current != nullptr && m_owner != nullptr) {
+            current->OnExit(*m_owner);
+        }
+        m_states.clear();
+    }
+
+    // The owner handed to every OnEnter, Tick and OnExit; set before any change is requested.
+    void SetOwner(T* owner) { m_owner = owner; }
+    T* GetOwner() const { return m_owner; }
+
+    // Takes ownership of the heap-allocated state. A second state under a taken name is deleted at
+    // once and the registered one stays.
+    void AddState(FSMState_i<T>& state)
+    {
+        std::unique_ptr<FSMState_i<T>> owned(&state);
+        if (m_states.find(owned->GetName()) != m_states.end()) {
+            return; // owned deletes the newcomer
+        }
+        std::string const name = owned->GetName();
+        m_states.emplace(name, std::move(owned));
+    }
+
+    // Requests a change. The empty name only runs the current state's OnExit: the state stays
+    // current and goes on being ticked. The current state's name exits and re-enters it. A name no
+    // state carries is ignored with a log line.
+    void ChangeState(std::string const& name)
+    {
+        if (name.empty()) {
+            FSMState_i<T>* current = GetState(m_currentName);
+            if (current != nullptr && m_owner != nullptr) {
+                current->OnExit(*m_owner);
+            }
+            return;
+        }
+        if (GetState(name) == nullptr) {
+            DebugPrintf("FSM: no state named '%s', change ignored\n", name.c_str());
+            return;
+        }
+        m_nextName = name;
+        if (!m_inTick) {
+            ApplyStateChange();
+        }
+    }
+
+    // As ChangeState, except that a request for the current state's name does nothing.
+    void LazyChangeState(std::string const& name)
+    {
+        if (!name.empty() && name == m_currentName) {
+            return;
+        }
+        ChangeState(name);
+    }
+
+    // Applies pending changes until none is pending: OnExit of the old state, then OnEnter of the
+    // new one, which may itself request the next change.
+    void ApplyStateChange()
+    {
+        if (m_owner == nullptr) {
+            if (!m_nextName.empty()) {
+                DebugPrintf("FSM: no owner, change to '%s' dropped\n", m_nextName.c_str());
+            }
+            m_nextName.clear();
+            return;
+        }
+        while (!m_nextName.empty()) {
+            if (m_inTick && !CountChange()) {
+                return;
+            }
+            FSMState_i<T>* old = GetState(m_currentName);
+            if (old != nullptr) {
+                old->OnExit(*m_owner);
+            }
+            m_previousName = std::move(m_currentName);
+            m_currentName = std::move(m_nextName);
+            m_nextName.clear();
+            FSMState_i<T>* entered = GetState(m_currentName);
+            if (entered != nullptr) {
+                entered->OnEnter(*m_owner);
+            }
+        }
+    }
+
+    // The owner's tick loop: applies pending changes and ticks the current state, again while that
+    // tick left a change pending, so a newly requested state is entered and ticked in this frame.
+    void Tick(float dt)
+    {
+        m_inTick = true;
+        m_changesThisTick = 0;
+        m_capLogged = false;
+        do {
+            ApplyStateChange();
+            FSMState_i<T>* current = GetState(m_currentName);
+            if (current != nullptr && m_owner != nullptr) {
+                current->Tick(*m_owner, dt);
+            }
+        } while (!m_nextName.empty() && CanChangeAgain());
+        m_inTick = false;
+    }
+
+    // Null when no state is registered under the name.
+    FSMState_i<T>* GetState(std::string const& name) const
+    {
+        if (name.empty()) {
+            return nullptr;
+        }
+        auto const found = m_states.find(name);
+        return found == m_states.end() ? nullptr : found->second.get();
+    }
+
+    std::string const& GetCurrentStateName() const { return m_currentName; }
+    std::string const& GetNextStateName() const { return m_nextName; }
+    std::string const& GetPreviousStateName() const { return m_previousName; }
+    bool IsInTick() const { return m_inTick; }
+
+private:
+    // Counts one change of this tick; false (with the pending change dropped) past the cap.
+    bool CountChange()
+    {
+        if (m_changesThisTick >= MAX_CHANGES_PER_TICK) {
+            if (!m_capLogged) {
+                DebugPrintf("FSM: more than %d state changes in one tick, change to '%s' dropped\n",
+                            MAX_CHANGES_PER_TICK, m_nextName.c_str());
+                m_capLogged = true;
+            }
+            m_nextName.clear();
+            return false;
+        }
+        ++m_changesThisTick;
+        return true;
+    }
+
+    // After a state's tick: false once the cap is reached (the pending change is dropped).
+    bool CanChangeAgain() { return m_changesThisTick < MAX_CHANGES_PER_TICK || CountChange(); }
+
+    std::unordered_map<std::string, std::unique_ptr<FSMState_i<T>>> m_states; // owned
+    std::string m_currentName;
+    std::string m_nextName;
+    std::string m_previousName;
+    T* m_owner = nullptr; // borrowed
+    bool m_inTick = false;
+    int m_changesThisTick = 0;
+    bool m_capLogged = false;
+};
+
+} // namespace Engine

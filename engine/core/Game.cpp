@@ -1,0 +1,205 @@
+// Main game layer: the statics, the engine boot, the interface scale, grey mode, and the layer's
+// construction and destruction. The loading phase is in Game_loading.cpp, the frame in Game_tick.cpp.
+// GL thread only.
+#include "engine/core/Game.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+
+#include "engine/audio/Core.h"
+#include "engine/core/DebugPrintf.h"
+#include "engine/core/Map.h"
+#include "engine/core/SpecificGame.h"
+#include "engine/input/Controller.h"
+#include "engine/input/Joystick.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/PhysicsDebugDraw.h"
+#include "engine/scene/PhysicsWorld.h"
+#include "engine/scene/SpriteFactory.h"
+#include "platform/stage/Layer.h"
+#include "platform/stage/SceneRunner.h"
+#include "platform/stage/Texture.h"
+
+namespace Engine
+{
+SpecificGame_i* Game_c::m_specificGame = nullptr;
+std::atomic<Game_c*> Game_c::m_currentScene{nullptr};
+float Game_c::m_totalGameTime = 0.0f;
+Game_c::DEVICE_FAMILY::Enum Game_c::m_device = Game_c::DEVICE_FAMILY::TABLET;
+unsigned int Game_c::m_deviceBaseMemory = 1024;
+bool Game_c::m_useHiDefTextures = false;
+float Game_c::m_deviceAspectRatio = 0.75f;
+float Game_c::m_deviceScaleX = 1.0f;
+float Game_c::m_deviceScaleY = 1.0f;
+float Game_c::m_deviceScaleNarrowest = 1.0f;
+bool Game_c::m_greyModeEnabled = false;
+bool Game_c::m_isGreyModeOn = true;
+
+void Game_c::GameBootInitialise()
+{
+    SetUpAndroid();
+    CalculateInterfaceScale();
+    srand48(static_cast<long>(std::time(nullptr)));
+    AD::Core_c::Init();
+    Controller::Controller_c::Instance();
+    Controller::Joystick_c::Install(new Controller::JoystickNULL_c());
+    Physics::World_c& world = Physics::World_c::Instance();
+    AdvancedSprite::SpriteFactory_c::Instance();
+    Map::Instance();
+    world.SetGravity(b2Vec2(0.0f, 0.0f));
+}
+
+void Game_c::SetUpAndroid()
+{
+    float const narrow = GetNarrowestWinLength();
+    float const wide = GetWidestWinLength();
+    // The stage has no GL query of its own; its largest accepted texture side stands for it.
+    int const maxTexture = Stage::Texture::MaxTextureSide;
+    SetDevice(DEVICE_FAMILY::ANDROID, 1024, false, wide > 0.0f ? narrow / wide : 0.0f);
+    Stage::Size const size = Stage::SceneRunner::Instance().GetWinSize();
+    DebugPrintf("ANDROID : MaxTexture : %d Width : %f Height : %f HiRes : %s\n", maxTexture,
+                static_cast<double>(size.width), static_cast<double>(size.height), "no");
+}
+
+void Game_c::SetDevice(DEVICE_FAMILY::Enum family, unsigned int baseMemory, bool useHiDefTextures,
+                       float aspectRatio)
+{
+    m_device = family;
+    m_deviceBaseMemory = baseMemory;
+    m_useHiDefTextures = useHiDefTextures;
+    m_deviceAspectRatio = aspectRatio;
+    CalculateInterfaceScale();
+}
+
+void Game_c::CalculateInterfaceScale()
+{
+    m_deviceScaleX = GetNarrowestWinLength() / 768.0f;
+    m_deviceScaleY = GetWidestWinLength() / 1024.0f;
+    m_deviceScaleNarrowest = std::min(m_deviceScaleX, m_deviceScaleY);
+}
+
+float Game_c::GetNarrowestWinLength()
+{
+    Stage::Size const size = Stage::SceneRunner::Instance().GetWinSize();
+    return std::min(size.width, size.height);
+}
+
+float Game_c::GetWidestWinLength()
+{
+    Stage::Size const size = Stage::SceneRunner::Instance().GetWinSize();
+    return std::max(size.width, size.height);
+}
+
+void Game_c::SpecificGameBootInitialise()
+{
+    if (m_specificGame == nullptr)
+    {
+        DebugPrintf("GAME: no game object to boot\n");
+        return;
+    }
+    m_specificGame->BootInitialise();
+}
+
+Stage::Scene* Game_c::scene(std::string name)
+{
+    Stage::Scene* stageScene = Stage::Scene::create();
+    if (stageScene == nullptr)
+    {
+        DebugPrintf("GAME: scene '%s' could not be created\n", name.c_str());
+        return nullptr;
+    }
+    Game_c* layer = new Game_c(name);
+    layer->init();
+    stageScene->addChild(layer);
+    layer->Release(); // the scene holds the layer from here on
+    return stageScene;
+}
+
+namespace
+{
+float GreyChannel(float luma, float channel)
+{
+    return std::min(1.0f, (luma + 0.07f * channel) * 1.35f);
+}
+
+float Luma(float r, float g, float b)
+{
+    return (0.299f * r + 0.587f * g + 0.114f * b) * 0.93f;
+}
+} // namespace
+
+Stage::Color4F Game_c::ConvertToGrey(Stage::Color4F colour)
+{
+    float const luma = Luma(colour.r, colour.g, colour.b);
+    return Stage::Color4F{GreyChannel(luma, colour.r), GreyChannel(luma, colour.g),
+                          GreyChannel(luma, colour.b), colour.a};
+}
+
+Stage::Color3B Game_c::ConvertToGrey(Stage::Color3B colour)
+{
+    float const r = colour.r / 255.0f;
+    float const g = colour.g / 255.0f;
+    float const b = colour.b / 255.0f;
+    float const luma = Luma(r, g, b);
+    auto toByte = [](float c) { return static_cast<std::uint8_t>(c * 255.0f); };
+    return Stage::Color3B{toByte(GreyChannel(luma, r)), toByte(GreyChannel(luma, g)),
+                          toByte(GreyChannel(luma, b))};
+}
+
+Stage::Color4F Game_c::ConvertToGreyIfNeeded(Stage::Color4F colour)
+{
+    return m_greyModeEnabled && m_isGreyModeOn ? ConvertToGrey(colour) : colour;
+}
+
+Stage::Color3B Game_c::ConvertToGreyIfNeeded(Stage::Color3B colour)
+{
+    return m_greyModeEnabled && m_isGreyModeOn ? ConvertToGrey(colour) : colour;
+}
+
+Game_c::Game_c(std::string& name) : m_sceneName(name), m_nextSceneName(name)
+{
+    m_currentScene.store(this, std::memory_order_release);
+    schedule(&Game_c::tick, 0.0f);
+}
+
+Game_c::~Game_c()
+{
+    JoinLoadingThread();
+    // The rules machine goes first: its current state exits while this layer is still whole. The
+    // owner is then cleared so the machine's own destructor does not exit the state a second time.
+    ExitRulesState();
+    for (Finger*& finger : m_fingers)
+    {
+        if (finger != nullptr)
+        {
+            Stage::TouchDispatcher::Instance().RemoveDelegate(finger);
+            finger->Release();
+            finger = nullptr;
+        }
+    }
+    Stage::TextInputDispatcher::Instance().Detach(this);
+    // A layer destroyed without its scene release still takes its physics objects out of the world.
+    Physics::World_c& world = Physics::World_c::Instance();
+    if (m_physicsDebugDraw != nullptr)
+    {
+        world.SetDebugDraw(nullptr);
+        delete m_physicsDebugDraw;
+        m_physicsDebugDraw = nullptr;
+    }
+    if (m_contactListener != nullptr)
+    {
+        world.SetContactListener(nullptr);
+        delete m_contactListener;
+        m_contactListener = nullptr;
+    }
+    if (m_contactFilter != nullptr)
+    {
+        world.SetContactFilter(nullptr);
+        delete m_contactFilter;
+        m_contactFilter = nullptr;
+    }
+    Game_c* self = this;
+    m_currentScene.compare_exchange_strong(self, nullptr);
+}
+} // namespace Engine

@@ -1,0 +1,295 @@
+// Entities: construction and destruction, transforms, scale, colour, energy and the state-machine
+// wrappers. Positions in pixels, angles in degrees clockwise on screen; the body takes -angle in
+// radians. Hit shapes live in Entity_physics.cpp, the per-frame passes in Entity_passes.cpp.
+#include "engine/scene/Entity.h"
+
+#include <cmath>
+
+#include "engine/core/Game.h"
+#include "engine/scene/CompoundSprite.h"
+
+namespace Engine::Entity {
+
+namespace {
+constexpr float kDegToRad = 0.017453292f;
+constexpr float kPixelsPerUnit = 32.0f;
+} // namespace
+
+std::uint32_t Entity_c::m_uniqueIdGenerator = 1;
+std::unordered_map<std::uint32_t, Entity_c*> Entity_c::m_uniqueIdEntityMap;
+
+Entity_c::Entity_c(std::string const& name, std::string const& type)
+    : m_name(name), m_type(type), m_uniqueId(++m_uniqueIdGenerator)
+{
+    m_uniqueIdEntityMap[m_uniqueId] = this;
+    m_stateManager.SetOwner(this);
+}
+
+Entity_c::~Entity_c()
+{
+    // The current state leaves while the entity still has its body, sprite and id.
+    m_stateManager.ExitForDestruction();
+    auto const found = m_uniqueIdEntityMap.find(m_uniqueId);
+    if (found != m_uniqueIdEntityMap.end() && found->second == this) {
+        m_uniqueIdEntityMap.erase(found);
+    }
+    RemoveHits();
+    delete m_compoundSprite;
+    m_compoundSprite = nullptr;
+    // The states go with m_stateManager; NotadPointers and the registry with the bases.
+}
+
+Entity_c* Entity_c::FindByUniqueId(unsigned id)
+{
+    auto const found = m_uniqueIdEntityMap.find(id);
+    return found == m_uniqueIdEntityMap.end() ? nullptr : found->second;
+}
+
+Engine::AdvancedSprite::CompoundSprite& Entity_c::GetOrCreateCompoundSprite()
+{
+    if (m_compoundSprite == nullptr) {
+        m_compoundSprite = new Engine::AdvancedSprite::CompoundSprite();
+    }
+    return *m_compoundSprite;
+}
+
+b2Vec2 Entity_c::GetPosition() const { return m_position + m_positionOffset; }
+
+b2Vec2 Entity_c::GetPositionWithOffset() const { return GetPosition(); }
+
+void Entity_c::SnapPosition(b2Vec2 const& position)
+{
+    SetPosition(position);
+    m_previousPosition = position;
+}
+
+void Entity_c::SetPosition(b2Vec2 const& position)
+{
+    SetPositionNoPhysics(position);
+    UpdatePhysicsPosition();
+}
+
+void Entity_c::SetPositionNoPhysics(b2Vec2 const& position)
+{
+    m_position = position;
+    if (m_compoundSprite != nullptr) {
+        m_compoundSprite->SetPosition(position + m_positionOffset);
+    }
+}
+
+void Entity_c::SetRotation(float degrees)
+{
+    SetRotationNoPhysics(degrees);
+    if (m_physicsBody == nullptr) {
+        return;
+    }
+    if (m_physicsBody->GetWorld()->IsLocked()) {
+        DebugPrintf("ENTITY: rotation of '%s' not given to its body during the physics step\n",
+                    m_name.GetName().c_str());
+        return;
+    }
+    m_physicsBody->SetTransform(m_physicsBody->GetPosition(), -degrees * kDegToRad);
+}
+
+void Entity_c::SetRotationNoPhysics(float degrees)
+{
+    float const r = degrees + 180.0f;
+    float const turns = r / 360.0f;
+    float k = std::trunc(turns);
+    if (turns < 0.0f) {
+        k -= 1.0f;
+    }
+    float const angle = r - 360.0f * k - 180.0f;
+    if (m_compoundSprite != nullptr) {
+        m_compoundSprite->SetRotation(angle);
+    }
+    CalculateUpVector(angle);
+    m_rotation = angle;
+}
+
+float Entity_c::GetRotation() const
+{
+    return m_compoundSprite != nullptr ? m_compoundSprite->GetRotation() : m_rotation;
+}
+
+void Entity_c::CalculateUpVector(float degrees)
+{
+    float const a = degrees * kDegToRad;
+    m_upVector = b2Vec2(std::sin(a), std::cos(a));
+    m_downVector = b2Vec2(-std::sin(a), -std::cos(a));
+}
+
+void Entity_c::UpdatePhysicsPosition()
+{
+    if (m_physicsBody != nullptr) {
+        if (m_physicsBody->GetWorld()->IsLocked()) {
+            DebugPrintf("ENTITY: position of '%s' not given to its body during the physics step\n",
+                        m_name.GetName().c_str());
+        } else {
+            b2Vec2 const position = GetPosition();
+            m_physicsBody->SetTransform(b2Vec2(position.x / kPixelsPerUnit, position.y / kPixelsPerUnit),
+                                        -GetRotation() * kDegToRad);
+        }
+    }
+    if (m_compoundSprite != nullptr && !m_isCulled) {
+        m_compoundSprite->Tick(0.0f);
+    }
+}
+
+// Vertex z belongs to the layer sprites; the compound sprite has no layers yet, so the entity's
+// own value is the one in use.
+void Entity_c::SetVertexZ(float z) { m_vertexZ = z; }
+
+float Entity_c::GetVertexZ() const { return m_vertexZ; }
+
+b2Vec2 Entity_c::GetLinearVelocity() const
+{
+    if (m_physicsBody != nullptr) {
+        b2Vec2 const v = m_physicsBody->GetLinearVelocity();
+        return b2Vec2(v.x * kPixelsPerUnit, v.y * kPixelsPerUnit);
+    }
+    return m_previousPosition - GetPosition();
+}
+
+void Entity_c::SetScale(float x, float y)
+{
+    if (m_compoundSprite != nullptr) {
+        m_compoundSprite->SetScale(x, y);
+    }
+    SetBaseScale(x, y);
+}
+
+void Entity_c::SetScale(float s)
+{
+    SetScale(s, s);
+    SetBaseScale(s, s);
+    m_scaleDirty = true;
+}
+
+void Entity_c::SetBaseScale(float x, float y)
+{
+    m_baseScaleX = x;
+    m_baseScaleY = y;
+}
+
+void Entity_c::SetBaseColour(Stage::Color3B colour)
+{
+    m_baseColour = colour;
+    if (m_compoundSprite != nullptr) {
+        m_compoundSprite->SetColour(colour);
+    }
+}
+
+void Entity_c::ModulateColourOnToBaseColour(Stage::Color3B colour)
+{
+    float const t = 1.0f - m_colourModulation;
+    Stage::Color3B m = colour;
+    if (t >= 1.0f) {
+        m = Stage::Color3B{255, 255, 255};
+    } else if (t > 0.0f) {
+        auto lift = [t](std::uint8_t c) {
+            return static_cast<std::uint8_t>(static_cast<float>(c) + t * (255.0f - static_cast<float>(c)));
+        };
+        m = Stage::Color3B{lift(colour.r), lift(colour.g), lift(colour.b)};
+    }
+    if (m_compoundSprite == nullptr) {
+        return;
+    }
+    auto mix = [](std::uint8_t base, std::uint8_t mod) {
+        return static_cast<std::uint8_t>(static_cast<unsigned>(base) * mod / 255u);
+    };
+    m_compoundSprite->SetColour(
+        Stage::Color3B{mix(m_baseColour.r, m.r), mix(m_baseColour.g, m.g), mix(m_baseColour.b, m.b)});
+}
+
+Stage::Color3B Entity_c::GetModulatedColour() const
+{
+    return m_compoundSprite != nullptr ? m_compoundSprite->GetColour() : Stage::Color3B{0, 0, 0};
+}
+
+void Entity_c::SetVisible(bool visible)
+{
+    if (m_compoundSprite != nullptr) {
+        m_compoundSprite->SetVisible(visible);
+    }
+}
+
+bool Entity_c::IsVisible() const { return m_compoundSprite != nullptr && m_compoundSprite->IsVisible(); }
+
+void Entity_c::SetAnimationFrame(int frame)
+{
+    if (m_compoundSprite != nullptr) {
+        m_compoundSprite->SetAnimationFrame(frame);
+    }
+}
+
+void Entity_c::SetIsCulled(bool culled)
+{
+    m_isCulled = culled;
+    if (m_compoundSprite != nullptr) {
+        m_compoundSprite->SetIsCulled(culled);
+    }
+}
+
+void Entity_c::SetCullingSize(float halfWidth, float halfHeight)
+{
+    m_cullingHalfWidth = halfWidth;
+    m_cullingHalfHeight = halfHeight;
+}
+
+int Entity_c::ShouldCollide(Entity_c&) { return CollideAnswer::NoOpinion; }
+
+bool Entity_c::ResolveContact(Entity_c&, b2WorldManifold&) { return false; }
+
+void Entity_c::OnEnergyChanged(float) {}
+
+bool Entity_c::ModifyEnergy(float delta)
+{
+    using namespace Engine::AdvancedSprite::CompoundSpriteMotion;
+    float const now = Engine::Game_c::m_totalGameTime;
+    float const old = m_energy;
+    float const last = m_lastEnergyChangeTime;
+    m_lastEnergyChangeTime = now; // recorded on refused calls too
+    if (old == -1.0f || now - last < m_minEnergyChangeInterval) {
+        return false;
+    }
+    float const energy = old + delta;
+    m_energy = energy;
+    bool const ceilingChanged = std::ceil(old) != std::ceil(energy);
+    if (delta > 0.0f) {
+        if (ceilingChanged) {
+            GetOrCreateCompoundSprite().SendMessage(std::make_unique<Message_EnergyAdded>(energy));
+            OnEnergyChanged(old);
+        }
+        return true;
+    }
+    if (delta == 0.0f) {
+        return true;
+    }
+    if (energy < 0.0f) {
+        m_energy = 0.0f;
+    }
+    if (energy <= 0.0f) {
+        m_lifeState = LifeState::Died;
+        GetOrCreateCompoundSprite().SendMessage(std::make_unique<Message_Died>());
+    } else if (ceilingChanged) {
+        GetOrCreateCompoundSprite().SendMessage(std::make_unique<Message_EnergyRemoved>(energy));
+    }
+    OnEnergyChanged(old);
+    return true;
+}
+
+void Entity_c::AddState(EntityState_c& state) { m_stateManager.AddState(state); }
+
+void Entity_c::ChangeState(std::string const& name) { m_stateManager.ChangeState(name); }
+
+void Entity_c::LazyChangeState(std::string const& name) { m_stateManager.LazyChangeState(name); }
+
+void Entity_c::AddOnDestroyFunctor(OnDestroyFunctor* functor)
+{
+    if (functor != nullptr) {
+        m_onDestroyFunctors.push_back(functor);
+    }
+}
+
+} // namespace Engine::Entity

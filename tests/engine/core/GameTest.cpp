@@ -1,0 +1,289 @@
+// The main game layer through the stage's scene runner on the null backend: the frame's order,
+// dt clamping, loading progress, the hand-off, interface scale, grey mode and scene replacement.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/audio/Core.h"
+#include "engine/core/Game.h"
+#include "engine/input/Controller.h"
+#include "engine/scene/EffectsManager.h"
+#include "platform/stage/FileUtils.h"
+#include "platform/stage/Layer.h"
+#include "platform/stage/SceneRunner.h"
+#include "platform/stage/View.h"
+#include "platform/stage/null/NullBackend.h"
+#include "tests/engine/core/GameTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
+
+using Engine::Game_c;
+using GameTest::Trace;
+
+namespace
+{
+constexpr float kFrame = 1.0f / 60.0f;
+
+class GameLayerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
+        runner.SetBackend(std::make_unique<Stage::NullBackend>());
+        Stage::View::Instance().SetFrameSize(Stage::Size{1280.0f, 720.0f});
+        runner.SetView(&Stage::View::Instance());
+        Game_c::GameBootInitialise();
+    }
+
+    void SetUp() override
+    {
+        Trace().clear();
+        Game_c::m_specificGame = &m_game;
+    }
+
+    void TearDown() override
+    {
+        Stage::SceneRunner::Instance().End();
+        Game_c::m_specificGame = nullptr;
+        Trace().clear();
+    }
+
+    static void Frame(float dt = kFrame) { Stage::SceneRunner::Instance().DrawFrame(dt); }
+    static Game_c* Live() { return Game_c::m_currentScene.load(); }
+
+    void Start(std::string const& name = "TestLevel")
+    {
+        Stage::SceneRunner::Instance().RunWithScene(Game_c::scene(name));
+    }
+
+    // Frames until the layer is initialised (the loading thread sleeps between its steps).
+    bool RunUntilInitialised()
+    {
+        for (int i = 0; i < 2000; ++i)
+        {
+            Frame();
+            if (Live() != nullptr && Live()->m_initialised)
+            {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    // Waits, without drawing frames, until the loading thread has set the loaded flag.
+    static bool WaitForLoaded()
+    {
+        for (int i = 0; i < 2000 && !Live()->m_loaded.load(); ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return Live()->m_loaded.load();
+    }
+
+    std::vector<std::string> TraceOfOneFrame(float dt = kFrame)
+    {
+        Trace().clear();
+        Frame(dt);
+        return Trace();
+    }
+
+    GameTest::RecordingGame m_game;
+};
+
+TEST_F(GameLayerTest, FrameCallOrderForLoadingInitialisedAndPausedFrames)
+{
+    GameTest::RecordingPad pad;
+    Start(); // the frame that applies the scene is the layer's first (loading) frame
+    Engine::Controller::Controller_c& controller = Engine::Controller::Controller_c::Instance();
+
+    struct Case_s
+    {
+        char const* what;
+        std::vector<std::string> expected;
+    };
+    std::vector<Case_s> const cases = {
+        {"loading",
+         {"game.TickTune", "game.CreateGameCamera", "game.LoadingScreenInit", "game.lists",
+          "game.LoadingScreenRender", "pad", "camera.pre", "camera.move", "camera.post"}},
+        {"initialised", {"game.TickTune", "pad", "game.Tick", "rules.tick Frontend", "camera.pre", "camera.move", "camera.post"}},
+        {"paused", {"game.TickTune", "pad", "game.Tick", "rules.tick Frontend"}},
+    };
+    for (Case_s const& c : cases)
+    {
+        std::string const what = c.what;
+        if (what == "initialised")
+        {
+            ASSERT_TRUE(RunUntilInitialised());
+        }
+        if (what == "paused")
+        {
+            Live()->m_paused = true;
+        }
+        std::uint32_t const resets = controller.GetResetCount();
+        std::uint32_t const worldUpdates = controller.GetWorldUpdateCount();
+        std::uint32_t const audioTicks = Engine::AD::Core_c::GetTickCount();
+        std::uint32_t const effectTicks = Live()->m_effectsManager.GetTickCount();
+        EXPECT_EQ(TraceOfOneFrame(), c.expected) << c.what;
+        // Every frame: touches reset, audio and effects ticked; the world touch update only unpaused.
+        EXPECT_EQ(controller.GetResetCount(), resets + 1) << c.what;
+        EXPECT_EQ(Engine::AD::Core_c::GetTickCount(), audioTicks + 1) << c.what;
+        EXPECT_EQ(Live()->m_effectsManager.GetTickCount(), effectTicks + 1) << c.what;
+        EXPECT_EQ(controller.GetWorldUpdateCount(), worldUpdates + (what == "paused" ? 0u : 1u)) << c.what;
+    }
+}
+
+TEST_F(GameLayerTest, FrameTimeIsClampedForConsumersButSummedRaw)
+{
+    Start();
+    Frame();
+    ASSERT_TRUE(RunUntilInitialised());
+    struct Case_s
+    {
+        float dt;
+        float clamped;
+    };
+    for (Case_s const c : {Case_s{-0.1f, 0.0f}, Case_s{2.0f, 0.5f}, Case_s{0.25f, 0.25f}})
+    {
+        m_game.m_tickDts.clear();
+        m_game.m_tuneDts.clear();
+        float const before = Game_c::m_totalGameTime;
+        Live()->tick(c.dt);
+        ASSERT_EQ(m_game.m_tickDts.size(), 1u);
+        EXPECT_FLOAT_EQ(m_game.m_tickDts[0], c.clamped);
+        EXPECT_FLOAT_EQ(m_game.m_tuneDts[0], c.dt);
+        EXPECT_NEAR(Game_c::m_totalGameTime - before, c.dt, 1e-5f);
+    }
+}
+
+TEST_F(GameLayerTest, HandOffComesExactlyOneFrameAfterTheLoadedFlag)
+{
+    m_game.m_finished = false;
+    Start();
+    Frame();
+    Frame(); // loading starts
+    ASSERT_TRUE(Live()->m_loading);
+    for (int i = 0; i < 20; ++i)
+    {
+        Frame();
+    }
+    EXPECT_FALSE(Live()->m_loaded.load()) << "the loading screen has not finished";
+    m_game.m_finished = true;
+    ASSERT_TRUE(WaitForLoaded());
+    Frame(); // the flag is seen: one frame to wait
+    EXPECT_FALSE(Live()->m_initialised);
+    EXPECT_TRUE(Live()->m_loading);
+    Trace().clear();
+    Frame();
+    EXPECT_TRUE(Live()->m_initialised);
+    EXPECT_FALSE(Live()->m_loading);
+    std::vector<std::string> const& trace = Trace();
+    auto at = [&](char const* name) { return std::find(trace.begin(), trace.end(), name) - trace.begin(); };
+    EXPECT_LT(at("game.LoadingScreenRender"), at("game.LoadingScreenRelease"));
+    EXPECT_LT(at("game.LoadingScreenRelease"), at("game.Initialise"));
+    EXPECT_LT(at("game.Initialise"), at("game.Tick")) << "the game ticks in the hand-off frame";
+}
+
+TEST_F(GameLayerTest, ProgressAdvancesByTextureWeightsAndFailedTexturesCountAsArrived)
+{
+    TestSupport::TempDir dir;
+    dir.Write("a.png", std::string(100, 'x')); // not an image: arrives as the placeholder
+    dir.Write("b.png", std::string(300, 'y'));
+    Stage::FileUtils& files = Stage::FileUtils::Instance();
+    std::string const oldRoot = files.GetAssetRoot();
+    files.SetAssetRoot(dir.Path());
+    m_game.m_textures = {"a", "b"};
+    TestSupport::LogCapture log;
+    Start();
+    Frame();
+    ASSERT_TRUE(RunUntilInitialised());
+    EXPECT_TRUE(log.Contains("Textures Load Progress: 25.00%  100/400"));
+    EXPECT_TRUE(log.Contains("Textures Load Progress: 100.00%  400/400"));
+    EXPECT_EQ(log.Count("counted as arrived"), 2);
+    ASSERT_FALSE(m_game.m_progress.empty());
+    EXPECT_TRUE(std::is_sorted(m_game.m_progress.begin(), m_game.m_progress.end()));
+    EXPECT_FLOAT_EQ(m_game.m_progress.back(), 1.0f);
+    EXPECT_EQ(Live()->m_itemsLoaded.load(), 2);
+    files.SetAssetRoot(oldRoot);
+}
+
+TEST_F(GameLayerTest, InterfaceScaleFollowsTheWindow)
+{
+    struct Case_s
+    {
+        float w, h, x, y, narrowest;
+    };
+    for (Case_s const c : {Case_s{1280, 720, 0.9375f, 1.25f, 0.9375f}, Case_s{720, 1280, 0.9375f, 1.25f, 0.9375f},
+                           Case_s{1024, 1024, 1024.0f / 768.0f, 1.0f, 1.0f}, Case_s{800, 800, 800.0f / 768.0f, 800.0f / 1024.0f, 800.0f / 1024.0f}})
+    {
+        Stage::View::Instance().SetFrameSize(Stage::Size{c.w, c.h});
+        Stage::SceneRunner::Instance().SetView(&Stage::View::Instance());
+        Game_c::CalculateInterfaceScale();
+        EXPECT_FLOAT_EQ(Game_c::m_deviceScaleX, c.x) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(Game_c::m_deviceScaleY, c.y) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(Game_c::m_deviceScaleNarrowest, c.narrowest) << c.w << "x" << c.h;
+    }
+    Stage::View::Instance().SetFrameSize(Stage::Size{1280.0f, 720.0f});
+    Stage::SceneRunner::Instance().SetView(&Stage::View::Instance());
+    Game_c::CalculateInterfaceScale();
+}
+
+TEST_F(GameLayerTest, GreyModeDesaturatesOnlyWhenEnabledAndOn)
+{
+    Stage::Color4F const red{1.0f, 0.0f, 0.0f, 0.5f};
+    Game_c::m_greyModeEnabled = true;
+    Game_c::m_isGreyModeOn = true;
+    Stage::Color4F const grey = Game_c::ConvertToGreyIfNeeded(red);
+    EXPECT_NEAR(grey.r, 0.4699f, 1e-4f);
+    EXPECT_NEAR(grey.g, 0.3754f, 1e-4f);
+    EXPECT_NEAR(grey.b, 0.3754f, 1e-4f);
+    EXPECT_FLOAT_EQ(grey.a, 0.5f);
+    Stage::Color3B const greyBytes = Game_c::ConvertToGreyIfNeeded(Stage::Color3B{255, 0, 0});
+    EXPECT_EQ(greyBytes.r, 119); // 0.4699 x 255 truncated
+    EXPECT_EQ(greyBytes.g, 95);
+    Game_c::m_isGreyModeOn = false;
+    EXPECT_FLOAT_EQ(Game_c::ConvertToGreyIfNeeded(red).r, 1.0f);
+    Game_c::m_greyModeEnabled = false;
+    Game_c::m_isGreyModeOn = true;
+}
+
+TEST_F(GameLayerTest, ReplacementExitsTheRulesStateThenReleasesThenBuildsTheNewLayer)
+{
+    Start();
+    Frame();
+    ASSERT_TRUE(RunUntilInitialised());
+    Live()->ReplaceScene("Next");
+    Trace().clear();
+    Frame();
+    std::vector<std::string> const& trace = Trace();
+    auto at = [&](std::string const& name) { return std::find(trace.begin(), trace.end(), name) - trace.begin(); };
+    std::ptrdiff_t const exitAt = at("rules.exit Frontend live=TestLevel");
+    std::ptrdiff_t const releaseAt = at("game.ReleaseAll live=TestLevel");
+    ASSERT_LT(exitAt, static_cast<std::ptrdiff_t>(trace.size()));
+    ASSERT_LT(releaseAt, static_cast<std::ptrdiff_t>(trace.size()));
+    EXPECT_LT(exitAt, releaseAt);
+    EXPECT_EQ(Live()->m_sceneName, "Next");
+    ASSERT_TRUE(RunUntilInitialised()); // the old layer is destroyed on the way: no second exit
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                            [](std::string const& s) { return s.rfind("rules.exit", 0) == 0; }),
+              1);
+}
+
+TEST_F(GameLayerTest, ReplacementDuringLoadingStopsTheLoadingThreadFirst)
+{
+    m_game.m_finished = false; // the loading thread would wait for ever
+    TestSupport::LogCapture log;
+    Start();
+    Frame();
+    Frame();
+    ASSERT_TRUE(Live()->m_loading);
+    Live()->ReplaceScene("TestLevel");
+    Frame();
+    EXPECT_TRUE(log.Contains("released while loading"));
+    m_game.m_finished = true;
+    ASSERT_TRUE(RunUntilInitialised());
+}
+} // namespace

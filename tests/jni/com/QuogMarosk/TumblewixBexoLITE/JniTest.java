@@ -1,0 +1,62 @@
+package com.QuogMarosk.TumblewixBexoLITE;
+
+// Loads the native library (the JVM runs its JNI_OnLoad), then a small probe library that plays the
+// GL thread, and checks the entry points. Prints "ALL JNI ENTRY CHECKS PASSED" when every check holds.
+public class JniTest {
+    static native int onLoadVersion();
+    static native void setAudioInitialised(boolean on);
+    static native void runGLThreadWork();
+    static native boolean isAudioPauseOn();
+    static native int audioTickCount();
+    static native boolean glThreadSeesGameCircleReady();
+    static native boolean openWebPage(String url);
+
+    static int failures = 0;
+
+    static void check(boolean ok, String what) {
+        System.out.println((ok ? "ok: " : "FAILED: ") + what);
+        if (!ok) {
+            ++failures;
+        }
+    }
+
+    static void fromHostThread(Runnable r) throws InterruptedException {
+        Thread t = new Thread(r);
+        t.start();
+        t.join();
+    }
+
+    public static void main(String[] args) throws Exception {
+        System.load(args[0]); // libgravlin_native.so
+        System.load(args[1]); // the probe
+        final TumblewixBexoLITE activity = new TumblewixBexoLITE();
+
+        check(onLoadVersion() == 0x00010004, "JNI_OnLoad answers JNI 1.4");
+
+        activity.PauseAudio();
+        runGLThreadWork();
+        check(!isAudioPauseOn(), "PauseAudio before the audio core is up does nothing");
+
+        setAudioInitialised(true);
+        int ticks = audioTickCount();
+        fromHostThread(activity::PauseAudio);
+        check(!isAudioPauseOn(), "PauseAudio from the host thread waits for the GL thread");
+        runGLThreadWork();
+        check(isAudioPauseOn() && audioTickCount() == ticks + 1, "PauseAudio pauses, with one audio tick");
+        fromHostThread(activity::PauseAudio);
+        runGLThreadWork();
+        check(!isAudioPauseOn(), "PauseAudio again resumes");
+        setAudioInitialised(false);
+
+        check(!glThreadSeesGameCircleReady(), "game services not ready at load");
+        fromHostThread(activity::SetGameCircleReady);
+        check(glThreadSeesGameCircleReady(), "SetGameCircleReady is seen by the GL thread");
+
+        fromHostThread(() -> check(openWebPage("https://example.com/page"), "OpenWebPage from another thread"));
+        check("https://example.com/page".equals(TumblewixBexoLITE.lastUrl) && TumblewixBexoLITE.urlCalls == 1,
+              "OpenWebPage reaches openURL");
+
+        System.out.println(failures == 0 ? "ALL JNI ENTRY CHECKS PASSED" : failures + " JNI ENTRY CHECKS FAILED");
+        System.exit(failures == 0 ? 0 : 1);
+    }
+}
