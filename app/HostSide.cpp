@@ -27,7 +27,7 @@ Engine::SpecificGame_i* CreateGame()
     return s_gameFactory ? s_gameFactory() : nullptr;
 }
 
-void InitialiseRenderer(int width, int height)
+bool InitialiseRenderer(int width, int height)
 {
     Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
     if (runner.HasView())
@@ -38,17 +38,17 @@ void InitialiseRenderer(int width, int height)
         runner.ReloadAllTextures();
         runner.PostComeToForeground();
         runner.RestoreGLDefaults();
-        return;
+        return true;
     }
     if (s_application != nullptr)
     {
         // A launch that failed leaves no view; starting again would make a second game object.
         DebugPrintf("APP: renderer initialised again after a failed launch, ignored\n");
-        return;
+        return false;
     }
     Stage::View::Instance().SetFrameSize(Stage::Size{static_cast<float>(width), static_cast<float>(height)});
     s_application = new GameApplication_c();
-    s_application->Run();
+    return s_application->Run() == 0;
 }
 
 } // namespace App

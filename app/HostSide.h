@@ -21,8 +21,9 @@ Engine::SpecificGame_i* CreateGame();
 
 // GL thread. First call: frame size (width, height), the application object, launch. Later calls:
 // primitives, GL state cache, default shaders and every texture reloaded, "event_come_to_foreground"
-// posted, GL defaults restored; nothing of the engine layer or the game runs.
-void InitialiseRenderer(int width, int height);
+// posted, GL defaults restored; nothing of the engine layer or the game runs. True while the program
+// runs (launched now or before); false when its launch failed.
+bool InitialiseRenderer(int width, int height);
 
 // Any thread: asks for one audio-pause toggle on the GL thread.
 void QueueAudioPauseToggle();

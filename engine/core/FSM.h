@@ -1,7 +1,8 @@
 #pragma once
 // Named state machine over an owner type: states are heap objects registered by name and owned by
 // the machine. A change requested inside the owner's tick loop waits until the running state call
-// returns; one requested outside applies at once. GL thread only; the in-tick flag is not a lock.
+// returns; one requested outside applies at once. The current state is kept as a pointer beside its
+// name, so ticking it costs no lookup. GL thread only; the in-tick flag is not a lock.
 
 #include <memory>
 #include <string>
@@ -43,10 +44,10 @@ public:
     // Exits the current state (if any), then deletes every state.
     virtual ~FSM_c()
     {
-        FSMState_i<T>* current = GetState(m_currentName);
-        if (current != nullptr && m_owner != nullptr) {
-            current->OnExit(*m_owner);
+        if (m_current != nullptr && m_owner != nullptr) {
+            m_current->OnExit(*m_owner);
         }
+        m_current = nullptr;
         m_states.clear();
     }
 
@@ -72,9 +73,8 @@ public:
     void ChangeState(std::string const& name)
     {
         if (name.empty()) {
-            FSMState_i<T>* current = GetState(m_currentName);
-            if (current != nullptr && m_owner != nullptr) {
-                current->OnExit(*m_owner);
+            if (m_current != nullptr && m_owner != nullptr) {
+                m_current->OnExit(*m_owner);
             }
             return;
         }
@@ -112,16 +112,15 @@ public:
             if (m_inTick && !CountChange()) {
                 return;
             }
-            FSMState_i<T>* old = GetState(m_currentName);
-            if (old != nullptr) {
-                old->OnExit(*m_owner);
+            if (m_current != nullptr) {
+                m_current->OnExit(*m_owner);
             }
             m_previousName = std::move(m_currentName);
             m_currentName = std::move(m_nextName);
             m_nextName.clear();
-            FSMState_i<T>* entered = GetState(m_currentName);
-            if (entered != nullptr) {
-                entered->OnEnter(*m_owner);
+            m_current = FindState(m_currentName);
+            if (m_current != nullptr) {
+                m_current->OnEnter(*m_owner);
             }
         }
     }
@@ -135,16 +134,31 @@ public:
         m_capLogged = false;
         do {
             ApplyStateChange();
-            FSMState_i<T>* current = GetState(m_currentName);
-            if (current != nullptr && m_owner != nullptr) {
-                current->Tick(*m_owner, dt);
+            if (m_current != nullptr && m_owner != nullptr) {
+                m_current->Tick(*m_owner, dt);
             }
         } while (!m_nextName.empty() && CanChangeAgain());
         m_inTick = false;
     }
 
-    // Null when no state is registered under the name.
+    // Null when no state is registered under the name. The current state's name costs no lookup.
     FSMState_i<T>* GetState(std::string const& name) const
+    {
+        if (m_current != nullptr && name == m_currentName) {
+            return m_current;
+        }
+        return FindState(name);
+    }
+    // The state that receives Tick (borrowed), or null when none is current.
+    FSMState_i<T>* GetCurrentState() const { return m_current; }
+
+    std::string const& GetCurrentStateName() const { return m_currentName; }
+    std::string const& GetNextStateName() const { return m_nextName; }
+    std::string const& GetPreviousStateName() const { return m_previousName; }
+    bool IsInTick() const { return m_inTick; }
+
+private:
+    FSMState_i<T>* FindState(std::string const& name) const
     {
         if (name.empty()) {
             return nullptr;
@@ -153,12 +167,6 @@ public:
         return found == m_states.end() ? nullptr : found->second.get();
     }
 
-    std::string const& GetCurrentStateName() const { return m_currentName; }
-    std::string const& GetNextStateName() const { return m_nextName; }
-    std::string const& GetPreviousStateName() const { return m_previousName; }
-    bool IsInTick() const { return m_inTick; }
-
-private:
     // Counts one change of this tick; false (with the pending change dropped) past the cap.
     bool CountChange()
     {
@@ -180,6 +188,7 @@ private:
 
     std::unordered_map<std::string, std::unique_ptr<FSMState_i<T>>> m_states; // owned
     std::string m_currentName;
+    FSMState_i<T>* m_current = nullptr; // borrowed from m_states: the state m_currentName names
     std::string m_nextName;
     std::string m_previousName;
     T* m_owner = nullptr; // borrowed

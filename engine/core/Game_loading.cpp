@@ -92,7 +92,7 @@ void Game_c::PreLoadingScreenInitialise()
         m_gameCamera = m_specificGame->CreateGameCamera();
     }
     LayerManager::Instance().CreateLayers(*this);
-    // The immediate-mode drawer's per-scene Initialise does not exist yet; nothing to set up.
+    Debug::DebugDraw_c::Initialise();
     LoadingScreenInit();
     DebugPrintf("Game_c::PreLoadingScreenInitialise "
                 "=================================================================== OUT\n");
@@ -120,7 +120,7 @@ void Game_c::LoadingScreenInit()
         {
             DebugPrintf("SetUpLoad : %s\n", name.c_str());
         }
-        std::string const file = AdvancedSprite::AdvancedSprite_c::GetTextureInfoFromSpriteSheetName(name, nullptr);
+        std::string const file = AdvancedSprite::AdvancedSprite_c::GetTextureInfoFromSpriteSheetName(name).m_textureFile;
         if (Stage::TextureCache::IsCompressedName(file))
         {
             Stage::TextureCache::Instance().AddImage(file);
@@ -160,12 +160,12 @@ int Game_c::InitialiseBehindLoadingScreen(void* unused)
     using AdvancedSprite::AdvancedSprite_c;
     std::vector<unsigned long> weights;
     auto sheetSize = [](std::string const& name) {
-        return FileSize(AdvancedSprite_c::GetTextureInfoFromSpriteSheetName(name, nullptr));
+        return FileSize(AdvancedSprite_c::GetTextureInfoFromSpriteSheetName(name).m_textureFile);
     };
     auto addQueuedSheets = [&](std::vector<std::string> const& names) {
         for (std::string const& name : names)
         {
-            std::string const file = AdvancedSprite_c::GetTextureInfoFromSpriteSheetName(name, nullptr);
+            std::string const file = AdvancedSprite_c::GetTextureInfoFromSpriteSheetName(name).m_textureFile;
             if (!Stage::TextureCache::IsCompressedName(file))
             {
                 weights.push_back(FileSize(file));
@@ -282,7 +282,7 @@ int Game_c::InitialiseBehindLoadingScreen(void* unused)
         Physics::World_c::CachePhysics(name);
         LoadingSleep();
     }
-    // The physics cache has no seal flag yet; it is filled only here, on this thread.
+    Physics::World_c::m_physicsCacheIsSealed.store(true);
     physicsToLoad.clear();
 
     m_loadProgress.store(1.0f);
@@ -356,10 +356,11 @@ void Game_c::Initialise()
         {
             continue;
         }
-        // The text renderer's glyph cache does not exist yet: the font is named in the log only.
         DebugPrintf("%d/%d Debug::DebugDraw_c::CacheFont %s\n", ++running, fontCount, font->m_textureFile.c_str());
+        Debug::DebugDraw_c::CacheFont(*font, Debug::DebugDraw_c::m_charactersToCache);
     }
     fontsToLoad.clear();
+    Debug::DebugDraw_c::m_fontCacheIsSealed = true;
 
     setTouchEnabled(true);
     setAccelerometerEnabled(true);

@@ -179,6 +179,9 @@ void Game_c::ReleaseAll()
     m_effectsManager.ReleaseAll();
     DestroyAllEntities();
     AdvancedSprite::CompoundSprite::ReleaseAll();
+    // The particle sprite cache goes first, persistent entries too: the sprite release below frees
+    // every sprite and batch, and the cache must not keep pointers to them.
+    Effects::ParticleSystemAdvancedSprite::FlushAllCache();
     AdvancedSprite::AdvancedSprite_c::ReleaseAll(this);
     Zones::Zone::ReleaseAll();
     Physics::World_c::ReleaseCache();

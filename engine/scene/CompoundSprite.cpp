@@ -1,8 +1,11 @@
-// Compound sprites, the least an entity needs: transform with change flags, culling, messages to
-// the motion controller and the registry of live sprites. Layers come with the sprites work.
+// Compound sprites: the layer containers, the transform with its change flags, the settings that go
+// to every layer, messages to the motion controller, the per-frame tick and the registry passes.
 #include "engine/scene/CompoundSprite.h"
 
 #include <algorithm>
+
+#include "engine/core/Game.h"
+#include "engine/scene/AdvancedSprite.h"
 
 namespace Engine::AdvancedSprite {
 
@@ -28,17 +31,81 @@ std::string const& Message_EnergyRemoved::GetMessageType() const
 
 } // namespace CompoundSpriteMotion
 
-std::vector<CompoundSprite*> CompoundSprite::m_sprites;
+int CompoundSprite::m_numCompoundSprites = 0;
+int CompoundSprite::m_numLayers = 0;
+int CompoundSprite::m_numLayersTicked = 0;
 
-CompoundSprite::CompoundSprite() { m_sprites.push_back(this); }
+CompoundSprite::CompoundSprite() : m_layersByName(10) { m_layersByName.max_load_factor(1.0f); }
 
 CompoundSprite::~CompoundSprite()
 {
     m_motionController.reset();
-    auto const found = std::find(m_sprites.begin(), m_sprites.end(), this);
-    if (found != m_sprites.end()) {
-        m_sprites.erase(found);
+    // Last first, so no layer outlives the one it follows.
+    while (!m_layers.empty()) {
+        CompoundSpriteLayer* layer = m_layers.back();
+        m_layers.pop_back();
+        delete layer;
     }
+    m_layersByName.clear();
+}
+
+CompoundSpriteLayer* CompoundSprite::AddLayer(CompoundSpriteLayerDescription& description)
+{
+    CompoundSpriteLayer* layer = new CompoundSpriteLayer(description);
+    layer->m_previousLayer = m_layers.empty() ? nullptr : m_layers.back();
+    m_layers.push_back(layer);
+    m_layersByName[layer->GetName()] = layer;
+    layer->m_owner = this;
+    m_cullSizeChanged = true;
+    return layer;
+}
+
+void CompoundSprite::RemoveLayerAt(std::size_t index)
+{
+    CompoundSpriteLayer* layer = m_layers[index];
+    m_layers.erase(m_layers.begin() + static_cast<std::ptrdiff_t>(index));
+    auto const named = m_layersByName.find(layer->GetName());
+    if (named != m_layersByName.end() && named->second == layer) {
+        m_layersByName.erase(named);
+    }
+    delete layer; // layers that followed it read a null previous layer: they follow the root
+    m_cullSizeChanged = true;
+}
+
+void CompoundSprite::RemoveLayer(std::string const& name)
+{
+    auto const named = m_layersByName.find(name);
+    if (named == m_layersByName.end()) {
+        return;
+    }
+    auto const found = std::find(m_layers.begin(), m_layers.end(), named->second);
+    if (found == m_layers.end()) {
+        m_layersByName.erase(named);
+        return;
+    }
+    RemoveLayerAt(static_cast<std::size_t>(found - m_layers.begin()));
+}
+
+void CompoundSprite::RemoveLayer(CompoundSpriteLayer*& layer)
+{
+    auto const found = std::find(m_layers.begin(), m_layers.end(), layer);
+    if (found == m_layers.end()) {
+        return;
+    }
+    RemoveLayerAt(static_cast<std::size_t>(found - m_layers.begin()));
+    layer = nullptr;
+}
+
+CompoundSpriteLayer* CompoundSprite::GetLayer(std::string const& name)
+{
+    auto const named = m_layersByName.find(name);
+    return named != m_layersByName.end() ? named->second : nullptr;
+}
+
+CompoundSpriteLayer const* CompoundSprite::GetLayer(std::string const& name) const
+{
+    auto const named = m_layersByName.find(name);
+    return named != m_layersByName.end() ? named->second : nullptr;
 }
 
 void CompoundSprite::SetPosition(b2Vec2 const& position)
@@ -57,12 +124,40 @@ void CompoundSprite::SetRotation(float degrees)
     }
 }
 
+namespace {
+bool IsStorableScale(float value) { return value > 0.0f && value < 40.0f; }
+} // namespace
+
+void CompoundSprite::SetScaleX(float x)
+{
+    if (x == m_scaleX) {
+        return;
+    }
+    if (IsStorableScale(x)) {
+        m_scaleX = x;
+    }
+    m_transformChanged = true;
+    m_cullSizeChanged = true;
+}
+
+void CompoundSprite::SetScaleY(float y)
+{
+    if (y == m_scaleY) {
+        return;
+    }
+    if (IsStorableScale(y)) {
+        m_scaleY = y;
+    }
+    m_transformChanged = true;
+    m_cullSizeChanged = true;
+}
+
 void CompoundSprite::SetScale(float x, float y)
 {
     if (x == m_scaleX && y == m_scaleY) {
         return;
     }
-    if (x > 0.0f && x < 40.0f && y > 0.0f && y < 40.0f) {
+    if (IsStorableScale(x) && IsStorableScale(y)) {
         m_scaleX = x;
         m_scaleY = y;
     }
@@ -70,9 +165,17 @@ void CompoundSprite::SetScale(float x, float y)
     m_cullSizeChanged = true;
 }
 
-void CompoundSprite::SetVisible(bool) {}
+void CompoundSprite::SetVisible(bool visible)
+{
+    for (CompoundSpriteLayer* layer : m_layers) {
+        layer->SetVisible(visible);
+    }
+}
 
-bool CompoundSprite::IsVisible() const { return false; }
+bool CompoundSprite::IsVisible() const
+{
+    return std::any_of(m_layers.begin(), m_layers.end(), [](CompoundSpriteLayer const* l) { return l->IsVisible(); });
+}
 
 void CompoundSprite::SetIsCulled(bool culled)
 {
@@ -82,11 +185,67 @@ void CompoundSprite::SetIsCulled(bool culled)
     m_culled = culled;
 }
 
-void CompoundSprite::SetColour(Stage::Color3B) {}
+void CompoundSprite::SetColour(Stage::Color3B colour)
+{
+    for (CompoundSpriteLayer* layer : m_layers) {
+        layer->SetColour(colour);
+    }
+}
 
-Stage::Color3B CompoundSprite::GetColour() const { return Stage::Color3B{0, 0, 0}; }
+Stage::Color3B CompoundSprite::GetColour() const
+{
+    if (m_layers.empty()) {
+        return Stage::Color3B{0, 0, 0};
+    }
+    return m_layers.front()->GetSprite()->GetColour();
+}
 
-void CompoundSprite::SetAnimationFrame(int) {}
+void CompoundSprite::SetOpacity(std::uint8_t opacity)
+{
+    for (CompoundSpriteLayer* layer : m_layers) {
+        layer->SetOpacity(opacity);
+    }
+}
+
+void CompoundSprite::SetOpacityF(float opacity)
+{
+    SetOpacity(static_cast<std::uint8_t>(static_cast<int>(opacity * 255.0f) & 0xFF));
+}
+
+void CompoundSprite::SetFlipX(bool flip)
+{
+    for (CompoundSpriteLayer* layer : m_layers) {
+        layer->SetFlipX(flip);
+    }
+}
+
+void CompoundSprite::SetFlipY(bool flip)
+{
+    for (CompoundSpriteLayer* layer : m_layers) {
+        layer->SetFlipY(flip);
+    }
+}
+
+void CompoundSprite::SetZOrder(int zOrder, int localZ)
+{
+    for (CompoundSpriteLayer* layer : m_layers) {
+        layer->SetZOrder(zOrder, localZ);
+    }
+}
+
+void CompoundSprite::SetLayer(LayerDesc* drawingLayer, int zOrder, int localZ)
+{
+    for (CompoundSpriteLayer* layer : m_layers) {
+        layer->SetZOrder(drawingLayer, zOrder, localZ);
+    }
+}
+
+void CompoundSprite::SetFrameRate(int framesPerSecond)
+{
+    for (CompoundSpriteLayer* layer : m_layers) {
+        layer->SetFrameRate(framesPerSecond);
+    }
+}
 
 void CompoundSprite::SendMessage(std::unique_ptr<CompoundSpriteMotion::Message> message)
 {
@@ -95,10 +254,16 @@ void CompoundSprite::SendMessage(std::unique_ptr<CompoundSpriteMotion::Message> 
     }
 }
 
-void CompoundSprite::SetMotionController(
-    std::unique_ptr<CompoundSpriteMotion::MotionController_i> controller)
+void CompoundSprite::SetMotionController(std::unique_ptr<CompoundSpriteMotion::MotionController_i> controller)
 {
     m_motionController = std::move(controller);
+}
+
+void CompoundSprite::UpdatePhysics()
+{
+    for (CompoundSpriteLayer* layer : m_layers) {
+        layer->UpdatePhysics();
+    }
 }
 
 void CompoundSprite::Tick(float dt)
@@ -109,22 +274,60 @@ void CompoundSprite::Tick(float dt)
     if (m_motionController != nullptr) {
         m_motionController->Tick(dt, *this);
     }
+    bool const skipTime = m_skipTime;
+    m_skipTime = false;
+    for (std::size_t i = 0; i < m_layers.size(); ++i) {
+        CompoundSpriteLayer& layer = *m_layers[i];
+        layer.Tick(i > 0 && skipTime ? 0.0f : dt);
+        ++m_numLayersTicked;
+        if (!m_transformChanged && !layer.m_changed) {
+            continue;
+        }
+        float const sx = m_scaleX * m_baseScaleX * layer.m_secondScaleX * layer.m_scaleX;
+        float const sy = m_scaleY * m_baseScaleY * layer.m_secondScaleY * layer.m_scaleY;
+        AdvancedSprite_c& sprite = *layer.GetSprite();
+        if (sprite.getScaleX() != sx || sprite.getScaleY() != sy) {
+            sprite.setScaleX(sx);
+            sprite.setScaleY(sy);
+            layer.m_changed = true;
+        }
+        layer.UpdatePhysics();
+    }
+    // Cleared only now, so a layer that follows an earlier one sees its change in the same frame.
+    m_skipTime = false;
+    for (CompoundSpriteLayer* layer : m_layers) {
+        layer->m_changed = false;
+    }
     m_transformChanged = false;
 }
 
 void CompoundSprite::TickAll(float dt)
 {
-    // Index walk: a controller's tick may create sprites (appended, first ticked next frame).
-    std::size_t const count = m_sprites.size();
-    for (std::size_t i = 0; i < count && i < m_sprites.size(); ++i) {
-        m_sprites[i]->Tick(dt);
-    }
+    m_numCompoundSprites = 0;
+    m_numLayers = 0;
+    m_numLayersTicked = 0;
+    CompoundSpriteLayer::m_numApplyRelativeOffset = 0;
+    bool const showOffsets = Debug::DEBUG_DISPLAY_MODE == 8 || Debug::DEBUG_DISPLAY_MODE == 9;
+    // A registry pass: sprites created during it (by an animation-end callback, say) wait for the
+    // next frame; sprites deleted during it before their turn are not visited.
+    ForEach([dt, showOffsets](CompoundSprite& sprite) {
+        ++m_numCompoundSprites;
+        m_numLayers += static_cast<int>(sprite.m_layers.size());
+        if (showOffsets) {
+            sprite.m_transformChanged = true;
+        }
+        if (!sprite.m_culled || sprite.m_tickWhenCulled) {
+            sprite.Tick(dt);
+        }
+    });
 }
 
 void CompoundSprite::ReleaseAll()
 {
-    while (!m_sprites.empty()) {
-        delete m_sprites.back(); // the destructor leaves m_sprites
+    // Deletion happens outside any pass; a destructor that deletes another sprite is tolerated
+    // because the oldest survivor is looked up afresh each time.
+    while (CompoundSprite* sprite = First()) {
+        delete sprite;
     }
 }
 

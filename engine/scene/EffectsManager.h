@@ -1,22 +1,65 @@
 #pragma once
-// The scene's effects manager. What it does now: counts its ticks and releases (no effect kinds exist
-// yet), so the frame can tick it paused or running and the scene release can empty it.
-#include <cstdint>
+// The scene's effects manager: ticks its effects once per frame (only the ticks-when-paused list while
+// the game is paused), deletes the owned ones that report done at the next clean-up, and releases them
+// at scene end. Also keeps the peaks of the particle counters and draws them in debug mode 6.
+#include <box2d/box2d.h>
 
-namespace Engine::Effects
-{
-class EffectsManager
-{
+#include <vector>
+
+namespace Engine::Effects {
+
+class Effect_i;
+
+class EffectsManager {
 public:
-    // paused: only the effects that run while the game is paused advance.
+    EffectsManager();
+    // Frees the lists only: ReleaseAll releases the effects.
+    ~EffectsManager() = default;
+    EffectsManager(EffectsManager const&) = delete;
+    EffectsManager& operator=(EffectsManager const&) = delete;
+
+    // The manager owns the effect from now on, unless its not-owned flag is set. Null is ignored.
+    void AddEffect(Effect_i* effect);
+    void AddEffectThatTicksWhenPaused(Effect_i* effect);
+    // The effect leaves both lists (and is deleted when owned) at the next clean-up.
+    void RemoveEffect(Effect_i* effect);
+    // Whether the effect is in the effects list (the ticks-when-paused list is not searched).
+    bool EffectExists(Effect_i const* effect) const;
+    void ApplyOffset(b2Vec2 const& offset);
+
+    // One frame: clean-up, the effects list (unless paused), the ticks-when-paused list, the particle
+    // counter peaks and debug text, clean-up again. Effects added meanwhile first tick next frame.
     void Tick(float dt, bool paused);
+    // Ticks the effect in the slot; a done effect leaves the slot (null) and, when owned, goes on the
+    // to-delete list.
+    void TickAndDeleteIfDone(float dt, Effect_i*& slot);
+    // Drops null entries, then removes (and, when owned, deletes) every effect scheduled for deletion.
+    void DeleteEffectsScheduledForDeleting();
+    // Scene release: deletes every effect that agrees; those that refuse stay and keep ticking.
     void ReleaseAll();
 
-    std::uint32_t GetTickCount() const { return m_ticks; }
-    std::uint32_t GetReleaseCount() const { return m_releases; }
+    std::vector<Effect_i*> const& GetEffects() const { return m_effects; }
+    std::vector<Effect_i*> const& GetEffectsThatTickWhenPaused() const { return m_effectsThatTickWhenPaused; }
+    std::vector<Effect_i*> const& GetEffectsToDelete() const { return m_toDelete; }
+
+    // Peaks of the per-frame particle counters, kept across frames.
+    struct Peaks_s {
+        int m_tickedParticleSystems = 0;
+        int m_tickedParticles = 0;
+        int m_culledParticleSystems = 0;
+        int m_spritesUpdated = 0;
+        int m_spritesCreated = 0;
+    };
+    Peaks_s const& GetPeaks() const { return m_peaks; }
 
 private:
-    std::uint32_t m_ticks = 0;
-    std::uint32_t m_releases = 0;
+    void TickList(float dt, std::vector<Effect_i*>& list);
+    void UpdateParticleCounters();
+
+    std::vector<Effect_i*> m_effects;                   // owned unless an entry's not-owned flag is set
+    std::vector<Effect_i*> m_effectsThatTickWhenPaused; // owned unless an entry's not-owned flag is set
+    std::vector<Effect_i*> m_toDelete;                  // borrowed: entries of the two lists
+    Peaks_s m_peaks;
 };
+
 } // namespace Engine::Effects

@@ -14,6 +14,7 @@
 #include "engine/core/Noncopyable.h"
 #include "engine/core/NotadPointer.h"
 #include "engine/core/Variant.h"
+#include "engine/scene/AnimChainEntry.h"
 #include "engine/scene/EntityState.h"
 #include "platform/stage/Types.h"
 
@@ -167,6 +168,15 @@ public:
     // The entity's sprite, created empty on first need.
     Engine::AdvancedSprite::CompoundSprite& GetOrCreateCompoundSprite();
 
+    // Animation chain (built with AnimManager_c): drops everything queued up to the newest sequence,
+    // running the steps marked to run even when interrupted.
+    void ResetChain();
+    // Applies the chain's next steps up to the next animation, callback change or abort; then waits
+    // for the end of the driving layer's animation, or, with the chain empty, stops listening.
+    void ProcessNextAnimChainEntry();
+    std::vector<AnimChainEntry_c> const& GetAnimChain() const { return m_animChain; }
+    bool IsAnimChainChanged() const { return m_animChainChanged; }
+
     // The live entity with that id, or null.
     static Entity_c* FindByUniqueId(unsigned id);
     // The per-frame passes, called by the frame tick. They survive creation and removal of
@@ -216,8 +226,15 @@ protected:
     float m_rotation = 0.0f;             // used when there is no compound sprite
     float m_vertexZ = 0.0f;              // used when there is no compound sprite
     bool m_isCulled = false;
+    std::vector<AnimChainEntry_c> m_animChain; // front first
+    std::int32_t m_animChainDepth = 0;
+    bool m_inAnimChainCallback = false;
+    bool m_animChainChanged = false;
+    std::string m_animChainLayerName;
 
 private:
+    friend class AnimManager_c;
+    friend class AnimChainEntry_c;
     bool HasBodyWithMass() const;
     void TakeTransformFromBody();
     b2Body* CreateHitBody(float density, float angularDamping, bool fixedRotation);

@@ -4,6 +4,7 @@
 #include "engine/scene/LayerManager.h"
 
 #include "engine/core/DebugPrintf.h"
+#include "engine/scene/AdvancedSprite.h"
 #include "engine/scene/ShaderServices.h"
 #include "engine/scene/Lighting.h"
 
@@ -11,17 +12,15 @@ namespace Engine {
 
 namespace {
 
-// What these do now: the animated sprite has no colour or outline operations yet, so a colour push
-// and an outline reach no sprite (the dirty flag is still consumed once per change).
+// The layer's colour reaches a sprite through its colour setter (grey-mode conversion included).
 void PushColourToSprite(AdvancedSprite::AdvancedSprite_c& sprite, Stage::Color3B colour)
 {
-    (void)sprite;
-    (void)colour;
+    sprite.setColor(colour);
 }
 
 void DrawSpriteOutline(AdvancedSprite::AdvancedSprite_c& sprite)
 {
-    (void)sprite;
+    sprite.DrawOutline();
 }
 
 } // namespace

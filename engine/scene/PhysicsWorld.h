@@ -4,6 +4,8 @@
 // listener below turn tags back into entities, zones and compound-sprite layers and route each
 // contact to their handlers. Contact handlers run between sub-steps, with the world unlocked, so
 // they may create, destroy, enable and disable bodies. GL thread only (the shape cache excepted).
+#include <atomic>
+
 #include <box2d/box2d.h>
 
 #include <cstdint>
@@ -225,6 +227,8 @@ public:
     static std::vector<b2Vec2> FlipVertices(std::vector<b2Vec2> const& vertices, bool flipX, bool flipY);
 
     static std::unordered_map<std::string, CacheEntry*> m_dictionaryCache; // owned entries
+    // Set by the scene loader once every physics file of the scene is cached.
+    static inline std::atomic<bool> m_physicsCacheIsSealed{false};
 
 private:
     void ApplyDeferred();

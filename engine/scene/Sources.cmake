@@ -5,18 +5,37 @@ target_sources(engine PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Entity_physics.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EntityState.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CompoundSprite.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CompoundSprite_animation.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CompoundSpriteLayer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CompoundSpriteLayer_motion.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TilingSprite.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ZoneShape.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Zone.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LayerManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Lighting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Camera.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AdvancedSprite.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AdvancedSprite_animation.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AdvancedSprite_batches.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AdvancedSprite_sheets.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AdvancedSprite_chain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SpriteDescription.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SpriteFactory.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AnimManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ParticleSystemAdvancedSprite.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EffectsParticleSystem.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EffectsManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EffectsFade.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EntitySimplePhysics.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EntityExplodingBits.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EntityScreenRelative.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PhysicsWorld.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PhysicsWorld_contacts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PhysicsWorld_shapes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PhysicsDebugDraw.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DebugDraw.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Camera_matrices.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DebugDraw_batches.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DebugDraw_text.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DebugDraw_textcache.cpp
 )

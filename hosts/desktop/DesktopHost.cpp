@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/Gles2ShaderServices.h"
+#include "engine/scene/ShaderServices.h"
 #include "hosts/desktop/InputMapping.h"
 #include "platform/stage/Accelerometer.h"
 #include "platform/stage/Application.h"
@@ -390,6 +392,9 @@ int Run(Options_s const& options, Stage::Application& application)
     {
         return 1;
     }
+    // The engine's shader services live on this backend's shader cache while it draws.
+    App::Gles2ShaderServices_c shaderServices(backend->Shaders());
+    Engine::ShaderServices_i::Install(&shaderServices);
     runner.SetBackend(std::move(backend));
     Stage::View::Instance().SetFrameSize(
         Stage::Size{static_cast<float>(drawableWidth), static_cast<float>(drawableHeight)});
@@ -437,7 +442,8 @@ int Run(Options_s const& options, Stage::Application& application)
     }
     runner.End();
     Stage::TouchDispatcher::Instance().CancelAllTouches();
-    // The GL backend goes while the context is still alive.
+    // The GL backend goes while the context is still alive, after its shader services.
+    Engine::ShaderServices_i::Install(nullptr);
     runner.SetBackend(std::make_unique<Stage::NullBackend>());
     std::printf("desktop: frames=%llu\n", static_cast<unsigned long long>(frame));
     return result;

@@ -1,18 +1,23 @@
 // The headless host: option and script parsing, the log watch for --fail-on texts, and the frame loop
 // on the null backend or a windowless GL ES 2 context (scripted input first, then one runner frame of
-// exactly 1/60 s, then the frame's PNG when it is one to capture).
+// exactly 1/60 s, then the frame's PNG when it is one to capture, then the loading watch).
 #include "hosts/headless/HeadlessHost.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
+#include "app/Gles2ShaderServices.h"
+#include "engine/core/Game.h"
+#include "engine/core/SpecificGame.h"
+#include "engine/scene/ShaderServices.h"
 #include "platform/stage/Accelerometer.h"
-#include "platform/stage/Application.h"
 #include "platform/stage/Clock.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/Log.h"
@@ -29,6 +34,37 @@ namespace Headless
 namespace
 {
 constexpr float kFrameTime = 1.0f / 60.0f;
+constexpr auto kLoadedWaitLimit = std::chrono::seconds(1);
+
+// After a frame: when the live layer still loads but its game's loading screen has finished, waits
+// until the loading thread has set the loaded flag (or the limit passed, with a log line).
+void WaitForLoadingThread()
+{
+    Engine::Game_c* live = Engine::Game_c::m_currentScene.load(std::memory_order_acquire);
+    Engine::SpecificGame_i* game = Engine::Game_c::m_specificGame;
+    if (live == nullptr || game == nullptr || !live->m_loading || live->m_loaded.load(std::memory_order_acquire) ||
+        !game->LoadingScreenHasFinished())
+    {
+        return;
+    }
+    auto const until = std::chrono::steady_clock::now() + kLoadedWaitLimit;
+    while (!live->m_loaded.load(std::memory_order_acquire))
+    {
+        if (std::chrono::steady_clock::now() > until)
+        {
+            Stage::Log("headless: the loading thread did not report within a second\n");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
+// Whether the live layer has not yet been initialised (its loading is still under way).
+bool IsLoading()
+{
+    Engine::Game_c* live = Engine::Game_c::m_currentScene.load(std::memory_order_acquire);
+    return live != nullptr && !live->m_initialised;
+}
 
 bool ParseUnsigned(char const* text, std::uint64_t& out)
 {
@@ -338,7 +374,7 @@ bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::
     return true;
 }
 
-int Run(Options_s const& options, Stage::Application& application)
+int Run(Options_s const& options, Launch const& launch)
 {
     std::vector<ScriptEvent_s> events;
     if (!options.script.empty())
@@ -382,6 +418,7 @@ int Run(Options_s const& options, Stage::Application& application)
     // The GL context outlives the backend: the backend deletes its GL objects in it.
     Stage::EglSurfaceless context;
     Stage::NullBackend const* records = nullptr;
+    std::unique_ptr<App::Gles2ShaderServices_c> shaderServices;
     if (options.gles2)
     {
         if (!context.Create(static_cast<int>(kFrameWidth), static_cast<int>(kFrameHeight)))
@@ -395,6 +432,8 @@ int Run(Options_s const& options, Stage::Application& application)
             std::fprintf(stderr, "headless: the GL ES 2 backend did not initialise\n");
             return 1;
         }
+        shaderServices = std::make_unique<App::Gles2ShaderServices_c>(backend->Shaders());
+        Engine::ShaderServices_i::Install(shaderServices.get());
         runner.SetBackend(std::move(backend));
     }
     else
@@ -403,16 +442,16 @@ int Run(Options_s const& options, Stage::Application& application)
         records = backend.get();
         runner.SetBackend(std::move(backend));
     }
-    Stage::View::Instance().SetFrameSize(Stage::Size{kFrameWidth, kFrameHeight});
     Stage::Log("headless: start frames=%llu\n", static_cast<unsigned long long>(options.frames));
 
-    int const launch = application.Run();
+    int const launched = launch(static_cast<int>(kFrameWidth), static_cast<int>(kFrameHeight)) ? 0 : 1;
     std::size_t next = 0;
     std::uint64_t frame = 0;
+    std::uint64_t loadingFrames = 0;
     std::uint64_t glDrawCalls = 0;
     std::size_t captured = 0;
     bool const capturing = options.gles2 && !options.capture.empty();
-    if (launch == 0)
+    if (launched == 0)
     {
         for (; frame < options.frames; ++frame)
         {
@@ -436,13 +475,21 @@ int Run(Options_s const& options, Stage::Application& application)
                                static_cast<unsigned long long>(frame + 1), path.c_str());
                 }
             }
+            if (IsLoading())
+            {
+                ++loadingFrames;
+            }
+            WaitForLoadingThread();
         }
     }
     runner.End();
     Stage::TouchDispatcher::Instance().CancelAllTouches();
 
     std::uint64_t const drawCalls = (records != nullptr) ? records->TotalDrawCalls() : glDrawCalls;
-    // The GL backend goes while its context is still current; the context goes when Run returns.
+    // The GL backend goes while its context is still current; the context goes when Run returns. The
+    // shader services on its cache are uninstalled first.
+    Engine::ShaderServices_i::Install(nullptr);
+    shaderServices.reset();
     runner.SetBackend(std::make_unique<Stage::NullBackend>());
     if (capturing)
     {
@@ -450,12 +497,12 @@ int Run(Options_s const& options, Stage::Application& application)
     }
 
     std::size_t const matches = watch.Matches();
-    std::printf("frames=%llu time=%.3f draw_calls=%llu last_frame_draw_calls=%u events=%zu log_lines=%zu "
-                "fail_matches=%zu\n",
+    std::printf("frames=%llu time=%.3f loading_frames=%llu draw_calls=%llu last_frame_draw_calls=%u events=%zu "
+                "log_lines=%zu fail_matches=%zu\n",
                 static_cast<unsigned long long>(frame), static_cast<double>(frame) / 60.0,
-                static_cast<unsigned long long>(drawCalls), runner.GetDrawCallCount(), next,
-                watch.Lines(), matches);
+                static_cast<unsigned long long>(loadingFrames), static_cast<unsigned long long>(drawCalls),
+                runner.GetDrawCallCount(), next, watch.Lines(), matches);
     std::fflush(stdout);
-    return (launch != 0 || matches > 0) ? 1 : 0;
+    return (launched != 0 || matches > 0) ? 1 : 0;
 }
 } // namespace Headless

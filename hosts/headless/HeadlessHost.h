@@ -1,17 +1,14 @@
 #pragma once
-// The headless host: runs an application for a fixed number of frames of exactly 1/60 s, feeding
-// scripted touches and tilts, and reports a one-line summary. Log lines that contain a --fail-on text
-// make the run fail. The null backend draws by default; --gles2 renders on a windowless GL ES 2
-// context and --capture writes chosen frames as PNG files.
+// The headless host: launches the program and runs it for a fixed number of frames of exactly 1/60 s,
+// feeding scripted touches and tilts, and reports a one-line summary with the frames the scene's
+// loading took. Log lines that contain a --fail-on text make the run fail. The null backend draws by
+// default; --gles2 renders on a windowless GL ES 2 context (with the engine's shader services on its
+// shader cache) and --capture writes chosen frames as PNG files.
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
-
-namespace Stage
-{
-class Application;
-}
 
 namespace Headless
 {
@@ -68,8 +65,13 @@ bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::
 constexpr float kFrameWidth = 720.0f;
 constexpr float kFrameHeight = 1280.0f;
 
-// Sets up the stage (backend, files, clock, view frame size), launches the application and steps the
-// frames. 0 on success, 1 when a --fail-on text was logged, the launch failed or the GL ES 2 context
-// could not be made, 2 for bad input.
-int Run(Options_s const& options, Stage::Application& application);
+// Starts the program with the frame size; false when its launch failed.
+using Launch = std::function<bool(int width, int height)>;
+
+// Sets up the stage (backend, files, clock), launches and steps the frames. Once the live layer's
+// loading screen has finished, the host waits (at most a second) for the loading thread to report
+// before the next frame, so the hand-off frame does not depend on thread timing. 0 on success, 1 when
+// a --fail-on text was logged, the launch failed or the GL ES 2 context could not be made, 2 for bad
+// input.
+int Run(Options_s const& options, Launch const& launch);
 } // namespace Headless

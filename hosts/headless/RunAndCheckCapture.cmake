@@ -1,9 +1,13 @@
 # Runs gravlin-headless with --gles2 --capture into a fresh folder and checks that the PNG of the
 # expected frame was written and starts with the PNG signature.
-# -DHEADLESS=<exe> -DOUT_DIR=<folder> -DFRAMES=<n> -DEXPECT=<file name>
+# -DHEADLESS=<exe> -DOUT_DIR=<folder> -DFRAMES=<n> -DEXPECT=<file name> [-DASSETS=<asset pack folder>]
 file(REMOVE_RECURSE "${OUT_DIR}")
 file(MAKE_DIRECTORY "${OUT_DIR}")
-execute_process(COMMAND "${HEADLESS}" --gles2 --frames ${FRAMES} --capture "${OUT_DIR}"
+set(_assets "")
+if(ASSETS)
+    set(_assets --assets "${ASSETS}")
+endif()
+execute_process(COMMAND "${HEADLESS}" --gles2 --frames ${FRAMES} ${_assets} --capture "${OUT_DIR}"
                 RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
 message("${_out}${_err}")
 if(NOT _rc EQUAL 0)

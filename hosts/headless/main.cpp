@@ -1,43 +1,12 @@
-// gravlin-headless: the desktop host without a screen. For now it runs an empty scene (one black
-// colour layer) so the frame loop, input feeding and log checks can be exercised end to end.
+// gravlin-headless: the program without a screen. It installs its test game object, then starts the
+// program through the host-side entries exactly as a phone host's renderer does (the JVM load hook
+// has nothing to hand over here): the first scene loads behind the logo loading screen and runs.
 #include <cstdio>
 #include <string>
 
+#include "app/HostSide.h"
 #include "hosts/headless/HeadlessHost.h"
-#include "platform/stage/Application.h"
-#include "platform/stage/Layer.h"
-#include "platform/stage/SceneRunner.h"
-#include "platform/stage/View.h"
-
-namespace
-{
-class EmptySceneApplication : public Stage::Application
-{
-public:
-    bool ApplicationDidFinishLaunching() override
-    {
-        Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
-        Stage::View& view = Stage::View::Instance();
-        runner.SetView(&view);
-        Stage::Size const frame = view.GetFrameSize();
-        view.SetDesignResolutionSize(frame.width, frame.height, Stage::ResolutionPolicy::NoBorder);
-        runner.SetDepthTest(false);
-        runner.SetProjection(Stage::Projection::TwoD);
-        runner.SetDisplayStats(false);
-        runner.SetAnimationInterval(static_cast<double>(1.0f / 60.0f));
-        Stage::Scene* scene = Stage::Scene::create();
-        Stage::ColourLayer* layer = Stage::ColourLayer::create(Stage::Color4B{0, 0, 0, 255});
-        if (scene == nullptr || layer == nullptr || !scene->addChild(layer))
-        {
-            return false;
-        }
-        runner.RunWithScene(scene);
-        return true;
-    }
-    void ApplicationDidEnterBackground() override { Stage::SceneRunner::Instance().Pause(); }
-    void ApplicationWillEnterForeground() override { Stage::SceneRunner::Instance().Resume(); }
-};
-} // namespace
+#include "hosts/headless/TestGame.h"
 
 int main(int argc, char** argv)
 {
@@ -52,6 +21,7 @@ int main(int argc, char** argv)
                      error.c_str());
         return 2;
     }
-    EmptySceneApplication application;
-    return Headless::Run(options, application);
+    // The game object lives until the process ends, as the program's does.
+    App::SetGameFactory([]() -> Engine::SpecificGame_i* { return new Headless::TestGame_c(); });
+    return Headless::Run(options, [](int width, int height) { return App::InitialiseRenderer(width, height); });
 }

@@ -1,28 +1,14 @@
 #include "tools/assetgen/Manifest.h"
 #include "tools/assetgen/Kinds.h"
 #include "tools/assetgen/Pack.h"
+#include "tests/tools/CheckManifest.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-std::string const kLabelFont = std::string("labelfont ttf=") + GRAVLIN_DEJAVU_TTF + "\n";
-
-// Parses and checks a manifest without writing anything; returns the error, empty when it is good.
-std::string CheckManifest(std::string const& text)
-{
-    std::vector<AssetGen::ManifestLine_s> lines;
-    std::string error;
-    if (!AssetGen::ParseManifest(text, lines, error))
-    {
-        return error;
-    }
-    AssetGen::PackOptions_s options;
-    options.outputDir = "/nonexistent";
-    options.write = false;
-    int files = 0;
-    return AssetGen::RunManifest(lines, options, files, error) ? std::string() : error;
-}
+using ToolsTest::CheckManifest;
+using ToolsTest::kLabelFont;
 
 TEST(AssetGenManifest, SplitsEntriesIntoKindAndFieldsAndSkipsComments)
 {
@@ -72,7 +58,8 @@ TEST(AssetGenManifest, RejectsBadLinesNamingTheLineAndTheFault)
         char const* error;
     };
     Case_s const cases[] = {
-        {"imgae path=a.png", "line 2: unknown kind 'imgae' (known: labelfont, image, sequence, font)"},
+        {"imgae path=a.png",
+         "line 2: unknown kind 'imgae' (known: labelfont, image, sequence, font, sheet, particles, shapes)"},
         {"image path=a.png size=8x8 colour=#112233", "line 2: image needs 'label='"},
         {"image path=a.png size=8x8 colour=#112233 label=\"\"", "line 2: 'label' must not be empty"},
         {"image path=/a.png size=8x8 colour=#112233 label=A",

@@ -84,7 +84,8 @@ TEST(AssetGenPack, RealManifestWritesEveryLoadingScreenFrameByItsName)
     int files = 0;
     std::string error;
     ASSERT_TRUE(Build(GRAVLIN_ASSET_MANIFEST, pack, files, error)) << error;
-    EXPECT_EQ(files, 91) << "89 loading-screen frames and the font's descriptor and page";
+    EXPECT_EQ(files, 95) << "89 loading-screen frames, the font's descriptor and page, the demo sheet's "
+                            "texture and list, the demo particles and the demo shapes";
 
     char const* const names[] = {
         "BACKDROP_00000.png",

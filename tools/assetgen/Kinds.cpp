@@ -2,9 +2,13 @@
 
 #include "tools/assetgen/BitmapFont.h"
 #include "tools/assetgen/Pack.h"
+#include "tools/assetgen/Particles.h"
+#include "tools/assetgen/Shapes.h"
+#include "tools/assetgen/Sheet.h"
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace AssetGen
 {
@@ -199,11 +203,204 @@ bool RunFont(ManifestLine_s const& line, PackContext_c& pack, std::string& error
     return true;
 }
 
+bool EndsWith(std::string_view text, std::string_view end)
+{
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+bool WriteText(PackContext_c& pack, std::string const& packPath, std::string const& text, std::string& error)
+{
+    std::string const file = pack.OutputFile(packPath);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+    if (!out.flush())
+    {
+        error = "cannot write \"" + file + "\"";
+        return false;
+    }
+    pack.CountFile();
+    return true;
+}
+
+// Claims every path for the line.
+bool ClaimAll(ManifestLine_s const& line, PackContext_c& pack, std::vector<std::string> const& paths,
+              std::string& error)
+{
+    std::string message;
+    for (std::string const& path : paths)
+    {
+        if (!pack.Claim(path, line.number, message))
+        {
+            error = LineError(line, message);
+            return false;
+        }
+    }
+    return true;
+}
+
+// sheet path=NAME frame=WxH layout=grid|rows columns=N animations="P:N:#RGB ..." [images="N:#RGB ..."]:
+// NAME.png and NAME.plist.
+bool RunSheet(ManifestLine_s const& line, PackContext_c& pack, std::string& error)
+{
+    FieldReader_c fields(line);
+    std::string const path = fields.OutputPath("path");
+    SheetRecipe_s recipe;
+    fields.Size("frame", recipe.frameWidth, recipe.frameHeight);
+    std::string const layout = fields.Text("layout");
+    recipe.columns = fields.Int("columns", 1, 256);
+    std::string const animations = fields.Text("animations");
+    std::string const images = fields.Has("images") ? fields.Text("images") : std::string();
+    std::string message;
+    if (EndsWith(path, ".png") || EndsWith(path, ".plist"))
+    {
+        fields.Fail("'path' names the sheet without an extension: \"" + path + "\"");
+    }
+    if (layout == "rows" || layout == "grid")
+    {
+        recipe.layout = layout == "rows" ? SheetLayout::Rows : SheetLayout::Grid;
+    }
+    else if (!layout.empty())
+    {
+        fields.Fail("'layout' must be grid or rows, not \"" + layout + "\"");
+    }
+    if (!animations.empty() && !ParseSheetAnimations(animations, recipe.animations, message))
+    {
+        fields.Fail(message);
+    }
+    if (!images.empty() && !ParseSheetImages(images, recipe.images, message))
+    {
+        fields.Fail(message);
+    }
+    if (!fields.Finish(error) || !RequireLabelFont(line, pack, error))
+    {
+        return false;
+    }
+    SheetPlan_s plan;
+    if (!PlanSheet(recipe, plan, message))
+    {
+        error = LineError(line, message);
+        return false;
+    }
+    std::string const texturePath = path + ".png";
+    std::string const listPath = path + ".plist";
+    if (!ClaimAll(line, pack, {texturePath, listPath}, error))
+    {
+        return false;
+    }
+    pack.AddSpriteName(path);
+    for (SheetFrame_s const& frame : plan.frames)
+    {
+        if (frame.number == 0)
+        {
+            pack.AddSpriteName(frame.name);
+        }
+    }
+    if (!pack.Writing())
+    {
+        return true;
+    }
+    Image_c texture(plan.width, plan.height);
+    DrawSheet(plan, recipe, *pack.LabelFont(), texture);
+    std::string const textureName = std::filesystem::path(texturePath).filename().string();
+    if (!texture.WritePng(pack.OutputFile(texturePath), message))
+    {
+        error = LineError(line, message);
+        return false;
+    }
+    pack.CountFile();
+    if (!WriteText(pack, listPath, SheetPropertyList(plan, recipe, textureName), message))
+    {
+        error = LineError(line, message);
+        return false;
+    }
+    return true;
+}
+
+// particles path=P.plist texture=SPRITE [preset=NAME] [values="key=value ..."]
+bool RunParticles(ManifestLine_s const& line, PackContext_c& pack, std::string& error)
+{
+    FieldReader_c fields(line);
+    std::string const path = fields.OutputPath("path");
+    ParticleList_s list;
+    list.textureFileName = fields.Text("texture");
+    std::string const preset = fields.Has("preset") ? fields.Text("preset") : std::string();
+    std::string const values = fields.Has("values") ? fields.Text("values") : std::string();
+    if (!path.empty() && !EndsWith(path, ".plist"))
+    {
+        fields.Fail("'path' must end in .plist: \"" + path + "\"");
+    }
+    std::string message;
+    if (!fields.Has("preset") && !fields.Has("values"))
+    {
+        fields.Fail("particles needs 'preset=' or 'values=' (or both)");
+    }
+    else if (!BuildParticleList(preset, values, list, message))
+    {
+        fields.Fail(message);
+    }
+    if (!fields.Finish(error))
+    {
+        return false;
+    }
+    std::string sprite = list.textureFileName;
+    if (EndsWith(sprite, ".png"))
+    {
+        sprite.resize(sprite.size() - 4);
+    }
+    if (!pack.HasSpriteName(sprite))
+    {
+        error = LineError(line,
+                          "'texture' must name a sheet or an animation (its first frame) made by an earlier "
+                          "sheet entry, with or without \".png\": \"" +
+                              list.textureFileName + "\"");
+        return false;
+    }
+    if (!ClaimAll(line, pack, {path}, error))
+    {
+        return false;
+    }
+    if (pack.Writing() && !WriteText(pack, path, ParticlePropertyList(list), message))
+    {
+        error = LineError(line, message);
+        return false;
+    }
+    return true;
+}
+
+// shapes path=P.plist bodies="NAME:SHAPE[+SHAPE] ..."
+bool RunShapes(ManifestLine_s const& line, PackContext_c& pack, std::string& error)
+{
+    FieldReader_c fields(line);
+    std::string const path = fields.OutputPath("path");
+    std::string const text = fields.Text("bodies");
+    if (!path.empty() && !EndsWith(path, ".plist"))
+    {
+        fields.Fail("'path' must end in .plist: \"" + path + "\"");
+    }
+    std::vector<ShapeBody_s> bodies;
+    std::string message;
+    if (!text.empty() && !ParseShapeBodies(text, bodies, message))
+    {
+        fields.Fail(message);
+    }
+    if (!fields.Finish(error) || !ClaimAll(line, pack, {path}, error))
+    {
+        return false;
+    }
+    if (pack.Writing() && !WriteText(pack, path, ShapesPropertyList(bodies), message))
+    {
+        error = LineError(line, message);
+        return false;
+    }
+    return true;
+}
+
 constexpr Kind_s kKinds[] = {
-    {"labelfont", &RunLabelFont},
-    {"image", &RunImage},
-    {"sequence", &RunSequence},
-    {"font", &RunFont},
+    {"labelfont", &RunLabelFont}, {"image", &RunImage}, {"sequence", &RunSequence},
+    {"font", &RunFont},           {"sheet", &RunSheet}, {"particles", &RunParticles},
+    {"shapes", &RunShapes},
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 
 namespace AssetGen
 {
@@ -18,20 +19,24 @@ bool IsKeyChar(char c)
            std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '_';
 }
 
+std::string FormatNumber(double value)
+{
+    std::string text = std::to_string(value);
+    while (text.find('.') != std::string::npos && (text.back() == '0' || text.back() == '.'))
+    {
+        bool const dot = text.back() == '.';
+        text.pop_back();
+        if (dot)
+        {
+            break;
+        }
+    }
+    return text;
+}
+
 std::string LinePrefix(int number)
 {
     return "line " + std::to_string(number) + ": ";
-}
-
-// Reads a whole decimal number (optional leading '-'); false on anything else.
-bool ToInt(std::string_view text, int& value)
-{
-    if (text.empty())
-    {
-        return false;
-    }
-    auto const [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size();
 }
 
 int HexDigit(char c)
@@ -49,6 +54,11 @@ int HexDigit(char c)
         return c - 'A' + 10;
     }
     return -1;
+}
+
+bool ToInt(std::string_view text, int& value)
+{
+    return ParseWholeNumber(text, value);
 }
 
 // Splits one non-comment line into its kind and fields.
@@ -290,12 +300,9 @@ void FieldReader_c::Size(std::string_view key, int& width, int& height)
     {
         return;
     }
-    std::string_view const value = field->value;
-    size_t const x = value.find('x');
     int w = 0;
     int h = 0;
-    if (x == std::string_view::npos || !ToInt(value.substr(0, x), w) || !ToInt(value.substr(x + 1), h) ||
-        w < 1 || h < 1 || w > 4096 || h > 4096)
+    if (!ParseSize(field->value, 1, 4096, w, h))
     {
         Fail("'" + std::string(key) + "' must be WIDTHxHEIGHT with sides 1..4096, not \"" + field->value +
              "\"");
@@ -312,22 +319,42 @@ Colour_s FieldReader_c::Colour(std::string_view key)
     {
         return {};
     }
-    std::string_view const value = field->value;
-    int digits[6] = {};
-    bool good = value.size() == 7 && value[0] == '#';
-    for (size_t i = 0; good && i < 6; ++i)
-    {
-        digits[i] = HexDigit(value[i + 1]);
-        good = digits[i] >= 0;
-    }
-    if (!good)
+    Colour_s colour;
+    if (!ParseColour(field->value, colour))
     {
         Fail("'" + std::string(key) + "' must be #RRGGBB, not \"" + field->value + "\"");
         return {};
     }
-    return Colour_s{static_cast<uint8_t>(digits[0] * 16 + digits[1]),
-                    static_cast<uint8_t>(digits[2] * 16 + digits[3]),
-                    static_cast<uint8_t>(digits[4] * 16 + digits[5])};
+    return colour;
+}
+
+bool FieldReader_c::Has(std::string_view key) const
+{
+    for (Field_s const& field : m_line.fields)
+    {
+        if (field.key == key)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+double FieldReader_c::Real(std::string_view key, double low, double high)
+{
+    Field_s const* field = Find(key);
+    if (field == nullptr)
+    {
+        return low;
+    }
+    double value = 0.0;
+    if (!ParseDecimal(field->value, value) || value < low || value > high)
+    {
+        Fail("'" + std::string(key) + "' must be a number " + FormatNumber(low) + ".." + FormatNumber(high) +
+             ", not \"" + field->value + "\"");
+        return low;
+    }
+    return value;
 }
 
 void FieldReader_c::Range(std::string_view key, int low, int high, int& first, int& last)
@@ -351,6 +378,89 @@ void FieldReader_c::Range(std::string_view key, int low, int high, int& first, i
     }
     first = a;
     last = b;
+}
+
+bool ParseWholeNumber(std::string_view text, int& value)
+{
+    if (text.empty())
+    {
+        return false;
+    }
+    auto const [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseDecimal(std::string_view text, double& value)
+{
+    if (text.empty() || text.front() == '+')
+    {
+        return false;
+    }
+    auto const [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
+
+bool ParseColour(std::string_view text, Colour_s& colour, int* alpha)
+{
+    size_t const digitCount = text.size() - 1;
+    if (text.empty() || text[0] != '#' || !(digitCount == 6 || (digitCount == 8 && alpha != nullptr)))
+    {
+        return false;
+    }
+    int bytes[4] = {0, 0, 0, 255};
+    for (size_t i = 0; i < digitCount; i += 2)
+    {
+        int const high = HexDigit(text[i + 1]);
+        int const low = HexDigit(text[i + 2]);
+        if (high < 0 || low < 0)
+        {
+            return false;
+        }
+        bytes[i / 2] = high * 16 + low;
+    }
+    colour = Colour_s{static_cast<uint8_t>(bytes[0]), static_cast<uint8_t>(bytes[1]),
+                      static_cast<uint8_t>(bytes[2])};
+    if (alpha != nullptr)
+    {
+        *alpha = bytes[3];
+    }
+    return true;
+}
+
+bool ParseSize(std::string_view text, int low, int high, int& width, int& height)
+{
+    size_t const x = text.find('x');
+    int w = 0;
+    int h = 0;
+    if (x == std::string_view::npos || !ParseWholeNumber(text.substr(0, x), w) ||
+        !ParseWholeNumber(text.substr(x + 1), h) || w < low || h < low || w > high || h > high)
+    {
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
+std::vector<std::string> SplitOn(std::string_view text, char separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find(separator, start);
+        if (end == std::string_view::npos)
+        {
+            end = text.size();
+        }
+        if (end > start)
+        {
+            parts.emplace_back(text.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return parts;
 }
 
 bool FieldReader_c::Finish(std::string& error)

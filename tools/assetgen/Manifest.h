@@ -41,10 +41,14 @@ class FieldReader_c
 public:
     explicit FieldReader_c(ManifestLine_s const& line);
 
+    // True when the entry gives key (for optional fields); marks nothing as read.
+    bool Has(std::string_view key) const;
     std::string Text(std::string_view key);
     // A pack-relative output path: no leading '/', no "..", no empty parts.
     std::string OutputPath(std::string_view key);
     int Int(std::string_view key, int low, int high);
+    // A decimal number low..high.
+    double Real(std::string_view key, double low, double high);
     // "WxH", each side 1..4096.
     void Size(std::string_view key, int& width, int& height);
     // "#RRGGBB".
@@ -65,4 +69,14 @@ private:
 
 // Checks that a text is a valid pack-relative path (see FieldReader_c::OutputPath).
 bool IsPackRelativePath(std::string_view path);
+
+// Value pieces shared by the kinds. Each is false on anything but the whole text in its form.
+bool ParseWholeNumber(std::string_view text, int& value);
+bool ParseDecimal(std::string_view text, double& value); // finite, optional '-', no exponent needed
+// "#RRGGBB"; with alpha non-null also "#RRGGBBAA" (alpha 255 when not given).
+bool ParseColour(std::string_view text, Colour_s& colour, int* alpha = nullptr);
+// "WxH" with sides low..high.
+bool ParseSize(std::string_view text, int low, int high, int& width, int& height);
+// The parts of text between runs of separator (no empty parts).
+std::vector<std::string> SplitOn(std::string_view text, char separator);
 } // namespace AssetGen

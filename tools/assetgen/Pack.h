@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ public:
 
     void SetLabelFont(TrueTypeFont_c const* font) { m_labelFont = font; }
     TrueTypeFont_c const* LabelFont() const { return m_labelFont; }
+    // Names a sprite may be made from (sheet names and animation names of the sheets so far), for
+    // entries that refer to them.
+    void AddSpriteName(std::string name) { m_spriteNames.insert(std::move(name)); }
+    bool HasSpriteName(std::string const& name) const { return m_spriteNames.count(name) != 0; }
     void CountFile() { ++m_filesWritten; }
     int FilesWritten() const { return m_filesWritten; }
 
@@ -40,7 +45,8 @@ private:
     PackOptions_s m_options;
     std::map<std::string, std::unique_ptr<TrueTypeFont_c>> m_fonts; // owned, by resolved path
     std::map<std::string, int> m_claims;                            // pack path -> manifest line
-    TrueTypeFont_c const* m_labelFont = nullptr;                    // borrowed from m_fonts
+    std::set<std::string> m_spriteNames;
+    TrueTypeFont_c const* m_labelFont = nullptr; // borrowed from m_fonts
     int m_filesWritten = 0;
 };
 

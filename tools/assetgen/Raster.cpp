@@ -195,6 +195,34 @@ void Image_c::FromCoverage(std::vector<uint8_t> const& coverage, Colour_s colour
     }
 }
 
+void Image_c::Blit(Image_c const& source, int x, int y)
+{
+    for (int sy = 0; sy < source.m_height; ++sy)
+    {
+        int const ty = y + sy;
+        for (int sx = 0; sx < source.m_width && ty >= 0 && ty < m_height; ++sx)
+        {
+            int const tx = x + sx;
+            if (tx < 0 || tx >= m_width)
+            {
+                continue;
+            }
+            size_t const from =
+                (static_cast<size_t>(sy) * static_cast<size_t>(source.m_width) + static_cast<size_t>(sx)) * 4;
+            size_t const to =
+                (static_cast<size_t>(ty) * static_cast<size_t>(m_width) + static_cast<size_t>(tx)) * 4;
+            std::copy_n(&source.m_rgba[from], 4, &m_rgba[to]);
+        }
+    }
+}
+
+void Image_c::FillRect(int x, int y, int width, int height, Colour_s colour)
+{
+    Image_c patch(std::max(0, width), std::max(0, height));
+    patch.Fill(colour, 255);
+    Blit(patch, x, y);
+}
+
 bool Image_c::WritePng(std::string const& path, std::string& error) const
 {
     std::error_code ec;

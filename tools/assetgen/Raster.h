@@ -43,6 +43,11 @@ public:
     // Sets every pixel to `colour` with the coverage as alpha (coverage is Width() x Height()).
     void FromCoverage(std::vector<uint8_t> const& coverage, Colour_s colour);
 
+    // Copies source's pixels (alpha included) with its top-left at (x, y); parts outside are cut off.
+    void Blit(Image_c const& source, int x, int y);
+    // An opaque rectangle; parts outside are cut off.
+    void FillRect(int x, int y, int width, int height, Colour_s colour);
+
     // Writes an RGBA PNG, creating the missing folders of the path.
     bool WritePng(std::string const& path, std::string& error) const;
 

@@ -9,6 +9,7 @@
 #include "engine/audio/Core.h"
 #include "engine/core/Game.h"
 #include "engine/input/Controller.h"
+#include "engine/scene/Effect.h"
 #include "engine/scene/EffectsManager.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/Layer.h"
@@ -25,6 +26,21 @@ using GameTest::Trace;
 namespace
 {
 constexpr float kFrame = 1.0f / 60.0f;
+
+// An effect that never ends and records each of its ticks; the test keeps it (not owned).
+class RecordingEffect : public Engine::Effects::Effect_i
+{
+public:
+    explicit RecordingEffect(std::string name) : m_name(std::move(name)) { m_notOwned = 1; }
+    bool Tick(float) override
+    {
+        Trace().push_back(m_name);
+        return false;
+    }
+
+private:
+    std::string m_name;
+};
 
 class GameLayerTest : public ::testing::Test
 {
@@ -99,6 +115,9 @@ TEST_F(GameLayerTest, FrameCallOrderForLoadingInitialisedAndPausedFrames)
     GameTest::RecordingPad pad;
     Start(); // the frame that applies the scene is the layer's first (loading) frame
     Engine::Controller::Controller_c& controller = Engine::Controller::Controller_c::Instance();
+    // Static: the layer's effects manager keeps them (not owned) until the layer goes.
+    static RecordingEffect effect("effect");
+    static RecordingEffect pausedEffect("effect.whenPaused");
 
     struct Case_s
     {
@@ -109,8 +128,10 @@ TEST_F(GameLayerTest, FrameCallOrderForLoadingInitialisedAndPausedFrames)
         {"loading",
          {"game.TickTune", "game.CreateGameCamera", "game.LoadingScreenInit", "game.lists",
           "game.LoadingScreenRender", "pad", "camera.pre", "camera.move", "camera.post"}},
-        {"initialised", {"game.TickTune", "pad", "game.Tick", "rules.tick Frontend", "camera.pre", "camera.move", "camera.post"}},
-        {"paused", {"game.TickTune", "pad", "game.Tick", "rules.tick Frontend"}},
+        {"initialised",
+         {"game.TickTune", "pad", "game.Tick", "rules.tick Frontend", "camera.pre", "camera.move", "camera.post",
+          "effect", "effect.whenPaused"}},
+        {"paused", {"game.TickTune", "pad", "game.Tick", "rules.tick Frontend", "effect.whenPaused"}},
     };
     for (Case_s const& c : cases)
     {
@@ -118,6 +139,8 @@ TEST_F(GameLayerTest, FrameCallOrderForLoadingInitialisedAndPausedFrames)
         if (what == "initialised")
         {
             ASSERT_TRUE(RunUntilInitialised());
+            Live()->m_effectsManager.AddEffect(&effect);
+            Live()->m_effectsManager.AddEffectThatTicksWhenPaused(&pausedEffect);
         }
         if (what == "paused")
         {
@@ -126,12 +149,10 @@ TEST_F(GameLayerTest, FrameCallOrderForLoadingInitialisedAndPausedFrames)
         std::uint32_t const resets = controller.GetResetCount();
         std::uint32_t const worldUpdates = controller.GetWorldUpdateCount();
         std::uint32_t const audioTicks = Engine::AD::Core_c::GetTickCount();
-        std::uint32_t const effectTicks = Live()->m_effectsManager.GetTickCount();
         EXPECT_EQ(TraceOfOneFrame(), c.expected) << c.what;
-        // Every frame: touches reset, audio and effects ticked; the world touch update only unpaused.
+        // Every frame: touches reset, audio ticked; the world touch update only unpaused.
         EXPECT_EQ(controller.GetResetCount(), resets + 1) << c.what;
         EXPECT_EQ(Engine::AD::Core_c::GetTickCount(), audioTicks + 1) << c.what;
-        EXPECT_EQ(Live()->m_effectsManager.GetTickCount(), effectTicks + 1) << c.what;
         EXPECT_EQ(controller.GetWorldUpdateCount(), worldUpdates + (what == "paused" ? 0u : 1u)) << c.what;
     }
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/scene/DebugDraw.h"
+#include "engine/scene/LayerManager.h"
+#include "platform/stage/Layer.h"
 #include "engine/scene/PhysicsDebugDraw.h"
 #include "engine/scene/PhysicsWorld.h"
 #include "platform/stage/FileUtils.h"
@@ -199,6 +201,13 @@ TEST(PhysicsDebugDraw, BodiesDrawAtTheirDepthAndTheRatioIsPutBack)
 {
     using Engine::Debug::DebugDraw_c;
     DebugDraw_c::CleanUpLayerNodes();
+    Engine::LayerManager& layers = Engine::LayerManager::Instance();
+    if (layers.GetLayer("DebugGraphics") == nullptr) {
+        layers.AddLayer(Engine::LayerDesc("DebugGraphics"));
+    }
+    Stage::Layer* parent = Stage::Layer::create();
+    parent->Retain();
+    layers.CreateLayers(*parent);
     Engine::Physics::DebugDraw_c draw(32.0f);
     draw.SetFlags(31);
     World_c& world = World_c::Instance();
@@ -209,22 +218,23 @@ TEST(PhysicsDebugDraw, BodiesDrawAtTheirDepthAndTheRatioIsPutBack)
     circle.m_radius = 0.5f;
     body->CreateFixture(&circle, 0);
     world.DrawDebugData();
-    ASSERT_FALSE(DebugDraw_c::GetFrameShapes().empty());
-    DebugDraw_c::Shape_s const& shape = DebugDraw_c::GetFrameShapes()[0];
-    EXPECT_EQ(shape.m_kind, DebugDraw_c::ShapeKind::SolidCircle);
-    EXPECT_EQ(shape.m_layerName, "DebugGraphics");
-    EXPECT_EQ(shape.m_vertexZ, 0.0f); // a body without a tag
-    EXPECT_EQ(shape.m_ratio, 32.0f);
-    EXPECT_FLOAT_EQ(shape.m_colour.a, 0.5f);
+    Engine::Debug::DebugGraphicsDrawNode const* node = DebugDraw_c::GetDrawNode("DebugGraphics", 0.0f); // untagged body
+    ASSERT_NE(node, nullptr);
+    ASSERT_FALSE(node->GetQueue().empty());
+    auto const* shape = dynamic_cast<Engine::Debug::DebugDrawSolidCircle const*>(node->GetQueue()[0]);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->m_vertexZ, 0.0f);
+    EXPECT_EQ(shape->m_ratio, 32.0f);
+    EXPECT_FLOAT_EQ(shape->m_colour.a, 0.5f);
     EXPECT_EQ(DebugDraw_c::GetDebugDrawRatio(), 1.0f);
     EXPECT_EQ(DebugDraw_c::GetDrawLayerName(), "DebugGraphics");
-    DebugDraw_c::DrawText(5, 30, "FPS: %.1f", 59.94);
-    EXPECT_EQ(DebugDraw_c::GetFrameTexts().at(0).m_text, "FPS: 59.9");
-    DebugDraw_c::ProcessStrings(1.0f / 60.0f);
-    EXPECT_TRUE(DebugDraw_c::GetFrameShapes().empty());
-    EXPECT_TRUE(DebugDraw_c::GetFrameTexts().empty());
     world.SetDebugDraw(nullptr);
     world.DestroyBody(body);
+    DebugDraw_c::CleanUpLayerNodes();
+    for (Engine::LayerDesc& layer : layers.GetLayers()) {
+        layer.m_node = nullptr; // the nodes go with the parent
+    }
+    parent->Release();
 }
 
 } // namespace

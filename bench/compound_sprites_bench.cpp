@@ -1,0 +1,118 @@
+// 500 compound sprites of four animating layers (mode 5, 6, 2 and 9), moved, turned, ticked and drawn
+// each frame through the null backend, as the frame tick and scene drawing run them.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Game.h"
+#include "engine/scene/AdvancedSprite.h"
+#include "engine/scene/CompoundSprite.h"
+#include "platform/stage/FileUtils.h"
+#include "platform/stage/Node.h"
+#include "platform/stage/SceneRunner.h"
+#include "platform/stage/null/NullBackend.h"
+
+namespace {
+
+using namespace Engine::AdvancedSprite;
+
+constexpr int kSpriteCount = 500;
+constexpr float kDt = 1.0f / 60.0f;
+
+// An uncompressed 32-bit image of width x height grey pixels.
+std::string MakeImage(int width, int height)
+{
+    std::uint32_t const pixelBytes = static_cast<std::uint32_t>(width * height * 4);
+    std::string out(54, '\0');
+    auto put32 = [&out](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            out[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        }
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(2, 54 + pixelBytes);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(width));
+    put32(22, static_cast<std::uint32_t>(height));
+    out[26] = 1;
+    out[28] = 32;
+    put32(34, pixelBytes);
+    out += std::string(pixelBytes, static_cast<char>(200));
+    return out;
+}
+
+// A sheet of one eight-frame animation, in a fresh folder made the asset root.
+std::string WriteSheet()
+{
+    std::filesystem::path const dir = std::filesystem::temp_directory_path() / "compound_sprites_bench";
+    std::filesystem::create_directories(dir);
+    std::ofstream((dir / "bench.png").string(), std::ios::binary) << MakeImage(128, 16);
+    std::string frames;
+    for (int i = 0; i < 8; ++i) {
+        frames += "<key>FLAP_0" + std::to_string(i) + "</key><dict><key>x</key><integer>" + std::to_string(i * 16) +
+                  "</integer><key>y</key><integer>0</integer><key>width</key><integer>16</integer><key>height"
+                  "</key><integer>16</integer></dict>";
+    }
+    std::ofstream((dir / "bench.plist").string(), std::ios::binary)
+        << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" << frames
+        << "</dict></dict></plist>";
+    return dir.string();
+}
+
+void BM_CompoundSpritesTickAndDraw(benchmark::State& state)
+{
+    Stage::FileUtils::Instance().SetAssetRoot(WriteSheet());
+    AdvancedSprite_c::CacheSpriteSheet("bench", false);
+    Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
+    runner.SetBackend(std::make_unique<Stage::NullBackend>());
+    Stage::RenderBackend* backend = runner.GetBackend();
+    Stage::Node* root = Stage::Node::create();
+
+    std::vector<CompoundSprite*> sprites;
+    int const modes[] = {5, 6, 2, 9};
+    for (int i = 0; i < kSpriteCount; ++i) {
+        auto* sprite = new CompoundSprite();
+        for (int k = 0; k < 4; ++k) {
+            CompoundSpriteLayerDescription d;
+            d.m_layerName = "layer" + std::to_string(k);
+            d.m_animationName = "FLAP_00";
+            d.m_motionType = static_cast<CompoundSpriteLayerMotion::UpdateCallbackTypes::Enum>(modes[k]);
+            d.m_offset = b2Vec2(4.0f * static_cast<float>(k), 2.0f);
+            d.m_rotationOffset = 10.0f * static_cast<float>(k);
+            root->addChild(sprite->AddLayer(d)->GetSprite());
+        }
+        sprite->SetAnimationFrame(i % 8);
+        sprites.push_back(sprite);
+    }
+
+    float t = 0.0f;
+    for (auto _ : state) {
+        t += kDt;
+        for (std::size_t i = 0; i < sprites.size(); ++i) {
+            sprites[i]->SetPosition(b2Vec2(static_cast<float>(i % 40) * 8.0f + t, static_cast<float>(i / 40) * 8.0f));
+            sprites[i]->SetRotation(t * 30.0f);
+        }
+        CompoundSprite::TickAll(kDt);
+        backend->BeginFrame(Stage::Size{320.0f, 480.0f}, Stage::Mat4{});
+        root->visit();
+        backend->EndFrame();
+        benchmark::DoNotOptimize(backend->DrawCallCount());
+    }
+    state.SetItemsProcessed(state.iterations() * kSpriteCount);
+
+    root->removeAllChildren();
+    root->Release();
+    CompoundSprite::ReleaseAll();
+    AdvancedSprite_c::ReleaseAll(nullptr);
+    runner.SetBackend(nullptr);
+}
+BENCHMARK(BM_CompoundSpritesTickAndDraw)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,101 @@
+#pragma once
+// Placeholder sprite sheets: named animations (a frame-name prefix and a frame count) and single
+// images laid out on one texture, each frame a labelled coloured cell, plus the sheet's property list
+// of frame rectangles. Sizes and positions in pixels, origin at the texture's top-left.
+#include "tools/assetgen/Manifest.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace AssetGen
+{
+class Image_c;
+class TrueTypeFont_c;
+
+struct SheetLayout
+{
+    enum Enum
+    {
+        Grid, // frames follow each other, `columns` to a row
+        Rows, // every animation and image starts a new row, wrapping after `columns` frames
+    };
+};
+
+struct SheetAnimation_s
+{
+    std::string prefix; // frame names are prefix + four digits, from 0000
+    int frames = 1;
+    Colour_s colour;
+};
+
+struct SheetImage_s
+{
+    std::string name; // the frame name, no trailing digit
+    Colour_s colour;
+};
+
+struct SheetRecipe_s
+{
+    int frameWidth = 1;
+    int frameHeight = 1;
+    SheetLayout::Enum layout = SheetLayout::Grid;
+    int columns = 1;
+    std::vector<SheetAnimation_s> animations;
+    std::vector<SheetImage_s> images;
+};
+
+struct SheetFrame_s
+{
+    std::string name;
+    int x = 0;
+    int y = 0;
+    int number = 0; // frame number within its animation; 0 for an image
+    int count = 1;  // frames of its animation; 1 for an image
+    bool image = false;
+    Colour_s colour;
+};
+
+struct SheetPlan_s
+{
+    int width = 0;
+    int height = 0;
+    std::vector<SheetFrame_s> frames; // in layout order
+};
+
+// One animation (the frames a sheet's names group into): its name is its first frame's name.
+struct FrameGroup_s
+{
+    std::string name;
+    int first = 0;
+    int count = 0;
+};
+
+constexpr int kSheetMaxFrames = 9999;
+constexpr int kSheetSpacing = 2; // transparent pixels between neighbouring frames
+
+// "PREFIX:COUNT:#RRGGBB ..." and "NAME:#RRGGBB ...".
+bool ParseSheetAnimations(std::string_view text, std::vector<SheetAnimation_s>& animations,
+                          std::string& error);
+bool ParseSheetImages(std::string_view text, std::vector<SheetImage_s>& images, std::string& error);
+
+std::string SheetFrameName(std::string const& prefix, int number);
+
+// Sorts the names by byte value and groups neighbours whose names (after the last '/') differ only
+// in trailing decimal digits, the way the engine cuts a sheet into animations.
+std::vector<FrameGroup_s> GroupFrameNames(std::vector<std::string> names);
+
+// Names and places every frame and checks that the names group into exactly the animations and
+// images given, and that the texture stays within 4096 pixels a side.
+bool PlanSheet(SheetRecipe_s const& recipe, SheetPlan_s& plan, std::string& error);
+
+// The texture: transparent, every frame filled, framed and labelled with its name (and, in an
+// animation, its number and a bar that grows with it).
+void DrawSheet(SheetPlan_s const& plan, SheetRecipe_s const& recipe, TrueTypeFont_c const& font,
+               Image_c& texture);
+
+// The property list: "frames" (frame name to x, y, width, height, rotated, offsetX, offsetY,
+// originalWidth, originalHeight) sorted by name, and "metadata" (textureFileName, width, height).
+std::string SheetPropertyList(SheetPlan_s const& plan, SheetRecipe_s const& recipe,
+                              std::string const& textureFileName);
+} // namespace AssetGen
