@@ -2,6 +2,8 @@
 // debug view's depth and ratio.
 #include <gtest/gtest.h>
 
+#include "platform/stage/Ref.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -235,6 +237,7 @@ TEST(PhysicsDebugDraw, BodiesDrawAtTheirDepthAndTheRatioIsPutBack)
         layer.m_node = nullptr; // the nodes go with the parent
     }
     parent->Release();
+    Stage::AutoreleasePool::Instance().Drain(); // the creation reference
 }
 
 } // namespace
