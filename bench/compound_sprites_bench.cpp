@@ -1,5 +1,6 @@
 // 500 compound sprites of four animating layers (mode 5, 6, 2 and 9), moved, turned, ticked and drawn
-// each frame through the null backend, as the frame tick and scene drawing run them.
+// each frame, as the frame tick and scene drawing run them: through the null backend, and through the
+// GL ES 2 backend on a 1024 x 768 surfaceless target (glFinish each frame).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,7 +16,8 @@
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/Node.h"
 #include "platform/stage/SceneRunner.h"
-#include "platform/stage/null/NullBackend.h"
+#include "platform/stage/TextureCache.h"
+#include "bench/BenchGlTarget.h"
 
 namespace {
 
@@ -66,13 +68,23 @@ std::string WriteSheet()
     return dir.string();
 }
 
-void BM_CompoundSpritesTickAndDraw(benchmark::State& state)
+void CompoundSpritesTickAndDraw(benchmark::State& state, BenchGl::Backend::Enum kind)
 {
+    Stage::EglSurfaceless context;
+    std::unique_ptr<Stage::RenderBackend> made = BenchGl::MakeBackend(kind, context, state);
+    if (made == nullptr) {
+        return;
+    }
     Stage::FileUtils::Instance().SetAssetRoot(WriteSheet());
     AdvancedSprite_c::CacheSpriteSheet("bench", false);
     Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
-    runner.SetBackend(std::make_unique<Stage::NullBackend>());
+    runner.SetBackend(std::move(made));
     Stage::RenderBackend* backend = runner.GetBackend();
+    Stage::Size const frameSize{float(BenchGl::kWidth), float(BenchGl::kHeight)};
+    Stage::Mat4 const projection = kind == BenchGl::Backend::Null
+                                       ? Stage::Mat4{}
+                                       : Stage::Orthographic(0.0f, frameSize.width, 0.0f, frameSize.height,
+                                                             -1024.0f, 1024.0f);
     Stage::Node* root = Stage::Node::create();
 
     std::vector<CompoundSprite*> sprites;
@@ -100,19 +112,30 @@ void BM_CompoundSpritesTickAndDraw(benchmark::State& state)
             sprites[i]->SetRotation(t * 30.0f);
         }
         CompoundSprite::TickAll(kDt);
-        backend->BeginFrame(Stage::Size{320.0f, 480.0f}, Stage::Mat4{});
+        backend->BeginFrame(frameSize, projection);
+        backend->Clear(Stage::Color4F{0.0f, 0.0f, 0.0f, 1.0f});
         root->visit();
         backend->EndFrame();
+        BenchGl::FinishFrame(kind);
         benchmark::DoNotOptimize(backend->DrawCallCount());
     }
     state.SetItemsProcessed(state.iterations() * kSpriteCount);
+    state.counters["draw_calls"] = static_cast<double>(backend->DrawCallCount());
 
     root->removeAllChildren();
     root->Release();
     CompoundSprite::ReleaseAll();
     AdvancedSprite_c::ReleaseAll(nullptr);
+    Stage::TextureCache::Instance().Shutdown(); // the GL copies go while the context is current
     runner.SetBackend(nullptr);
 }
+
+void BM_CompoundSpritesTickAndDraw(benchmark::State& state) { CompoundSpritesTickAndDraw(state, BenchGl::Backend::Null); }
+void BM_CompoundSpritesTickAndDrawGles2(benchmark::State& state)
+{
+    CompoundSpritesTickAndDraw(state, BenchGl::Backend::Gles2);
+}
 BENCHMARK(BM_CompoundSpritesTickAndDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompoundSpritesTickAndDrawGles2)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,6 +1,7 @@
-// Effect particle systems per frame on the null backend: 20 gravity-mode systems of 200 particles,
-// kept full, each particle an advanced sprite from the shared particle sprite cache, updated by the
-// scheduler, ticked by an effects manager and drawn through the sprite batches. CPU time per frame.
+// Effect particle systems per frame: 20 gravity-mode systems of 200 particles, kept full, each particle
+// an advanced sprite from the shared particle sprite cache, updated by the scheduler, ticked by an
+// effects manager and drawn through the sprite batches, on the null backend and on the GL ES 2 backend
+// (1024 x 768 surfaceless target, glFinish each frame). CPU time per frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -18,7 +19,8 @@
 #include "platform/stage/Layer.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/View.h"
-#include "platform/stage/null/NullBackend.h"
+#include "platform/stage/TextureCache.h"
+#include "bench/BenchGlTarget.h"
 
 namespace {
 
@@ -43,18 +45,24 @@ std::string WriteSparkPlist(std::string const& folder)
     return path;
 }
 
-void Frame(Stage::SceneRunner& runner, Engine::Effects::EffectsManager& manager)
+void Frame(Stage::SceneRunner& runner, Engine::Effects::EffectsManager& manager, BenchGl::Backend::Enum kind)
 {
     float const dt = 1.0f / 60.0f;
     runner.DrawFrame(dt); // the scheduler updates the systems; the batches draw
     manager.Tick(dt, false);
     Engine::AdvancedSprite::AdvancedSprite_c::Tick(dt, false);
     Engine::Effects::ParticleSystemAdvancedSprite::TickCache(dt);
+    BenchGl::FinishFrame(kind);
 }
 
-void BM_EffectsParticles20x200(benchmark::State& state)
+void EffectsParticles20x200(benchmark::State& state, BenchGl::Backend::Enum kind)
 {
     using Engine::Effects::EffectsParticleSystem;
+    Stage::EglSurfaceless context;
+    std::unique_ptr<Stage::RenderBackend> made = BenchGl::MakeBackend(kind, context, state);
+    if (made == nullptr) {
+        return;
+    }
     srand48(42);
     char folder[] = "/tmp/effects-bench-XXXXXX";
     if (mkdtemp(folder) == nullptr) {
@@ -66,7 +74,7 @@ void BM_EffectsParticles20x200(benchmark::State& state)
     std::string const plist = WriteSparkPlist(folder);
 
     Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
-    runner.SetBackend(std::make_unique<Stage::NullBackend>());
+    runner.SetBackend(std::move(made));
     Stage::View::Instance().SetFrameSize(Stage::Size{768.0f, 1024.0f});
     Stage::View::Instance().SetDesignResolutionSize(768.0f, 1024.0f, Stage::ResolutionPolicy::NoBorder);
     runner.SetView(&Stage::View::Instance());
@@ -93,11 +101,11 @@ void BM_EffectsParticles20x200(benchmark::State& state)
         manager.AddEffect(system);
     }
     for (int i = 0; i < 180; ++i) { // three seconds: every system full
-        Frame(runner, manager);
+        Frame(runner, manager, kind);
     }
 
     for (auto _ : state) {
-        Frame(runner, manager);
+        Frame(runner, manager, kind);
     }
     state.counters["particles"] = static_cast<double>(manager.GetPeaks().m_tickedParticles);
     state.counters["cached_sprites"] =
@@ -107,10 +115,16 @@ void BM_EffectsParticles20x200(benchmark::State& state)
     Engine::AdvancedSprite::AdvancedSprite_c::ReleaseAll(main);
     runner.End();
     EffectsParticleSystem::ReleaseCache();
+    Stage::TextureCache::Instance().Shutdown(); // the GL copies go while the context is current
+    runner.SetBackend(nullptr);
     std::remove(plist.c_str());
     std::remove(folder);
 }
 
+void BM_EffectsParticles20x200(benchmark::State& state) { EffectsParticles20x200(state, BenchGl::Backend::Null); }
+void BM_EffectsParticles20x200Gles2(benchmark::State& state) { EffectsParticles20x200(state, BenchGl::Backend::Gles2); }
+
 BENCHMARK(BM_EffectsParticles20x200)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EffectsParticles20x200Gles2)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

@@ -138,6 +138,8 @@ public:
 
     // Marks every entity for removal and deletes them at once.
     static void DestroyAllEntities();
+    // The live scene's game camera; null without a scene or before the game gave one. Borrowed.
+    static Camera::Camera_c* GetCurrentCamera();
 
     // ---- instance ----
     explicit Game_c(std::string& name);

@@ -203,4 +203,10 @@ void Game_c::DestroyAllEntities()
     Entity::Entity_c::ForEach([](Entity::Entity_c& entity) { entity.SetLifeState(Entity::LifeState::ToRemove); });
     Entity::Entity_c::PostPhysicsStepTickAll(0.0f);
 }
+
+Camera::Camera_c* Game_c::GetCurrentCamera()
+{
+    Game_c* scene = m_currentScene.load(std::memory_order_acquire);
+    return scene != nullptr ? scene->m_gameCamera.get() : nullptr;
+}
 } // namespace Engine

@@ -57,6 +57,18 @@ void AdvancedSprite_c::EndPass()
     }
 }
 
+// An animation name found in the reverse lookup gives its sheet and stays the animation; any other
+// name is a sheet, shown with its animation "".
+static void ResolveObjectName(std::string const& name, std::string& sheet, std::string& animation)
+{
+    sheet = AdvancedSprite_c::GetSpriteSheetNameFromObjectName(name);
+    animation = name;
+    if (sheet.empty()) {
+        sheet = name;
+        animation.clear();
+    }
+}
+
 // ---- construction ----
 
 AdvancedSprite_c::AdvancedSprite_c(LayerDesc* layer, std::string const& name, int zOrder, int localZ,
@@ -76,12 +88,9 @@ AdvancedSprite_c::AdvancedSprite_c(std::string const& layerName, std::string con
 AdvancedSprite_c::AdvancedSprite_c(std::string const& name) : m_serial(++s_nextSerial)
 {
     init();
-    std::string sheet = GetSpriteSheetNameFromObjectName(name);
-    std::string animation = name;
-    if (sheet.empty()) {
-        sheet = name;
-        animation.clear();
-    }
+    std::string sheet;
+    std::string animation;
+    ResolveObjectName(name, sheet, animation);
     InitialiseSpriteSheet(sheet, animation, 0.0f, 0, 0, blendFunc_Normal, nullptr);
     startAnimation(sheet, animation, -1, 60.0f, PlayType::Loop, PlayDirection::Forwards, 0.0f);
 }
@@ -99,12 +108,9 @@ void AdvancedSprite_c::Construct(LayerDesc* layer, std::string const& name, int 
     float const depth = ResolveVertexZ(layer, vertexZ);
     setVertexZ(depth);
     init();
-    std::string sheet = GetSpriteSheetNameFromObjectName(name);
-    std::string animation = name;
-    if (sheet.empty()) {
-        sheet = name;
-        animation.clear();
-    }
+    std::string sheet;
+    std::string animation;
+    ResolveObjectName(name, sheet, animation);
     InitialiseSpriteSheet(sheet, animation, depth, zOrder, localZ, blend, program);
     startAnimation(sheet, animation, -1, 30.0f, PlayType::Loop, PlayDirection::Forwards, 0.0f);
     if (layer != nullptr) {

@@ -193,6 +193,10 @@ public:
     bool IsOnFirstFrame() const;
     bool IsOnLastFrame() const;
     Stage::SpriteFrame* GetCurrentDisplayFrame() const; // borrowed; null without frames
+    // Change the running animation in place: frame position, loops done and the playing flag stay.
+    void SetFps(float fps) { m_fps = fps; }
+    void SetPlayType(PlayType::Enum playType) { m_playType = playType; }
+    void SetDirection(PlayDirection::Enum direction) { m_direction = direction; }
     void SetMaxNumberOfLoops(int loops) { m_maxLoops = loops; }
     void SetLoopPause(float seconds) { m_loopPause = seconds; }
     void SetIsAutoTick(bool on);

@@ -51,17 +51,6 @@ void InstallContactLookup()
 
 } // namespace
 
-void SetSpritePlayback(AdvancedSprite_c& sprite, float framesPerSecond, int playType, int direction)
-{
-    // The sprite has no setters for these: the current animation record is started again with the
-    // new values and the frame position put back (loops done restart from 0).
-    float const position = sprite.GetFramePosition();
-    PListInfo const record{sprite.GetFirstFrameIndex(), sprite.GetFrameCount()};
-    sprite.startAnimation(record, sprite.GetMaxLoops(), framesPerSecond, static_cast<PlayType::Enum>(playType),
-                          static_cast<PlayDirection::Enum>(direction));
-    sprite.snapToFrame(static_cast<int>(position));
-}
-
 void CompoundSpriteLayerDescription::Construct()
 {
     m_layer = nullptr;
@@ -287,7 +276,7 @@ void CompoundSpriteLayer::SetFlipX(bool flip) { m_sprite->SetMirrorX(flip); }
 
 void CompoundSpriteLayer::SetFlipY(bool flip) { m_sprite->SetMirrorY(flip); }
 
-void CompoundSpriteLayer::SetFrameRate(int framesPerSecond) { SetSpritePlayback(*m_sprite, static_cast<float>(framesPerSecond), m_sprite->GetPlayType(), m_sprite->GetDirection()); }
+void CompoundSpriteLayer::SetFrameRate(int framesPerSecond) { m_sprite->SetFps(static_cast<float>(framesPerSecond)); }
 
 void CompoundSpriteLayer::SetZOrder(LayerDesc* drawingLayer, float vertexZ, int zOrder, int localZ)
 {

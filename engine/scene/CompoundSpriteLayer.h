@@ -71,9 +71,6 @@ public:
     Stage::ShaderProgram* m_shaderProgram = nullptr; // borrowed; null: the drawing layer's
 };
 
-// Rate, play type and direction of a layer's sprite, changed in place: the current frame is kept.
-void SetSpritePlayback(AdvancedSprite_c& sprite, float framesPerSecond, int playType, int direction);
-
 class CompoundSpriteLayer : public Templates::NotadPointerTarget {
 public:
     // Takes the description's motion functor. The owner is set by CompoundSprite::AddLayer.

@@ -194,10 +194,11 @@ void CompoundSpriteLayer::MirrorLayer(CompoundSpriteLayer const& source, b2Vec2 
     AdvancedSprite_c const& from = *source.GetSprite();
     if (m_sprite->GetAnimationName() != from.GetAnimationName()) {
         m_sprite->startAnimation(from.GetAnimationName(), 0, from.GetFps(), from.GetPlayType(), from.GetDirection());
+        m_sprite->SetFps(0.0f); // it never advances by itself: it follows the source's frame
     }
-    // Rate 0: it never advances by itself; it follows the source's frame.
-    SetSpritePlayback(*m_sprite, 0.0f, from.GetPlayType(), from.GetDirection());
     m_sprite->snapToFrame(static_cast<int>(from.GetFramePosition()));
+    m_sprite->SetPlayType(from.GetPlayType());
+    m_sprite->SetDirection(from.GetDirection());
     SetRotationOffset(-(source.GetRotationOffset() * angleFactor));
     SetOffset(source.GetOffset() + offset);
     SetPivot(-source.GetPivot());

@@ -19,8 +19,7 @@ bool IsTerminator(CompoundSpriteAnimationDefinition const& entry)
 void CompoundSprite::SetAnimationFrameRate(float framesPerSecond)
 {
     for (CompoundSpriteLayer* layer : m_layers) {
-        AdvancedSprite_c& sprite = *layer->GetSprite();
-        SetSpritePlayback(sprite, framesPerSecond, sprite.GetPlayType(), sprite.GetDirection());
+        layer->GetSprite()->SetFps(framesPerSecond);
     }
 }
 

@@ -44,12 +44,6 @@ std::map<std::string, Stage::PlistValue>& PlistCache()
     return *s_cache;
 }
 
-Camera::Camera_c* SceneCamera()
-{
-    Game_c* scene = Game_c::m_currentScene.load(std::memory_order_acquire);
-    return scene != nullptr ? scene->m_gameCamera.get() : nullptr;
-}
-
 bool IsGamePaused()
 {
     Game_c* scene = Game_c::m_currentScene.load(std::memory_order_acquire);
@@ -220,7 +214,7 @@ void EffectsParticleSystem::SetPosition(b2Vec2 const& position)
 
 void EffectsParticleSystem::SetPositionInWorldSpace(b2Vec2 const& position)
 {
-    Camera::Camera_c const* camera = SceneCamera();
+    Camera::Camera_c const* camera = Game_c::GetCurrentCamera();
     SetPosition(camera != nullptr ? camera->ConvertWorldToScreen(position) : position);
 }
 
@@ -286,7 +280,7 @@ bool EffectsParticleSystem::Tick(float dt)
     }
     bool const worldSpace = m_layer != nullptr && m_layer->m_cameraMode == LayerDesc::CameraMode::WorldSpace;
     if (worldSpace) {
-        Camera::Camera_c const* camera = SceneCamera();
+        Camera::Camera_c const* camera = Game_c::GetCurrentCamera();
         Stage::Vec2 const p = getPosition();
         b2Vec2 const position(p.x, p.y);
         bool const culled =

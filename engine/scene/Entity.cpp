@@ -1,12 +1,16 @@
-// Entities: construction and destruction, transforms, scale, colour, energy and the state-machine
-// wrappers. Positions in pixels, angles in degrees clockwise on screen; the body takes -angle in
+// Entities: construction and destruction, transforms, scale, colour, culling box and off-screen
+// tests, energy and the state-machine wrappers. Positions in pixels, angles in degrees clockwise on screen; the body takes -angle in
 // radians. Hit shapes live in Entity_physics.cpp, the per-frame passes in Entity_passes.cpp.
 #include "engine/scene/Entity.h"
 
 #include <cmath>
 
 #include "engine/core/Game.h"
+#include "engine/scene/AdvancedSprite.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/CompoundSprite.h"
+#include "engine/scene/DebugDraw.h"
+#include "platform/stage/SceneRunner.h"
 
 namespace Engine::Entity {
 
@@ -136,11 +140,23 @@ void Entity_c::UpdatePhysicsPosition()
     }
 }
 
-// Vertex z belongs to the layer sprites; the compound sprite has no layers yet, so the entity's
-// own value is the one in use.
-void Entity_c::SetVertexZ(float z) { m_vertexZ = z; }
+void Entity_c::SetVertexZ(float z)
+{
+    m_vertexZ = z;
+    if (m_compoundSprite != nullptr) {
+        m_compoundSprite->ForEachLayer([z](Engine::AdvancedSprite::CompoundSpriteLayer& layer) {
+            layer.GetSprite()->SetVertexZ(z);
+        });
+    }
+}
 
-float Entity_c::GetVertexZ() const { return m_vertexZ; }
+float Entity_c::GetVertexZ() const
+{
+    if (m_compoundSprite == nullptr || m_compoundSprite->GetLayers().empty()) {
+        return m_vertexZ;
+    }
+    return m_compoundSprite->GetLayers().front()->GetSprite()->getVertexZ();
+}
 
 b2Vec2 Entity_c::GetLinearVelocity() const
 {
@@ -235,6 +251,54 @@ void Entity_c::SetCullingSize(float halfWidth, float halfHeight)
 {
     m_cullingHalfWidth = halfWidth;
     m_cullingHalfHeight = halfHeight;
+}
+
+void Entity_c::DrawCullingShape() const
+{
+    if (m_cullingHalfWidth == 0.0f) {
+        return;
+    }
+    Debug::DebugDraw_c::DrawSolidRectangle(GetPosition(), m_cullingHalfWidth * m_baseScaleX,
+                                           m_cullingHalfHeight * m_baseScaleY, 0.0f,
+                                           Stage::Color4F{0.0f, 1.0f, 0.0f, 0.3f});
+}
+
+b2Vec2 Entity_c::GetScreenCullingHalfSize(Camera::Camera_c const& camera) const
+{
+    return b2Vec2(camera.ConvertWorldDistanceToScreenDistance(m_cullingHalfWidth * m_baseScaleX),
+                  camera.ConvertWorldDistanceToScreenDistance(m_cullingHalfHeight * m_baseScaleY));
+}
+
+bool Entity_c::IsOffScreen() const
+{
+    Camera::Camera_c const* camera = Game_c::GetCurrentCamera();
+    if (camera == nullptr) {
+        return false;
+    }
+    b2Vec2 const s = camera->ConvertWorldToScreen(GetPosition(), GetVertexZ());
+    b2Vec2 const half = GetScreenCullingHalfSize(*camera);
+    Stage::Size const window = Stage::SceneRunner::Instance().GetWinSize();
+    return s.x + half.x < 0.0f || s.x - half.x > window.width || s.y + half.y < 0.0f || s.y - half.y > window.height;
+}
+
+bool Entity_c::IsOffTopOfScreen() const
+{
+    Camera::Camera_c const* camera = Game_c::GetCurrentCamera();
+    if (camera == nullptr) {
+        return false;
+    }
+    b2Vec2 const s = camera->ConvertWorldToScreen(GetPosition());
+    return s.y - GetScreenCullingHalfSize(*camera).y > Stage::SceneRunner::Instance().GetWinSize().height;
+}
+
+bool Entity_c::IsOffBottomOfScreen() const
+{
+    Camera::Camera_c const* camera = Game_c::GetCurrentCamera();
+    if (camera == nullptr) {
+        return false;
+    }
+    b2Vec2 const s = camera->ConvertWorldToScreen(GetPosition());
+    return s.y + GetScreenCullingHalfSize(*camera).y < 0.0f;
 }
 
 int Entity_c::ShouldCollide(Entity_c&) { return CollideAnswer::NoOpinion; }

@@ -22,6 +22,10 @@ namespace Engine::AdvancedSprite {
 class CompoundSprite;
 }
 
+namespace Engine::Camera {
+class Camera_c;
+}
+
 namespace Engine::Entity {
 
 // Life states of an entity.
@@ -93,7 +97,9 @@ public:
     float GetRotation() const;
     void CalculateUpVector(float degrees);
     bool HasMoved() const { return m_hasMoved; }
+    // m_vertexZ and every layer sprite of the compound sprite take z.
     void SetVertexZ(float z);
+    // The first layer sprite's vertex z; m_vertexZ without a compound sprite or without layers.
     float GetVertexZ() const;
     // Pixels per second with a body; without, the previous position minus the current one.
     b2Vec2 GetLinearVelocity() const;
@@ -129,6 +135,9 @@ public:
     b2Body* GetPhysicsBody() const { return m_physicsBody; }
     b2Fixture* GetPhysicsFixture() const { return m_physicsFixture; }
     float GetHitRadius() const { return m_hitRadius; }
+    // Mirroring of the polygon hit shape (SetupPolygonHits), also read by the exploding bits.
+    bool GetFlipPolygonX() const { return m_flipPolygonX; }
+    bool GetFlipPolygonY() const { return m_flipPolygonY; }
     // The 32-bit contact tag of this entity: kind 0, low 28 bits of the unique id.
     std::uint32_t GetContactTag() const { return m_uniqueId & 0x0FFFFFFFu; }
 
@@ -136,6 +145,16 @@ public:
     void SetCullingSize(float halfWidth, float halfHeight);
     float GetCullingHalfWidth() const { return m_cullingHalfWidth; }
     float GetCullingHalfHeight() const { return m_cullingHalfHeight; }
+    // A solid green rectangle (alpha 0.3) of the culling half sizes times the base scale on the
+    // current debug draw layer; nothing while the culling half width is 0.
+    void DrawCullingShape() const;
+    // Seen through the current scene's camera, in window pixels with y up: the culling box (times the
+    // base scale, converted at the camera's default depth) lies wholly off one side of the window.
+    // IsOffScreen places the entity at its own vertex z, the two others at the default depth. All
+    // false without a camera.
+    bool IsOffScreen() const;
+    bool IsOffTopOfScreen() const;
+    bool IsOffBottomOfScreen() const;
 
     // False when refused (immune entity, or too soon after the last call). See Entity.cpp.
     bool ModifyEnergy(float delta);
@@ -236,6 +255,8 @@ private:
     friend class AnimManager_c;
     friend class AnimChainEntry_c;
     bool HasBodyWithMass() const;
+    // The culling half extents (times the base scale) in screen pixels at the camera's default depth.
+    b2Vec2 GetScreenCullingHalfSize(Engine::Camera::Camera_c const& camera) const;
     void TakeTransformFromBody();
     b2Body* CreateHitBody(float density, float angularDamping, bool fixedRotation);
     void RunStateLoop(float dt);

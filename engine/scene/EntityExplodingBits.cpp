@@ -13,7 +13,6 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/CompoundSprite.h"
 #include "engine/scene/EffectsParticleSystem.h"
-#include "engine/scene/EntitySimplePhysics.h"
 #include "engine/scene/LayerManager.h"
 
 namespace Engine::Entity {
@@ -26,8 +25,7 @@ constexpr char const* kTrailLayer = "PlayLayerSS";
 
 b2Vec2 ToScreen(b2Vec2 const& world)
 {
-    Game_c* scene = Game_c::m_currentScene.load(std::memory_order_acquire);
-    Camera::Camera_c const* camera = scene != nullptr ? scene->m_gameCamera.get() : nullptr;
+    Camera::Camera_c const* camera = Game_c::GetCurrentCamera();
     return camera != nullptr ? camera->ConvertWorldToScreen(world) : world;
 }
 
@@ -80,12 +78,6 @@ void EntityExplodingBit_c::SetFlipX(bool flip)
     }
 }
 
-bool EntityExplodingBit_c::IsEntityFlippedX(Entity_c const& entity)
-{
-    // Through a member pointer of this class: the flag is protected in the base.
-    return entity.*(&EntityExplodingBit_c::m_flipPolygonX);
-}
-
 EntityStateExplodingBit_c::EntityStateExplodingBit_c(b2Vec2 velocity, float spin)
     : EntityState_c(kStateName), m_velocity(velocity), m_spin(spin)
 {
@@ -132,7 +124,7 @@ void EntityStateExplodingBit_c::ProcessMovement(Entity_c& entity, float dt)
     if (m_trail2.Get() != nullptr) {
         m_trail2->SetPosition(screen);
     }
-    if (IsEntityOffScreen(entity)) {
+    if (entity.IsOffScreen()) {
         entity.SetLifeState(LifeState::ToRemove);
     }
 }
@@ -141,8 +133,8 @@ void EntityExplodingBits_c::MatchPiece(EntityExplodingBit_c& piece, Entity_c con
 {
     piece.SetScale(entity.GetBaseScaleX(), entity.GetBaseScaleY());
     piece.SetCullingSize(entity.GetCullingHalfHeight(), entity.GetCullingHalfWidth());
-    bool const flip = EntityExplodingBit_c::IsEntityFlippedX(entity);
-    if (flip != piece.IsFlippedX()) {
+    bool const flip = entity.GetFlipPolygonX();
+    if (flip != piece.GetFlipPolygonX()) {
         piece.SetFlipX(flip);
     }
 }
@@ -156,7 +148,7 @@ void EntityExplodingBits_c::ExplodeEntityRadial(LayerDesc& layer, Entity_c& enti
         return;
     }
     float const r = entity.GetRotation();
-    bool const f = EntityExplodingBit_c::IsEntityFlippedX(entity);
+    bool const f = entity.GetFlipPolygonX();
     float const step = 360.0f / static_cast<float>(spriteNames.size());
     float const jitter = std::max(0.0f, step / 2.0f - 10.0f);
     for (std::size_t i = 0; i < spriteNames.size(); ++i) {

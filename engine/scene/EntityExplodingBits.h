@@ -27,11 +27,8 @@ public:
     EntityExplodingBit_c(LayerDesc& layer, std::string spriteName, std::string trail, std::string trail2,
                          b2Vec2 position, float rotation, b2Vec2 velocity, float spin);
 
-    // Sets the mirrored flag and mirrors the compound sprite in x.
+    // Sets the mirrored flag (GetFlipPolygonX) and mirrors the compound sprite in x.
     void SetFlipX(bool flip);
-    bool IsFlippedX() const { return m_flipPolygonX; }
-    // The mirrored flag of any entity (kept protected by the entity base).
-    static bool IsEntityFlippedX(Entity_c const& entity);
 
     LayerDesc* m_layer = nullptr; // borrowed: descriptions outlive entities
 };

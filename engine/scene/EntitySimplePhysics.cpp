@@ -1,5 +1,5 @@
 // Simple-physics pieces: construction, the sub-stepped motion of the "Simple" state, the hand-over
-// of opacity and transform to the sprites and followed particle systems, and the off-screen test.
+// of opacity and transform to the sprites and followed particle systems.
 #include "engine/scene/EntitySimplePhysics.h"
 
 #include <algorithm>
@@ -12,36 +12,13 @@
 #include "engine/scene/EffectsParticleSystem.h"
 #include "engine/scene/LayerManager.h"
 #include "platform/stage/Layer.h"
-#include "platform/stage/SceneRunner.h"
 #include "platform/stage/Sprite.h"
 
 namespace Engine::Entity {
 
 namespace {
-
 constexpr char const* kName = "SimplePhysics";
-
-Camera::Camera_c const* SceneCamera()
-{
-    Game_c* scene = Game_c::m_currentScene.load(std::memory_order_acquire);
-    return scene != nullptr ? scene->m_gameCamera.get() : nullptr;
-}
-
 } // namespace
-
-bool IsEntityOffScreen(Entity_c const& entity)
-{
-    Camera::Camera_c const* camera = SceneCamera();
-    if (camera == nullptr) {
-        return false;
-    }
-    b2Vec2 const s = camera->ConvertWorldToScreen(entity.GetPosition(), entity.GetVertexZ());
-    float const hw = camera->ConvertWorldDistanceToScreenDistance(entity.GetCullingHalfWidth() * entity.GetBaseScaleX());
-    float const hh =
-        camera->ConvertWorldDistanceToScreenDistance(entity.GetCullingHalfHeight() * entity.GetBaseScaleY());
-    Stage::Size const window = Stage::SceneRunner::Instance().GetWinSize();
-    return s.x + hw < 0.0f || s.x - hw > window.width || s.y + hh < 0.0f || s.y - hh > window.height;
-}
 
 EntitySimplePhysics_c::EntitySimplePhysics_c(LayerDesc& layer) : Entity_c(kName, kName), m_layer(&layer)
 {
@@ -179,14 +156,14 @@ void EntityStateSimplePhysics_c::ProcessMovement(Entity_c& entity, float dt)
         piece.m_sprite->setScale(s);
         piece.m_sprite->setOpacity(opacityByte);
     }
-    Camera::Camera_c const* camera = SceneCamera();
+    Camera::Camera_c const* camera = Game_c::GetCurrentCamera();
     b2Vec2 const screen = camera != nullptr ? camera->ConvertWorldToScreen(p) : p;
     for (Templates::NotadPointer<Effects::EffectsParticleSystem>& system : piece.m_particleSystems) {
         if (system.Get() != nullptr) {
             system->SetPosition(screen);
         }
     }
-    if (IsEntityOffScreen(piece) || piece.m_opacity == 0.0f) {
+    if (piece.IsOffScreen() || piece.m_opacity == 0.0f) {
         piece.SetLifeState(LifeState::ToRemove);
     }
 }

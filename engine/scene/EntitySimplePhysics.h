@@ -26,10 +26,6 @@ class EffectsParticleSystem;
 
 namespace Engine::Entity {
 
-// Whether the entity's culling box (times its base scale) lies wholly outside the window, seen
-// through the current scene camera; false without a camera.
-bool IsEntityOffScreen(Entity_c const& entity);
-
 class EntitySimplePhysics_c : public Entity_c, public Templates::Autolist<EntitySimplePhysics_c> {
 public:
     static constexpr float kStep = 1.0f / 300.0f;

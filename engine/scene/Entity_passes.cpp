@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/CompoundSprite.h"
+#include "engine/scene/DebugDraw.h"
 #include "engine/scene/Entity.h"
 
 namespace Engine::Entity {
@@ -94,6 +95,9 @@ void Entity_c::PostPhysicsStepTickAll(float dt)
     ForEach([dt, &doomed](Entity_c& entity) {
         if (entity.m_lifeState != LifeState::ToRemove) {
             entity.PostPhysicsStepTick(dt);
+        }
+        if (Debug::DEBUG_DISPLAY_MODE == 14) {
+            entity.DrawCullingShape();
         }
         // Also when the step just above marked the entity.
         if (entity.m_lifeState == LifeState::ToRemove) {

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "engine/core/DebugPrintf.h"
+#include "engine/core/Game.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/LayerManager.h"
 #include "engine/scene/ShaderServices.h"
 #include "platform/stage/Sprite.h"
@@ -223,13 +225,34 @@ void LightManager_c::CalculateClosestLights(std::int32_t mask)
 void LightManager_c::ConvertLightForLayer(Light_c const& light, LayerDesc const& layer, bool lensDust, float& x,
                                           float& y, float& radius) const
 {
-    // What this does now: the camera has no screen/world conversions yet, so the light keeps its
-    // world position and radius for every layer.
-    (void)layer;
-    (void)lensDust;
+    // The light is projected to the screen from its own depth. The lens-dust overlay is drawn in
+    // window pixels and takes the screen values; a layer in the world takes them back at its own
+    // vertex z, so a light lights what appears under it whatever depth the layer is drawn at.
     x = light.m_position.x;
     y = light.m_position.y;
     radius = light.m_radius;
+    Camera::Camera_c const* camera = Game_c::GetCurrentCamera();
+    if (camera == nullptr) {
+        static bool s_reported = false;
+        if (!s_reported) {
+            s_reported = true;
+            DebugPrintf("LIGHTING: no scene camera; lights keep their world position and radius\n");
+        }
+        return;
+    }
+    float const lightZ = light.m_position.z;
+    b2Vec2 const screen = camera->ConvertWorldToScreen(b2Vec2(light.m_position.x, light.m_position.y), lightZ);
+    float const screenRadius = camera->ConvertWorldDistanceToScreenDistance(light.m_radius, lightZ);
+    if (lensDust) {
+        x = screen.x;
+        y = screen.y;
+        radius = screenRadius;
+        return;
+    }
+    b2Vec2 const world = camera->ConvertScreenToWorld(screen, layer.m_vertexZ);
+    x = world.x;
+    y = world.y;
+    radius = camera->ConvertScreenDistanceToWorldDistance(screenRadius, layer.m_vertexZ);
 }
 
 void LightManager_c::UpdateLightVertexShaderUniforms(LayerDesc const& layer)

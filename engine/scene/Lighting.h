@@ -121,6 +121,8 @@ public:
     std::function<bool()> m_enabledTest;
 
 private:
+    // Position and radius through the current scene's camera: screen values for the lens-dust layer,
+    // world values at the layer's vertex z for the others; unchanged without a camera.
     void ConvertLightForLayer(Light_c const& light, LayerDesc const& layer, bool lensDust, float& x, float& y,
                               float& radius) const;
 };

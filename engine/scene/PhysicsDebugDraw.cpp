@@ -3,9 +3,11 @@
 // puts the ratio back to 1 and the layer back at its own depth.
 #include "engine/scene/PhysicsDebugDraw.h"
 
+#include "engine/scene/CompoundSprite.h"
 #include "engine/scene/DebugDraw.h"
 #include "engine/scene/Entity.h"
 #include "engine/scene/PhysicsWorld.h"
+#include "engine/scene/Zone.h"
 
 namespace Engine::Physics {
 
@@ -16,20 +18,23 @@ Stage::Color4F Colour(b2Color const& colour) { return Stage::Color4F{colour.r, c
 
 float DebugDraw_c::GetVertexZ(b2Body const* body)
 {
-    ContactType type;
-    ContactListener::ResolveContactType(ContactUserData::FromBody(body), type);
     if (body == nullptr) {
         return 0.0f;
     }
+    ContactType type;
+    ContactListener::ResolveContactType(ContactUserData::FromBody(body), type);
     if (type.m_entity != nullptr) {
-        // Without a compound sprite the depth is 0, whatever the entity keeps for itself.
-        return type.m_entity->GetCompoundSprite() != nullptr ? type.m_entity->GetVertexZ() : 0.0f;
+        // The first layer sprite's depth; 0 (not the entity's own value) without one.
+        AdvancedSprite::CompoundSprite const* sprite = type.m_entity->GetCompoundSprite();
+        return sprite != nullptr && !sprite->GetLayers().empty() ? type.m_entity->GetVertexZ() : 0.0f;
     }
     CompoundSpriteLayerLookup_s const& lookup = GetCompoundSpriteLayerLookup();
     if (type.m_layer != nullptr && lookup.m_vertexZOf != nullptr) {
         return lookup.m_vertexZOf(*type.m_layer);
     }
-    // A zone's debug depth is not readable from outside the zone yet: its bodies draw at 0.
+    if (type.m_zone != nullptr) {
+        return type.m_zone->GetDebugVertexZ();
+    }
     return 0.0f;
 }
 

@@ -21,8 +21,9 @@ public:
     virtual void DrawSegment(b2Body const* body, b2Vec2 const& from, b2Vec2 const& to, b2Color const& colour);
     virtual void DrawTransform(b2Body const* body, b2Transform const& transform);
 
-    // The depth for a body from its contact tag: an entity's compound sprite depth (0 without a
-    // sprite), a layer's sprite depth, a zone's debug depth; 0 for no body or nothing resolved.
+    // The depth for a body from its contact tag: an entity's first layer sprite depth (0 without a
+    // compound sprite or layer), a layer's sprite depth, a zone's debug depth; 0 for no body or
+    // nothing resolved.
     static float GetVertexZ(b2Body const* body);
     float GetRatio() const { return m_ratio; }
 

@@ -21,6 +21,18 @@ CompoundSpriteLayerLookup_s& LayerLookup()
     static CompoundSpriteLayerLookup_s s_lookup;
     return s_lookup;
 }
+
+// The one fixture of a zone's sensor body: touches without pushing, weighs nothing.
+void AddSensorFixture(b2Body& body, b2Shape const& shape)
+{
+    b2FixtureDef fixture;
+    fixture.shape = &shape;
+    fixture.friction = 2.0f;
+    fixture.restitution = 0.0f;
+    fixture.density = 0.0f;
+    fixture.isSensor = true;
+    body.CreateFixture(&fixture);
+}
 } // namespace
 
 // ---- tags ----
@@ -218,13 +230,7 @@ b2Body* World_c::AddSensorAsBox(b2Vec2 position, float width, float height, floa
     b2PolygonShape box;
     box.SetAsBox(halfWidth, halfHeight);
     box.m_radius = 0.01f;
-    b2FixtureDef fixture;
-    fixture.shape = &box;
-    fixture.friction = 2.0f;
-    fixture.restitution = 0.0f;
-    fixture.density = 0.0f;
-    fixture.isSensor = true;
-    body->CreateFixture(&fixture);
+    AddSensorFixture(*body, box);
     return body;
 }
 
@@ -240,13 +246,7 @@ b2Body* World_c::AddSensorAsCircle(b2Vec2 position, float radius, ContactUserDat
     }
     b2CircleShape circle;
     circle.m_radius = radius / PixelsPerUnit;
-    b2FixtureDef fixture;
-    fixture.shape = &circle;
-    fixture.friction = 2.0f;
-    fixture.restitution = 0.0f;
-    fixture.density = 0.0f;
-    fixture.isSensor = true;
-    body->CreateFixture(&fixture);
+    AddSensorFixture(*body, circle);
     return body;
 }
 

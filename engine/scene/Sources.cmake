@@ -29,6 +29,9 @@ target_sources(engine PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/EntitySimplePhysics.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EntityExplodingBits.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EntityScreenRelative.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EntityStatic.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EntityRotatingEmitter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EffectsSprite.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PhysicsWorld.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PhysicsWorld_contacts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PhysicsWorld_shapes.cpp

@@ -52,7 +52,9 @@ public:
     std::uint32_t GetUniqueId() const { return m_uniqueId; }
     // The tag the sensor carries: kind 1 (zone) with the low 28 bits of the unique id.
     std::uint32_t GetContactTag() const;
+    // The depth the zone's outline and its sensor's physics debug shapes are drawn at.
     void SetDebugVertexZ(float z) { m_debugVertexZ = z; }
+    float GetDebugVertexZ() const { return m_debugVertexZ; }
 
     // Ticks the tick list in order, deletes after the walk the zones that asked for it, then draws
     // every zone while the map editor is active. Once per frame, before the physics step.

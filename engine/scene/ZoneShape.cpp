@@ -92,6 +92,21 @@ void ZoneShape::MoveSensor()
                                -m_rotation * kDegreesToRadians);
 }
 
+void ZoneShape::CreateCircleSensor(Zone& zone)
+{
+    // The world makes no body inside a step (it logs and gives null).
+    DestroySensor();
+    m_sensorBody = World().AddSensorAsCircle(m_position, std::max(m_halfWidth, m_halfHeight),
+                                             Physics::ContactUserDataZone(zone));
+}
+
+void ZoneShape::StoreSizeAndRebuildSensor(float halfWidth, float halfHeight)
+{
+    m_halfWidth = halfWidth;
+    m_halfHeight = halfHeight;
+    RebuildSensor();
+}
+
 void ZoneShape::SetPosition(b2Vec2 const& position)
 {
     m_position = position;
@@ -173,20 +188,9 @@ float ZoneShapeCircle::GetPenetration(float hitRadius, b2Vec2 const& point) cons
     return depth > 0.0f ? std::min(1.0f, depth) : 0.0f;
 }
 
-void ZoneShapeCircle::CreateSensor(Zone& zone)
-{
-    // The world makes no body inside a step (it logs and gives null).
-    DestroySensor();
-    m_sensorBody = World().AddSensorAsCircle(m_position, std::max(m_halfWidth, m_halfHeight),
-                                             Physics::ContactUserDataZone(zone));
-}
+void ZoneShapeCircle::CreateSensor(Zone& zone) { CreateCircleSensor(zone); }
 
-void ZoneShapeCircle::SetSize(float halfWidth, float halfHeight)
-{
-    m_halfWidth = halfWidth;
-    m_halfHeight = halfHeight;
-    RebuildSensor();
-}
+void ZoneShapeCircle::SetSize(float halfWidth, float halfHeight) { StoreSizeAndRebuildSensor(halfWidth, halfHeight); }
 
 void ZoneShapeCircle::Draw(Stage::Color4F const& colour) const
 {
@@ -236,12 +240,7 @@ void ZoneShapeSquare::CreateSensor(Zone& zone)
                                           Physics::ContactUserDataZone(zone));
 }
 
-void ZoneShapeSquare::SetSize(float halfWidth, float halfHeight)
-{
-    m_halfWidth = halfWidth;
-    m_halfHeight = halfHeight;
-    RebuildSensor();
-}
+void ZoneShapeSquare::SetSize(float halfWidth, float halfHeight) { StoreSizeAndRebuildSensor(halfWidth, halfHeight); }
 
 void ZoneShapeSquare::Draw(Stage::Color4F const& colour) const
 {
@@ -291,20 +290,9 @@ float ZoneShapeSector::GetPenetration(float hitRadius, b2Vec2 const& point) cons
     return std::clamp((depth / radius) * (1.0f - off / halfOpening), 0.0f, 1.0f);
 }
 
-void ZoneShapeSector::CreateSensor(Zone& zone)
-{
-    // The world makes no body inside a step (it logs and gives null).
-    DestroySensor();
-    m_sensorBody = World().AddSensorAsCircle(m_position, std::max(m_halfWidth, m_halfHeight),
-                                             Physics::ContactUserDataZone(zone));
-}
+void ZoneShapeSector::CreateSensor(Zone& zone) { CreateCircleSensor(zone); }
 
-void ZoneShapeSector::SetSize(float halfWidth, float halfHeight)
-{
-    m_halfWidth = halfWidth;
-    m_halfHeight = halfHeight;
-    RebuildSensor();
-}
+void ZoneShapeSector::SetSize(float halfWidth, float halfHeight) { StoreSizeAndRebuildSensor(halfWidth, halfHeight); }
 
 void ZoneShapeSector::Draw(Stage::Color4F const& colour) const
 {

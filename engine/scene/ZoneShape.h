@@ -64,6 +64,10 @@ protected:
     void RebuildSensor();
     void DestroySensor();
     void MoveSensor();
+    // The sensor of the round kinds (circle and sector): a circle of the larger half size.
+    void CreateCircleSensor(Zone& zone);
+    // What SetSize does for every kind.
+    void StoreSizeAndRebuildSensor(float halfWidth, float halfHeight);
 
     float m_rotation = 0.0f;
     float m_halfWidth = 0.0f;

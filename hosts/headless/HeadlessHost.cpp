@@ -188,6 +188,11 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
             out.gles2 = true;
             continue;
         }
+        if (option == "--demo")
+        {
+            out.demo = true;
+            continue;
+        }
         char const* value = (i + 1 < argc) ? argv[i + 1] : nullptr;
         if (value == nullptr)
         {

@@ -23,6 +23,7 @@ struct Options_s
     std::string capture;
     std::vector<std::string> failOn;
     bool gles2 = false;
+    bool demo = false; // the demo game object instead of the test game object
     // Frames (counted from 1) that --capture writes; empty with captureEvery 0 means the last frame.
     std::vector<std::uint64_t> captureFrames;
     std::uint64_t captureEvery = 0; // every Nth frame when not 0

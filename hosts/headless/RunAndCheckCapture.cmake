@@ -1,13 +1,22 @@
 # Runs gravlin-headless with --gles2 --capture into a fresh folder and checks that the PNG of the
-# expected frame was written and starts with the PNG signature.
+# expected frame was written and starts with the PNG signature; with CHECK, also that the check
+# program passes it (readable, not one flat colour).
 # -DHEADLESS=<exe> -DOUT_DIR=<folder> -DFRAMES=<n> -DEXPECT=<file name> [-DASSETS=<asset pack folder>]
+# [-DDEMO=ON (the demo scene)] [-DCAPTURE_FRAMES=<list for --capture-frames>] [-DCHECK=<gravlin-check-png>]
 file(REMOVE_RECURSE "${OUT_DIR}")
 file(MAKE_DIRECTORY "${OUT_DIR}")
 set(_assets "")
 if(ASSETS)
     set(_assets --assets "${ASSETS}")
 endif()
-execute_process(COMMAND "${HEADLESS}" --gles2 --frames ${FRAMES} ${_assets} --capture "${OUT_DIR}"
+set(_extra "")
+if(DEMO)
+    list(APPEND _extra --demo)
+endif()
+if(CAPTURE_FRAMES)
+    list(APPEND _extra --capture-frames "${CAPTURE_FRAMES}")
+endif()
+execute_process(COMMAND "${HEADLESS}" --gles2 --frames ${FRAMES} ${_assets} ${_extra} --capture "${OUT_DIR}"
                 RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
 message("${_out}${_err}")
 if(NOT _rc EQUAL 0)
@@ -20,6 +29,12 @@ endif()
 file(READ "${_png}" _head LIMIT 8 HEX)
 if(NOT _head STREQUAL "89504e470d0a1a0a")
     message(FATAL_ERROR "${_png} is not a PNG (starts ${_head})")
+endif()
+if(CHECK)
+    execute_process(COMMAND "${CHECK}" "${_png}" RESULT_VARIABLE _check)
+    if(NOT _check EQUAL 0)
+        message(FATAL_ERROR "${_png} failed the capture check")
+    endif()
 endif()
 file(SIZE "${_png}" _size)
 message("capture ok: ${_png} (${_size} bytes)")

@@ -192,6 +192,45 @@ TEST_F(AdvancedSpriteTest, PlayTypesTable)
     }
 }
 
+TEST_F(AdvancedSpriteTest, RateTypeAndDirectionChangeInPlaceKeepingFrameAndLoops)
+{
+    WriteWalkSheet(4);
+    struct Case_s {
+        char const* m_what;
+        float m_fps;
+        PlayType::Enum m_type;
+        PlayDirection::Enum m_direction;
+        float m_dt;
+        float m_position;
+        bool m_playing;
+        int m_loops;
+    };
+    // Every case starts at position 2.5 after one wrap (10 frames per second, looping forwards).
+    Case_s const cases[] = {
+        {"rate", 20.0f, PlayType::Loop, PlayDirection::Forwards, 0.05f, 3.5f, true, 1},
+        {"direction", 10.0f, PlayType::Loop, PlayDirection::Backwards, 0.1f, 1.5f, true, 1},
+        {"type", 10.0f, PlayType::Once, PlayDirection::Forwards, 0.2f, 4.0f - 1e-5f, false, 2},
+        {"rate 0", 0.0f, PlayType::Loop, PlayDirection::Forwards, 1.0f, 2.5f, true, 1},
+    };
+    for (Case_s const& c : cases) {
+        auto* sprite = new AdvancedSprite_c(&m_layer, "walk_00");
+        sprite->startAnimation("walk_00", -1, 10.0f, PlayType::Loop);
+        sprite->update(0.45f);
+        sprite->update(0.2f);
+        ASSERT_NEAR(sprite->GetFramePosition(), 2.5f, 1e-3f);
+        sprite->SetFps(c.m_fps);
+        sprite->SetPlayType(c.m_type);
+        sprite->SetDirection(c.m_direction);
+        EXPECT_NEAR(sprite->GetFramePosition(), 2.5f, 1e-3f) << c.m_what; // the change itself moves nothing
+        EXPECT_EQ(sprite->GetLoopsDone(), 1) << c.m_what;
+        sprite->update(c.m_dt);
+        EXPECT_NEAR(sprite->GetFramePosition(), c.m_position, 1e-3f) << c.m_what;
+        EXPECT_EQ(sprite->IsPlaying(), c.m_playing) << c.m_what;
+        EXPECT_EQ(sprite->GetLoopsDone(), c.m_loops) << c.m_what;
+        sprite->ScheduleForDeletion();
+    }
+}
+
 TEST_F(AdvancedSpriteTest, PingPongWithLoopPauseHoldsTheLastFrameForGood)
 {
     WriteWalkSheet(4);

@@ -158,6 +158,34 @@ TEST_F(CompoundSpriteTest, OneFrameFirstAnimationNeverAnimates)
     EXPECT_FLOAT_EQ(layer->GetSprite()->GetFramePosition(), 0.0f);
 }
 
+TEST_F(CompoundSpriteTest, FrameRateChangesKeepTheFrameAndTheLoopCount)
+{
+    CompoundSprite sprite;
+    CompoundSpriteLayerDescription d = LayerDescription("body", "WALK_00", 5);
+    CompoundSpriteLayer* layer = sprite.AddLayer(d);
+    Engine::AdvancedSprite::AdvancedSprite_c const& s = *layer->GetSprite();
+    sprite.Tick(0.15f); // 4.5 of 4 frames at 30 per second: one wrap, onto 0.5
+    ASSERT_NEAR(s.GetFramePosition(), 0.5f, 1e-3f);
+    ASSERT_EQ(s.GetLoopsDone(), 1);
+    struct Step_s {
+        float m_rate; // through SetAnimationFrameRate; negative: SetFrameRate(0)
+        float m_dt;
+        float m_position;
+    } const steps[] = {{60.0f, 1.0f / 60.0f, 1.5f}, {-1.0f, 0.5f, 1.5f}, {10.0f, 0.1f, 2.5f}};
+    for (Step_s const& step : steps) {
+        if (step.m_rate < 0.0f) {
+            sprite.SetFrameRate(0);
+        } else {
+            sprite.SetAnimationFrameRate(step.m_rate);
+        }
+        EXPECT_EQ(s.GetAnimationName(), "WALK_00");
+        sprite.Tick(step.m_dt);
+        EXPECT_NEAR(s.GetFramePosition(), step.m_position, 1e-3f) << step.m_rate;
+        EXPECT_EQ(s.GetLoopsDone(), 1) << step.m_rate;
+        EXPECT_TRUE(s.IsPlaying());
+    }
+}
+
 TEST_F(CompoundSpriteTest, ChainedAnimationStartsAtTheEndOfTheLoop)
 {
     static CompoundSpriteAnimationDefinition const walk[] = {{"body", SpriteDescription_c("WALK_00")},

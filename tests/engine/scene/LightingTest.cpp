@@ -9,6 +9,7 @@
 #include "engine/scene/LayerManager.h"
 #include "engine/scene/Lighting.h"
 #include "engine/scene/ShaderServices.h"
+#include "tests/engine/scene/SceneCameraSupport.h"
 #include "platform/stage/Ref.h"
 
 namespace {
@@ -217,6 +218,49 @@ TEST(LightingTest, OverlappingCircle)
     manager.ForEachOverlappingCircle([&](Light_c const&, float d) { distances.push_back(d); }, b2Vec2(10.0f, 0.0f),
                                      5.0f, true, false);
     EXPECT_EQ(distances, (std::vector<float>{10.0f}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(LightingTest, LightsGoThroughTheSceneCameraToEachLayersDepth)
+{
+    SceneCameraSupport::LiveScene scene; // camera at (0, 0): world (0, 0) is the window's centre
+    RecordingShaders shaders;
+    LightManager_c manager;
+    ASSERT_TRUE(manager.Initialise(4, "v.vsh", "f.fsh"));
+    ASSERT_TRUE(manager.InitialiseLensDust("v.vsh", "f.fsh"));
+    Light_c* light = manager.AddLight();
+    light->m_radius = 4.0f;
+    float const pixelsPerUnit = scene.Camera().ConvertWorldDistanceToScreenDistance(1.0f, 0.0f);
+    struct Case_s {
+        char const* layer;
+        b2Vec2 position;
+        float vertexZ;
+        float x, y, radius; // expected slot 0
+    } const cases[] = {
+        // At the light's own depth the round trip gives the world values back.
+        {"PlayLayer", {2.0f, 3.0f}, 0.0f, 2.0f, 3.0f, 4.0f},
+        // The overlay takes window pixels.
+        {"LensDust", {0.0f, 0.0f}, 0.0f, 384.0f, 512.0f, 4.0f * pixelsPerUnit},
+    };
+    for (Case_s const& c : cases) {
+        light->SetPosition(c.position, 0.0f);
+        LayerDesc layer(c.layer);
+        layer.m_vertexZ = c.vertexZ;
+        manager.OnLayerEnter(layer);
+        EXPECT_NEAR(shaders.Value("u_lightPositionX[0]").x, c.x, 1e-2f) << c.layer;
+        EXPECT_NEAR(shaders.Value("u_lightPositionY[0]").x, c.y, 1e-2f) << c.layer;
+        EXPECT_NEAR(shaders.Value("u_lightRadiusSq[0]").x, c.radius * c.radius, 1e-1f) << c.layer;
+    }
+    // A layer farther from the eye than the light: the same screen circle spans more world there.
+    light->SetPosition(b2Vec2(0.0f, 0.0f), 0.0f);
+    LayerDesc far("FarLayer");
+    far.m_vertexZ = 200.0f; // the eye sits at negative z and looks toward positive z
+    manager.OnLayerEnter(far);
+    EXPECT_NEAR(shaders.Value("u_lightPositionX[0]").x, 0.0f, 1e-3f);
+    EXPECT_GT(shaders.Value("u_lightRadiusSq[0]").x, 16.0f);
 }
 
 } // namespace

@@ -172,7 +172,7 @@ TEST_F(StockEntityFixture, RadialPiecesSpreadEvenlyWithBoundedJitter)
             EXPECT_GE(speed, 100.0f - 1e-3f);
             EXPECT_LE(speed, 200.0f + 1e-3f);
             EXPECT_LE(AngleDifference(AngleOf(pieces[i].velocity), k * step), c.maxJitter + 1e-2f) << "piece " << i;
-            EXPECT_EQ(pieces[i].entity->IsFlippedX(), c.flipped);
+            EXPECT_EQ(pieces[i].entity->GetFlipPolygonX(), c.flipped);
             EXPECT_FLOAT_EQ(pieces[i].entity->GetCullingHalfWidth(), 7.0f);
             EXPECT_FLOAT_EQ(pieces[i].entity->GetCullingHalfHeight(), 3.0f);
         }
