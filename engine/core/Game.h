@@ -163,7 +163,7 @@ public:
     // Input hookup: touch receivers, accelerometer and the debug keys.
     void onTouchesEnabled() override;
     void onTouchesDisabled() override;
-    void DidAccelerate(Stage::Acceleration const& acceleration) override;
+    void OnTilt(Stage::Acceleration const& acceleration) override;
     void ProcessKeyboard(float dt);
 
     // Joins the loading thread if one is running (a scene replaced while loading, or destruction).

@@ -94,7 +94,7 @@ void Game_c::onTouchesDisabled()
     }
 }
 
-void Game_c::DidAccelerate(Stage::Acceleration const& acceleration)
+void Game_c::OnTilt(Stage::Acceleration const& acceleration)
 {
     Controller::Controller_c::Instance().SetRawAccelValues(static_cast<float>(acceleration.x),
                                                            static_cast<float>(acceleration.y),

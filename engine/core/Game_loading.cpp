@@ -362,9 +362,9 @@ void Game_c::Initialise()
     fontsToLoad.clear();
     Debug::DebugDraw_c::m_fontCacheIsSealed = true;
 
-    setTouchEnabled(true);
-    setAccelerometerEnabled(true);
-    setKeypadEnabled(true);
+    SetTouchInput(true);
+    SetTiltInput(true);
+    SetKeyInput(true);
     Stage::TextInputDispatcher::Instance().Attach(this);
 
     Physics::World_c& world = Physics::World_c::Instance();

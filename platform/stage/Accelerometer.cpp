@@ -39,6 +39,6 @@ void Accelerometer::Accelerate(double x, double y, double z, double timestamp)
     {
         return;
     }
-    delegate->DidAccelerate(Acceleration{x, y, z, timestamp});
+    delegate->OnTilt(Acceleration{x, y, z, timestamp});
 }
 } // namespace Stage

@@ -16,7 +16,7 @@ class AccelerometerDelegate
 {
 public:
     virtual ~AccelerometerDelegate() = default;
-    virtual void DidAccelerate(Acceleration const& acceleration) = 0;
+    virtual void OnTilt(Acceleration const& acceleration) = 0;
 };
 
 class Accelerometer

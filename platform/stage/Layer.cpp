@@ -24,7 +24,7 @@ Layer::~Layer()
     KeypadDispatcher::Instance().RemoveDelegate(this);
 }
 
-void Layer::setTouchEnabled(bool enabled)
+void Layer::SetTouchInput(bool enabled)
 {
     if (m_touchEnabled == enabled)
     {
@@ -47,7 +47,7 @@ void Layer::setTouchEnabled(bool enabled)
     }
 }
 
-void Layer::setAccelerometerEnabled(bool enabled)
+void Layer::SetTiltInput(bool enabled)
 {
     m_accelerometerEnabled = enabled;
     if (!isRunning())
@@ -64,7 +64,7 @@ void Layer::setAccelerometerEnabled(bool enabled)
     }
 }
 
-void Layer::setKeypadEnabled(bool enabled)
+void Layer::SetKeyInput(bool enabled)
 {
     m_keypadEnabled = enabled;
     if (!isRunning())

@@ -21,20 +21,20 @@ public:
     // Touches: when they become enabled while the layer runs (or the layer enters the running scene
     // with them enabled) onTouchesEnabled() is called; when they are switched off or the
     // layer leaves, onTouchesDisabled().
-    void setTouchEnabled(bool enabled);
-    bool isTouchEnabled() const { return m_touchEnabled; }
+    void SetTouchInput(bool enabled);
+    bool HasTouchInput() const { return m_touchEnabled; }
     // The layer becomes the accelerometer's receiver while enabled and running.
-    void setAccelerometerEnabled(bool enabled);
-    bool isAccelerometerEnabled() const { return m_accelerometerEnabled; }
+    void SetTiltInput(bool enabled);
+    bool HasTiltInput() const { return m_accelerometerEnabled; }
     // The layer receives the back and menu keys while enabled and running.
-    void setKeypadEnabled(bool enabled);
-    bool isKeypadEnabled() const { return m_keypadEnabled; }
+    void SetKeyInput(bool enabled);
+    bool HasKeyInput() const { return m_keypadEnabled; }
 
     // Hooks for subclasses, which register their targeted touch delegates here.
     virtual void onTouchesEnabled() {}
     virtual void onTouchesDisabled() {}
 
-    void DidAccelerate(Acceleration const& acceleration) override { (void)acceleration; }
+    void OnTilt(Acceleration const& acceleration) override { (void)acceleration; }
 
     void onEnter() override;
     void onExit() override;

@@ -13,7 +13,7 @@ namespace
 {
 struct Tilt : Stage::AccelerometerDelegate
 {
-    void DidAccelerate(Stage::Acceleration const& a) override { samples.push_back(a); }
+    void OnTilt(Stage::Acceleration const& a) override { samples.push_back(a); }
     std::vector<Stage::Acceleration> samples;
 };
 

@@ -217,13 +217,13 @@ TEST_F(SceneRunnerTest, LayerInputFollowsItsLifeInTheRunningScene)
     InputLayer* layer = new InputLayer();
     layer->init();
     layer->Autorelease();
-    layer->setTouchEnabled(true); // not running yet: registered when it enters
-    layer->setAccelerometerEnabled(true);
+    layer->SetTouchInput(true); // not running yet: registered when it enters
+    layer->SetTiltInput(true);
     EXPECT_EQ(layer->registrations, 0);
     scene->addChild(layer);
     EXPECT_EQ(layer->registrations, 1);
     EXPECT_EQ(Stage::Accelerometer::Instance().GetDelegate(), layer);
-    layer->setTouchEnabled(true);
+    layer->SetTouchInput(true);
     EXPECT_EQ(layer->registrations, 1);
 
     layer->Retain();
