@@ -13,7 +13,7 @@ if [[ -n ${DISPLAY:-} && -x $tree/hosts/desktop/gravlin ]]; then
 elif [[ -x $tree/hosts/headless/gravlin-headless ]]; then
     mkdir -p "$tree/frames"
     exec "$tree/hosts/headless/gravlin-headless" --assets "$tree/assets" --documents "$tree/documents" \
-        --frames 600 --gles2 --capture "$tree/frames" --capture-frames 1,60,600 "$@"
+        --demo --frames 600 --gles2 --capture "$tree/frames" --capture-frames 1,60,600 "$@"
 else
     echo "play: the hosts are not built yet; this would run:"
     echo "  $tree/hosts/desktop/gravlin --assets $tree/assets            (with a display)"
