@@ -27,8 +27,8 @@ bool ReadSource(std::string const& name, std::string& out)
 } // namespace
 
 Stage::ShaderProgram* Gles2ShaderServices_c::BuildProgramFromFiles(std::string const& vertexShaderFile,
-                                                                  std::string const& fragmentShaderFile,
-                                                                  std::string const& key)
+                                                                   std::string const& fragmentShaderFile,
+                                                                   std::string const& key)
 {
     std::string vertexSource;
     std::string fragmentSource;

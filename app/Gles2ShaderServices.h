@@ -29,7 +29,7 @@ public:
     void SetUniformVec4Array(int location, std::span<Stage::Vec4 const> values) override;
 
 private:
-    Stage::ShaderCache& m_cache;           // borrowed: the backend's cache outlives the installation
+    Stage::ShaderCache& m_cache;               // borrowed: the backend's cache outlives the installation
     Stage::ShaderProgram* m_current = nullptr; // borrowed from the cache
 };
 } // namespace App

@@ -9,38 +9,37 @@
 
 extern "C"
 {
-// Hands the virtual machine to the host bridge; the library needs JNI 1.4.
-JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved)
-{
-    (void)reserved;
-    Stage::HostBridge::SetJavaVM(vm);
-    return JNI_VERSION_1_4;
-}
+    // Hands the virtual machine to the host bridge; the library needs JNI 1.4.
+    JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved)
+    {
+        (void)reserved;
+        Stage::HostBridge::SetJavaVM(vm);
+        return JNI_VERSION_1_4;
+    }
 
-// The Java renderer's surface-created call (GL thread).
-JNIEXPORT void JNICALL Java_com_QuogMarosk_TumblewixBexoLITE_StageRenderer_InitialiseRenderer(JNIEnv* env,
-                                                                                              jobject object,
-                                                                                              jint width,
-                                                                                              jint height)
-{
-    (void)env;
-    (void)object;
-    App::InitialiseRenderer(static_cast<int>(width), static_cast<int>(height));
-}
+    // The Java renderer's surface-created call (GL thread).
+    JNIEXPORT void JNICALL Java_com_QuogMarosk_TumblewixBexoLITE_StageRenderer_InitialiseRenderer(
+        JNIEnv* env, jobject object, jint width, jint height)
+    {
+        (void)env;
+        (void)object;
+        App::InitialiseRenderer(static_cast<int>(width), static_cast<int>(height));
+    }
 
-// Toggles the audio pause; the toggle runs on the GL thread before the next frame tick.
-JNIEXPORT void JNICALL Java_com_QuogMarosk_TumblewixBexoLITE_TumblewixBexoLITE_PauseAudio(JNIEnv* env, jobject object)
-{
-    (void)env;
-    (void)object;
-    App::QueueAudioPauseToggle();
-}
+    // Toggles the audio pause; the toggle runs on the GL thread before the next frame tick.
+    JNIEXPORT void JNICALL Java_com_QuogMarosk_TumblewixBexoLITE_TumblewixBexoLITE_PauseAudio(JNIEnv* env,
+                                                                                              jobject object)
+    {
+        (void)env;
+        (void)object;
+        App::QueueAudioPauseToggle();
+    }
 
-JNIEXPORT void JNICALL Java_com_QuogMarosk_TumblewixBexoLITE_TumblewixBexoLITE_SetGameCircleReady(JNIEnv* env,
-                                                                                                 jobject object)
-{
-    (void)env;
-    (void)object;
-    Gravlin::GameCircle_c::m_gameCircleReady.store(true, std::memory_order_release);
-}
+    JNIEXPORT void JNICALL
+    Java_com_QuogMarosk_TumblewixBexoLITE_TumblewixBexoLITE_SetGameCircleReady(JNIEnv* env, jobject object)
+    {
+        (void)env;
+        (void)object;
+        Gravlin::GameCircle_c::m_gameCircleReady.store(true, std::memory_order_release);
+    }
 }

@@ -23,14 +23,16 @@
 extern "C" unsigned char* stbi_write_png_to_mem(unsigned char const* pixels, int stride, int x, int y, int n,
                                                 int* length);
 
-namespace {
+namespace
+{
 
 constexpr int kSprites = 2000;
 constexpr int kColumns = 50;
 
 void WriteFile(std::string const& path, void const* data, std::size_t size)
 {
-    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+    if (std::FILE* file = std::fopen(path.c_str(), "wb"))
+    {
         std::fwrite(data, 1, size, file);
         std::fclose(file);
     }
@@ -44,13 +46,16 @@ void WriteSheet(std::string const& folder)
     unsigned char* png = stbi_write_png_to_mem(pixels.data(), 256 * 4, 256, 256, 4, &length);
     WriteFile(folder + "/run.png", png, static_cast<std::size_t>(length));
     std::free(png);
-    std::string plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>";
-    for (int i = 0; i < 16; ++i) {
+    std::string plist =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>";
+    for (int i = 0; i < 16; ++i)
+    {
         char name[16];
         std::snprintf(name, sizeof(name), "run_%02d", i);
-        plist += std::string("<key>") + name + "</key><dict><key>x</key><integer>" + std::to_string((i % 4) * 64) +
-                 "</integer><key>y</key><integer>" + std::to_string((i / 4) * 64) +
-                 "</integer><key>width</key><integer>64</integer><key>height</key><integer>64</integer></dict>";
+        plist +=
+            std::string("<key>") + name + "</key><dict><key>x</key><integer>" + std::to_string((i % 4) * 64) +
+            "</integer><key>y</key><integer>" + std::to_string((i / 4) * 64) +
+            "</integer><key>width</key><integer>64</integer><key>height</key><integer>64</integer></dict>";
     }
     plist += "</dict></dict></plist>\n";
     WriteFile(folder + "/run.plist", plist.data(), plist.size());
@@ -61,21 +66,25 @@ void BM_AdvancedSprites2000TickAndDraw(benchmark::State& state)
     using Engine::AdvancedSprite::AdvancedSprite_c;
     // One asset folder per process: sheet records outlive scenes, so every run must find the same files.
     static std::string s_folder;
-    if (s_folder.empty()) {
+    if (s_folder.empty())
+    {
         char folderTemplate[] = "/tmp/advanced_sprites_bench_XXXXXX";
         char* folder = mkdtemp(folderTemplate);
-        if (folder == nullptr) {
+        if (folder == nullptr)
+        {
             state.SkipWithError("no temporary folder");
             return;
         }
         s_folder = folder;
         WriteSheet(s_folder);
         Stage::FileUtils::Instance().SetAssetRoot(s_folder);
-        std::atexit([] {
-            std::remove((s_folder + "/run.png").c_str());
-            std::remove((s_folder + "/run.plist").c_str());
-            rmdir(s_folder.c_str());
-        });
+        std::atexit(
+            []
+            {
+                std::remove((s_folder + "/run.png").c_str());
+                std::remove((s_folder + "/run.plist").c_str());
+                rmdir(s_folder.c_str());
+            });
     }
 
     Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
@@ -92,16 +101,19 @@ void BM_AdvancedSprites2000TickAndDraw(benchmark::State& state)
     Engine::LayerDesc layer("BenchLayer");
     layer.m_node = node;
     AdvancedSprite_c::CacheSpriteSheet("run", false);
-    for (int i = 0; i < kSprites; ++i) {
+    for (int i = 0; i < kSprites; ++i)
+    {
         auto* sprite = new AdvancedSprite_c(&layer, "run_00", 0, i % 7);
         sprite->startAnimation("run_00", -1, 24.0f + static_cast<float>(i % 13));
-        sprite->setPosition(static_cast<float>(i % kColumns) * 14.0f, static_cast<float>(i / kColumns) * 32.0f);
+        sprite->setPosition(static_cast<float>(i % kColumns) * 14.0f,
+                            static_cast<float>(i / kColumns) * 32.0f);
         sprite->snapToFrame(i % 16);
     }
     runner.RunWithScene(scene);
     runner.DrawFrame(1.0f / 60.0f);
 
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         AdvancedSprite_c::Tick(1.0f / 60.0f, false);
         runner.DrawFrame(1.0f / 60.0f);
     }

@@ -35,10 +35,10 @@ public:
             Engine::LayerManager::Instance().AddLayer(Engine::LayerDesc("UI"));
         }
     }
-    void InitialiseBehindLoadingScreenThread(std::vector<std::string>&, std::vector<std::string>&,
-                                             std::vector<std::string>&, std::vector<std::string>&,
-                                             std::vector<std::string>&,
-                                             std::vector<Engine::Debug::DebugDraw_c::FontDescription const*>&) override
+    void InitialiseBehindLoadingScreenThread(
+        std::vector<std::string>&, std::vector<std::string>&, std::vector<std::string>&,
+        std::vector<std::string>&, std::vector<std::string>&,
+        std::vector<Engine::Debug::DebugDraw_c::FontDescription const*>&) override
     {
     }
     void LoadingScreenInit() override { m_screen.Init(); }
@@ -68,8 +68,8 @@ bool s_launched = false;
 
 struct BootFigures_s
 {
-    int frames = 0;           // frames up to and including the first one after the hand-off
-    double totalMs = 0.0;     // from the start to the end of that frame
+    int frames = 0;       // frames up to and including the first one after the hand-off
+    double totalMs = 0.0; // from the start to the end of that frame
     double slowestFrameMs = 0.0;
 };
 
@@ -112,10 +112,12 @@ void Launch()
     }
     Stage::SceneRunner::Instance().SetBackend(std::make_unique<Stage::NullBackend>());
     Stage::FileUtils::Instance().SetAssetRoot(GRAVLIN_BENCH_PACK_DIR);
-    App::SetGameFactory([]() -> Engine::SpecificGame_i* {
-        s_games.push_back(std::make_unique<LogoScreenGame>());
-        return s_games.back().get();
-    });
+    App::SetGameFactory(
+        []() -> Engine::SpecificGame_i*
+        {
+            s_games.push_back(std::make_unique<LogoScreenGame>());
+            return s_games.back().get();
+        });
     App::InitialiseRenderer(1280, 720);
     s_launched = true;
 }
@@ -143,7 +145,10 @@ void BM_HostStartToFirstFrameAfterHandOff(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_HostStartToFirstFrameAfterHandOff)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostStartToFirstFrameAfterHandOff)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // A later scene of the same process: a new game object with a fresh logo screen, the scene built and
 // loaded behind it up to the first frame after the hand-off.
@@ -187,5 +192,8 @@ void BM_EmptyInitialisedFrame(benchmark::State& state)
         live->tick(kFrame);
     }
 }
-BENCHMARK(BM_EmptyInitialisedFrame)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EmptyInitialisedFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 } // namespace

@@ -19,7 +19,8 @@
 #include "platform/stage/TextureCache.h"
 #include "bench/BenchGlTarget.h"
 
-namespace {
+namespace
+{
 
 using namespace Engine::AdvancedSprite;
 
@@ -31,8 +32,10 @@ std::string MakeImage(int width, int height)
 {
     std::uint32_t const pixelBytes = static_cast<std::uint32_t>(width * height * 4);
     std::string out(54, '\0');
-    auto put32 = [&out](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
+    auto put32 = [&out](std::size_t at, std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
             out[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
         }
     };
@@ -57,8 +60,10 @@ std::string WriteSheet()
     std::filesystem::create_directories(dir);
     std::ofstream((dir / "bench.png").string(), std::ios::binary) << MakeImage(128, 16);
     std::string frames;
-    for (int i = 0; i < 8; ++i) {
-        frames += "<key>FLAP_0" + std::to_string(i) + "</key><dict><key>x</key><integer>" + std::to_string(i * 16) +
+    for (int i = 0; i < 8; ++i)
+    {
+        frames += "<key>FLAP_0" + std::to_string(i) + "</key><dict><key>x</key><integer>" +
+                  std::to_string(i * 16) +
                   "</integer><key>y</key><integer>0</integer><key>width</key><integer>16</integer><key>height"
                   "</key><integer>16</integer></dict>";
     }
@@ -72,7 +77,8 @@ void CompoundSpritesTickAndDraw(benchmark::State& state, BenchGl::Backend::Enum 
 {
     Stage::EglSurfaceless context;
     std::unique_ptr<Stage::RenderBackend> made = BenchGl::MakeBackend(kind, context, state);
-    if (made == nullptr) {
+    if (made == nullptr)
+    {
         return;
     }
     Stage::FileUtils::Instance().SetAssetRoot(WriteSheet());
@@ -81,17 +87,19 @@ void CompoundSpritesTickAndDraw(benchmark::State& state, BenchGl::Backend::Enum 
     runner.SetBackend(std::move(made));
     Stage::RenderBackend* backend = runner.GetBackend();
     Stage::Size const frameSize{float(BenchGl::kWidth), float(BenchGl::kHeight)};
-    Stage::Mat4 const projection = kind == BenchGl::Backend::Null
-                                       ? Stage::Mat4{}
-                                       : Stage::Orthographic(0.0f, frameSize.width, 0.0f, frameSize.height,
-                                                             -1024.0f, 1024.0f);
+    Stage::Mat4 const projection =
+        kind == BenchGl::Backend::Null
+            ? Stage::Mat4{}
+            : Stage::Orthographic(0.0f, frameSize.width, 0.0f, frameSize.height, -1024.0f, 1024.0f);
     Stage::Node* root = Stage::Node::create();
 
     std::vector<CompoundSprite*> sprites;
     int const modes[] = {5, 6, 2, 9};
-    for (int i = 0; i < kSpriteCount; ++i) {
+    for (int i = 0; i < kSpriteCount; ++i)
+    {
         auto* sprite = new CompoundSprite();
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < 4; ++k)
+        {
             CompoundSpriteLayerDescription d;
             d.m_layerName = "layer" + std::to_string(k);
             d.m_animationName = "FLAP_00";
@@ -105,10 +113,13 @@ void CompoundSpritesTickAndDraw(benchmark::State& state, BenchGl::Backend::Enum 
     }
 
     float t = 0.0f;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         t += kDt;
-        for (std::size_t i = 0; i < sprites.size(); ++i) {
-            sprites[i]->SetPosition(b2Vec2(static_cast<float>(i % 40) * 8.0f + t, static_cast<float>(i / 40) * 8.0f));
+        for (std::size_t i = 0; i < sprites.size(); ++i)
+        {
+            sprites[i]->SetPosition(
+                b2Vec2(static_cast<float>(i % 40) * 8.0f + t, static_cast<float>(i / 40) * 8.0f));
             sprites[i]->SetRotation(t * 30.0f);
         }
         CompoundSprite::TickAll(kDt);
@@ -130,7 +141,10 @@ void CompoundSpritesTickAndDraw(benchmark::State& state, BenchGl::Backend::Enum 
     runner.SetBackend(nullptr);
 }
 
-void BM_CompoundSpritesTickAndDraw(benchmark::State& state) { CompoundSpritesTickAndDraw(state, BenchGl::Backend::Null); }
+void BM_CompoundSpritesTickAndDraw(benchmark::State& state)
+{
+    CompoundSpritesTickAndDraw(state, BenchGl::Backend::Null);
+}
 void BM_CompoundSpritesTickAndDrawGles2(benchmark::State& state)
 {
     CompoundSpritesTickAndDraw(state, BenchGl::Backend::Gles2);

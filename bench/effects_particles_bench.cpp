@@ -22,7 +22,8 @@
 #include "platform/stage/TextureCache.h"
 #include "bench/BenchGlTarget.h"
 
-namespace {
+namespace
+{
 
 constexpr char const* kLayerName = "BenchParticlesSS";
 constexpr char const* kPlist = "bench_sparks.plist";
@@ -60,12 +61,14 @@ void EffectsParticles20x200(benchmark::State& state, BenchGl::Backend::Enum kind
     using Engine::Effects::EffectsParticleSystem;
     Stage::EglSurfaceless context;
     std::unique_ptr<Stage::RenderBackend> made = BenchGl::MakeBackend(kind, context, state);
-    if (made == nullptr) {
+    if (made == nullptr)
+    {
         return;
     }
     srand48(42);
     char folder[] = "/tmp/effects-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
+    if (mkdtemp(folder) == nullptr)
+    {
         state.SkipWithError("no temporary folder");
         return;
     }
@@ -82,7 +85,8 @@ void EffectsParticles20x200(benchmark::State& state, BenchGl::Backend::Enum kind
     Engine::AdvancedSprite::AdvancedSprite_c::CacheSpriteSheet("Shared/Demo/DemoSheet", false);
 
     Engine::LayerManager& layers = Engine::LayerManager::Instance();
-    if (layers.GetLayer(kLayerName) == nullptr) {
+    if (layers.GetLayer(kLayerName) == nullptr)
+    {
         layers.AddLayer(Engine::LayerDesc(kLayerName));
     }
     Stage::Scene* scene = Stage::Scene::create();
@@ -93,18 +97,21 @@ void EffectsParticles20x200(benchmark::State& state, BenchGl::Backend::Enum kind
     runner.RunWithScene(scene);
 
     Engine::Effects::EffectsManager manager;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 20; ++i)
+    {
         auto* system = new EffectsParticleSystem(layer, 0, Engine::AdvancedSprite::kUseLayerVertexZ);
         system->LoadFromPlist(plist);
-        system->SetPosition(b2Vec2(static_cast<float>(i % 5) * 140.0f + 100.0f,
-                                   static_cast<float>(i / 5) * 220.0f + 150.0f));
+        system->SetPosition(
+            b2Vec2(static_cast<float>(i % 5) * 140.0f + 100.0f, static_cast<float>(i / 5) * 220.0f + 150.0f));
         manager.AddEffect(system);
     }
-    for (int i = 0; i < 180; ++i) { // three seconds: every system full
+    for (int i = 0; i < 180; ++i)
+    { // three seconds: every system full
         Frame(runner, manager, kind);
     }
 
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         Frame(runner, manager, kind);
     }
     state.counters["particles"] = static_cast<double>(manager.GetPeaks().m_tickedParticles);
@@ -121,10 +128,22 @@ void EffectsParticles20x200(benchmark::State& state, BenchGl::Backend::Enum kind
     std::remove(folder);
 }
 
-void BM_EffectsParticles20x200(benchmark::State& state) { EffectsParticles20x200(state, BenchGl::Backend::Null); }
-void BM_EffectsParticles20x200Gles2(benchmark::State& state) { EffectsParticles20x200(state, BenchGl::Backend::Gles2); }
+void BM_EffectsParticles20x200(benchmark::State& state)
+{
+    EffectsParticles20x200(state, BenchGl::Backend::Null);
+}
+void BM_EffectsParticles20x200Gles2(benchmark::State& state)
+{
+    EffectsParticles20x200(state, BenchGl::Backend::Gles2);
+}
 
-BENCHMARK(BM_EffectsParticles20x200)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_EffectsParticles20x200Gles2)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EffectsParticles20x200)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_EffectsParticles20x200Gles2)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -6,14 +6,16 @@
 
 #include "engine/scene/Entity.h"
 
-namespace {
+namespace
+{
 
 using Engine::Entity::Entity_c;
 
 constexpr int kEntityCount = 5000;
 constexpr float kDt = 1.0f / 60.0f;
 
-class BenchEntity_c : public Entity_c {
+class BenchEntity_c : public Entity_c
+{
 public:
     BenchEntity_c() : Entity_c("Bench", "BENCH")
     {
@@ -23,11 +25,13 @@ public:
 };
 
 // Creates the entities for one benchmark and removes them the way a scene release does.
-class Population_c {
+class Population_c
+{
 public:
     Population_c()
     {
-        for (int i = 0; i < kEntityCount; ++i) {
+        for (int i = 0; i < kEntityCount; ++i)
+        {
             new BenchEntity_c();
         }
     }
@@ -41,7 +45,8 @@ public:
 void BM_PrePhysicsPass(benchmark::State& state)
 {
     Population_c population;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         Entity_c::PrePhysicsStepTickAll(kDt);
     }
     state.SetItemsProcessed(state.iterations() * kEntityCount);
@@ -51,7 +56,8 @@ BENCHMARK(BM_PrePhysicsPass);
 void BM_MovementPass(benchmark::State& state)
 {
     Population_c population;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         Entity_c::ProcessMovementAll(kDt);
     }
     state.SetItemsProcessed(state.iterations() * kEntityCount);
@@ -61,7 +67,8 @@ BENCHMARK(BM_MovementPass);
 void BM_PostPhysicsPass(benchmark::State& state)
 {
     Population_c population;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         Entity_c::PostPhysicsStepTickAll(kDt);
     }
     state.SetItemsProcessed(state.iterations() * kEntityCount);
@@ -71,7 +78,8 @@ BENCHMARK(BM_PostPhysicsPass);
 void BM_AllThreePasses(benchmark::State& state)
 {
     Population_c population;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         Entity_c::PrePhysicsStepTickAll(kDt);
         Entity_c::ProcessMovementAll(kDt);
         Entity_c::PostPhysicsStepTickAll(kDt);

@@ -43,7 +43,8 @@ void BM_Particles20x200(benchmark::State& state)
         system->setEndSpin(180.0f);
         system->setEndColour(Stage::Color4F{1.0f, 0.5f, 0.0f, 0.0f});
         system->setTexture(texture);
-        system->setPosition(static_cast<float>(i % 5) * 140.0f + 70.0f, static_cast<float>(i / 5) * 300.0f + 150.0f);
+        system->setPosition(static_cast<float>(i % 5) * 140.0f + 70.0f,
+                            static_cast<float>(i / 5) * 300.0f + 150.0f);
         layer->addChild(system);
     }
     runner.RunWithScene(scene);

@@ -42,8 +42,9 @@ Stage::Texture* MakeSheet()
     Stage::Texture* texture = Stage::Texture::Create(std::move(image), "bench_sheet.png");
     for (int i = 0; i < kFramesInSheet; ++i)
     {
-        Stage::Rect const rect{Stage::Vec2{static_cast<float>(i % 4) * 64.0f, static_cast<float>(i / 4) * 64.0f},
-                               Stage::Size{64.0f, 64.0f}};
+        Stage::Rect const rect{
+            Stage::Vec2{static_cast<float>(i % 4) * 64.0f, static_cast<float>(i / 4) * 64.0f},
+            Stage::Size{64.0f, 64.0f}};
         Stage::SpriteFrame* frame = Stage::SpriteFrame::Create(texture, rect, (i % 5) == 0);
         Stage::SpriteFrameCache::Instance().AddFrame("bench_" + std::to_string(i), frame, "bench");
         frame->Release();
@@ -64,7 +65,8 @@ Stage::SpriteBatch* RunBatchScene(Stage::Texture* texture, Stage::Size window)
     for (int i = 0; i < kSprites; ++i)
     {
         Stage::Sprite* sprite = Stage::Sprite::FromFrameName("bench_" + std::to_string(i % kFramesInSheet));
-        sprite->setPosition(static_cast<float>(i % kColumns) * stepX, static_cast<float>(i / kColumns) * stepY);
+        sprite->setPosition(static_cast<float>(i % kColumns) * stepX,
+                            static_cast<float>(i / kColumns) * stepY);
         sprite->setRotation(static_cast<float>(i % 360));
         sprite->setScale(0.5f + static_cast<float>(i % 3) * 0.25f);
         sprite->SetMirrorX((i % 2) == 0);

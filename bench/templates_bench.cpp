@@ -12,11 +12,13 @@
 #include "engine/core/Autolist.h"
 #include "engine/core/Hasher.h"
 
-namespace {
+namespace
+{
 
 using Engine::Templates::Autolist;
 
-struct Mover_c : Autolist<Mover_c> {
+struct Mover_c : Autolist<Mover_c>
+{
     explicit Mover_c(int id) : m_id(id) {}
     int m_id;
     float m_x = 0.0f;
@@ -28,13 +30,15 @@ constexpr float kDt = 1.0f / 60.0f;
 
 // The objects live in fixed storage, so destroying and re-creating one costs no heap traffic and
 // both walks touch exactly the same memory.
-struct Movers_s {
+struct Movers_s
+{
     std::vector<std::optional<Mover_c>> m_storage;
     std::vector<Mover_c*> m_pointers;
 
     Movers_s() : m_storage(kObjectCount)
     {
-        for (int i = 0; i < kObjectCount; ++i) {
+        for (int i = 0; i < kObjectCount; ++i)
+        {
             m_storage[static_cast<std::size_t>(i)].emplace(i);
             m_pointers.push_back(&*m_storage[static_cast<std::size_t>(i)]);
         }
@@ -47,17 +51,22 @@ void BM_RegistryPassRemovingTenPercent(benchmark::State& state)
 {
     Movers_s movers;
     int round = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         int const doomed = round % 10;
-        Autolist<Mover_c>::ForEach([&](Mover_c& m) {
-            m.m_x += m.m_v * kDt;
-            if (m.m_id % 10 == doomed) {
-                movers.m_storage[static_cast<std::size_t>(m.m_id)].reset();
-            }
-        });
+        Autolist<Mover_c>::ForEach(
+            [&](Mover_c& m)
+            {
+                m.m_x += m.m_v * kDt;
+                if (m.m_id % 10 == doomed)
+                {
+                    movers.m_storage[static_cast<std::size_t>(m.m_id)].reset();
+                }
+            });
         benchmark::ClobberMemory();
         state.PauseTiming();
-        for (int i = doomed; i < kObjectCount; i += 10) {
+        for (int i = doomed; i < kObjectCount; i += 10)
+        {
             movers.m_storage[static_cast<std::size_t>(i)].emplace(i);
         }
         ++round;
@@ -73,11 +82,14 @@ void BM_VectorWalkSameWork(benchmark::State& state)
     Movers_s movers;
     int round = 0;
     int hits = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         int const doomed = round % 10;
-        for (Mover_c* m : movers.m_pointers) {
+        for (Mover_c* m : movers.m_pointers)
+        {
             m->m_x += m->m_v * kDt;
-            if (m->m_id % 10 == doomed) {
+            if (m->m_id % 10 == doomed)
+            {
                 ++hits;
             }
         }
@@ -95,7 +107,8 @@ BENCHMARK(BM_VectorWalkSameWork);
 void BM_RegistryPassNoRemoval(benchmark::State& state)
 {
     Movers_s movers;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         Autolist<Mover_c>::ForEach([](Mover_c& m) { m.m_x += m.m_v * kDt; });
         benchmark::ClobberMemory();
     }
@@ -103,14 +116,15 @@ void BM_RegistryPassNoRemoval(benchmark::State& state)
 }
 BENCHMARK(BM_RegistryPassNoRemoval);
 
-constexpr std::string_view kNames[] = {"Gravlin", "Bullet", "Missile", "DoggyBomb", "EntityBiplane_c",
-                                       "Gravlin/Particles/Explosion"};
+constexpr std::string_view kNames[] = {"Gravlin",   "Bullet",          "Missile",
+                                       "DoggyBomb", "EntityBiplane_c", "Gravlin/Particles/Explosion"};
 
 void BM_Fnv1Name(benchmark::State& state)
 {
     std::string_view const name = kNames[state.range(0)];
     Engine::Templates::Hasher_c<32u> const& hasher = Engine::Templates::Hasher_c<32u>::Instance();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         std::string_view input = name;
         benchmark::DoNotOptimize(input);
         benchmark::DoNotOptimize(hasher.Hash(input));

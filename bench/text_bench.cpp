@@ -18,13 +18,15 @@
 #include "platform/stage/TextureCache.h"
 #include "bench/BenchGlTarget.h"
 
-namespace {
+namespace
+{
 
 void DrawLines()
 {
     using Engine::Debug::DebugDraw_c;
     DebugDraw_c::TextStyle const style;
-    for (int line = 0; line < 200; ++line) {
+    for (int line = 0; line < 200; ++line)
+    {
         DebugDraw_c::DrawText(b2Vec2(10.0f, 1000.0f - 5.0f * static_cast<float>(line)), style,
                               "#FFCC00Line ^1.5^%03d#FFFFFF^1^ of the score table", line);
     }
@@ -35,7 +37,8 @@ void TextReuse(benchmark::State& state, BenchGl::Backend::Enum kind)
     using Engine::Debug::DebugDraw_c;
     Stage::EglSurfaceless context;
     std::unique_ptr<Stage::RenderBackend> made = BenchGl::MakeBackend(kind, context, state);
-    if (made == nullptr) {
+    if (made == nullptr)
+    {
         return;
     }
     Stage::FileUtils::Instance().SetAssetRoot(GRAVLIN_BENCH_PACK_DIR);
@@ -46,7 +49,8 @@ void TextReuse(benchmark::State& state, BenchGl::Backend::Enum kind)
     runner.SetView(&Stage::View::Instance());
     Engine::Game_c::m_deviceScaleNarrowest = 1.0f;
     Engine::LayerManager& layers = Engine::LayerManager::Instance();
-    if (layers.GetLayer("DebugGraphicsSS") == nullptr) {
+    if (layers.GetLayer("DebugGraphicsSS") == nullptr)
+    {
         layers.AddLayer(Engine::LayerDesc("DebugGraphicsSS"));
     }
     Stage::Scene* scene = Stage::Scene::create();
@@ -59,7 +63,8 @@ void TextReuse(benchmark::State& state, BenchGl::Backend::Enum kind)
     runner.DrawFrame(1.0f / 60.0f);
     DebugDraw_c::ProcessStrings(1.0f / 60.0f);
     std::size_t const createdBefore = DebugDraw_c::GetGlyphSpritesCreated();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         DrawLines();
         runner.DrawFrame(1.0f / 60.0f);
         DebugDraw_c::ProcessStrings(1.0f / 60.0f);
@@ -69,7 +74,8 @@ void TextReuse(benchmark::State& state, BenchGl::Backend::Enum kind)
     state.counters["glyph_sprites"] = static_cast<double>(DebugDraw_c::GetGlyphSpriteCount());
     state.counters["sprites_created"] = static_cast<double>(DebugDraw_c::GetGlyphSpritesCreated());
     state.counters["rebuilt_sprites"] = static_cast<double>(rebuilt);
-    if (rebuilt != 0) {
+    if (rebuilt != 0)
+    {
         state.SkipWithError("unchanged text rebuilt its glyph sprites");
     }
     DebugDraw_c::CleanUpLayerNodes();
@@ -79,8 +85,14 @@ void TextReuse(benchmark::State& state, BenchGl::Backend::Enum kind)
     runner.SetBackend(nullptr);
 }
 
-void BM_TextReuse(benchmark::State& state) { TextReuse(state, BenchGl::Backend::Null); }
-void BM_TextReuseGles2(benchmark::State& state) { TextReuse(state, BenchGl::Backend::Gles2); }
+void BM_TextReuse(benchmark::State& state)
+{
+    TextReuse(state, BenchGl::Backend::Null);
+}
+void BM_TextReuseGles2(benchmark::State& state)
+{
+    TextReuse(state, BenchGl::Backend::Gles2);
+}
 BENCHMARK(BM_TextReuse)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TextReuseGles2)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

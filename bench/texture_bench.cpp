@@ -39,7 +39,8 @@ public:
             int length = 0;
             unsigned char* png = stbi_write_png_to_mem(pixels.data(), kSide * 4, kSide, kSide, 4, &length);
             std::string const name = "tex" + std::to_string(t) + ".png";
-            std::ofstream(m_folder + "/" + name, std::ios::binary).write(reinterpret_cast<char*>(png), length);
+            std::ofstream(m_folder + "/" + name, std::ios::binary)
+                .write(reinterpret_cast<char*>(png), length);
             std::free(png);
             m_names.push_back(name);
         }

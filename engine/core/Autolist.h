@@ -8,7 +8,8 @@
 #include <type_traits>
 #include <vector>
 
-namespace Engine::Templates {
+namespace Engine::Templates
+{
 
 // The pass protocol, shared by every registry:
 //  - A pass visits, in insertion order, the objects that were registered when the pass began and
@@ -22,7 +23,8 @@ namespace Engine::Templates {
 //    squeezed out when no pass of the registry is running and they make up a quarter of the slots
 //    or more, so a walk never touches more than about 4/3 slots per live object at rest.
 template <typename T>
-class Autolist {
+class Autolist
+{
 public:
     Autolist() { Register(); }
     // A copy is a new object: it registers itself and shares nothing with the original's slot.
@@ -41,8 +43,10 @@ public:
     // The oldest live object, or null when the registry is empty.
     static T* First()
     {
-        for (Autolist* slot : GetRegistry().m_slots) {
-            if (slot != nullptr) {
+        for (Autolist* slot : GetRegistry().m_slots)
+        {
+            if (slot != nullptr)
+            {
                 return static_cast<T*>(slot);
             }
         }
@@ -56,10 +60,12 @@ public:
         Registry_s& reg = GetRegistry();
         std::size_t const end = reg.m_slots.size();
         ++reg.m_passDepth;
-        for (std::size_t i = 0; i < end; ++i) {
+        for (std::size_t i = 0; i < end; ++i)
+        {
             // Re-read the slot each time: the vector may have grown (new objects) since the last visit.
             Autolist* slot = reg.m_slots[i];
-            if (slot == nullptr) {
+            if (slot == nullptr)
+            {
                 continue;
             }
             Visit(fn, static_cast<T*>(slot));
@@ -76,20 +82,26 @@ public:
         std::size_t const end = reg.m_slots.size();
         T* found = nullptr;
         ++reg.m_passDepth;
-        for (std::size_t i = 0; i < end && found == nullptr; ++i) {
+        for (std::size_t i = 0; i < end && found == nullptr; ++i)
+        {
             Autolist* slot = reg.m_slots[i];
-            if (slot == nullptr) {
+            if (slot == nullptr)
+            {
                 continue;
             }
             T* object = static_cast<T*>(slot);
             bool matched = false;
-            if constexpr (std::is_invocable_v<Pred&, T&>) {
+            if constexpr (std::is_invocable_v<Pred&, T&>)
+            {
                 matched = pred(*object);
-            } else {
+            }
+            else
+            {
                 matched = pred(object);
             }
             // The predicate may have destroyed the object it matched: only a live one is returned.
-            if (matched && reg.m_slots[i] == slot) {
+            if (matched && reg.m_slots[i] == slot)
+            {
                 found = object;
             }
         }
@@ -98,7 +110,8 @@ public:
     }
 
 private:
-    struct Registry_s {
+    struct Registry_s
+    {
         std::vector<Autolist*> m_slots; // borrowed; null marks a slot freed while a pass ran
         std::size_t m_deadCount = 0;
         int m_passDepth = 0;
@@ -114,9 +127,12 @@ private:
     template <typename Fn>
     static void Visit(Fn& fn, T* object)
     {
-        if constexpr (std::is_invocable_v<Fn&, T&>) {
+        if constexpr (std::is_invocable_v<Fn&, T&>)
+        {
             fn(*object);
-        } else {
+        }
+        else
+        {
             fn(object);
         }
     }
@@ -131,16 +147,19 @@ private:
     void Unregister()
     {
         Registry_s& reg = GetRegistry();
-        if (m_autolistIndex >= reg.m_slots.size() || reg.m_slots[m_autolistIndex] != this) {
+        if (m_autolistIndex >= reg.m_slots.size() || reg.m_slots[m_autolistIndex] != this)
+        {
             return;
         }
-        if (reg.m_passDepth == 0 && m_autolistIndex + 1 == reg.m_slots.size()) {
+        if (reg.m_passDepth == 0 && m_autolistIndex + 1 == reg.m_slots.size())
+        {
             reg.m_slots.pop_back();
             return;
         }
         reg.m_slots[m_autolistIndex] = nullptr;
         ++reg.m_deadCount;
-        if (reg.m_passDepth == 0) {
+        if (reg.m_passDepth == 0)
+        {
             CompactIfSparse(reg);
         }
     }
@@ -148,7 +167,8 @@ private:
     static void EndPass(Registry_s& reg)
     {
         --reg.m_passDepth;
-        if (reg.m_passDepth == 0) {
+        if (reg.m_passDepth == 0)
+        {
             CompactIfSparse(reg);
         }
     }
@@ -157,12 +177,15 @@ private:
     // Each squeeze costs O(slots) and follows at least slots/4 removals: O(1) amortised per removal.
     static void CompactIfSparse(Registry_s& reg)
     {
-        if (reg.m_deadCount == 0 || reg.m_deadCount * 4 < reg.m_slots.size()) {
+        if (reg.m_deadCount == 0 || reg.m_deadCount * 4 < reg.m_slots.size())
+        {
             return;
         }
         std::size_t kept = 0;
-        for (Autolist* slot : reg.m_slots) {
-            if (slot != nullptr) {
+        for (Autolist* slot : reg.m_slots)
+        {
+            if (slot != nullptr)
+            {
                 slot->m_autolistIndex = kept;
                 reg.m_slots[kept++] = slot;
             }

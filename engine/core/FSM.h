@@ -11,10 +11,12 @@
 
 #include "engine/core/DebugPrintf.h"
 
-namespace Engine {
+namespace Engine
+{
 
 template <typename T>
-class FSMState_i {
+class FSMState_i
+{
 public:
     explicit FSMState_i(std::string name) : m_name(std::move(name)) {}
     virtual ~FSMState_i() = default;
@@ -31,7 +33,8 @@ private:
 };
 
 template <typename T>
-class FSM_c {
+class FSM_c
+{
 public:
     // Most changes applied in one run of the tick loop; a further pending change is dropped with a
     // log line, so two states that request each other cannot hang the frame.
@@ -44,7 +47,8 @@ public:
     // Exits the current state (if any), then deletes every state.
     virtual ~FSM_c()
     {
-        if (m_current != nullptr && m_owner != nullptr) {
+        if (m_current != nullptr && m_owner != nullptr)
+        {
             m_current->OnExit(*m_owner);
         }
         m_current = nullptr;
@@ -60,7 +64,8 @@ public:
     void AddState(FSMState_i<T>& state)
     {
         std::unique_ptr<FSMState_i<T>> owned(&state);
-        if (m_states.find(owned->GetName()) != m_states.end()) {
+        if (m_states.find(owned->GetName()) != m_states.end())
+        {
             return; // owned deletes the newcomer
         }
         std::string const name = owned->GetName();
@@ -72,18 +77,22 @@ public:
     // state carries is ignored with a log line.
     void ChangeState(std::string const& name)
     {
-        if (name.empty()) {
-            if (m_current != nullptr && m_owner != nullptr) {
+        if (name.empty())
+        {
+            if (m_current != nullptr && m_owner != nullptr)
+            {
                 m_current->OnExit(*m_owner);
             }
             return;
         }
-        if (GetState(name) == nullptr) {
+        if (GetState(name) == nullptr)
+        {
             DebugPrintf("FSM: no state named '%s', change ignored\n", name.c_str());
             return;
         }
         m_nextName = name;
-        if (!m_inTick) {
+        if (!m_inTick)
+        {
             ApplyStateChange();
         }
     }
@@ -91,7 +100,8 @@ public:
     // As ChangeState, except that a request for the current state's name does nothing.
     void LazyChangeState(std::string const& name)
     {
-        if (!name.empty() && name == m_currentName) {
+        if (!name.empty() && name == m_currentName)
+        {
             return;
         }
         ChangeState(name);
@@ -101,25 +111,31 @@ public:
     // new one, which may itself request the next change.
     void ApplyStateChange()
     {
-        if (m_owner == nullptr) {
-            if (!m_nextName.empty()) {
+        if (m_owner == nullptr)
+        {
+            if (!m_nextName.empty())
+            {
                 DebugPrintf("FSM: no owner, change to '%s' dropped\n", m_nextName.c_str());
             }
             m_nextName.clear();
             return;
         }
-        while (!m_nextName.empty()) {
-            if (m_inTick && !CountChange()) {
+        while (!m_nextName.empty())
+        {
+            if (m_inTick && !CountChange())
+            {
                 return;
             }
-            if (m_current != nullptr) {
+            if (m_current != nullptr)
+            {
                 m_current->OnExit(*m_owner);
             }
             m_previousName = std::move(m_currentName);
             m_currentName = std::move(m_nextName);
             m_nextName.clear();
             m_current = FindState(m_currentName);
-            if (m_current != nullptr) {
+            if (m_current != nullptr)
+            {
                 m_current->OnEnter(*m_owner);
             }
         }
@@ -132,9 +148,11 @@ public:
         m_inTick = true;
         m_changesThisTick = 0;
         m_capLogged = false;
-        do {
+        do
+        {
             ApplyStateChange();
-            if (m_current != nullptr && m_owner != nullptr) {
+            if (m_current != nullptr && m_owner != nullptr)
+            {
                 m_current->Tick(*m_owner, dt);
             }
         } while (!m_nextName.empty() && CanChangeAgain());
@@ -144,7 +162,8 @@ public:
     // Null when no state is registered under the name. The current state's name costs no lookup.
     FSMState_i<T>* GetState(std::string const& name) const
     {
-        if (m_current != nullptr && name == m_currentName) {
+        if (m_current != nullptr && name == m_currentName)
+        {
             return m_current;
         }
         return FindState(name);
@@ -160,7 +179,8 @@ public:
 private:
     FSMState_i<T>* FindState(std::string const& name) const
     {
-        if (name.empty()) {
+        if (name.empty())
+        {
             return nullptr;
         }
         auto const found = m_states.find(name);
@@ -170,8 +190,10 @@ private:
     // Counts one change of this tick; false (with the pending change dropped) past the cap.
     bool CountChange()
     {
-        if (m_changesThisTick >= MAX_CHANGES_PER_TICK) {
-            if (!m_capLogged) {
+        if (m_changesThisTick >= MAX_CHANGES_PER_TICK)
+        {
+            if (!m_capLogged)
+            {
                 DebugPrintf("FSM: more than %d state changes in one tick, change to '%s' dropped\n",
                             MAX_CHANGES_PER_TICK, m_nextName.c_str());
                 m_capLogged = true;

@@ -68,9 +68,7 @@ std::string ExtractFileNameNoExtension(std::string const& path)
     return name;
 }
 
-void CreateFolder(std::string const& /*path*/)
-{
-}
+void CreateFolder(std::string const& /*path*/) {}
 
 void ForEachFileInFolder(std::string const& /*folder*/, std::string const& /*pattern*/,
                          std::function<void(std::string const& fileName)> const& /*callback*/)

@@ -91,7 +91,7 @@ public:
 
         std::int32_t m_index = 0;
         bool m_busy = false;
-        b2Vec2 m_startPosition{0.0f, 0.0f};    // view coordinates: pixels from the top left, y down
+        b2Vec2 m_startPosition{0.0f, 0.0f}; // view coordinates: pixels from the top left, y down
         b2Vec2 m_previousPosition{0.0f, 0.0f};
         b2Vec2 m_currentPosition{0.0f, 0.0f};
 
@@ -102,16 +102,16 @@ public:
     static constexpr int kFingerCount = 10;
 
     // ---- statics ----
-    static SpecificGame_i* m_specificGame;          // borrowed: the one game object, lives until unload
-    static std::atomic<Game_c*> m_currentScene;      // borrowed: the live layer (the scene holds it)
-    static float m_totalGameTime;                    // seconds, sum of the raw (unclamped) frame times
+    static SpecificGame_i* m_specificGame;      // borrowed: the one game object, lives until unload
+    static std::atomic<Game_c*> m_currentScene; // borrowed: the live layer (the scene holds it)
+    static float m_totalGameTime;               // seconds, sum of the raw (unclamped) frame times
     static DEVICE_FAMILY::Enum m_device;
     static unsigned int m_deviceBaseMemory;
     static bool m_useHiDefTextures;
     static float m_deviceAspectRatio;
     static float m_deviceScaleX;
     static float m_deviceScaleY;
-    static float m_deviceScaleNarrowest;              // the interface scale
+    static float m_deviceScaleNarrowest; // the interface scale
     static bool m_greyModeEnabled;
     static bool m_isGreyModeOn;
 
@@ -169,10 +169,10 @@ public:
     // Joins the loading thread if one is running (a scene replaced while loading, or destruction).
     void JoinLoadingThread();
 
-    Finger* m_fingers[kFingerCount] = {};                 // owned: one reference each, made by onTouchesEnabled
-    std::shared_ptr<Camera::Camera_c> m_gameCamera;        // shared with the game
-    Physics::DebugDraw_c* m_physicsDebugDraw = nullptr;   // owned, made in Initialise
-    Physics::ContactFilter* m_contactFilter = nullptr;    // owned, made in Initialise
+    Finger* m_fingers[kFingerCount] = {};               // owned: one reference each, made by onTouchesEnabled
+    std::shared_ptr<Camera::Camera_c> m_gameCamera;     // shared with the game
+    Physics::DebugDraw_c* m_physicsDebugDraw = nullptr; // owned, made in Initialise
+    Physics::ContactFilter* m_contactFilter = nullptr;  // owned, made in Initialise
     Physics::ContactListener* m_contactListener = nullptr; // owned, made in Initialise
     Effects::EffectsManager m_effectsManager;
     Menu::MenuManager m_menuManager;
@@ -199,7 +199,7 @@ private:
     static void ReleaseTextureCacheEntries();
 
     std::atomic<bool> m_abortLoading{false}; // asks the loading thread to stop waiting (replacement)
-    std::thread m_loadingThread; // joined at the hand-off, at a replacement and at destruction
+    std::thread m_loadingThread;             // joined at the hand-off, at a replacement and at destruction
 };
 
 namespace Debug

@@ -188,16 +188,28 @@ void GameCenter::ReportScore(std::int64_t score, std::string const& category)
     (void)score;
     (void)category;
 }
-void GameCenter::ShowLeaderboard(std::string const& category) { (void)category; }
-void GameCenter::RetrieveTopTenScores(std::string const& category) { (void)category; }
-void GameCenter::RetrieveAllFriendScores(std::string const& category) { (void)category; }
+void GameCenter::ShowLeaderboard(std::string const& category)
+{
+    (void)category;
+}
+void GameCenter::RetrieveTopTenScores(std::string const& category)
+{
+    (void)category;
+}
+void GameCenter::RetrieveAllFriendScores(std::string const& category)
+{
+    (void)category;
+}
 void GameCenter::RetrieveFriends() {}
 void GameCenter::LoadCategoryTitles() {}
 void GameCenter::ShowAchievements() {}
 void GameCenter::InitialiseAchievements() {}
 void GameCenter::LoadStoredAchievements() {}
 void GameCenter::WriteStoredAchievements() {}
-void GameCenter::SubmitAchievement(Achievement& achievement) { (void)achievement; }
+void GameCenter::SubmitAchievement(Achievement& achievement)
+{
+    (void)achievement;
+}
 void GameCenter::ResetAchievements() {}
 void GameCenter::CacheAllAchievements() {}
 } // namespace Engine::Network

@@ -138,7 +138,7 @@ protected:
     std::string m_localPlayerId;
     std::unordered_map<std::string, FriendScoreMap> m_friendScores;
     std::unordered_map<std::string, Achievement*> m_groupAchievements; // borrowed from the service backend
-    std::unordered_map<std::string, Achievement> m_storedAchievements;  // owned copies
+    std::unordered_map<std::string, Achievement> m_storedAchievements; // owned copies
     AuthenticatedCallback m_authenticatedCallback = nullptr;
     AchievementCompletedCallback m_achievementCompletedCallback = &DefaultAchievementCompletedCallback;
     FriendScoresCallback m_friendScoresCallback = nullptr;

@@ -116,7 +116,8 @@ void Game_c::ProcessKeyboard(float dt)
         Debug::DEBUG_DISPLAY_MODE = Debug::DEBUG_DISPLAY_MODE == 13 ? 0 : 13;
         return;
     }
-    if (keyboard.IsKeyDownOneShot(Keyboard::Key::KEY_17) && keyboard.IsKeyDownLeftOrRight(Keyboard::Key::KEY_115))
+    if (keyboard.IsKeyDownOneShot(Keyboard::Key::KEY_17) &&
+        keyboard.IsKeyDownLeftOrRight(Keyboard::Key::KEY_115))
     {
         Game_c* live = m_currentScene.load();
         if (live != nullptr)

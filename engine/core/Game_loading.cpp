@@ -59,8 +59,8 @@ void QueueTexture(std::string const& entryName, std::string const& textureFile)
     TextureCacheEntry* entry = new TextureCacheEntry(entryName);
     textureCacheEntries.push_back(entry);
     Stage::RefPtr<TextureCacheEntry> held(entry);
-    Stage::TextureCache::Instance().AddImageAsync(
-        textureFile, [held](Stage::Texture* texture) { held->OnTextureLoad(texture); });
+    Stage::TextureCache::Instance().AddImageAsync(textureFile, [held](Stage::Texture* texture)
+                                                  { held->OnTextureLoad(texture); });
 }
 } // namespace
 
@@ -115,12 +115,14 @@ void Game_c::LoadingScreenInit()
     m_specificGame->InitialiseBehindLoadingScreenThread(singleSpriteSheetsToLoad, animatedSpriteSheetsToLoad,
                                                         texturesToLoad, particleSystemsToLoad, physicsToLoad,
                                                         fontsToLoad);
-    auto queueSheet = [this](std::string const& name, bool logIt) {
+    auto queueSheet = [this](std::string const& name, bool logIt)
+    {
         if (logIt)
         {
             DebugPrintf("SetUpLoad : %s\n", name.c_str());
         }
-        std::string const file = AdvancedSprite::AdvancedSprite_c::GetTextureInfoFromSpriteSheetName(name).m_textureFile;
+        std::string const file =
+            AdvancedSprite::AdvancedSprite_c::GetTextureInfoFromSpriteSheetName(name).m_textureFile;
         if (Stage::TextureCache::IsCompressedName(file))
         {
             Stage::TextureCache::Instance().AddImage(file);
@@ -159,10 +161,10 @@ int Game_c::InitialiseBehindLoadingScreen(void* unused)
                 "=================================================================== IN\n");
     using AdvancedSprite::AdvancedSprite_c;
     std::vector<unsigned long> weights;
-    auto sheetSize = [](std::string const& name) {
-        return FileSize(AdvancedSprite_c::GetTextureInfoFromSpriteSheetName(name).m_textureFile);
-    };
-    auto addQueuedSheets = [&](std::vector<std::string> const& names) {
+    auto sheetSize = [](std::string const& name)
+    { return FileSize(AdvancedSprite_c::GetTextureInfoFromSpriteSheetName(name).m_textureFile); };
+    auto addQueuedSheets = [&](std::vector<std::string> const& names)
+    {
         for (std::string const& name : names)
         {
             std::string const file = AdvancedSprite_c::GetTextureInfoFromSpriteSheetName(name).m_textureFile;
@@ -212,7 +214,8 @@ int Game_c::InitialiseBehindLoadingScreen(void* unused)
     std::size_t i = 0;
     unsigned long done = 0;
     // Each finished step adds its weight; a total of 0 shows full progress at every step.
-    auto advance = [&]() {
+    auto advance = [&]()
+    {
         if (i < weights.size())
         {
             done += weights[i];
@@ -248,10 +251,11 @@ int Game_c::InitialiseBehindLoadingScreen(void* unused)
         LoadingSleep();
     }
 
-    int const cacheCount =
-        static_cast<int>(singleSpriteSheetsToLoad.size() + animatedSpriteSheetsToLoad.size() + physicsToLoad.size());
+    int const cacheCount = static_cast<int>(singleSpriteSheetsToLoad.size() +
+                                            animatedSpriteSheetsToLoad.size() + physicsToLoad.size());
     int running = 0;
-    auto cacheSheets = [&](std::vector<std::string> const& names, bool single) {
+    auto cacheSheets = [&](std::vector<std::string> const& names, bool single)
+    {
         for (std::string const& name : names)
         {
             if (aborted())
@@ -347,7 +351,8 @@ void Game_c::LoadingScreenRelease()
 
 void Game_c::Initialise()
 {
-    DebugPrintf("Game_c::Initialise =================================================================== IN\n");
+    DebugPrintf(
+        "Game_c::Initialise =================================================================== IN\n");
     int const fontCount = static_cast<int>(fontsToLoad.size());
     int running = 0;
     for (Debug::DebugDraw_c::FontDescription const* font : fontsToLoad)
@@ -356,7 +361,8 @@ void Game_c::Initialise()
         {
             continue;
         }
-        DebugPrintf("%d/%d Debug::DebugDraw_c::CacheFont %s\n", ++running, fontCount, font->m_textureFile.c_str());
+        DebugPrintf("%d/%d Debug::DebugDraw_c::CacheFont %s\n", ++running, fontCount,
+                    font->m_textureFile.c_str());
         Debug::DebugDraw_c::CacheFont(*font, Debug::DebugDraw_c::m_charactersToCache);
     }
     fontsToLoad.clear();
@@ -385,6 +391,7 @@ void Game_c::Initialise()
         m_specificGame->Initialise();
     }
     m_initialised = true;
-    DebugPrintf("Game_c::Initialise =================================================================== OUT\n");
+    DebugPrintf(
+        "Game_c::Initialise =================================================================== OUT\n");
 }
 } // namespace Engine

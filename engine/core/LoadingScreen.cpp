@@ -231,7 +231,8 @@ void LoadingScreen_c::AnimatedSprite::LoadFrameOnDemand(int index)
 
 LoadingScreen_c::LoadingScreen_c()
     : m_blinkTimer(1.0f, 3.0f,
-                   [this] {
+                   [this]
+                   {
                        m_animations[Anim::LEFT_BLINK].PlayOneShotThenHide(0.05f);
                        m_animations[Anim::RIGHT_BLINK].PlayOneShotThenHide(0.0f);
                    }),
@@ -268,11 +269,13 @@ void LoadingScreen_c::Init()
     }
     for (int frame = 0; frame < 5; ++frame)
     {
-        m_animations[Anim::LEFT_BLINK].AddFrame("QUOG_FACE_BLINKS/QUOG_BLINK_L_0000" + std::to_string(frame) + ".png");
+        m_animations[Anim::LEFT_BLINK].AddFrame("QUOG_FACE_BLINKS/QUOG_BLINK_L_0000" + std::to_string(frame) +
+                                                ".png");
     }
     for (int frame = 0; frame < 5; ++frame)
     {
-        m_animations[Anim::RIGHT_BLINK].AddFrame("QUOG_FACE_BLINKS/QUOG_BLINK_R_0000" + std::to_string(frame) + ".png");
+        m_animations[Anim::RIGHT_BLINK].AddFrame("QUOG_FACE_BLINKS/QUOG_BLINK_R_0000" +
+                                                 std::to_string(frame) + ".png");
     }
     for (int frame = 0; frame < 15; ++frame)
     {

@@ -76,7 +76,7 @@ public:
         // Loads frame index now: hidden, with the position and scale of frame 0.
         void LoadFrameOnDemand(int index);
 
-        LoadingScreen_c* m_owner = nullptr;  // borrowed: the screen holding this animation
+        LoadingScreen_c* m_owner = nullptr;   // borrowed: the screen holding this animation
         std::vector<Stage::Sprite*> m_frames; // borrowed from the owner's sprite list; null: not loaded
         std::vector<std::string> m_frameNames;
         float m_position = 0.0f;

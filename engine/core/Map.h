@@ -42,8 +42,8 @@ public:
     bool SaveMap(std::string const& path);     // true, writes nothing
     void ReleaseAll();                         // nothing to release
 
-    Brush* GetBrushById(int id);       // null: there are no brushes
-    Brush* GetBrushByIndex(int index); // null
+    Brush* GetBrushById(int id);                   // null: there are no brushes
+    Brush* GetBrushByIndex(int index);             // null
     MapNode* FindMapNode(std::string const& name); // null: there are no nodes
     // A background sprite node for the sprite name on the layer; 0 (none) here.
     int AddBackgroundSprite(std::string const& spriteName, int layer);
@@ -53,8 +53,8 @@ public:
 private:
     std::string m_mapPath;
     std::string m_tilesetPath;
-    std::list<MapNode*> m_mapNodes;    // owned; stays empty
-    std::map<int, Brush*> m_brushes;   // owned; stays empty
+    std::list<MapNode*> m_mapNodes;  // owned; stays empty
+    std::map<int, Brush*> m_brushes; // owned; stays empty
 };
 
 class MapEditor : public Templates::Singleton_c<MapEditor>

@@ -157,7 +157,6 @@ float ShortestTurnDegrees(float from, float to)
     return d;
 }
 
-
 float Easing_c::getValue(PolynomialParams_s const& params, float x)
 {
     float const x2 = x * x;
@@ -192,7 +191,8 @@ float RangeFromDraw(long drawn, float a, float b)
         return lo;
     }
     double const span = static_cast<double>(hi) - static_cast<double>(lo);
-    float const r = static_cast<float>(static_cast<double>(lo) + static_cast<double>(drawn) * kTwoPowMinus31 * span);
+    float const r =
+        static_cast<float>(static_cast<double>(lo) + static_cast<double>(drawn) * kTwoPowMinus31 * span);
     return r < hi ? r : std::nextafter(hi, lo);
 }
 
@@ -276,7 +276,8 @@ float Map(float x, MapPair const* rows, int count)
                 DebugPrintf("MATHS: Map rows %d and %d not ascending, using row %d\n", i - 1, i, i - 1);
                 return rows[i - 1].output;
             }
-            return rows[i - 1].output + (rows[i].output - rows[i - 1].output) * ((x - rows[i - 1].input) / span);
+            return rows[i - 1].output +
+                   (rows[i].output - rows[i - 1].output) * ((x - rows[i - 1].input) / span);
         }
     }
     return rows[count - 1].output;

@@ -2,9 +2,11 @@
 // Base for classes whose objects have an identity (registered, referred to, owning resources):
 // copying one is a compile error.
 
-namespace Engine::Templates {
+namespace Engine::Templates
+{
 
-class noncopyable {
+class noncopyable
+{
 public:
     noncopyable(noncopyable const&) = delete;
     noncopyable& operator=(noncopyable const&) = delete;

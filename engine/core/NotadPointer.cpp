@@ -4,15 +4,18 @@
 
 #include <algorithm>
 
-namespace Engine::Templates {
+namespace Engine::Templates
+{
 
-namespace {
+namespace
+{
 
 // Erases the first entry equal to pointer; true when one was found.
 bool EraseFirst(std::vector<NotadBasePointer*>& list, NotadBasePointer const* pointer)
 {
     auto const it = std::find(list.begin(), list.end(), pointer);
-    if (it == list.end()) {
+    if (it == list.end())
+    {
         return false;
     }
     list.erase(it);
@@ -23,7 +26,8 @@ bool EraseFirst(std::vector<NotadBasePointer*>& list, NotadBasePointer const* po
 
 void NotadBasePointer::Attach(NotadPointerTarget* target, void* object)
 {
-    if (target == nullptr || object == nullptr) {
+    if (target == nullptr || object == nullptr)
+    {
         m_target = nullptr;
         m_object = nullptr;
         return;
@@ -35,7 +39,8 @@ void NotadBasePointer::Attach(NotadPointerTarget* target, void* object)
 
 void NotadBasePointer::Detach()
 {
-    if (m_target != nullptr) {
+    if (m_target != nullptr)
+    {
         EraseFirst(m_target->m_pointers, this);
     }
     m_target = nullptr;
@@ -48,21 +53,26 @@ void NotadBasePointer::TakeFrom(NotadBasePointer& other)
     m_object = other.m_object;
     other.m_target = nullptr;
     other.m_object = nullptr;
-    if (m_target == nullptr) {
+    if (m_target == nullptr)
+    {
         return;
     }
     std::vector<NotadBasePointer*>& list = m_target->m_pointers;
     auto const it = std::find(list.begin(), list.end(), &other);
-    if (it != list.end()) {
+    if (it != list.end())
+    {
         *it = this;
-    } else {
+    }
+    else
+    {
         list.push_back(this);
     }
 }
 
 NotadPointerTarget::~NotadPointerTarget()
 {
-    for (NotadBasePointer* pointer : m_pointers) {
+    for (NotadBasePointer* pointer : m_pointers)
+    {
         pointer->m_target = nullptr;
         pointer->m_object = nullptr;
     }
@@ -71,7 +81,8 @@ NotadPointerTarget::~NotadPointerTarget()
 
 void NotadPointerTarget::RemovePointer(NotadBasePointer& pointer)
 {
-    if (pointer.m_target != this) {
+    if (pointer.m_target != this)
+    {
         return;
     }
     EraseFirst(m_pointers, &pointer);

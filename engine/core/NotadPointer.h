@@ -4,12 +4,14 @@
 // an object that may die first never dangles. GL thread only: nothing here is locked.
 #include <vector>
 
-namespace Engine::Templates {
+namespace Engine::Templates
+{
 
 class NotadPointerTarget;
 
 // The untyped half of every auto-nulling pointer: the target, as the target list sees it.
-class NotadBasePointer {
+class NotadBasePointer
+{
 public:
     NotadBasePointer() = default;
     NotadBasePointer(NotadBasePointer const&) = delete;
@@ -35,7 +37,8 @@ private:
 };
 
 // Base of every object that auto-nulling pointers may refer to.
-class NotadPointerTarget {
+class NotadPointerTarget
+{
 public:
     NotadPointerTarget() = default;
     // A copy is a new object: no pointer refers to it yet, and the original keeps its own.
@@ -60,7 +63,8 @@ private:
 // Typed auto-nulling pointer. Every copy registers itself with the target; a moved-from pointer
 // reads null. T may be incomplete where the pointer is only declared.
 template <typename T>
-class NotadPointer : public NotadBasePointer {
+class NotadPointer : public NotadBasePointer
+{
 public:
     NotadPointer() = default;
     NotadPointer(T* target) { Set(target); }
@@ -77,14 +81,16 @@ public:
     }
     NotadPointer& operator=(NotadPointer const& other)
     {
-        if (this != &other) {
+        if (this != &other)
+        {
             Set(other.Get());
         }
         return *this;
     }
     NotadPointer& operator=(NotadPointer&& other) noexcept
     {
-        if (this != &other) {
+        if (this != &other)
+        {
             Detach();
             TakeFrom(other);
         }

@@ -3,7 +3,8 @@
 
 #include "engine/core/RulesManager.h"
 
-namespace Engine {
+namespace Engine
+{
 
 template class FSM_c<SpecificGame_i>;
 

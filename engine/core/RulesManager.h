@@ -6,15 +6,19 @@
 #include "engine/core/FSM.h"
 #include "engine/core/SpecificGame.h"
 
-namespace Engine {
+namespace Engine
+{
 
 // Base of every rules state.
-class RulesState_i : public FSMState_i<SpecificGame_i> {
+class RulesState_i : public FSMState_i<SpecificGame_i>
+{
 public:
     using FSMState_i<SpecificGame_i>::FSMState_i;
 };
 
-class RulesManager_c : public FSM_c<SpecificGame_i> {};
+class RulesManager_c : public FSM_c<SpecificGame_i>
+{
+};
 
 extern template class FSM_c<SpecificGame_i>;
 

@@ -3,10 +3,12 @@
 // first call (first-use construction is thread-safe) and destroyed at process exit in reverse order
 // of construction. A service is never replaced or reset through this accessor.
 
-namespace Engine::Templates {
+namespace Engine::Templates
+{
 
 template <typename T>
-class Singleton_c {
+class Singleton_c
+{
 public:
     // The one T of this process; constructed on the first call from any thread.
     static T& Instance()

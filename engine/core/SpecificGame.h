@@ -9,13 +9,16 @@
 
 #include "engine/scene/DebugDraw.h"
 
-namespace Engine::Camera {
+namespace Engine::Camera
+{
 class Camera_c;
 }
 
-namespace Engine {
+namespace Engine
+{
 
-class SpecificGame_i {
+class SpecificGame_i
+{
 public:
     // Never called in the product: the game object lives until the library is unloaded.
     virtual ~SpecificGame_i() = default;
@@ -30,8 +33,7 @@ public:
         std::vector<std::string>& singleSpriteSheets, std::vector<std::string>& animatedSpriteSheets,
         std::vector<std::string>& textures, std::vector<std::string>& particleSystems,
         std::vector<std::string>& physicsShapes,
-        std::vector<Engine::Debug::DebugDraw_c::FontDescription const*>& fonts)
-        = 0;
+        std::vector<Engine::Debug::DebugDraw_c::FontDescription const*>& fonts) = 0;
     // Before InitialiseBehindLoadingScreenThread, once per scene.
     virtual void LoadingScreenInit() = 0;
     // Every frame of the loading phase; progress runs 0..1.

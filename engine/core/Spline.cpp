@@ -69,7 +69,8 @@ b2Vec2 Spline2D::SegmentPoint(unsigned int segment, float t) const
         i = i < 0 ? 0 : (i > n - 1 ? n - 1 : i);
         p[k] = m_controlPoints[static_cast<size_t>(i)];
     }
-    return b2Vec2(InterpCtrlPt(p[0].x, p[1].x, p[2].x, p[3].x, t), InterpCtrlPt(p[0].y, p[1].y, p[2].y, p[3].y, t));
+    return b2Vec2(InterpCtrlPt(p[0].x, p[1].x, p[2].x, p[3].x, t),
+                  InterpCtrlPt(p[0].y, p[1].y, p[2].y, p[3].y, t));
 }
 
 void Spline2D::ArclenTableBuild()
@@ -168,8 +169,9 @@ b2Vec2 Spline2D::ArcPoint(float arcLength)
     if (!(arcLength > lowEnd && arcLength < highEnd))
     {
         // Outside the table (or NaN): the nearer end, never a read past it.
-        DebugPrintf("SPLINE: arc length %g outside [%g, %g], using the nearer end\n", static_cast<double>(arcLength),
-                    static_cast<double>(lowEnd), static_cast<double>(highEnd));
+        DebugPrintf("SPLINE: arc length %g outside [%g, %g], using the nearer end\n",
+                    static_cast<double>(arcLength), static_cast<double>(lowEnd),
+                    static_cast<double>(highEnd));
         bool const atFirst = ascending ? !(arcLength > highEnd) : !(arcLength < lowEnd);
         return atFirst ? b2Vec2(first.x, first.y) : b2Vec2(last.x, last.y);
     }

@@ -59,8 +59,8 @@ public:
 
     /// Refines the interval between entry and its successor (segment s of the curve) until each chord
     /// is within 0.001 of the curve length over it, keeping lengths cumulative; returns the successor.
-    EntryList::iterator InternalBuildArclenTable(EntryList& list, EntryList::iterator entry, unsigned int segment,
-                                                 int depth = 0);
+    EntryList::iterator InternalBuildArclenTable(EntryList& list, EntryList::iterator entry,
+                                                 unsigned int segment, int depth = 0);
 
     /// The point of a segment at local parameter t in [0, 1].
     b2Vec2 SegmentPoint(unsigned int segment, float t) const;

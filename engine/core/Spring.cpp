@@ -68,8 +68,8 @@ bool SpringSubSteps_c::Next(float& step)
     return true;
 }
 
-void math_springs_UpdateSpring(float& current, float target, float& velocity, float accel, float rate, float dt,
-                               bool overshootAllowed, bool& overshot, float velocityThreshold)
+void math_springs_UpdateSpring(float& current, float target, float& velocity, float accel, float rate,
+                               float dt, bool overshootAllowed, bool& overshot, float velocityThreshold)
 {
     if (dt == 0.0f)
     {
@@ -109,8 +109,8 @@ void math_springs_UpdateSpring(float& current, float target, float& velocity, fl
     current = FlushTiny(current);
 }
 
-void math_springs_UpdateAngleSpring(float* current, float target, float* velocity, float accel, float rate, float dt,
-                                    float velocityThreshold)
+void math_springs_UpdateAngleSpring(float* current, float target, float* velocity, float accel, float rate,
+                                    float dt, float velocityThreshold)
 {
     if (current == nullptr || velocity == nullptr)
     {
@@ -271,8 +271,8 @@ void SpringBase_c::ProcessScalar(float dt)
     float step = 0.0f;
     while (steps.Next(step))
     {
-        math_springs_UpdateSpring(m_current, m_target, m_velocity, m_accel, m_rate, step, m_overshootAllowed, m_overshot,
-                                  m_velocityThreshold);
+        math_springs_UpdateSpring(m_current, m_target, m_velocity, m_accel, m_rate, step, m_overshootAllowed,
+                                  m_overshot, m_velocityThreshold);
     }
     m_lastDelta = m_current - start;
 }
@@ -294,7 +294,8 @@ void SpringAngle_c::Process(float dt)
     float start = m_current;
     if (m_extensionLimitOn)
     {
-        m_current += ExtensionPull(ShortestTurnDegrees(m_current, m_target), m_extensionBelow, m_extensionAbove);
+        m_current +=
+            ExtensionPull(ShortestTurnDegrees(m_current, m_target), m_extensionBelow, m_extensionAbove);
         start = m_current;
     }
     if (m_boundsOn)
@@ -302,7 +303,8 @@ void SpringAngle_c::Process(float dt)
         float const upper = m_target < m_boundMax ? m_target : m_boundMax;
         m_target = upper > m_boundMin ? upper : m_boundMin;
     }
-    math_springs_UpdateAngleSpring(&m_current, m_target, &m_velocity, m_accel, m_rate, dt, m_velocityThreshold);
+    math_springs_UpdateAngleSpring(&m_current, m_target, &m_velocity, m_accel, m_rate, dt,
+                                   m_velocityThreshold);
     // No wrap correction: a move from 359 to 1 reads -358.
     m_lastDelta = m_current - start;
 }

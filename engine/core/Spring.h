@@ -35,13 +35,13 @@ private:
 
 /// One integration step of a scalar spring. A dt of exactly 0 snaps current to target. Without
 /// overshoot the step that would reach or cross the target lands on it and stops.
-void math_springs_UpdateSpring(float& current, float target, float& velocity, float accel, float rate, float dt,
-                               bool overshootAllowed, bool& overshot, float velocityThreshold);
+void math_springs_UpdateSpring(float& current, float target, float& velocity, float accel, float rate,
+                               float dt, bool overshootAllowed, bool& overshot, float velocityThreshold);
 
 /// One integration step of an angle spring in degrees, turning the shorter way; dt is clamped to
 /// 0.5 s and a dt of exactly 0 snaps current to target. Current leaves wrapped into [0, 360].
-void math_springs_UpdateAngleSpring(float* current, float target, float* velocity, float accel, float rate, float dt,
-                                    float velocityThreshold);
+void math_springs_UpdateAngleSpring(float* current, float target, float* velocity, float accel, float rate,
+                                    float dt, float velocityThreshold);
 
 /// The shared state and operations of the scalar springs. Fields are public: owners tune the
 /// velocity threshold and overshoot directly.

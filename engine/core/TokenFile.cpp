@@ -29,10 +29,7 @@ bool StartsWithByteOrderMark(unsigned char const* text)
 class Cursor_c
 {
 public:
-    Cursor_c(ParseTokenFile const& reader, unsigned char* text) : m_reader(reader), m_text(text)
-    {
-        Load();
-    }
+    Cursor_c(ParseTokenFile const& reader, unsigned char* text) : m_reader(reader), m_text(text) { Load(); }
 
     int Char() const { return m_char; }
     bool AtEnd() const { return m_length == 0; }

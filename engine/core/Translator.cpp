@@ -15,9 +15,7 @@ constexpr std::size_t kLanguageBucketHint = 10;
 constexpr std::size_t kColourTokenLength = 7;
 } // namespace
 
-Translator::Translator() : m_currentLanguage(kEnglish), m_languages(kLanguageBucketHint)
-{
-}
+Translator::Translator() : m_currentLanguage(kEnglish), m_languages(kLanguageBucketHint) {}
 
 std::string Translator::GetOSLanguage()
 {

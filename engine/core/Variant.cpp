@@ -3,7 +3,8 @@
 
 #include "engine/core/Hasher.h"
 
-namespace Engine::General {
+namespace Engine::General
+{
 
 Variant_c::Variant_c(std::string const& name) : m_name(name), m_hash(HashOf(m_name)) {}
 

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 
-namespace Engine::General {
+namespace Engine::General
+{
 
-class Variant_c {
+class Variant_c
+{
 public:
     Variant_c() = default;
     Variant_c(std::string const& name);

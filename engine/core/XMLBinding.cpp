@@ -13,8 +13,8 @@ bool CheckParsedDocument(tinyxml2::XMLDocument const& document, tinyxml2::XMLErr
 {
     if (result != tinyxml2::XML_SUCCESS)
     {
-        DebugPrintf("XML BINDING: cannot read %s: %s line %d\n", source, tinyxml2::XMLDocument::ErrorIDToName(result),
-                    document.ErrorLineNum());
+        DebugPrintf("XML BINDING: cannot read %s: %s line %d\n", source,
+                    tinyxml2::XMLDocument::ErrorIDToName(result), document.ErrorLineNum());
         return false;
     }
     if (document.RootElement() == nullptr)
@@ -39,7 +39,8 @@ XMLBinding<std::vector<int>> const& GetXMLBinding(std::vector<int> const& value,
 
 XMLBinding<std::vector<std::string>> const& GetXMLBinding(std::vector<std::string> const&, IdentityBase)
 {
-    static StlContainerXMLBinding<std::string, std::vector<std::string>> const s_binding(nullptr, false, nullptr);
+    static StlContainerXMLBinding<std::string, std::vector<std::string>> const s_binding(nullptr, false,
+                                                                                         nullptr);
     return s_binding;
 }
 
@@ -88,7 +89,8 @@ bool XMLSaveDocumentFile(tinyxml2::XMLDocument& document, char const* fullPath)
     tinyxml2::XMLError const result = document.SaveFile(fullPath);
     if (result != tinyxml2::XML_SUCCESS)
     {
-        DebugPrintf("XML BINDING: cannot write %s: %s\n", fullPath, tinyxml2::XMLDocument::ErrorIDToName(result));
+        DebugPrintf("XML BINDING: cannot write %s: %s\n", fullPath,
+                    tinyxml2::XMLDocument::ErrorIDToName(result));
         return false;
     }
     return true;

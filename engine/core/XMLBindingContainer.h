@@ -23,7 +23,8 @@ public:
     // Clears out, then reads one item from every child element whatever its name, in document
     // order. An item that cannot be read makes the whole read fail (the caller keeps its old
     // value); a size attribute, when named, is read but its value is not used.
-    bool fromXml(tinyxml2::XMLElement const* element, Container* out, SerializeParams const& params) const override
+    bool fromXml(tinyxml2::XMLElement const* element, Container* out,
+                 SerializeParams const& params) const override
     {
         if (element == nullptr || out == nullptr)
         {
@@ -50,7 +51,8 @@ public:
 
     // Writes the item count into the size attribute when one is named, then appends one child
     // per item. An item that fails stops the write with false; items already appended stay.
-    bool intoXml(tinyxml2::XMLElement* element, Container const& value, SerializeParams const& params) const override
+    bool intoXml(tinyxml2::XMLElement* element, Container const& value,
+                 SerializeParams const& params) const override
     {
         if (element == nullptr)
         {
@@ -76,7 +78,7 @@ public:
     }
 
 private:
-    char const* m_childName;         // borrowed, may be null
+    char const* m_childName; // borrowed, may be null
     bool m_useChildName;
     char const* m_sizeAttributeName; // borrowed, null for none
 };

@@ -88,7 +88,8 @@ public:
 
     bool fromXml(tinyxml2::XMLElement const* child, T* record) override
     {
-        if (child == nullptr || record == nullptr || m_policy == nullptr || !XMLTagEquals(child->Name(), this->m_tag.c_str()))
+        if (child == nullptr || record == nullptr || m_policy == nullptr ||
+            !XMLTagEquals(child->Name(), this->m_tag.c_str()))
         {
             return false;
         }
@@ -103,7 +104,8 @@ public:
 
     bool intoXml(tinyxml2::XMLElement* parent, T const* record) override
     {
-        if (parent == nullptr || record == nullptr || m_policy == nullptr || !XMLMemberTagUsable(this->m_tag.c_str()))
+        if (parent == nullptr || record == nullptr || m_policy == nullptr ||
+            !XMLMemberTagUsable(this->m_tag.c_str()))
         {
             return false;
         }

@@ -50,31 +50,63 @@ char const* FormatFloat(F value)
 char s_stringReadBuffer[XMLStringBufferSize];
 } // namespace
 
-template <> char const* ConvertToString<bool>(bool value) { return value ? "1" : "0"; }
-template <> char const* ConvertToString<int>(int value) { return FormatNumber("%d", value); }
-template <> char const* ConvertToString<unsigned int>(unsigned int value) { return FormatNumber("%u", value); }
-template <> char const* ConvertToString<unsigned long>(unsigned long value) { return FormatNumber("%lu", value); }
-template <> char const* ConvertToString<unsigned char>(unsigned char value)
+template <>
+char const* ConvertToString<bool>(bool value)
+{
+    return value ? "1" : "0";
+}
+template <>
+char const* ConvertToString<int>(int value)
+{
+    return FormatNumber("%d", value);
+}
+template <>
+char const* ConvertToString<unsigned int>(unsigned int value)
+{
+    return FormatNumber("%u", value);
+}
+template <>
+char const* ConvertToString<unsigned long>(unsigned long value)
+{
+    return FormatNumber("%lu", value);
+}
+template <>
+char const* ConvertToString<unsigned char>(unsigned char value)
 {
     return FormatNumber("%u", static_cast<unsigned int>(value));
 }
-template <> char const* ConvertToString<unsigned short>(unsigned short value)
+template <>
+char const* ConvertToString<unsigned short>(unsigned short value)
 {
     return FormatNumber("%u", static_cast<unsigned int>(value));
 }
-template <> char const* ConvertToString<float>(float value) { return FormatFloat(value); }
-template <> char const* ConvertToString<double>(double value) { return FormatFloat(value); }
+template <>
+char const* ConvertToString<float>(float value)
+{
+    return FormatFloat(value);
+}
+template <>
+char const* ConvertToString<double>(double value)
+{
+    return FormatFloat(value);
+}
 
-template <> char const* ConvertToString<std::string>(std::string value)
+template <>
+char const* ConvertToString<std::string>(std::string value)
 {
     static std::string s_buffer;
     s_buffer = std::move(value);
     return s_buffer.c_str();
 }
 
-template <> char const* ConvertToString<char const*>(char const* value) { return (value != nullptr) ? value : ""; }
+template <>
+char const* ConvertToString<char const*>(char const* value)
+{
+    return (value != nullptr) ? value : "";
+}
 
-template <> void ConvertFromString<bool>(char const* text, bool* out)
+template <>
+void ConvertFromString<bool>(char const* text, bool* out)
 {
     if (out != nullptr)
     {
@@ -82,7 +114,8 @@ template <> void ConvertFromString<bool>(char const* text, bool* out)
     }
 }
 
-template <> void ConvertFromString<int>(char const* text, int* out)
+template <>
+void ConvertFromString<int>(char const* text, int* out)
 {
     if (out != nullptr)
     {
@@ -90,7 +123,8 @@ template <> void ConvertFromString<int>(char const* text, int* out)
     }
 }
 
-template <> void ConvertFromString<unsigned int>(char const* text, unsigned int* out)
+template <>
+void ConvertFromString<unsigned int>(char const* text, unsigned int* out)
 {
     if (out != nullptr)
     {
@@ -98,7 +132,8 @@ template <> void ConvertFromString<unsigned int>(char const* text, unsigned int*
     }
 }
 
-template <> void ConvertFromString<unsigned long>(char const* text, unsigned long* out)
+template <>
+void ConvertFromString<unsigned long>(char const* text, unsigned long* out)
 {
     if (out != nullptr)
     {
@@ -106,7 +141,8 @@ template <> void ConvertFromString<unsigned long>(char const* text, unsigned lon
     }
 }
 
-template <> void ConvertFromString<unsigned char>(char const* text, unsigned char* out)
+template <>
+void ConvertFromString<unsigned char>(char const* text, unsigned char* out)
 {
     if (out != nullptr)
     {
@@ -114,7 +150,8 @@ template <> void ConvertFromString<unsigned char>(char const* text, unsigned cha
     }
 }
 
-template <> void ConvertFromString<unsigned short>(char const* text, unsigned short* out)
+template <>
+void ConvertFromString<unsigned short>(char const* text, unsigned short* out)
 {
     if (out != nullptr)
     {
@@ -122,7 +159,8 @@ template <> void ConvertFromString<unsigned short>(char const* text, unsigned sh
     }
 }
 
-template <> void ConvertFromString<float>(char const* text, float* out)
+template <>
+void ConvertFromString<float>(char const* text, float* out)
 {
     if (out != nullptr)
     {
@@ -130,7 +168,8 @@ template <> void ConvertFromString<float>(char const* text, float* out)
     }
 }
 
-template <> void ConvertFromString<double>(char const* text, double* out)
+template <>
+void ConvertFromString<double>(char const* text, double* out)
 {
     if (out != nullptr)
     {
@@ -138,7 +177,8 @@ template <> void ConvertFromString<double>(char const* text, double* out)
     }
 }
 
-template <> void ConvertFromString<std::string>(char const* text, std::string* out)
+template <>
+void ConvertFromString<std::string>(char const* text, std::string* out)
 {
     if (out != nullptr)
     {
@@ -148,7 +188,8 @@ template <> void ConvertFromString<std::string>(char const* text, std::string* o
 
 // Copies at most XMLStringBufferSize - 1 bytes, always 0-terminated; a longer text is cut there
 // and logged, never written past the buffer's end.
-template <> void ConvertFromString<char const*>(char const* text, char const** out)
+template <>
+void ConvertFromString<char const*>(char const* text, char const** out)
 {
     if (out == nullptr)
     {
@@ -223,11 +264,11 @@ bool XMLTagEquals(char const* name, char const* tag)
     }
 }
 
-#define ENGINE_SCALAR_XML_BINDING(Type)                                                                               \
-    XMLBinding<Type> const& GetXMLBinding(Type const&, IdentityBase)                                                   \
-    {                                                                                                                  \
-        static GenericXMLBinding<Type> const s_binding{};                                                              \
-        return s_binding;                                                                                              \
+#define ENGINE_SCALAR_XML_BINDING(Type)                                                                      \
+    XMLBinding<Type> const& GetXMLBinding(Type const&, IdentityBase)                                         \
+    {                                                                                                        \
+        static GenericXMLBinding<Type> const s_binding{};                                                    \
+        return s_binding;                                                                                    \
     }
 
 ENGINE_SCALAR_XML_BINDING(bool)

@@ -38,9 +38,11 @@ class XMLBinding
 public:
     virtual ~XMLBinding() = default;
     // Reads *out from element; a null element or out gives false.
-    virtual bool fromXml(tinyxml2::XMLElement const* element, T* out, SerializeParams const& params) const = 0;
+    virtual bool fromXml(tinyxml2::XMLElement const* element, T* out,
+                         SerializeParams const& params) const = 0;
     // Writes value into element (text or child elements); a null element gives false.
-    virtual bool intoXml(tinyxml2::XMLElement* element, T const& value, SerializeParams const& params) const = 0;
+    virtual bool intoXml(tinyxml2::XMLElement* element, T const& value,
+                         SerializeParams const& params) const = 0;
 };
 
 // Size of the one buffer every char const* read shares, terminator included. Longer text is cut
@@ -61,27 +63,47 @@ char const* ConvertToString(T value) = delete;
 template <typename T>
 void ConvertFromString(char const* text, T* out) = delete;
 
-template <> char const* ConvertToString<bool>(bool value);
-template <> char const* ConvertToString<int>(int value);
-template <> char const* ConvertToString<unsigned int>(unsigned int value);
-template <> char const* ConvertToString<unsigned long>(unsigned long value);
-template <> char const* ConvertToString<unsigned char>(unsigned char value);
-template <> char const* ConvertToString<unsigned short>(unsigned short value);
-template <> char const* ConvertToString<float>(float value);
-template <> char const* ConvertToString<double>(double value);
-template <> char const* ConvertToString<std::string>(std::string value);
-template <> char const* ConvertToString<char const*>(char const* value);
+template <>
+char const* ConvertToString<bool>(bool value);
+template <>
+char const* ConvertToString<int>(int value);
+template <>
+char const* ConvertToString<unsigned int>(unsigned int value);
+template <>
+char const* ConvertToString<unsigned long>(unsigned long value);
+template <>
+char const* ConvertToString<unsigned char>(unsigned char value);
+template <>
+char const* ConvertToString<unsigned short>(unsigned short value);
+template <>
+char const* ConvertToString<float>(float value);
+template <>
+char const* ConvertToString<double>(double value);
+template <>
+char const* ConvertToString<std::string>(std::string value);
+template <>
+char const* ConvertToString<char const*>(char const* value);
 
-template <> void ConvertFromString<bool>(char const* text, bool* out);
-template <> void ConvertFromString<int>(char const* text, int* out);
-template <> void ConvertFromString<unsigned int>(char const* text, unsigned int* out);
-template <> void ConvertFromString<unsigned long>(char const* text, unsigned long* out);
-template <> void ConvertFromString<unsigned char>(char const* text, unsigned char* out);
-template <> void ConvertFromString<unsigned short>(char const* text, unsigned short* out);
-template <> void ConvertFromString<float>(char const* text, float* out);
-template <> void ConvertFromString<double>(char const* text, double* out);
-template <> void ConvertFromString<std::string>(char const* text, std::string* out);
-template <> void ConvertFromString<char const*>(char const* text, char const** out);
+template <>
+void ConvertFromString<bool>(char const* text, bool* out);
+template <>
+void ConvertFromString<int>(char const* text, int* out);
+template <>
+void ConvertFromString<unsigned int>(char const* text, unsigned int* out);
+template <>
+void ConvertFromString<unsigned long>(char const* text, unsigned long* out);
+template <>
+void ConvertFromString<unsigned char>(char const* text, unsigned char* out);
+template <>
+void ConvertFromString<unsigned short>(char const* text, unsigned short* out);
+template <>
+void ConvertFromString<float>(char const* text, float* out);
+template <>
+void ConvertFromString<double>(char const* text, double* out);
+template <>
+void ConvertFromString<std::string>(char const* text, std::string* out);
+template <>
+void ConvertFromString<char const*>(char const* text, char const** out);
 
 // Text of element's first child node, or null when element is null, has no child, or its first
 // child is not text (an element whose first child is another element reads as missing).

@@ -99,7 +99,8 @@ void Controller_c::SetRawAccelValues(float x, float y, float z, bool filter)
     for (int axis = 0; axis < 3; ++axis)
     {
         m_rawAccel[axis] = sample[axis];
-        m_smoothedAccel[axis] = filter ? m_smoothedAccel[axis] * 0.9230769f + sample[axis] * 0.07692308f : sample[axis];
+        m_smoothedAccel[axis] =
+            filter ? m_smoothedAccel[axis] * 0.9230769f + sample[axis] * 0.07692308f : sample[axis];
     }
 }
 

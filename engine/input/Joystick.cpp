@@ -23,10 +23,12 @@ void Joystick_c::Install(Joystick_c* pad)
 
 void Joystick_c::TickAll(float dt)
 {
-    ForEach([dt](Joystick_c& pad) {
-        pad.ReadHardware(dt);
-        pad.Tick(dt);
-        pad.Display();
-    });
+    ForEach(
+        [dt](Joystick_c& pad)
+        {
+            pad.ReadHardware(dt);
+            pad.Tick(dt);
+            pad.Display();
+        });
 }
 } // namespace Engine::Controller

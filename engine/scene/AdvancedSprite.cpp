@@ -10,12 +10,14 @@
 #include "platform/stage/SpriteBatch.h"
 #include "platform/stage/TextureCache.h"
 
-namespace Engine::AdvancedSprite {
+namespace Engine::AdvancedSprite
+{
 
 // ---- process-wide state ----
 std::atomic<bool> AdvancedSprite_c::m_cacheIsSealed{false};
 float AdvancedSprite_c::m_frameSkip = 0.0f;
-Stage::BlendFunc const AdvancedSprite_c::blendFunc_Normal{Stage::Blend::SrcAlpha, Stage::Blend::OneMinusSrcAlpha};
+Stage::BlendFunc const AdvancedSprite_c::blendFunc_Normal{Stage::Blend::SrcAlpha,
+                                                          Stage::Blend::OneMinusSrcAlpha};
 Stage::BlendFunc const AdvancedSprite_c::blendFunc_Additive{Stage::Blend::SrcAlpha, Stage::Blend::One};
 int AdvancedSprite_c::m_countTicked = 0;
 int AdvancedSprite_c::m_countNotTicked = 0;
@@ -31,11 +33,12 @@ std::unordered_map<BatchSpriteNodeKey, Stage::SpriteBatch*, BatchSpriteNodeKeyHa
 std::unordered_map<std::string, FrameListPtr> AdvancedSprite_c::m_animationFramesCache;
 std::vector<ExtensionConfig> AdvancedSprite_c::m_extensionConfig;
 
-namespace {
+namespace
+{
 
 std::uint64_t s_nextSerial = 0;
-int s_passDepth = 0;                          // running animation steps and tick passes
-std::vector<AdvancedSprite_c*> s_deferred;    // borrowed: deletions waiting for the pass to end
+int s_passDepth = 0;                       // running animation steps and tick passes
+std::vector<AdvancedSprite_c*> s_deferred; // borrowed: deletions waiting for the pass to end
 std::vector<std::pair<AdvancedSprite_c*, std::uint64_t>> s_tickSnapshot;
 
 bool SameColour(Stage::Color3B a, Stage::Color3B b)
@@ -52,7 +55,8 @@ void AdvancedSprite_c::BeginPass()
 
 void AdvancedSprite_c::EndPass()
 {
-    if (--s_passDepth == 0) {
+    if (--s_passDepth == 0)
+    {
         FlushDeferred();
     }
 }
@@ -63,7 +67,8 @@ static void ResolveObjectName(std::string const& name, std::string& sheet, std::
 {
     sheet = AdvancedSprite_c::GetSpriteSheetNameFromObjectName(name);
     animation = name;
-    if (sheet.empty()) {
+    if (sheet.empty())
+    {
         sheet = name;
         animation.clear();
     }
@@ -78,8 +83,9 @@ AdvancedSprite_c::AdvancedSprite_c(LayerDesc* layer, std::string const& name, in
     Construct(layer, name, zOrder, localZ, blend, vertexZ, program);
 }
 
-AdvancedSprite_c::AdvancedSprite_c(std::string const& layerName, std::string const& name, int zOrder, int localZ,
-                                   Stage::BlendFunc blend, float vertexZ, Stage::ShaderProgram* program)
+AdvancedSprite_c::AdvancedSprite_c(std::string const& layerName, std::string const& name, int zOrder,
+                                   int localZ, Stage::BlendFunc blend, float vertexZ,
+                                   Stage::ShaderProgram* program)
     : m_serial(++s_nextSerial)
 {
     Construct(LayerManager::Instance().GetLayer(layerName), name, zOrder, localZ, blend, vertexZ, program);
@@ -98,11 +104,13 @@ AdvancedSprite_c::AdvancedSprite_c(std::string const& name) : m_serial(++s_nextS
 void AdvancedSprite_c::Construct(LayerDesc* layer, std::string const& name, int zOrder, int localZ,
                                  Stage::BlendFunc blend, float vertexZ, Stage::ShaderProgram* program)
 {
-    if (layer != nullptr) {
+    if (layer != nullptr)
+    {
         layer->AddSprite(this);
     }
     m_layer = layer;
-    if (program == nullptr && layer != nullptr) {
+    if (program == nullptr && layer != nullptr)
+    {
         program = layer->m_shader;
     }
     float const depth = ResolveVertexZ(layer, vertexZ);
@@ -113,23 +121,27 @@ void AdvancedSprite_c::Construct(LayerDesc* layer, std::string const& name, int 
     ResolveObjectName(name, sheet, animation);
     InitialiseSpriteSheet(sheet, animation, depth, zOrder, localZ, blend, program);
     startAnimation(sheet, animation, -1, 30.0f, PlayType::Loop, PlayDirection::Forwards, 0.0f);
-    if (layer != nullptr) {
+    if (layer != nullptr)
+    {
         setColor(layer->m_colour);
     }
 }
 
 AdvancedSprite_c::~AdvancedSprite_c()
 {
-    if (m_layer != nullptr) {
+    if (m_layer != nullptr)
+    {
         m_layer->RemoveSprite(this);
         m_layer = nullptr;
     }
     m_autoTickList.erase(this);
     m_autoTickWhenPausedList.erase(this);
-    for (AnimEventFunctor* functor : m_functors) {
+    for (AnimEventFunctor* functor : m_functors)
+    {
         delete functor;
     }
-    for (AnimEventFunctor* functor : m_retiredFunctors) {
+    for (AnimEventFunctor* functor : m_retiredFunctors)
+    {
         delete functor;
     }
 }
@@ -189,28 +201,32 @@ float AdvancedSprite_c::getScale() const
 
 void AdvancedSprite_c::setVisible(bool visible)
 {
-    if (visible != isVisible()) {
+    if (visible != isVisible())
+    {
         Stage::Sprite::setVisible(visible);
     }
 }
 
 void AdvancedSprite_c::setRotation(float degrees)
 {
-    if (degrees != getRotation()) {
+    if (degrees != getRotation())
+    {
         Stage::Sprite::setRotation(degrees);
     }
 }
 
 void AdvancedSprite_c::setOpacity(std::uint8_t opacity)
 {
-    if (opacity != GetOpacity()) {
+    if (opacity != GetOpacity())
+    {
         Stage::Sprite::setOpacity(opacity);
     }
 }
 
 void AdvancedSprite_c::setColor(Stage::Color3B colour)
 {
-    if (!SameColour(colour, GetColour())) {
+    if (!SameColour(colour, GetColour()))
+    {
         Stage::Sprite::setColor(Game_c::ConvertToGreyIfNeeded(colour));
     }
 }
@@ -226,9 +242,12 @@ Stage::Size AdvancedSprite_c::getContentSize() const
 void AdvancedSprite_c::SetIsAutoTick(bool on)
 {
     m_autoTick = on ? 1 : 0;
-    if (on) {
+    if (on)
+    {
         m_autoTickList.insert(this);
-    } else {
+    }
+    else
+    {
         m_autoTickList.erase(this);
         m_autoTickWhenPausedList.erase(this);
     }
@@ -236,7 +255,8 @@ void AdvancedSprite_c::SetIsAutoTick(bool on)
 
 void AdvancedSprite_c::AddToTickWhenPausedList(AdvancedSprite_c* sprite)
 {
-    if (sprite != nullptr) {
+    if (sprite != nullptr)
+    {
         m_autoTickWhenPausedList.insert(sprite);
     }
 }
@@ -256,14 +276,17 @@ void AdvancedSprite_c::Tick(float dt, bool paused)
     // A snapshot: steps may create sprites (not ticked until the next frame), delete them, or take
     // them out of the set; the serial tells a sprite from a new one at a freed address.
     s_tickSnapshot.clear();
-    for (AdvancedSprite_c* sprite : set) {
+    for (AdvancedSprite_c* sprite : set)
+    {
         s_tickSnapshot.emplace_back(sprite, sprite->m_serial);
     }
     {
         StepGuard_s guard;
-        for (std::size_t i = 0; i < s_tickSnapshot.size(); ++i) {
+        for (std::size_t i = 0; i < s_tickSnapshot.size(); ++i)
+        {
             AdvancedSprite_c* sprite = s_tickSnapshot[i].first;
-            if (set.count(sprite) == 0 || sprite->m_serial != s_tickSnapshot[i].second) {
+            if (set.count(sprite) == 0 || sprite->m_serial != s_tickSnapshot[i].second)
+            {
                 continue;
             }
             sprite->update(dt);
@@ -277,13 +300,15 @@ void AdvancedSprite_c::Tick(float dt, bool paused)
 
 void AdvancedSprite_c::ScheduleForDeletion()
 {
-    if (m_deletionScheduled) {
+    if (m_deletionScheduled)
+    {
         return;
     }
     m_deletionScheduled = true;
     m_autoTickList.erase(this);
     m_autoTickWhenPausedList.erase(this);
-    if (s_passDepth > 0) {
+    if (s_passDepth > 0)
+    {
         s_deferred.push_back(this);
         return;
     }
@@ -293,7 +318,8 @@ void AdvancedSprite_c::ScheduleForDeletion()
 void AdvancedSprite_c::FinishScheduledDeletion()
 {
     Stage::SpriteBatch* batch = GetBatch();
-    if (batch != nullptr) {
+    if (batch != nullptr)
+    {
         RemoveFromBatchNode(batch); // the batch's reference goes; ours is the last
     }
     Release();
@@ -301,7 +327,8 @@ void AdvancedSprite_c::FinishScheduledDeletion()
 
 void AdvancedSprite_c::FlushDeferred()
 {
-    while (!s_deferred.empty()) {
+    while (!s_deferred.empty())
+    {
         AdvancedSprite_c* sprite = s_deferred.back();
         s_deferred.pop_back();
         sprite->FinishScheduledDeletion();
@@ -313,7 +340,8 @@ void AdvancedSprite_c::ReleaseAll(Stage::Layer* layer)
     (void)layer; // batches live in the drawing layers' nodes below it: each leaves its own parent
     ForEach([](AdvancedSprite_c& sprite) { sprite.ScheduleForDeletion(); });
     m_animationFramesCache.clear(); // sprites kept alive elsewhere keep their shared lists
-    for (auto& entry : m_animationBatchNodeCache) {
+    for (auto& entry : m_animationBatchNodeCache)
+    {
         Stage::SpriteBatch* batch = entry.second;
         batch->removeFromParent(true);
         batch->Release();

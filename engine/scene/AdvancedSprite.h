@@ -19,18 +19,21 @@
 #include "platform/stage/Sprite.h"
 #include "platform/stage/Types.h"
 
-namespace Stage {
+namespace Stage
+{
 class Layer;
 class ShaderProgram;
 class SpriteBatch;
 class SpriteFrame;
 } // namespace Stage
 
-namespace Engine {
+namespace Engine
+{
 class LayerDesc;
 }
 
-namespace Engine::AdvancedSprite {
+namespace Engine::AdvancedSprite
+{
 
 class AdvancedSprite_c;
 class CompoundSpriteLayer;
@@ -39,7 +42,8 @@ class CompoundSpriteLayer;
 inline constexpr float kUseLayerVertexZ = 3.4028235e38f;
 
 // What a shared sprite batch is keyed by (also the particle sprite cache's key).
-struct BatchSpriteNodeKey {
+struct BatchSpriteNodeKey
+{
     LayerDesc* m_layer = nullptr; // borrowed
     float m_vertexZ = 0.0f;
     std::string m_spriteSheetName;
@@ -50,12 +54,14 @@ struct BatchSpriteNodeKey {
     bool operator==(BatchSpriteNodeKey const& other) const;
 };
 
-struct BatchSpriteNodeKeyHasher {
+struct BatchSpriteNodeKeyHasher
+{
     std::size_t operator()(BatchSpriteNodeKey const& key) const;
 };
 
 // Where a sheet's files are; one per sheet name, never forgotten once found.
-struct TextureInfo {
+struct TextureInfo
+{
     std::string m_spriteSheetName;
     std::string m_textureFile; // full path
     std::string m_plistFile;   // full path
@@ -65,29 +71,33 @@ struct TextureInfo {
 };
 
 // One animation within its sheet's frame list.
-struct PListInfo {
+struct PListInfo
+{
     int m_first = 0;
     int m_count = 0;
 };
 
-struct PListCache_s {
+struct PListCache_s
+{
     std::unordered_map<std::string, PListInfo> m_animations;
 };
 
 // One way of finding a sheet's files: the rows are tried in order.
-struct ExtensionConfig {
+struct ExtensionConfig
+{
     std::string m_textureSuffix;
     std::string m_plistSuffix;
     float m_scale = 0.0f;
     std::string m_altPlistSuffix; // empty: no alternative
     float m_altScale = 0.0f;
-    std::string m_search;         // empty: no replacement
+    std::string m_search; // empty: no replacement
     std::string m_replace;
 };
 
 // A sheet's frames in sorted-key order, each retained by the list. Shared by the frames cache and the
 // sprites showing the sheet, so a sprite that outlives a scene release never reads a freed list.
-class FrameList_c {
+class FrameList_c
+{
 public:
     FrameList_c() = default;
     ~FrameList_c();
@@ -100,7 +110,8 @@ using FrameListPtr = std::shared_ptr<FrameList_c const>;
 
 // A sprite's animation event receiver, owned by the sprite. Each On* returns true when it has
 // consumed the event: the sprite then removes and deletes it (never while it is being called).
-class AnimEventFunctor {
+class AnimEventFunctor
+{
 public:
     virtual ~AnimEventFunctor() = default;
     // True: the event is not offered to later functors.
@@ -111,7 +122,8 @@ public:
 };
 
 // On loop: starts the described animation on a compound-sprite layer (no animation table).
-class AnimEvent_ChainAnimation : public AnimEventFunctor {
+class AnimEvent_ChainAnimation : public AnimEventFunctor
+{
 public:
     AnimEvent_ChainAnimation(CompoundSpriteLayer& layer, SpriteDescription_c const& description)
         : m_layer(&layer), m_description(description)
@@ -124,16 +136,21 @@ public:
 };
 
 // On loop: calls the function with the sprite; later functors still see the event.
-class AnimEvent_CallbackAtEnd : public AnimEventFunctor {
+class AnimEvent_CallbackAtEnd : public AnimEventFunctor
+{
 public:
-    explicit AnimEvent_CallbackAtEnd(std::function<void(AdvancedSprite_c&)> callback) : m_callback(std::move(callback)) {}
+    explicit AnimEvent_CallbackAtEnd(std::function<void(AdvancedSprite_c&)> callback)
+        : m_callback(std::move(callback))
+    {
+    }
     bool StopOnThisEvent() const override { return false; }
     bool OnLoop(AdvancedSprite_c& sprite) override;
 
     std::function<void(AdvancedSprite_c&)> m_callback;
 };
 
-class AdvancedSprite_c : public Stage::Sprite, public Templates::Autolist<AdvancedSprite_c> {
+class AdvancedSprite_c : public Stage::Sprite, public Templates::Autolist<AdvancedSprite_c>
+{
 public:
     // ---- construction (the creator owns one reference and ends it with ScheduleForDeletion) ----
     // In a drawing layer (null: no layer, no batch). vertexZ kUseLayerVertexZ takes the layer's; a
@@ -151,7 +168,7 @@ public:
 
     // ---- engine sprite overrides ----
     bool init() override;
-    void update(float dt) override; // one animation step
+    void update(float dt) override;       // one animation step
     void setScaleX(float scale) override; // design units: times the texture scale
     float getScaleX() const override;
     void setScaleY(float scale) override;
@@ -175,8 +192,8 @@ public:
     // The sheet that holds an animation, or "" when none does.
     static std::string GetSpriteSheetNameFromObjectName(std::string const& animation);
     void addFrames(std::string const& sheetName);
-    void InitialiseSpriteSheet(std::string const& sheetName, std::string const& animation, float vertexZ, int zOrder,
-                               int localZ, Stage::BlendFunc blend, Stage::ShaderProgram* program);
+    void InitialiseSpriteSheet(std::string const& sheetName, std::string const& animation, float vertexZ,
+                               int zOrder, int localZ, Stage::BlendFunc blend, Stage::ShaderProgram* program);
     // pause is accepted and unused: starting resets the loop pause (SetLoopPause sets it).
     void startAnimation(std::string const& sheetName, std::string const& animation, int maxLoops = -1,
                         float fps = 30.0f, PlayType::Enum playType = PlayType::Loop,
@@ -229,8 +246,8 @@ public:
     static float ResolveVertexZ(LayerDesc const* layer, float vertexZ);
     // Clip rectangle (window pixels; zero switches clipping off) for the batch of {layer, its depth,
     // sheet, zOrder, blend, its shader}, made when missing.
-    static void SetScissor(Stage::Rect const& rect, std::string const& sheetName, LayerDesc* layer, int zOrder,
-                           Stage::BlendFunc blend);
+    static void SetScissor(Stage::Rect const& rect, std::string const& sheetName, LayerDesc* layer,
+                           int zOrder, Stage::BlendFunc blend);
     void SetWrappedOffsetX(float fraction);
     void SetClampedOffsetX(float fraction);
     void SetWrappedOffsetY(float fraction);
@@ -305,7 +322,8 @@ private:
     // An animation step or tick pass: scheduled deletions wait for the outermost one to end.
     static void BeginPass();
     static void EndPass();
-    struct StepGuard_s {
+    struct StepGuard_s
+    {
         StepGuard_s() { BeginPass(); }
         ~StepGuard_s() { EndPass(); }
         StepGuard_s(StepGuard_s const&) = delete;
@@ -316,8 +334,14 @@ private:
     void ShowCurrentFrame();
     void CountLoop(bool pastEnd);
     // Offers an event to the first functor / to every functor in order (see StopOnThisEvent).
-    struct Event {
-        enum Enum { Tick, Loop, Destroy };
+    struct Event
+    {
+        enum Enum
+        {
+            Tick,
+            Loop,
+            Destroy
+        };
     };
     bool OfferToFirst(Event::Enum event);
     void OfferLoopToAll();
@@ -345,8 +369,8 @@ private:
     int m_zOrderValue = 0;
     int m_localZ = 0;
     Stage::BlendFunc m_blend;
-    PListInfo const* m_currentAnimation = nullptr; // borrowed from the animation cache
-    std::vector<AnimEventFunctor*> m_functors;     // owned
+    PListInfo const* m_currentAnimation = nullptr;    // borrowed from the animation cache
+    std::vector<AnimEventFunctor*> m_functors;        // owned
     std::vector<AnimEventFunctor*> m_retiredFunctors; // owned; removed during a call, deleted after it
     int m_functorCallDepth = 0;
     std::uint8_t m_functorsCleared = 0;
@@ -359,8 +383,8 @@ private:
     std::uint8_t m_heldByLayer = 0;
     Stage::ShaderProgram* m_program = nullptr; // borrowed from the shader cache
     BatchSpriteNodeKey m_batchKey;
-    int m_shownFrame = -1;         // list index of the frame shown, -1 none
-    std::uint64_t m_serial = 0;    // unique per sprite: tells a live sprite from a reused address
+    int m_shownFrame = -1;      // list index of the frame shown, -1 none
+    std::uint64_t m_serial = 0; // unique per sprite: tells a live sprite from a reused address
     bool m_deletionScheduled = false;
 };
 

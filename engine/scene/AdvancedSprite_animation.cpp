@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Engine::AdvancedSprite {
+namespace Engine::AdvancedSprite
+{
 
 // ---- functors ----
 
@@ -30,7 +31,8 @@ bool AnimEventFunctor::OnDestroy(AdvancedSprite_c& sprite)
 
 bool AnimEvent_CallbackAtEnd::OnLoop(AdvancedSprite_c& sprite)
 {
-    if (m_callback) {
+    if (m_callback)
+    {
         m_callback(sprite);
     }
     return true;
@@ -38,9 +40,12 @@ bool AnimEvent_CallbackAtEnd::OnLoop(AdvancedSprite_c& sprite)
 
 void AdvancedSprite_c::RetireFunctor(AnimEventFunctor* functor)
 {
-    if (m_functorCallDepth > 0) {
+    if (m_functorCallDepth > 0)
+    {
         m_retiredFunctors.push_back(functor);
-    } else {
+    }
+    else
+    {
         delete functor;
     }
 }
@@ -53,7 +58,8 @@ void AdvancedSprite_c::AddAnimEventFunctor(AnimEventFunctor* functor)
 
 void AdvancedSprite_c::AppendAnimEventFunctor(AnimEventFunctor* functor)
 {
-    if (functor != nullptr) {
+    if (functor != nullptr)
+    {
         m_functors.push_back(functor);
     }
 }
@@ -62,7 +68,8 @@ void AdvancedSprite_c::RemoveAllAnimEventFunctors()
 {
     std::vector<AnimEventFunctor*> removed;
     removed.swap(m_functors);
-    for (AnimEventFunctor* functor : removed) {
+    for (AnimEventFunctor* functor : removed)
+    {
         RetireFunctor(functor);
     }
     m_functorsCleared = 1;
@@ -73,13 +80,22 @@ bool AdvancedSprite_c::CallFunctor(AnimEventFunctor& functor, Event::Enum event)
     StepGuard_s guard; // a callback that deletes this sprite has it deleted after the step
     ++m_functorCallDepth;
     bool consumed = false;
-    switch (event) {
-    case Event::Tick: consumed = functor.OnTick(*this); break;
-    case Event::Loop: consumed = functor.OnLoop(*this); break;
-    case Event::Destroy: consumed = functor.OnDestroy(*this); break;
+    switch (event)
+    {
+    case Event::Tick:
+        consumed = functor.OnTick(*this);
+        break;
+    case Event::Loop:
+        consumed = functor.OnLoop(*this);
+        break;
+    case Event::Destroy:
+        consumed = functor.OnDestroy(*this);
+        break;
     }
-    if (--m_functorCallDepth == 0) {
-        for (AnimEventFunctor* retired : m_retiredFunctors) {
+    if (--m_functorCallDepth == 0)
+    {
+        for (AnimEventFunctor* retired : m_retiredFunctors)
+        {
             delete retired;
         }
         m_retiredFunctors.clear();
@@ -89,24 +105,31 @@ bool AdvancedSprite_c::CallFunctor(AnimEventFunctor& functor, Event::Enum event)
 
 bool AdvancedSprite_c::OfferToFirst(Event::Enum event)
 {
-    if (m_functors.empty()) {
+    if (m_functors.empty())
+    {
         return false;
     }
     AnimEventFunctor* functor = m_functors.front();
     m_functorsCleared = 0;
     ++m_functorCallDepth; // keeps the functor alive while it is looked up after the call
     bool const consumed = CallFunctor(*functor, event);
-    if (m_functorsCleared != 0) {
+    if (m_functorsCleared != 0)
+    {
         m_functorsCleared = 0;
-    } else if (consumed) {
+    }
+    else if (consumed)
+    {
         auto const it = std::find(m_functors.begin(), m_functors.end(), functor);
-        if (it != m_functors.end()) {
+        if (it != m_functors.end())
+        {
             m_functors.erase(it);
             RetireFunctor(functor);
         }
     }
-    if (--m_functorCallDepth == 0) {
-        for (AnimEventFunctor* retired : m_retiredFunctors) {
+    if (--m_functorCallDepth == 0)
+    {
+        for (AnimEventFunctor* retired : m_retiredFunctors)
+        {
             delete retired;
         }
         m_retiredFunctors.clear();
@@ -118,27 +141,34 @@ void AdvancedSprite_c::OfferLoopToAll()
 {
     std::vector<AnimEventFunctor*> const snapshot = m_functors;
     ++m_functorCallDepth; // functors removed by a callback stay alive until the walk ends
-    for (AnimEventFunctor* functor : snapshot) {
+    for (AnimEventFunctor* functor : snapshot)
+    {
         bool const stop = functor->StopOnThisEvent();
         m_functorsCleared = 0;
         bool const consumed = CallFunctor(*functor, Event::Loop);
-        if (m_functorsCleared != 0) {
+        if (m_functorsCleared != 0)
+        {
             m_functorsCleared = 0;
             break;
         }
-        if (consumed) {
+        if (consumed)
+        {
             auto const it = std::find(m_functors.begin(), m_functors.end(), functor);
-            if (it != m_functors.end()) {
+            if (it != m_functors.end())
+            {
                 m_functors.erase(it);
                 RetireFunctor(functor);
             }
         }
-        if (stop) {
+        if (stop)
+        {
             break;
         }
     }
-    if (--m_functorCallDepth == 0) {
-        for (AnimEventFunctor* retired : m_retiredFunctors) {
+    if (--m_functorCallDepth == 0)
+    {
+        for (AnimEventFunctor* retired : m_retiredFunctors)
+        {
             delete retired;
         }
         m_retiredFunctors.clear();
@@ -151,16 +181,21 @@ void AdvancedSprite_c::CountLoop(bool pastEnd)
 {
     ++m_loopsDone;
     bool stop = false;
-    if (m_maxLoops == -1) {
+    if (m_maxLoops == -1)
+    {
         stop = pastEnd && (m_playType == PlayType::Once || m_playType == PlayType::OnceThenDelete);
-    } else {
+    }
+    else
+    {
         stop = m_loopsDone == m_maxLoops;
     }
-    if (!stop) {
+    if (!stop)
+    {
         return;
     }
     m_playing = false;
-    if (m_playType == PlayType::OnceThenDelete) {
+    if (m_playType == PlayType::OnceThenDelete)
+    {
         OfferToFirst(Event::Destroy);
         ScheduleForDeletion();
     }
@@ -169,14 +204,18 @@ void AdvancedSprite_c::CountLoop(bool pastEnd)
 void AdvancedSprite_c::update(float dt)
 {
     ++m_countSteps;
-    if (m_frameCount < 2 || !m_playing || m_fps == 0.0f) {
+    if (m_frameCount < 2 || !m_playing || m_fps == 0.0f)
+    {
         return;
     }
     StepGuard_s guard; // deletions asked for during the step happen when it ends
     m_pauseRemaining -= dt;
-    if (m_pauseRemaining < 0.0f) {
+    if (m_pauseRemaining < 0.0f)
+    {
         m_pauseRemaining = 0.0f;
-    } else if (m_pauseRemaining > 0.0f) {
+    }
+    else if (m_pauseRemaining > 0.0f)
+    {
         return;
     }
     ++m_countAdvanced;
@@ -184,22 +223,29 @@ void AdvancedSprite_c::update(float dt)
     float const advance = m_fps * dt;
     m_framePosition += m_direction == PlayDirection::Backwards ? -advance : advance;
 
-    if (m_framePosition >= 0.0f && m_framePosition < count) {
+    if (m_framePosition >= 0.0f && m_framePosition < count)
+    {
         ShowCurrentFrame();
         OfferToFirst(Event::Tick);
         return;
     }
-    if (m_framePosition >= count) {
+    if (m_framePosition >= count)
+    {
         m_pauseRemaining = m_loopPause;
-        if (m_playType == PlayType::PingPong) {
+        if (m_playType == PlayType::PingPong)
+        {
             // With a loop pause the last frame is held and the direction kept: such an animation
             // never turns round.
-            if (m_loopPause > 0.0f) {
+            if (m_loopPause > 0.0f)
+            {
                 m_framePosition = count - m_frameEpsilon;
-            } else {
+            }
+            else
+            {
                 m_direction = PlayDirection::Backwards;
                 m_framePosition = count - std::fmod(m_framePosition, count);
-                if (m_framePosition >= count) { // landed exactly on the end: stay inside the animation
+                if (m_framePosition >= count)
+                { // landed exactly on the end: stay inside the animation
                     m_framePosition = count - m_frameEpsilon;
                 }
             }
@@ -207,13 +253,17 @@ void AdvancedSprite_c::update(float dt)
             CountLoop(true);
             return;
         }
-        if (!m_functors.empty()) {
+        if (!m_functors.empty())
+        {
             OfferLoopToAll(); // the position stays past the end; no loop is counted
             return;
         }
-        if (m_playType == PlayType::Loop) {
+        if (m_playType == PlayType::Loop)
+        {
             m_framePosition = std::fmod(m_framePosition, count);
-        } else {
+        }
+        else
+        {
             m_framePosition = count - m_frameEpsilon;
         }
         ShowCurrentFrame();
@@ -222,28 +272,40 @@ void AdvancedSprite_c::update(float dt)
     }
     // Before the start.
     m_pauseRemaining = m_loopPause;
-    if (OfferToFirst(Event::Loop)) {
+    if (OfferToFirst(Event::Loop))
+    {
         return;
     }
-    if (m_playType == PlayType::Loop) {
-        while (m_framePosition < 0.0f) {
+    if (m_playType == PlayType::Loop)
+    {
+        while (m_framePosition < 0.0f)
+        {
             m_framePosition += count;
         }
-    } else if (m_playType == PlayType::PingPong) {
-        if (m_pauseRemaining > 0.0f) {
+    }
+    else if (m_playType == PlayType::PingPong)
+    {
+        if (m_pauseRemaining > 0.0f)
+        {
             m_framePosition = 0.0f;
-        } else {
-            while (m_framePosition <= -count) {
+        }
+        else
+        {
+            while (m_framePosition <= -count)
+            {
                 m_framePosition += count;
             }
             m_framePosition = -m_framePosition;
             m_direction = PlayDirection::Forwards;
         }
-    } else {
+    }
+    else
+    {
         m_framePosition = 0.0f;
     }
     ShowCurrentFrame();
-    if (OfferToFirst(Event::Loop)) {
+    if (OfferToFirst(Event::Loop))
+    {
         return;
     }
     CountLoop(false);

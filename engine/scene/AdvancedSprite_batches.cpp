@@ -17,29 +17,33 @@
 #include "platform/stage/SpriteBatch.h"
 #include "platform/stage/TextureCache.h"
 
-namespace Engine::AdvancedSprite {
+namespace Engine::AdvancedSprite
+{
 
-namespace {
+namespace
+{
 constexpr std::size_t kBatchCapacity = 700;
 }
 
 bool BatchSpriteNodeKey::operator==(BatchSpriteNodeKey const& other) const
 {
-    return m_layer == other.m_layer && m_vertexZ == other.m_vertexZ && m_spriteSheetName == other.m_spriteSheetName &&
-           m_zOrder == other.m_zOrder && m_blend == other.m_blend && m_program == other.m_program;
+    return m_layer == other.m_layer && m_vertexZ == other.m_vertexZ &&
+           m_spriteSheetName == other.m_spriteSheetName && m_zOrder == other.m_zOrder &&
+           m_blend == other.m_blend && m_program == other.m_program;
 }
 
 std::size_t BatchSpriteNodeKeyHasher::operator()(BatchSpriteNodeKey const& key) const
 {
-    return reinterpret_cast<std::uintptr_t>(key.m_layer) ^ static_cast<std::size_t>(key.m_zOrder) ^ key.m_blend.src ^
-           key.m_blend.dst ^ reinterpret_cast<std::uintptr_t>(key.m_program) ^
+    return reinterpret_cast<std::uintptr_t>(key.m_layer) ^ static_cast<std::size_t>(key.m_zOrder) ^
+           key.m_blend.src ^ key.m_blend.dst ^ reinterpret_cast<std::uintptr_t>(key.m_program) ^
            std::hash<std::string>()(key.m_spriteSheetName) ^ std::hash<float>()(key.m_vertexZ);
 }
 
 int AdvancedSprite_c::GetZOrderKey(int zOrder, float vertexZ)
 {
     double depth = 0.0;
-    if (std::isfinite(vertexZ) && vertexZ != kUseLayerVertexZ) {
+    if (std::isfinite(vertexZ) && vertexZ != kUseLayerVertexZ)
+    {
         depth = std::trunc(static_cast<double>(vertexZ));
     }
     // |depth| <= 3.5e38 would overflow 64 bits times 65536: anything beyond 2^40 clamps anyway.
@@ -47,10 +51,12 @@ int AdvancedSprite_c::GetZOrderKey(int zOrder, float vertexZ)
     depth = depth > limit ? limit : (depth < -limit ? -limit : depth);
     std::int64_t const key =
         static_cast<std::int64_t>(zOrder) + static_cast<std::int64_t>(depth) * 65536 + 0x3FFF7FFF;
-    if (key > INT_MAX) {
+    if (key > INT_MAX)
+    {
         return INT_MAX;
     }
-    if (key < INT_MIN) {
+    if (key < INT_MIN)
+    {
         return INT_MIN;
     }
     return static_cast<int>(key);
@@ -58,7 +64,8 @@ int AdvancedSprite_c::GetZOrderKey(int zOrder, float vertexZ)
 
 float AdvancedSprite_c::ResolveVertexZ(LayerDesc const* layer, float vertexZ)
 {
-    if (vertexZ != kUseLayerVertexZ) {
+    if (vertexZ != kUseLayerVertexZ)
+    {
         return vertexZ;
     }
     return layer != nullptr ? layer->m_vertexZ : 0.0f;
@@ -70,24 +77,30 @@ Stage::SpriteBatch* AdvancedSprite_c::FindBatchNode(BatchSpriteNodeKey const& ke
     return found != m_animationBatchNodeCache.end() ? found->second : nullptr;
 }
 
-Stage::SpriteBatch* AdvancedSprite_c::CreateBatchNode(std::string const& textureFile, BatchSpriteNodeKey const& key)
+Stage::SpriteBatch* AdvancedSprite_c::CreateBatchNode(std::string const& textureFile,
+                                                      BatchSpriteNodeKey const& key)
 {
-    Stage::Texture* texture = textureFile.empty() ? nullptr : Stage::TextureCache::Instance().AddImage(textureFile);
+    Stage::Texture* texture =
+        textureFile.empty() ? nullptr : Stage::TextureCache::Instance().AddImage(textureFile);
     Stage::SpriteBatch* batch = Stage::SpriteBatch::FromTexture(texture, kBatchCapacity);
-    if (batch == nullptr) {
+    if (batch == nullptr)
+    {
         DebugPrintf("SPRITES: no batch for sheet '%s'\n", key.m_spriteSheetName.c_str());
         return nullptr;
     }
     m_animationBatchNodeCache[key] = batch;
     batch->SetBlend(key.m_blend);
-    if (key.m_program != nullptr) {
+    if (key.m_program != nullptr)
+    {
         batch->SetProgram(key.m_program);
-        if (ShaderServices_i* services = ShaderServices_i::Get()) {
+        if (ShaderServices_i* services = ShaderServices_i::Get())
+        {
             services->UseProgram(*key.m_program);
         }
     }
     batch->Retain(); // the cache's reference
-    if (key.m_layer != nullptr && key.m_layer->m_node != nullptr) {
+    if (key.m_layer != nullptr && key.m_layer->m_node != nullptr)
+    {
         key.m_layer->m_node->addChild(batch, GetZOrderKey(key.m_zOrder, key.m_vertexZ), 0);
     }
     return batch;
@@ -98,17 +111,19 @@ Stage::SpriteBatch* AdvancedSprite_c::CreateBatchNode(BatchSpriteNodeKey const& 
     return CreateBatchNode(GetTextureInfoFromSpriteSheetName(key.m_spriteSheetName).m_textureFile, key);
 }
 
-void AdvancedSprite_c::AddToBatchNode(LayerDesc* layer, float vertexZ, int zOrder, int localZ, Stage::BlendFunc blend,
-                                      Stage::ShaderProgram* program)
+void AdvancedSprite_c::AddToBatchNode(LayerDesc* layer, float vertexZ, int zOrder, int localZ,
+                                      Stage::BlendFunc blend, Stage::ShaderProgram* program)
 {
     m_layer = layer;
     float const depth = ResolveVertexZ(layer, vertexZ);
     m_batchKey = BatchSpriteNodeKey{layer, depth, m_spriteSheetName, zOrder, blend, program};
     Stage::SpriteBatch* batch = FindBatchNode(m_batchKey);
-    if (batch == nullptr) {
+    if (batch == nullptr)
+    {
         batch = CreateBatchNode(m_batchKey);
     }
-    if (batch != nullptr) {
+    if (batch != nullptr)
+    {
         batch->AddSprite(this, localZ);
     }
     m_zOrderValue = zOrder;
@@ -122,15 +137,19 @@ void AdvancedSprite_c::AddToBatchNode(LayerDesc* layer, float vertexZ, int zOrde
 
 void AdvancedSprite_c::RemoveFromBatchNode(Stage::SpriteBatch* batch)
 {
-    if (batch == nullptr) {
+    if (batch == nullptr)
+    {
         return;
     }
     batch->RemoveSprite(this, false);
-    if (batch->getChildrenCount() != 0 || batch->getDescendantCount() != 0) {
+    if (batch->getChildrenCount() != 0 || batch->getDescendantCount() != 0)
+    {
         return;
     }
-    for (auto it = m_animationBatchNodeCache.begin(); it != m_animationBatchNodeCache.end(); ++it) {
-        if (it->second == batch) {
+    for (auto it = m_animationBatchNodeCache.begin(); it != m_animationBatchNodeCache.end(); ++it)
+    {
+        if (it->second == batch)
+        {
             m_animationBatchNodeCache.erase(it);
             batch->removeFromParent(true);
             batch->Release();
@@ -142,28 +161,33 @@ void AdvancedSprite_c::RemoveFromBatchNode(Stage::SpriteBatch* batch)
 void AdvancedSprite_c::RemoveFromBatchNode()
 {
     Stage::SpriteBatch* batch = FindBatchNode(m_batchKey);
-    if (batch != nullptr && GetBatch() == batch) {
+    if (batch != nullptr && GetBatch() == batch)
+    {
         RemoveFromBatchNode(batch);
     }
 }
 
-void AdvancedSprite_c::SetZOrder(LayerDesc* layer, float vertexZ, int zOrder, int localZ, Stage::BlendFunc blend,
-                                 Stage::ShaderProgram* program)
+void AdvancedSprite_c::SetZOrder(LayerDesc* layer, float vertexZ, int zOrder, int localZ,
+                                 Stage::BlendFunc blend, Stage::ShaderProgram* program)
 {
     float const depth = ResolveVertexZ(layer, vertexZ);
     if (layer == m_layer && depth == getVertexZ() && zOrder == m_zOrderValue && localZ == m_localZ &&
-        blend == m_blend && program == m_program) {
+        blend == m_blend && program == m_program)
+    {
         return;
     }
     LayerDesc* const oldLayer = m_layer;
     bool const programChanged = program != m_program;
     RemoveFromBatchNode();
-    if (oldLayer != nullptr && (oldLayer != layer || programChanged)) {
+    if (oldLayer != nullptr && (oldLayer != layer || programChanged))
+    {
         oldLayer->RemoveSprite(this);
     }
     AddToBatchNode(layer, depth, zOrder, localZ, blend, program);
-    if ((oldLayer != nullptr && oldLayer != layer) || programChanged) {
-        if (layer != nullptr) {
+    if ((oldLayer != nullptr && oldLayer != layer) || programChanged)
+    {
+        if (layer != nullptr)
+        {
             layer->AddSprite(this);
         }
     }
@@ -189,17 +213,19 @@ void AdvancedSprite_c::SetShaderProgram(Stage::ShaderProgram* program)
     SetZOrder(m_layer, getVertexZ(), m_zOrderValue, m_localZ, m_blend, program);
 }
 
-void AdvancedSprite_c::SetScissor(Stage::Rect const& rect, std::string const& sheetName, LayerDesc* layer, int zOrder,
-                                  Stage::BlendFunc blend)
+void AdvancedSprite_c::SetScissor(Stage::Rect const& rect, std::string const& sheetName, LayerDesc* layer,
+                                  int zOrder, Stage::BlendFunc blend)
 {
     CacheSpriteSheet(sheetName, false);
-    BatchSpriteNodeKey const key{layer, layer != nullptr ? layer->m_vertexZ : 0.0f, sheetName, zOrder, blend,
-                                 layer != nullptr ? layer->m_shader : nullptr};
+    BatchSpriteNodeKey const key{layer, layer != nullptr ? layer->m_vertexZ : 0.0f,  sheetName, zOrder,
+                                 blend, layer != nullptr ? layer->m_shader : nullptr};
     Stage::SpriteBatch* batch = FindBatchNode(key);
-    if (batch == nullptr) {
+    if (batch == nullptr)
+    {
         batch = CreateBatchNode(key);
     }
-    if (batch != nullptr) {
+    if (batch != nullptr)
+    {
         batch->SetClipRect(rect);
     }
 }
@@ -238,8 +264,10 @@ void AdvancedSprite_c::DrawOutline()
     Stage::Mat4 const& toParent = nodeToParentTransform();
     Stage::Vertex const* corners[4] = {&quad.topLeft, &quad.topRight, &quad.bottomRight, &quad.bottomLeft};
     b2Vec2 points[4];
-    for (int i = 0; i < 4; ++i) {
-        Stage::Vec4 const p = Stage::Transform(toParent, Stage::Vec4{corners[i]->x, corners[i]->y, 0.0f, 1.0f});
+    for (int i = 0; i < 4; ++i)
+    {
+        Stage::Vec4 const p =
+            Stage::Transform(toParent, Stage::Vec4{corners[i]->x, corners[i]->y, 0.0f, 1.0f});
         points[i] = b2Vec2(p.x, p.y);
     }
     DebugDraw_c::SetDrawLayer(DebugDraw_c::DefaultLayerName, getVertexZ());

@@ -4,12 +4,14 @@
 
 #include "engine/scene/CompoundSpriteLayer.h"
 
-namespace Engine::AdvancedSprite {
+namespace Engine::AdvancedSprite
+{
 
 bool AnimEvent_ChainAnimation::OnLoop(AdvancedSprite_c& sprite)
 {
     (void)sprite;
-    if (m_layer != nullptr) {
+    if (m_layer != nullptr)
+    {
         m_layer->StartAnimation(nullptr, m_description);
     }
     return true;

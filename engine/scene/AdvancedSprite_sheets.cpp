@@ -17,16 +17,19 @@
 #include "platform/stage/SpriteFrameCache.h"
 #include "platform/stage/TextureCache.h"
 
-namespace Engine::AdvancedSprite {
+namespace Engine::AdvancedSprite
+{
 
-namespace {
+namespace
+{
 
 char const* const kRule = "===================================================================\n";
 
 void BuildExtensionConfig(std::vector<ExtensionConfig>& rows)
 {
     float const contentScale = Stage::SceneRunner::Instance().GetContentScaleFactor();
-    if (Game_c::m_useHiDefTextures) {
+    if (Game_c::m_useHiDefTextures)
+    {
         rows.push_back(ExtensionConfig{"@2x.png", "@2x.plist", contentScale, "", 0.0f, "", ""});
     }
     rows.push_back(ExtensionConfig{".png", ".plist", contentScale, "@2x.plist", 2.0f * contentScale, "", ""});
@@ -42,10 +45,12 @@ bool IsDigit(char c)
 bool StemOf(std::string const& shortName, std::string& stem)
 {
     std::size_t end = shortName.size();
-    while (end > 0 && IsDigit(shortName[end - 1])) {
+    while (end > 0 && IsDigit(shortName[end - 1]))
+    {
         --end;
     }
-    if (end == shortName.size() || end == 0) {
+    if (end == shortName.size() || end == 0)
+    {
         return false;
     }
     stem = shortName.substr(0, end);
@@ -56,8 +61,10 @@ bool StemOf(std::string const& shortName, std::string& stem)
 
 FrameList_c::~FrameList_c()
 {
-    for (Stage::SpriteFrame* frame : m_frames) {
-        if (frame != nullptr) {
+    for (Stage::SpriteFrame* frame : m_frames)
+    {
+        if (frame != nullptr)
+        {
             frame->Release();
         }
     }
@@ -65,24 +72,30 @@ FrameList_c::~FrameList_c()
 
 TextureInfo AdvancedSprite_c::GetTextureInfoFromSpriteSheetName(std::string const& sheetName)
 {
-    if (m_extensionConfig.empty()) {
+    if (m_extensionConfig.empty())
+    {
         BuildExtensionConfig(m_extensionConfig);
     }
     auto const cached = m_spriteSheetNameToTextureInfo.find(sheetName);
-    if (cached != m_spriteSheetNameToTextureInfo.end()) {
+    if (cached != m_spriteSheetNameToTextureInfo.end())
+    {
         return cached->second;
     }
     Stage::FileUtils const& files = Stage::FileUtils::Instance();
-    for (ExtensionConfig const& row : m_extensionConfig) {
+    for (ExtensionConfig const& row : m_extensionConfig)
+    {
         std::string base = sheetName;
-        if (!row.m_search.empty()) {
+        if (!row.m_search.empty())
+        {
             std::size_t const at = base.find(row.m_search);
-            if (at != std::string::npos) {
+            if (at != std::string::npos)
+            {
                 base.replace(at, row.m_search.size(), row.m_replace);
             }
         }
         unsigned int size = 0;
-        if (!General::FileUtils::FileExists(base + row.m_textureSuffix, &size)) {
+        if (!General::FileUtils::FileExists(base + row.m_textureSuffix, &size))
+        {
             continue;
         }
         TextureInfo info;
@@ -90,7 +103,9 @@ TextureInfo AdvancedSprite_c::GetTextureInfoFromSpriteSheetName(std::string cons
         info.m_textureFile = files.FullPathForName(base + row.m_textureSuffix);
         info.m_plistFile = files.FullPathForName(base + row.m_plistSuffix);
         info.m_textureScale = row.m_scale;
-        if (!row.m_altPlistSuffix.empty() && General::FileUtils::FileExists(base + row.m_altPlistSuffix, nullptr)) {
+        if (!row.m_altPlistSuffix.empty() &&
+            General::FileUtils::FileExists(base + row.m_altPlistSuffix, nullptr))
+        {
             info.m_textureScale = row.m_altScale;
         }
         info.m_textureFileSize = size;
@@ -107,18 +122,23 @@ TextureInfo AdvancedSprite_c::GetTextureInfoFromSpriteSheetName(std::string cons
 FrameListPtr AdvancedSprite_c::CacheSpriteSheet(std::string const& sheetName, bool single)
 {
     TextureInfo const info = GetTextureInfoFromSpriteSheetName(sheetName);
-    if (info.m_textureFile.empty()) {
+    if (info.m_textureFile.empty())
+    {
         return std::make_shared<FrameList_c>(); // found nowhere (logged): an empty sheet, nothing cached
     }
     auto const cached = m_animationFramesCache.find(info.m_plistFile);
-    if (cached != m_animationFramesCache.end()) {
+    if (cached != m_animationFramesCache.end())
+    {
         return cached->second;
     }
     auto list = std::make_shared<FrameList_c>();
     PListCache_s& animations = m_animationPListCache[sheetName];
-    if (!info.m_hasPList) {
+    if (!info.m_hasPList)
+    {
         animations.m_animations[""] = PListInfo{0, 1};
-    } else {
+    }
+    else
+    {
         Stage::SpriteFrameCache::Instance().AddSheetFile(info.m_plistFile, info.m_textureFile);
         Stage::PlistValue const root = Stage::PropertyList::LoadDictionaryFromFile(info.m_plistFile);
         std::vector<std::string> keys = root.DictionaryForKey("frames").Keys();
@@ -128,15 +148,19 @@ FrameListPtr AdvancedSprite_c::CacheSpriteSheet(std::string const& sheetName, bo
         int openCount = 0;
         bool hadStem = false;
         std::string previousStem;
-        auto close = [&]() {
-            if (openCount > 0) {
+        auto close = [&]()
+        {
+            if (openCount > 0)
+            {
                 animations.m_animations[openName] = PListInfo{openFirst, openCount};
                 m_animationSpriteSheetReverseLookup[openName] = sheetName;
             }
         };
-        for (std::size_t n = 0; n < keys.size(); ++n) {
+        for (std::size_t n = 0; n < keys.size(); ++n)
+        {
             Stage::SpriteFrame* frame = Stage::SpriteFrameCache::Instance().FrameByName(keys[n]);
-            if (frame != nullptr) {
+            if (frame != nullptr)
+            {
                 frame->Retain();
             }
             list->m_frames.push_back(frame); // a skipped (invalid) frame keeps its index, shows nothing
@@ -144,9 +168,12 @@ FrameListPtr AdvancedSprite_c::CacheSpriteSheet(std::string const& sheetName, bo
             std::string const shortName = slash == std::string::npos ? keys[n] : keys[n].substr(slash + 1);
             std::string stem;
             bool const hasStem = !single && StemOf(shortName, stem);
-            if (hadStem && hasStem && stem == previousStem) {
+            if (hadStem && hasStem && stem == previousStem)
+            {
                 ++openCount;
-            } else {
+            }
+            else
+            {
                 close();
                 openName = shortName;
                 openFirst = static_cast<int>(n);
@@ -171,7 +198,8 @@ void AdvancedSprite_c::addFrames(std::string const& sheetName)
 {
     m_frames = CacheSpriteSheet(sheetName, false);
     m_shownFrame = -1;
-    if (m_frames != nullptr && !m_frames->m_frames.empty() && m_frames->m_frames[0] != nullptr) {
+    if (m_frames != nullptr && !m_frames->m_frames.empty() && m_frames->m_frames[0] != nullptr)
+    {
         ShowFrame(m_frames->m_frames[0]);
         m_shownFrame = 0;
     }
@@ -191,37 +219,47 @@ void AdvancedSprite_c::InitialiseSpriteSheet(std::string const& sheetName, std::
     // A sheet found nowhere has scale 0; 1 keeps the scale setters and getters meaningful.
     m_textureScale = info.m_textureScale != 0.0f ? info.m_textureScale : 1.0f;
     m_animationName = animation;
-    if (animation.empty() && !info.m_textureFile.empty()) {
+    if (animation.empty() && !info.m_textureFile.empty())
+    {
         Stage::Texture* texture = Stage::TextureCache::Instance().AddImage(info.m_textureFile);
-        if (texture != nullptr) {
+        if (texture != nullptr)
+        {
             Setup(texture);
         }
     }
-    if (m_layer != nullptr) {
+    if (m_layer != nullptr)
+    {
         AddToBatchNode(m_layer, vertexZ, zOrder, localZ, blend, program);
     }
     m_rememberedRect = GetRegion();
 }
 
-void AdvancedSprite_c::startAnimation(std::string const& sheetName, std::string const& animation, int maxLoops,
-                                      float fps, PlayType::Enum playType, PlayDirection::Enum direction, float pause)
+void AdvancedSprite_c::startAnimation(std::string const& sheetName, std::string const& animation,
+                                      int maxLoops, float fps, PlayType::Enum playType,
+                                      PlayDirection::Enum direction, float pause)
 {
-    if (sheetName != m_spriteSheetName) {
+    if (sheetName != m_spriteSheetName)
+    {
         RemoveFromBatchNode();
-        InitialiseSpriteSheet(sheetName, animation, getVertexZ(), m_zOrderValue, m_localZ, m_blend, m_program);
+        InitialiseSpriteSheet(sheetName, animation, getVertexZ(), m_zOrderValue, m_localZ, m_blend,
+                              m_program);
     }
     PListInfo const* record = nullptr;
     auto const sheet = m_animationPListCache.find(sheetName);
-    if (sheet != m_animationPListCache.end()) {
+    if (sheet != m_animationPListCache.end())
+    {
         auto const found = sheet->second.m_animations.find(animation);
-        if (found != sheet->second.m_animations.end()) {
+        if (found != sheet->second.m_animations.end())
+        {
             record = &found->second;
         }
     }
     m_animationName = animation;
-    if (record == nullptr) {
+    if (record == nullptr)
+    {
         DebugPrintf("%s", kRule);
-        DebugPrintf("Unable to find texture: '%s' in spritesheet: '%s'\n", animation.c_str(), sheetName.c_str());
+        DebugPrintf("Unable to find texture: '%s' in spritesheet: '%s'\n", animation.c_str(),
+                    sheetName.c_str());
         DebugPrintf("%s", kRule);
         return;
     }
@@ -233,15 +271,18 @@ void AdvancedSprite_c::startAnimation(std::string const& animation, int maxLoops
                                       PlayType::Enum playType, PlayDirection::Enum direction, float pause)
 {
     std::string const sheet = GetSpriteSheetNameFromObjectName(animation);
-    if (sheet.empty()) {
+    if (sheet.empty())
+    {
         startAnimation(animation, std::string(), maxLoops, fps, playType, direction, pause);
-    } else {
+    }
+    else
+    {
         startAnimation(sheet, animation, maxLoops, fps, playType, direction, pause);
     }
 }
 
-void AdvancedSprite_c::startAnimation(PListInfo const& record, int maxLoops, float fps, PlayType::Enum playType,
-                                      PlayDirection::Enum direction, float pause)
+void AdvancedSprite_c::startAnimation(PListInfo const& record, int maxLoops, float fps,
+                                      PlayType::Enum playType, PlayDirection::Enum direction, float pause)
 {
     (void)pause; // starting resets the loop pause; SetLoopPause sets it
     m_playing = true;
@@ -251,17 +292,21 @@ void AdvancedSprite_c::startAnimation(PListInfo const& record, int maxLoops, flo
     m_playType = playType;
     m_lastFrameIndex = record.m_first + record.m_count - 1;
     m_frameCount = record.m_count;
-    if (fps != -1.0f) {
+    if (fps != -1.0f)
+    {
         m_fps = fps;
     }
-    m_framePosition = direction == PlayDirection::Backwards ? static_cast<float>(record.m_count) - m_frameEpsilon : 0.0f;
+    m_framePosition =
+        direction == PlayDirection::Backwards ? static_cast<float>(record.m_count) - m_frameEpsilon : 0.0f;
     m_loopPause = 0.0f;
     m_pauseRemaining = 0.0f;
     m_loopsDone = 0;
-    if (m_frames != nullptr && static_cast<int>(m_frames->m_frames.size()) > record.m_count) {
+    if (m_frames != nullptr && static_cast<int>(m_frames->m_frames.size()) > record.m_count)
+    {
         ShowCurrentFrame();
     }
-    if (record.m_count > 1 && m_autoTick != 0) {
+    if (record.m_count > 1 && m_autoTick != 0)
+    {
         m_autoTickList.insert(this);
     }
 }
@@ -283,14 +328,16 @@ void AdvancedSprite_c::snapToFrame(int frame)
 
 void AdvancedSprite_c::SetToRandomFrame()
 {
-    if (m_frameCount > 0) {
+    if (m_frameCount > 0)
+    {
         snapToFrame(Maths::RandomIntegerRangeExclusive(0, m_frameCount, -1));
     }
 }
 
 bool AdvancedSprite_c::IsOnFirstFrame() const
 {
-    if (m_frameCount < 2) {
+    if (m_frameCount < 2)
+    {
         return true;
     }
     float const count = static_cast<float>(m_frameCount);
@@ -299,7 +346,8 @@ bool AdvancedSprite_c::IsOnFirstFrame() const
 
 bool AdvancedSprite_c::IsOnLastFrame() const
 {
-    if (m_frameCount < 2) {
+    if (m_frameCount < 2)
+    {
         return true;
     }
     float const count = static_cast<float>(m_frameCount);
@@ -308,15 +356,18 @@ bool AdvancedSprite_c::IsOnLastFrame() const
 
 Stage::SpriteFrame* AdvancedSprite_c::GetCurrentDisplayFrame() const
 {
-    if (m_frames == nullptr || m_frames->m_frames.empty()) {
+    if (m_frames == nullptr || m_frames->m_frames.empty())
+    {
         return nullptr;
     }
     int frame = static_cast<int>(m_framePosition);
-    if (m_frameSkip != 0.0f) {
+    if (m_frameSkip != 0.0f)
+    {
         frame = static_cast<int>(m_frameSkip * std::trunc(m_framePosition / m_frameSkip));
     }
     long const index = static_cast<long>(m_firstFrameIndex) + frame;
-    if (index < 0 || index >= static_cast<long>(m_frames->m_frames.size())) {
+    if (index < 0 || index >= static_cast<long>(m_frames->m_frames.size()))
+    {
         return nullptr;
     }
     return m_frames->m_frames[static_cast<std::size_t>(index)];
@@ -325,14 +376,18 @@ Stage::SpriteFrame* AdvancedSprite_c::GetCurrentDisplayFrame() const
 void AdvancedSprite_c::ShowCurrentFrame()
 {
     Stage::SpriteFrame* frame = GetCurrentDisplayFrame();
-    if (frame == nullptr) {
+    if (frame == nullptr)
+    {
         return;
     }
     int frameInList = m_firstFrameIndex + static_cast<int>(m_framePosition);
-    if (m_frameSkip != 0.0f) {
-        frameInList = m_firstFrameIndex + static_cast<int>(m_frameSkip * std::trunc(m_framePosition / m_frameSkip));
+    if (m_frameSkip != 0.0f)
+    {
+        frameInList =
+            m_firstFrameIndex + static_cast<int>(m_frameSkip * std::trunc(m_framePosition / m_frameSkip));
     }
-    if (frameInList == m_shownFrame && GetShownFrame() == frame) {
+    if (frameInList == m_shownFrame && GetShownFrame() == frame)
+    {
         return;
     }
     ShowFrame(frame);

@@ -3,15 +3,18 @@
 // an abort test to run (or none of them: the breakpoint that opens a sequence). GL thread only.
 #include <functional>
 
-namespace Engine::AdvancedSprite {
+namespace Engine::AdvancedSprite
+{
 struct CompoundSpriteAnimationDefinition;
 }
 
-namespace Engine::Entity {
+namespace Engine::Entity
+{
 
 class Entity_c;
 
-class AnimChainEntry_c {
+class AnimChainEntry_c
+{
 public:
     using Callback = std::function<void(Entity_c&)>;
     using AbortTest = std::function<bool(Entity_c&)>;

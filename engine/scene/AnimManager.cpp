@@ -10,9 +10,11 @@
 #include "engine/scene/CompoundSprite.h"
 #include "engine/scene/SpriteDescription.h"
 
-namespace Engine::Entity {
+namespace Engine::Entity
+{
 
-namespace {
+namespace
+{
 
 using AdvancedSprite::AdvancedSprite_c;
 using AdvancedSprite::CompoundSprite;
@@ -34,20 +36,25 @@ AdvancedSprite_c* FirstLayerSprite(Entity_c& entity)
 // so an entity removed meanwhile is simply not advanced.
 void AttachChainEvent(AdvancedSprite_c* sprite, Entity_c& entity)
 {
-    if (sprite == nullptr) {
+    if (sprite == nullptr)
+    {
         return;
     }
     std::uint32_t const id = entity.GetUniqueId();
-    sprite->AddAnimEventFunctor(new AdvancedSprite::AnimEvent_CallbackAtEnd([id](AdvancedSprite_c&) {
-        if (Entity_c* target = Entity_c::FindByUniqueId(id)) {
-            target->ProcessNextAnimChainEntry();
-        }
-    }));
+    sprite->AddAnimEventFunctor(new AdvancedSprite::AnimEvent_CallbackAtEnd(
+        [id](AdvancedSprite_c&)
+        {
+            if (Entity_c* target = Entity_c::FindByUniqueId(id))
+            {
+                target->ProcessNextAnimChainEntry();
+            }
+        }));
 }
 
 void RemoveChainEvents(AdvancedSprite_c* sprite)
 {
-    if (sprite != nullptr) {
+    if (sprite != nullptr)
+    {
         sprite->RemoveAllAnimEventFunctors();
     }
 }
@@ -58,24 +65,29 @@ void RemoveChainEvents(AdvancedSprite_c* sprite)
 
 bool AnimChainEntry_c::Apply(Entity_c& entity) const
 {
-    if (m_animation != nullptr) {
+    if (m_animation != nullptr)
+    {
         CompoundSprite& sprite = entity.GetOrCreateCompoundSprite();
         entity.m_animChainLayerName = m_animation->m_layerName != nullptr ? m_animation->m_layerName : "";
         for (AdvancedSprite::CompoundSpriteAnimationDefinition const* entry = m_animation;
-             entry->m_layerName != nullptr && entry->m_layerName[0] != '\0'; ++entry) {
-            if (CompoundSpriteLayer* layer = sprite.GetLayer(entry->m_layerName)) {
+             entry->m_layerName != nullptr && entry->m_layerName[0] != '\0'; ++entry)
+        {
+            if (CompoundSpriteLayer* layer = sprite.GetLayer(entry->m_layerName))
+            {
                 layer->StartAnimation(m_animation, entry->m_description);
             }
         }
         // Layers after the driving one tick 0 s this frame, so every layer starts in step.
         sprite.SetSkipTime(true);
     }
-    if (m_callback) {
+    if (m_callback)
+    {
         entity.m_inAnimChainCallback = true;
         m_callback(entity);
         entity.m_inAnimChainCallback = false;
     }
-    if (m_abortTest) {
+    if (m_abortTest)
+    {
         entity.m_inAnimChainCallback = true;
         bool const abort = m_abortTest(entity);
         entity.m_inAnimChainCallback = false;
@@ -89,18 +101,24 @@ bool AnimChainEntry_c::Apply(Entity_c& entity) const
 void Entity_c::ResetChain()
 {
     int breakpoints = 0;
-    for (AnimChainEntry_c const& entry : m_animChain) {
+    for (AnimChainEntry_c const& entry : m_animChain)
+    {
         breakpoints += entry.IsBreakpoint() ? 1 : 0;
     }
-    while (breakpoints > 0 && !m_animChain.empty()) {
+    while (breakpoints > 0 && !m_animChain.empty())
+    {
         AnimChainEntry_c const front = m_animChain.front(); // a copy: applying it may grow the chain
-        if (front.IsBreakpoint()) {
+        if (front.IsBreakpoint())
+        {
             --breakpoints;
-        } else if (front.ExecuteIfInterrupted() && front.Apply(*this)) {
+        }
+        else if (front.ExecuteIfInterrupted() && front.Apply(*this))
+        {
             m_animChain.clear();
             return;
         }
-        if (!m_animChain.empty()) {
+        if (!m_animChain.empty())
+        {
             m_animChain.erase(m_animChain.begin());
         }
     }
@@ -110,21 +128,26 @@ void Entity_c::ProcessNextAnimChainEntry()
 {
     ++m_animChainDepth;
     ResetChain();
-    while (!m_animChain.empty()) {
+    while (!m_animChain.empty())
+    {
         AnimChainEntry_c const entry = std::move(m_animChain.front());
         m_animChain.erase(m_animChain.begin());
         bool const isAnimation = entry.IsAnimation();
         bool const aborted = entry.Apply(*this);
-        if (!m_animChainChanged && !isAnimation && !aborted) {
+        if (!m_animChainChanged && !isAnimation && !aborted)
+        {
             continue; // plain callbacks and tests run back to back
         }
-        if (aborted) {
+        if (aborted)
+        {
             m_animChain.clear();
         }
-        if (m_animChain.empty()) {
+        if (m_animChain.empty())
+        {
             break;
         }
-        if (m_animChainDepth == 1) {
+        if (m_animChainDepth == 1)
+        {
             m_animChainChanged = false;
         }
         CompoundSprite& sprite = GetOrCreateCompoundSprite();
@@ -142,12 +165,14 @@ void Entity_c::ProcessNextAnimChainEntry()
 
 void AnimManager_c::Queue(AnimChainEntry_c entry)
 {
-    if (m_needsBreakpoint) {
+    if (m_needsBreakpoint)
+    {
         m_entity.m_animChain.emplace_back();
         m_needsBreakpoint = false;
     }
     m_entity.m_animChain.push_back(std::move(entry));
-    if (m_entity.m_inAnimChainCallback) {
+    if (m_entity.m_inAnimChainCallback)
+    {
         m_entity.m_animChainChanged = true;
     }
 }
@@ -170,10 +195,13 @@ AnimManager_c& AnimManager_c::SnapAnimation(Definition const* def)
 
 AnimManager_c& AnimManager_c::ChainAnimation(Definition const* def)
 {
-    if (m_openingAnimationPending) {
+    if (m_openingAnimationPending)
+    {
         AdvancedSprite_c const* sprite = FirstLayerSprite(m_entity);
         // Without a first layer nothing plays that the opening animation could wait for.
-        if (m_snapOpeningAnimation || sprite == nullptr || sprite->IsOnFirstFrame() || sprite->IsOnLastFrame()) {
+        if (m_snapOpeningAnimation || sprite == nullptr || sprite->IsOnFirstFrame() ||
+            sprite->IsOnLastFrame())
+        {
             return SnapAnimation(def);
         }
         m_openingAnimationPending = false;
@@ -191,21 +219,23 @@ AnimManager_c& AnimManager_c::SnapIfFirstAnimation(Definition const* def)
 
 bool AnimManager_c::CurrentAnimIs(Definition const* current, Definition const* def) const
 {
-    if (!m_openingAnimationPending || def == nullptr || def->m_layerName == nullptr) {
+    if (!m_openingAnimationPending || def == nullptr || def->m_layerName == nullptr)
+    {
         return false;
     }
     CompoundSpriteLayer const* layer = m_entity.GetOrCreateCompoundSprite().GetLayer(def->m_layerName);
     return layer != nullptr && layer->GetCurrentAnimationDefinition() == current;
 }
 
-AnimManager_c& AnimManager_c::SnapIfFirstAnimationAndCurrentAnimIs(Definition const* current, Definition const* def)
+AnimManager_c& AnimManager_c::SnapIfFirstAnimationAndCurrentAnimIs(Definition const* current,
+                                                                   Definition const* def)
 {
     return CurrentAnimIs(current, def) ? SnapAnimation(def) : ChainAnimation(def);
 }
 
 AnimManager_c& AnimManager_c::SnapIfFirstAnimationAndCurrentAnimIsElseChainOther(Definition const* current,
-                                                                                  Definition const* def,
-                                                                                  Definition const* other)
+                                                                                 Definition const* def,
+                                                                                 Definition const* other)
 {
     return CurrentAnimIs(current, def) ? SnapAnimation(def) : ChainAnimation(other);
 }
@@ -237,21 +267,26 @@ AnimManager_c& AnimManager_c::AbortIf(AnimChainEntry_c::AbortTest test)
 
 AnimManager_c::~AnimManager_c()
 {
-    if (m_needsBreakpoint) {
+    if (m_needsBreakpoint)
+    {
         return; // nothing was queued
     }
-    if (m_snapped) {
-        if (m_entity.m_animChainDepth == 0) {
+    if (m_snapped)
+    {
+        if (m_entity.m_animChainDepth == 0)
+        {
             m_entity.m_animChainChanged = false;
         }
         m_entity.ProcessNextAnimChainEntry();
         return;
     }
-    if (m_entity.m_animChain.empty()) {
+    if (m_entity.m_animChain.empty())
+    {
         RemoveChainEvents(FirstLayerSprite(m_entity));
         return;
     }
-    if (m_entity.m_animChainDepth == 0) {
+    if (m_entity.m_animChainDepth == 0)
+    {
         m_entity.m_animChainChanged = false;
     }
     AttachChainEvent(FirstLayerSprite(m_entity), m_entity);

@@ -6,9 +6,11 @@
 #include "engine/scene/AnimChainEntry.h"
 #include "engine/scene/Entity.h"
 
-namespace Engine::Entity {
+namespace Engine::Entity
+{
 
-class AnimManager_c {
+class AnimManager_c
+{
 public:
     using Definition = AdvancedSprite::CompoundSpriteAnimationDefinition;
 
@@ -27,8 +29,8 @@ public:
     // The test: the opening animation is pending and def's first layer currently plays current.
     AnimManager_c& SnapIfFirstAnimationAndCurrentAnimIs(Definition const* current, Definition const* def);
     AnimManager_c& SnapIfFirstAnimationAndCurrentAnimIsElseChainOther(Definition const* current,
-                                                                       Definition const* def,
-                                                                       Definition const* other);
+                                                                      Definition const* def,
+                                                                      Definition const* other);
     AnimManager_c& ChainCallback(AnimChainEntry_c::Callback callback);
     // Called even when a newer sequence discards it.
     AnimManager_c& ChainAlwaysCallCallback(AnimChainEntry_c::Callback callback);

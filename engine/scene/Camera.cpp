@@ -5,36 +5,44 @@
 #include "engine/core/Map.h"
 #include "engine/scene/LayerManager.h"
 
-namespace Engine::Camera {
+namespace Engine::Camera
+{
 
 // ---- state machine ----
 
-CameraState_c* CameraStateManager_c::Current() const { return static_cast<CameraState_c*>(GetCurrentState()); }
+CameraState_c* CameraStateManager_c::Current() const
+{
+    return static_cast<CameraState_c*>(GetCurrentState());
+}
 
 void CameraStateManager_c::PrePhysicsStepTick(Camera_c& camera, float dt)
 {
-    if (CameraState_c* state = Current()) {
+    if (CameraState_c* state = Current())
+    {
         state->PrePhysicsStepTick(camera, dt);
     }
 }
 
 void CameraStateManager_c::ProcessMovement(Camera_c& camera, float dt)
 {
-    if (CameraState_c* state = Current()) {
+    if (CameraState_c* state = Current())
+    {
         state->ProcessMovement(camera, dt);
     }
 }
 
 void CameraStateManager_c::PostPhysicsStepTick(Camera_c& camera, float dt)
 {
-    if (CameraState_c* state = Current()) {
+    if (CameraState_c* state = Current())
+    {
         state->PostPhysicsStepTick(camera, dt);
     }
 }
 
 // ---- camera ----
 
-Camera_c::Camera_c(General::Variant_c const& name, General::Variant_c const& type) : m_name(name), m_type(type)
+Camera_c::Camera_c(General::Variant_c const& name, General::Variant_c const& type)
+    : m_name(name), m_type(type)
 {
     m_stateManager.SetOwner(this);
     m_stateManager.AddState(*new CameraStateNULL_c());
@@ -44,14 +52,16 @@ Camera_c::Camera_c(General::Variant_c const& name, General::Variant_c const& typ
 
 Camera_c::~Camera_c()
 {
-    while (!m_subjects.empty()) {
+    while (!m_subjects.empty())
+    {
         PopSubject();
     }
 }
 
 void Camera_c::SetPosition(b2Vec2 const& position, float mag, float roll)
 {
-    if (position.x == m_position.x && position.y == m_position.y && mag == m_mag && roll == m_roll) {
+    if (position.x == m_position.x && position.y == m_position.y && mag == m_mag && roll == m_roll)
+    {
         return;
     }
     m_position = position;
@@ -63,7 +73,8 @@ void Camera_c::SetPosition(b2Vec2 const& position, float mag, float roll)
 void Camera_c::PrePhysicsStepTick(float dt)
 {
     m_previousPosition = GetPosition();
-    if (!MapEditor::Instance().IsEditorOn()) {
+    if (!MapEditor::Instance().IsEditorOn())
+    {
         m_stateManager.Tick(dt); // pending changes, then the state's tick, while changes are pending
     }
     m_stateManager.PrePhysicsStepTick(*this, dt);
@@ -81,7 +92,8 @@ void Camera_c::PostPhysicsStepTick(float dt)
     m_stateManager.PostPhysicsStepTick(*this, dt);
     m_offsetSpring.SetTarget(m_frameOffset);
     m_offsetSpring.Process(dt);
-    if (m_matricesDirty || !m_offsetSpring.IsNearTarget(0.001f)) {
+    if (m_matricesDirty || !m_offsetSpring.IsNearTarget(0.001f))
+    {
         CalculateMatrices();
         LayerManager::Instance().UpdateLayerCameras(m_baseViewCorrectedView);
         m_matricesDirty = false;
@@ -89,11 +101,15 @@ void Camera_c::PostPhysicsStepTick(float dt)
     m_frameOffset = b2Vec2(0.0f, 0.0f);
 }
 
-void Camera_c::PushSubject(CameraSubject_c* subject) { m_subjects.push_back(subject); }
+void Camera_c::PushSubject(CameraSubject_c* subject)
+{
+    m_subjects.push_back(subject);
+}
 
 void Camera_c::PopSubject()
 {
-    if (m_subjects.empty()) {
+    if (m_subjects.empty())
+    {
         return;
     }
     delete m_subjects.back();
@@ -102,24 +118,31 @@ void Camera_c::PopSubject()
 
 void Camera_c::SetSubject(CameraSubject_c* subject)
 {
-    if (m_subjects.empty()) {
+    if (m_subjects.empty())
+    {
         m_subjects.push_back(subject);
         return;
     }
-    if (m_subjects.back() != subject) {
+    if (m_subjects.back() != subject)
+    {
         delete m_subjects.back();
     }
     m_subjects.back() = subject;
 }
 
-CameraSubject_c* Camera_c::GetSubject() const { return m_subjects.empty() ? nullptr : m_subjects.back(); }
+CameraSubject_c* Camera_c::GetSubject() const
+{
+    return m_subjects.empty() ? nullptr : m_subjects.back();
+}
 
 void Camera_c::PrePhysicsStepTickAll(float dt)
 {
-    ForEach([dt](Camera_c& camera) {
-        camera.Edit();
-        camera.PrePhysicsStepTick(dt);
-    });
+    ForEach(
+        [dt](Camera_c& camera)
+        {
+            camera.Edit();
+            camera.PrePhysicsStepTick(dt);
+        });
 }
 
 void Camera_c::ProcessMovementAll(float dt)
@@ -129,7 +152,8 @@ void Camera_c::ProcessMovementAll(float dt)
 
 void Camera_c::PostPhysicsStepTickAll(float dt)
 {
-    if (MapEditor::Instance().IsEditorOn()) {
+    if (MapEditor::Instance().IsEditorOn())
+    {
         return;
     }
     ForEach([dt](Camera_c& camera) { camera.PostPhysicsStepTick(dt); });
@@ -142,22 +166,28 @@ b2Vec2 CameraSubject_c::GetCentroid()
     b2Vec2 sum(0.0f, 0.0f);
     float total = 0.0f;
     CameraSubject_c const* trumping = nullptr;
-    FindFirst([&](CameraSubject_c& subject) {
-        if (subject.GetWeight() == 0.0f) {
+    FindFirst(
+        [&](CameraSubject_c& subject)
+        {
+            if (subject.GetWeight() == 0.0f)
+            {
+                return false;
+            }
+            if (subject.TrumpsAllSubjects())
+            {
+                trumping = &subject;
+                return true;
+            }
+            sum += subject.GetWeight() * subject.GetSubjectPosition();
+            total += subject.GetWeight();
             return false;
-        }
-        if (subject.TrumpsAllSubjects()) {
-            trumping = &subject;
-            return true;
-        }
-        sum += subject.GetWeight() * subject.GetSubjectPosition();
-        total += subject.GetWeight();
-        return false;
-    });
-    if (trumping != nullptr) {
+        });
+    if (trumping != nullptr)
+    {
         return trumping->GetSubjectPosition();
     }
-    if (total == 0.0f) {
+    if (total == 0.0f)
+    {
         return sum;
     }
     return b2Vec2(sum.x / total, sum.y / total);

@@ -15,9 +15,11 @@
 #include "engine/scene/CameraSubject.h"
 #include "platform/stage/Matrix.h"
 
-namespace Engine::Camera {
+namespace Engine::Camera
+{
 
-class Camera_c : public Templates::Autolist<Camera_c>, public Templates::noncopyable {
+class Camera_c : public Templates::Autolist<Camera_c>, public Templates::noncopyable
+{
 public:
     // A depth argument equal to this (the largest float) means the camera's default depth.
     static constexpr float kUseDefaultDepth = 3.4028235e38f;

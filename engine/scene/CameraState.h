@@ -7,11 +7,13 @@
 #include "engine/core/Autolist.h"
 #include "engine/core/FSM.h"
 
-namespace Engine::Camera {
+namespace Engine::Camera
+{
 
 class Camera_c;
 
-class CameraState_c : public FSMState_i<Camera_c>, public Templates::Autolist<CameraState_c> {
+class CameraState_c : public FSMState_i<Camera_c>, public Templates::Autolist<CameraState_c>
+{
 public:
     explicit CameraState_c(std::string const& name) : FSMState_i<Camera_c>(name) {}
     ~CameraState_c() override = default;
@@ -30,7 +32,8 @@ public:
 };
 
 // The state of a camera nothing drives: its three passes do nothing.
-class CameraStateNULL_c : public CameraState_c {
+class CameraStateNULL_c : public CameraState_c
+{
 public:
     CameraStateNULL_c() : CameraState_c("NULL") {}
     void PrePhysicsStepTick(Camera_c&, float) override {}
@@ -38,7 +41,8 @@ public:
     void PostPhysicsStepTick(Camera_c&, float) override {}
 };
 
-class CameraStateManager_c : public FSM_c<Camera_c> {
+class CameraStateManager_c : public FSM_c<Camera_c>
+{
 public:
     // The same pass of the current state; nothing when no state is current. States added to a
     // camera's machine are CameraState_c objects.

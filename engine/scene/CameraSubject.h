@@ -8,9 +8,11 @@
 #include "engine/core/Noncopyable.h"
 #include "engine/core/Variant.h"
 
-namespace Engine::Camera {
+namespace Engine::Camera
+{
 
-class CameraSubject_c : public Templates::Autolist<CameraSubject_c>, public Templates::noncopyable {
+class CameraSubject_c : public Templates::Autolist<CameraSubject_c>, public Templates::noncopyable
+{
 public:
     CameraSubject_c(General::Variant_c const& name, float weight) : m_name(name), m_weight(weight) {}
     ~CameraSubject_c() override = default;

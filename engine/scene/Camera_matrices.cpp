@@ -7,12 +7,17 @@
 #include "engine/core/DebugPrintf.h"
 #include "platform/stage/SceneRunner.h"
 
-namespace Engine::Camera {
+namespace Engine::Camera
+{
 
-namespace {
+namespace
+{
 constexpr float kPi = 3.14159265358979f;
 
-Stage::Size WindowSize() { return Stage::SceneRunner::Instance().GetWinSize(); }
+Stage::Size WindowSize()
+{
+    return Stage::SceneRunner::Instance().GetWinSize();
+}
 
 Stage::Vec4 Apply(Stage::Mat4 const& m, float x, float y, float z)
 {
@@ -25,7 +30,8 @@ bool Camera_c::GetDefaultProjection(Stage::Mat4& projection, Stage::Mat4& baseVi
     Stage::Size const window = WindowSize();
     float const w = window.width;
     float const h = window.height;
-    if (!(w > 0.0f) || !(h > 0.0f)) {
+    if (!(w > 0.0f) || !(h > 0.0f))
+    {
         return false;
     }
     float const fovY = (h / w) * 45.0f;
@@ -39,7 +45,8 @@ bool Camera_c::GetDefaultProjection(Stage::Mat4& projection, Stage::Mat4& baseVi
 float Camera_c::CalculateFOVYAdjustedMag(float mag)
 {
     Stage::Size const window = WindowSize();
-    if (!(window.height > 0.0f)) {
+    if (!(window.height > 0.0f))
+    {
         return mag; // no window yet: nothing to correct for
     }
     return mag - (0.75f - window.width / window.height) * mag * 0.5f;
@@ -54,16 +61,19 @@ void Camera_c::CalculateMatrices()
     Stage::Vec3 const target{cx, cy, m_defaultDepth};
     Stage::Quaternion const rollTurn = Stage::QuaternionFromYawPitchRoll(0.0f, 0.0f, m_roll);
     Stage::Vec3 const up = Stage::Rotate(rollTurn, Stage::Vec3{0.0f, 1.0f, 0.0f});
-    if (m_yaw != 0.0f) {
+    if (m_yaw != 0.0f)
+    {
         Stage::Quaternion const yawTurn = Stage::QuaternionFromYawPitchRoll(m_yaw, 0.0f, 0.0f);
-        Stage::Vec3 const arm = Stage::Rotate(yawTurn, Stage::Vec3{eye.x - target.x, eye.y - target.y, eye.z - target.z});
+        Stage::Vec3 const arm =
+            Stage::Rotate(yawTurn, Stage::Vec3{eye.x - target.x, eye.y - target.y, eye.z - target.z});
         eye = Stage::Vec3{target.x + arm.x, target.y + arm.y, target.z + arm.z};
     }
     m_view = Stage::LookAt(eye, target, up);
 
     Stage::Mat4 projection;
     Stage::Mat4 baseView;
-    if (!GetDefaultProjection(projection, baseView)) {
+    if (!GetDefaultProjection(projection, baseView))
+    {
         DebugPrintf("Camera: no window, matrices left as they were\n");
         return;
     }
@@ -73,7 +83,8 @@ void Camera_c::CalculateMatrices()
     // view), so C = B^-1 x view makes them show exactly this camera's view, and VP = P x B x C.
     m_baseViewCorrectedView = Stage::Multiply(inverseBase, m_view);
     m_viewProjection = Stage::Multiply(Stage::Multiply(projection, baseView), m_baseViewCorrectedView);
-    if (!Stage::Inverse(m_viewProjection, m_inverseViewProjection)) {
+    if (!Stage::Inverse(m_viewProjection, m_inverseViewProjection))
+    {
         DebugPrintf("Camera: view-projection is singular\n");
     }
     m_eye = eye;
@@ -87,7 +98,8 @@ b2Vec2 Camera_c::ConvertWorldToScreen(b2Vec2 const& world, float z) const
 {
     Stage::Size const window = WindowSize();
     Stage::Vec4 const v = Apply(m_viewProjection, world.x, world.y, ResolveDepth(z));
-    if (v.w == 0.0f) {
+    if (v.w == 0.0f)
+    {
         return b2Vec2(0.0f, 0.0f);
     }
     return b2Vec2((v.x / v.w + 1.0f) * window.width / 2.0f, (v.y / v.w + 1.0f) * window.height / 2.0f);
@@ -96,20 +108,23 @@ b2Vec2 Camera_c::ConvertWorldToScreen(b2Vec2 const& world, float z) const
 b2Vec2 Camera_c::ConvertScreenToWorld(b2Vec2 const& screen, float z) const
 {
     Stage::Size const window = WindowSize();
-    if (!(window.width > 0.0f) || !(window.height > 0.0f)) {
+    if (!(window.width > 0.0f) || !(window.height > 0.0f))
+    {
         return b2Vec2(0.0f, 0.0f);
     }
     float const depth = ResolveDepth(z);
     float normalisedDepth = m_focalDepth;
-    if (depth != 0.0f) {
+    if (depth != 0.0f)
+    {
         Stage::Vec4 const d = Apply(m_viewProjection, 0.0f, 0.0f, depth);
         normalisedDepth = d.w != 0.0f ? d.z / d.w : 0.0f;
     }
     float const halfW = window.width / 2.0f;
     float const halfH = window.height / 2.0f;
-    Stage::Vec4 const v = Apply(m_inverseViewProjection, (screen.x - halfW) / halfW, (screen.y - halfH) / halfH,
-                                normalisedDepth);
-    if (v.w == 0.0f) {
+    Stage::Vec4 const v = Apply(m_inverseViewProjection, (screen.x - halfW) / halfW,
+                                (screen.y - halfH) / halfH, normalisedDepth);
+    if (v.w == 0.0f)
+    {
         return b2Vec2(0.0f, 0.0f);
     }
     return b2Vec2(v.x / v.w, v.y / v.w);

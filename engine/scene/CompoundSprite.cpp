@@ -7,9 +7,11 @@
 #include "engine/core/Game.h"
 #include "engine/scene/AdvancedSprite.h"
 
-namespace Engine::AdvancedSprite {
+namespace Engine::AdvancedSprite
+{
 
-namespace CompoundSpriteMotion {
+namespace CompoundSpriteMotion
+{
 
 std::string const& Message_Died::GetMessageType() const
 {
@@ -35,13 +37,17 @@ int CompoundSprite::m_numCompoundSprites = 0;
 int CompoundSprite::m_numLayers = 0;
 int CompoundSprite::m_numLayersTicked = 0;
 
-CompoundSprite::CompoundSprite() : m_layersByName(10) { m_layersByName.max_load_factor(1.0f); }
+CompoundSprite::CompoundSprite() : m_layersByName(10)
+{
+    m_layersByName.max_load_factor(1.0f);
+}
 
 CompoundSprite::~CompoundSprite()
 {
     m_motionController.reset();
     // Last first, so no layer outlives the one it follows.
-    while (!m_layers.empty()) {
+    while (!m_layers.empty())
+    {
         CompoundSpriteLayer* layer = m_layers.back();
         m_layers.pop_back();
         delete layer;
@@ -65,7 +71,8 @@ void CompoundSprite::RemoveLayerAt(std::size_t index)
     CompoundSpriteLayer* layer = m_layers[index];
     m_layers.erase(m_layers.begin() + static_cast<std::ptrdiff_t>(index));
     auto const named = m_layersByName.find(layer->GetName());
-    if (named != m_layersByName.end() && named->second == layer) {
+    if (named != m_layersByName.end() && named->second == layer)
+    {
         m_layersByName.erase(named);
     }
     delete layer; // layers that followed it read a null previous layer: they follow the root
@@ -75,11 +82,13 @@ void CompoundSprite::RemoveLayerAt(std::size_t index)
 void CompoundSprite::RemoveLayer(std::string const& name)
 {
     auto const named = m_layersByName.find(name);
-    if (named == m_layersByName.end()) {
+    if (named == m_layersByName.end())
+    {
         return;
     }
     auto const found = std::find(m_layers.begin(), m_layers.end(), named->second);
-    if (found == m_layers.end()) {
+    if (found == m_layers.end())
+    {
         m_layersByName.erase(named);
         return;
     }
@@ -89,7 +98,8 @@ void CompoundSprite::RemoveLayer(std::string const& name)
 void CompoundSprite::RemoveLayer(CompoundSpriteLayer*& layer)
 {
     auto const found = std::find(m_layers.begin(), m_layers.end(), layer);
-    if (found == m_layers.end()) {
+    if (found == m_layers.end())
+    {
         return;
     }
     RemoveLayerAt(static_cast<std::size_t>(found - m_layers.begin()));
@@ -110,7 +120,8 @@ CompoundSpriteLayer const* CompoundSprite::GetLayer(std::string const& name) con
 
 void CompoundSprite::SetPosition(b2Vec2 const& position)
 {
-    if (position.x != m_position.x || position.y != m_position.y) {
+    if (position.x != m_position.x || position.y != m_position.y)
+    {
         m_position = position;
         m_transformChanged = true;
     }
@@ -118,22 +129,29 @@ void CompoundSprite::SetPosition(b2Vec2 const& position)
 
 void CompoundSprite::SetRotation(float degrees)
 {
-    if (degrees != m_rotation) {
+    if (degrees != m_rotation)
+    {
         m_rotation = degrees;
         m_transformChanged = true;
     }
 }
 
-namespace {
-bool IsStorableScale(float value) { return value > 0.0f && value < 40.0f; }
+namespace
+{
+bool IsStorableScale(float value)
+{
+    return value > 0.0f && value < 40.0f;
+}
 } // namespace
 
 void CompoundSprite::SetScaleX(float x)
 {
-    if (x == m_scaleX) {
+    if (x == m_scaleX)
+    {
         return;
     }
-    if (IsStorableScale(x)) {
+    if (IsStorableScale(x))
+    {
         m_scaleX = x;
     }
     m_transformChanged = true;
@@ -142,10 +160,12 @@ void CompoundSprite::SetScaleX(float x)
 
 void CompoundSprite::SetScaleY(float y)
 {
-    if (y == m_scaleY) {
+    if (y == m_scaleY)
+    {
         return;
     }
-    if (IsStorableScale(y)) {
+    if (IsStorableScale(y))
+    {
         m_scaleY = y;
     }
     m_transformChanged = true;
@@ -154,10 +174,12 @@ void CompoundSprite::SetScaleY(float y)
 
 void CompoundSprite::SetScale(float x, float y)
 {
-    if (x == m_scaleX && y == m_scaleY) {
+    if (x == m_scaleX && y == m_scaleY)
+    {
         return;
     }
-    if (IsStorableScale(x) && IsStorableScale(y)) {
+    if (IsStorableScale(x) && IsStorableScale(y))
+    {
         m_scaleX = x;
         m_scaleY = y;
     }
@@ -167,19 +189,22 @@ void CompoundSprite::SetScale(float x, float y)
 
 void CompoundSprite::SetVisible(bool visible)
 {
-    for (CompoundSpriteLayer* layer : m_layers) {
+    for (CompoundSpriteLayer* layer : m_layers)
+    {
         layer->SetVisible(visible);
     }
 }
 
 bool CompoundSprite::IsVisible() const
 {
-    return std::any_of(m_layers.begin(), m_layers.end(), [](CompoundSpriteLayer const* l) { return l->IsVisible(); });
+    return std::any_of(m_layers.begin(), m_layers.end(),
+                       [](CompoundSpriteLayer const* l) { return l->IsVisible(); });
 }
 
 void CompoundSprite::SetIsCulled(bool culled)
 {
-    if (culled != m_culled) {
+    if (culled != m_culled)
+    {
         SetVisible(!culled);
     }
     m_culled = culled;
@@ -187,14 +212,16 @@ void CompoundSprite::SetIsCulled(bool culled)
 
 void CompoundSprite::SetColour(Stage::Color3B colour)
 {
-    for (CompoundSpriteLayer* layer : m_layers) {
+    for (CompoundSpriteLayer* layer : m_layers)
+    {
         layer->SetColour(colour);
     }
 }
 
 Stage::Color3B CompoundSprite::GetColour() const
 {
-    if (m_layers.empty()) {
+    if (m_layers.empty())
+    {
         return Stage::Color3B{0, 0, 0};
     }
     return m_layers.front()->GetSprite()->GetColour();
@@ -202,7 +229,8 @@ Stage::Color3B CompoundSprite::GetColour() const
 
 void CompoundSprite::SetOpacity(std::uint8_t opacity)
 {
-    for (CompoundSpriteLayer* layer : m_layers) {
+    for (CompoundSpriteLayer* layer : m_layers)
+    {
         layer->SetOpacity(opacity);
     }
 }
@@ -214,42 +242,48 @@ void CompoundSprite::SetOpacityF(float opacity)
 
 void CompoundSprite::SetFlipX(bool flip)
 {
-    for (CompoundSpriteLayer* layer : m_layers) {
+    for (CompoundSpriteLayer* layer : m_layers)
+    {
         layer->SetFlipX(flip);
     }
 }
 
 void CompoundSprite::SetFlipY(bool flip)
 {
-    for (CompoundSpriteLayer* layer : m_layers) {
+    for (CompoundSpriteLayer* layer : m_layers)
+    {
         layer->SetFlipY(flip);
     }
 }
 
 void CompoundSprite::SetZOrder(int zOrder, int localZ)
 {
-    for (CompoundSpriteLayer* layer : m_layers) {
+    for (CompoundSpriteLayer* layer : m_layers)
+    {
         layer->SetZOrder(zOrder, localZ);
     }
 }
 
 void CompoundSprite::SetLayer(LayerDesc* drawingLayer, int zOrder, int localZ)
 {
-    for (CompoundSpriteLayer* layer : m_layers) {
+    for (CompoundSpriteLayer* layer : m_layers)
+    {
         layer->SetZOrder(drawingLayer, zOrder, localZ);
     }
 }
 
 void CompoundSprite::SetFrameRate(int framesPerSecond)
 {
-    for (CompoundSpriteLayer* layer : m_layers) {
+    for (CompoundSpriteLayer* layer : m_layers)
+    {
         layer->SetFrameRate(framesPerSecond);
     }
 }
 
 void CompoundSprite::SendMessage(std::unique_ptr<CompoundSpriteMotion::Message> message)
 {
-    if (m_motionController != nullptr && message != nullptr) {
+    if (m_motionController != nullptr && message != nullptr)
+    {
         m_motionController->OnMessage(*this, *message);
     }
 }
@@ -261,32 +295,38 @@ void CompoundSprite::SetMotionController(std::unique_ptr<CompoundSpriteMotion::M
 
 void CompoundSprite::UpdatePhysics()
 {
-    for (CompoundSpriteLayer* layer : m_layers) {
+    for (CompoundSpriteLayer* layer : m_layers)
+    {
         layer->UpdatePhysics();
     }
 }
 
 void CompoundSprite::Tick(float dt)
 {
-    if (m_culled && !m_tickWhenCulled) {
+    if (m_culled && !m_tickWhenCulled)
+    {
         return;
     }
-    if (m_motionController != nullptr) {
+    if (m_motionController != nullptr)
+    {
         m_motionController->Tick(dt, *this);
     }
     bool const skipTime = m_skipTime;
     m_skipTime = false;
-    for (std::size_t i = 0; i < m_layers.size(); ++i) {
+    for (std::size_t i = 0; i < m_layers.size(); ++i)
+    {
         CompoundSpriteLayer& layer = *m_layers[i];
         layer.Tick(i > 0 && skipTime ? 0.0f : dt);
         ++m_numLayersTicked;
-        if (!m_transformChanged && !layer.m_changed) {
+        if (!m_transformChanged && !layer.m_changed)
+        {
             continue;
         }
         float const sx = m_scaleX * m_baseScaleX * layer.m_secondScaleX * layer.m_scaleX;
         float const sy = m_scaleY * m_baseScaleY * layer.m_secondScaleY * layer.m_scaleY;
         AdvancedSprite_c& sprite = *layer.GetSprite();
-        if (sprite.getScaleX() != sx || sprite.getScaleY() != sy) {
+        if (sprite.getScaleX() != sx || sprite.getScaleY() != sy)
+        {
             sprite.setScaleX(sx);
             sprite.setScaleY(sy);
             layer.m_changed = true;
@@ -295,7 +335,8 @@ void CompoundSprite::Tick(float dt)
     }
     // Cleared only now, so a layer that follows an earlier one sees its change in the same frame.
     m_skipTime = false;
-    for (CompoundSpriteLayer* layer : m_layers) {
+    for (CompoundSpriteLayer* layer : m_layers)
+    {
         layer->m_changed = false;
     }
     m_transformChanged = false;
@@ -310,23 +351,28 @@ void CompoundSprite::TickAll(float dt)
     bool const showOffsets = Debug::DEBUG_DISPLAY_MODE == 8 || Debug::DEBUG_DISPLAY_MODE == 9;
     // A registry pass: sprites created during it (by an animation-end callback, say) wait for the
     // next frame; sprites deleted during it before their turn are not visited.
-    ForEach([dt, showOffsets](CompoundSprite& sprite) {
-        ++m_numCompoundSprites;
-        m_numLayers += static_cast<int>(sprite.m_layers.size());
-        if (showOffsets) {
-            sprite.m_transformChanged = true;
-        }
-        if (!sprite.m_culled || sprite.m_tickWhenCulled) {
-            sprite.Tick(dt);
-        }
-    });
+    ForEach(
+        [dt, showOffsets](CompoundSprite& sprite)
+        {
+            ++m_numCompoundSprites;
+            m_numLayers += static_cast<int>(sprite.m_layers.size());
+            if (showOffsets)
+            {
+                sprite.m_transformChanged = true;
+            }
+            if (!sprite.m_culled || sprite.m_tickWhenCulled)
+            {
+                sprite.Tick(dt);
+            }
+        });
 }
 
 void CompoundSprite::ReleaseAll()
 {
     // Deletion happens outside any pass; a destructor that deletes another sprite is tolerated
     // because the oldest survivor is looked up afresh each time.
-    while (CompoundSprite* sprite = First()) {
+    while (CompoundSprite* sprite = First())
+    {
         delete sprite;
     }
 }

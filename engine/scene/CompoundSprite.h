@@ -17,11 +17,13 @@
 #include "engine/scene/CompoundSpriteMotion.h"
 #include "platform/stage/Types.h"
 
-namespace Engine::AdvancedSprite {
+namespace Engine::AdvancedSprite
+{
 
 class AnimEventFunctor;
 
-class CompoundSprite : public Templates::Autolist<CompoundSprite> {
+class CompoundSprite : public Templates::Autolist<CompoundSprite>
+{
 public:
     // Makes a new event functor for one layer's sprite.
     using AnimEventFunctorFactory = std::function<AnimEventFunctor*()>;
@@ -44,7 +46,8 @@ public:
     template <typename Fn>
     void ForEachLayer(Fn&& fn)
     {
-        for (CompoundSpriteLayer* layer : m_layers) {
+        for (CompoundSpriteLayer* layer : m_layers)
+        {
             fn(*layer);
         }
     }
@@ -96,8 +99,8 @@ public:
     void SetAnimationOld(std::vector<CompoundSpriteAnimationDefinition const*> const& definitions,
                          AnimStartPlayMode::Enum mode);
     void SetAnimationOld(CompoundSpriteAnimationDefinition const* definition, AnimStartPlayMode::Enum mode);
-    void SetAnimationOld(CompoundSpriteAnimationDefinition const* first, CompoundSpriteAnimationDefinition const* then,
-                         AnimStartPlayMode::Enum mode);
+    void SetAnimationOld(CompoundSpriteAnimationDefinition const* first,
+                         CompoundSpriteAnimationDefinition const* then, AnimStartPlayMode::Enum mode);
     // Each named layer plays its entry when its current loop ends.
     void ChainNextAnimation(CompoundSpriteAnimationDefinition const* definition);
 
@@ -135,7 +138,7 @@ public:
 private:
     void RemoveLayerAt(std::size_t index);
 
-    std::vector<CompoundSpriteLayer*> m_layers;                        // owned, creation order
+    std::vector<CompoundSpriteLayer*> m_layers;                           // owned, creation order
     std::unordered_map<std::string, CompoundSpriteLayer*> m_layersByName; // borrowed from m_layers
     b2Vec2 m_position{0.0f, 0.0f};
     float m_rotation = 0.0f;

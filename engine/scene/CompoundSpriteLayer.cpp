@@ -9,7 +9,8 @@
 #include "engine/scene/LayerManager.h"
 #include "engine/scene/PhysicsWorld.h"
 
-namespace Engine::AdvancedSprite {
+namespace Engine::AdvancedSprite
+{
 
 using namespace CompoundSpriteLayerMotion;
 
@@ -17,17 +18,20 @@ std::uint32_t CompoundSpriteLayer::m_uniqueIdGenerator = 1;
 std::unordered_map<std::uint32_t, CompoundSpriteLayer*> CompoundSpriteLayer::m_uniqueIdEntityMap;
 int CompoundSpriteLayer::m_numApplyRelativeOffset = 0;
 
-namespace {
+namespace
+{
 
 constexpr float kDegToRad = 0.017453292f;
 
 Entity::Entity_c* EntityOfLayer(CompoundSpriteLayer const& layer)
 {
     CompoundSprite const* owner = layer.GetOwner();
-    if (owner == nullptr) {
+    if (owner == nullptr)
+    {
         return nullptr;
     }
-    return Entity::Entity_c::FindFirst([owner](Entity::Entity_c& e) { return e.GetCompoundSprite() == owner; });
+    return Entity::Entity_c::FindFirst([owner](Entity::Entity_c& e)
+                                       { return e.GetCompoundSprite() == owner; });
 }
 
 float VertexZOfLayer(CompoundSpriteLayer const& layer)
@@ -39,7 +43,8 @@ float VertexZOfLayer(CompoundSpriteLayer const& layer)
 void InstallContactLookup()
 {
     Physics::CompoundSpriteLayerLookup_s const& current = Physics::GetCompoundSpriteLayerLookup();
-    if (current.m_find == &CompoundSpriteLayer::FindByUniqueId) {
+    if (current.m_find == &CompoundSpriteLayer::FindByUniqueId)
+    {
         return;
     }
     Physics::CompoundSpriteLayerLookup_s lookup;
@@ -81,16 +86,10 @@ void CompoundSpriteLayerDescription::SetLayer(std::string const& name)
 }
 
 CompoundSpriteLayer::CompoundSpriteLayer(CompoundSpriteLayerDescription& description)
-    : m_layerName(description.m_layerName),
-      m_offset(description.m_offset),
-      m_pivot(description.m_pivot),
-      m_rotationOffset(description.m_rotationOffset),
-      m_scaleX(description.m_scaleX),
-      m_scaleY(description.m_scaleY),
-      m_tintStrength(description.m_tintStrength),
-      m_enabled(true),
-      m_uniqueId(++m_uniqueIdGenerator),
-      m_showPoints(description.m_showPoints),
+    : m_layerName(description.m_layerName), m_offset(description.m_offset), m_pivot(description.m_pivot),
+      m_rotationOffset(description.m_rotationOffset), m_scaleX(description.m_scaleX),
+      m_scaleY(description.m_scaleY), m_tintStrength(description.m_tintStrength), m_enabled(true),
+      m_uniqueId(++m_uniqueIdGenerator), m_showPoints(description.m_showPoints),
       m_shaderProgram(description.m_shaderProgram)
 {
     InstallContactLookup();
@@ -105,9 +104,12 @@ CompoundSpriteLayer::CompoundSpriteLayer(CompoundSpriteLayerDescription& descrip
     m_sprite->setOpacity(description.m_opacity);
     SetIsEnabled(description.m_enabled);
     SetVisible(description.m_visible);
-    if (description.m_motionFunctor != nullptr) {
+    if (description.m_motionFunctor != nullptr)
+    {
         m_motionFunctor = std::move(description.m_motionFunctor);
-    } else {
+    }
+    else
+    {
         SetUpdateFunction(description.m_motionType);
     }
 }
@@ -117,7 +119,8 @@ CompoundSpriteLayer::~CompoundSpriteLayer()
     m_motionFunctor.reset();
     RemovePhysics();
     m_uniqueIdEntityMap.erase(m_uniqueId);
-    if (m_sprite != nullptr) {
+    if (m_sprite != nullptr)
+    {
         m_sprite->SetHeldByLayer(false);
         m_sprite->ScheduleForDeletion();
         m_sprite = nullptr;
@@ -132,7 +135,8 @@ void CompoundSpriteLayer::SetUpdateFunction(std::unique_ptr<UpdateFunctor> funct
 void CompoundSpriteLayer::SetUpdateFunction(UpdateCallbackTypes::Enum type)
 {
     std::unique_ptr<UpdateFunctor> functor;
-    switch (type) {
+    switch (type)
+    {
     case UpdateCallbackTypes::AttachToPreviousLayer:
         functor = std::make_unique<UpdateFunctor_AttachToPreviousLayer>();
         break;
@@ -161,7 +165,8 @@ void CompoundSpriteLayer::SetUpdateFunction(UpdateCallbackTypes::Enum type)
         functor = std::make_unique<UpdateFunctor_AttachToRootWithRelativeOffsetIndependentOrientation>();
         break;
     case UpdateCallbackTypes::AttachToPreviousLayerWithRelativeOffsetIndependentOrientation:
-        functor = std::make_unique<UpdateFunctor_AttachToPreviousLayerWithRelativeOffsetIndependentOrientation>();
+        functor =
+            std::make_unique<UpdateFunctor_AttachToPreviousLayerWithRelativeOffsetIndependentOrientation>();
         break;
     default:
         return; // no motion kind: the current functor stays
@@ -172,14 +177,16 @@ void CompoundSpriteLayer::SetUpdateFunction(UpdateCallbackTypes::Enum type)
 void CompoundSpriteLayer::StartAnimation(CompoundSpriteAnimationDefinition const* definition,
                                          SpriteDescription_c const& description)
 {
-    if (description.m_restart == 0 && m_sprite->GetAnimationName() == description.m_animationName) {
+    if (description.m_restart == 0 && m_sprite->GetAnimationName() == description.m_animationName)
+    {
         return;
     }
     m_currentAnimationDefinition = definition;
     m_sprite->startAnimation(description.m_animationName, description.m_maxLoops,
-                             static_cast<float>(description.m_fps), description.m_playType, description.m_direction,
-                             description.m_loopPause);
-    if (description.m_startFrame != -1) {
+                             static_cast<float>(description.m_fps), description.m_playType,
+                             description.m_direction, description.m_loopPause);
+    if (description.m_startFrame != -1)
+    {
         m_sprite->snapToFrame(description.m_startFrame);
     }
 }
@@ -187,24 +194,31 @@ void CompoundSpriteLayer::StartAnimation(CompoundSpriteAnimationDefinition const
 void CompoundSpriteLayer::SetAnimationOld(std::vector<SpriteDescription_c const*> const& descriptions,
                                           AnimStartPlayMode::Enum mode)
 {
-    if (mode != AnimStartPlayMode::StartNowKeepChain) {
+    if (mode != AnimStartPlayMode::StartNowKeepChain)
+    {
         m_sprite->RemoveAllAnimEventFunctors();
     }
-    for (std::size_t i = 0; i < descriptions.size(); ++i) {
-        if (descriptions[i] == nullptr) {
+    for (std::size_t i = 0; i < descriptions.size(); ++i)
+    {
+        if (descriptions[i] == nullptr)
+        {
             continue;
         }
         bool const midLoop = mode == AnimStartPlayMode::StartAtLoopEnd && !m_sprite->IsOnFirstFrame() &&
                              !m_sprite->IsOnLastFrame();
-        if (i > 0 || midLoop) {
+        if (i > 0 || midLoop)
+        {
             ChainNextAnimationOld(*descriptions[i]);
-        } else {
+        }
+        else
+        {
             StartAnimation(nullptr, *descriptions[i]);
         }
     }
 }
 
-void CompoundSpriteLayer::SetAnimationOld(SpriteDescription_c const& description, AnimStartPlayMode::Enum mode)
+void CompoundSpriteLayer::SetAnimationOld(SpriteDescription_c const& description,
+                                          AnimStartPlayMode::Enum mode)
 {
     SetAnimationOld(std::vector<SpriteDescription_c const*>{&description}, mode);
 }
@@ -216,7 +230,8 @@ void CompoundSpriteLayer::ChainNextAnimationOld(SpriteDescription_c const& descr
 
 void CompoundSpriteLayer::SetRotation(float degrees)
 {
-    if (m_sprite->getRotation() != degrees) {
+    if (m_sprite->getRotation() != degrees)
+    {
         m_sprite->setRotation(degrees);
         m_changed = true;
     }
@@ -228,19 +243,29 @@ b2Vec2 CompoundSpriteLayer::GetPosition() const
     return b2Vec2(p.x, p.y);
 }
 
-float CompoundSpriteLayer::GetRotation() const { return m_sprite->getRotation(); }
+float CompoundSpriteLayer::GetRotation() const
+{
+    return m_sprite->getRotation();
+}
 
 void CompoundSpriteLayer::SetPosition(b2Vec2 const& position)
 {
     Stage::Vec2 const p = m_sprite->getPosition();
-    if (p.x != position.x || p.y != position.y) {
+    if (p.x != position.x || p.y != position.y)
+    {
         m_sprite->setPosition(Stage::Vec2{position.x, position.y});
     }
 }
 
-void CompoundSpriteLayer::SetVisible(bool visible) { m_sprite->setVisible(visible && m_enabled); }
+void CompoundSpriteLayer::SetVisible(bool visible)
+{
+    m_sprite->setVisible(visible && m_enabled);
+}
 
-bool CompoundSpriteLayer::IsVisible() const { return m_sprite->isVisible() && m_enabled; }
+bool CompoundSpriteLayer::IsVisible() const
+{
+    return m_sprite->isVisible() && m_enabled;
+}
 
 void CompoundSpriteLayer::SetIsEnabled(bool enabled)
 {
@@ -248,7 +273,10 @@ void CompoundSpriteLayer::SetIsEnabled(bool enabled)
     SetVisible(enabled);
 }
 
-void CompoundSpriteLayer::SetOpacity(std::uint8_t opacity) { m_sprite->setOpacity(opacity); }
+void CompoundSpriteLayer::SetOpacity(std::uint8_t opacity)
+{
+    m_sprite->setOpacity(opacity);
+}
 
 void CompoundSpriteLayer::SetOpacityF(float opacity)
 {
@@ -257,26 +285,36 @@ void CompoundSpriteLayer::SetOpacityF(float opacity)
 
 void CompoundSpriteLayer::SetColour(Stage::Color3B colour)
 {
-    if (m_tintStrength >= 1.0f) {
+    if (m_tintStrength >= 1.0f)
+    {
         m_sprite->setColor(colour);
         return;
     }
     float const w = 1.0f - m_tintStrength;
-    if (w >= 1.0f) {
+    if (w >= 1.0f)
+    {
         m_sprite->setColor(Stage::Color3B{255, 255, 255});
         return;
     }
-    auto toWhite = [w](std::uint8_t c) {
-        return static_cast<std::uint8_t>(static_cast<float>(c) + w * (255.0f - static_cast<float>(c)));
-    };
+    auto toWhite = [w](std::uint8_t c)
+    { return static_cast<std::uint8_t>(static_cast<float>(c) + w * (255.0f - static_cast<float>(c))); };
     m_sprite->setColor(Stage::Color3B{toWhite(colour.r), toWhite(colour.g), toWhite(colour.b)});
 }
 
-void CompoundSpriteLayer::SetFlipX(bool flip) { m_sprite->SetMirrorX(flip); }
+void CompoundSpriteLayer::SetFlipX(bool flip)
+{
+    m_sprite->SetMirrorX(flip);
+}
 
-void CompoundSpriteLayer::SetFlipY(bool flip) { m_sprite->SetMirrorY(flip); }
+void CompoundSpriteLayer::SetFlipY(bool flip)
+{
+    m_sprite->SetMirrorY(flip);
+}
 
-void CompoundSpriteLayer::SetFrameRate(int framesPerSecond) { m_sprite->SetFps(static_cast<float>(framesPerSecond)); }
+void CompoundSpriteLayer::SetFrameRate(int framesPerSecond)
+{
+    m_sprite->SetFps(static_cast<float>(framesPerSecond));
+}
 
 void CompoundSpriteLayer::SetZOrder(LayerDesc* drawingLayer, float vertexZ, int zOrder, int localZ)
 {
@@ -297,13 +335,16 @@ void CompoundSpriteLayer::SetZOrder(int zOrder, int localZ)
 
 void CompoundSpriteLayer::Tick(float dt)
 {
-    if (m_motionFunctor != nullptr) {
+    if (m_motionFunctor != nullptr)
+    {
         m_motionFunctor->Tick(dt, *this);
     }
-    if (m_animating && dt != 0.0f) {
+    if (m_animating && dt != 0.0f)
+    {
         m_sprite->update(dt);
     }
-    if (m_changed && m_owner != nullptr) {
+    if (m_changed && m_owner != nullptr)
+    {
         m_owner->MarkCullSizeChanged();
     }
 }
@@ -323,30 +364,35 @@ void CompoundSpriteLayer::SetupPolygonHits(std::string const& shapeName)
     def.gravityScale = 1.0f;
     Physics::ContactUserDataCompoundSpriteLayer(m_uniqueId).WriteTo(def);
     m_physicsBody = Physics::World_c::Instance().CreateBody(def);
-    if (m_physicsBody == nullptr) {
-        DebugPrintf("COMPOUND SPRITE: no body for layer '%s' (shape '%s')\n", m_layerName.c_str(), shapeName.c_str());
+    if (m_physicsBody == nullptr)
+    {
+        DebugPrintf("COMPOUND SPRITE: no body for layer '%s' (shape '%s')\n", m_layerName.c_str(),
+                    shapeName.c_str());
         return;
     }
     float const textureScale = m_sprite->GetTextureScale();
-    Physics::World_c::AddFixtureFromPropertyList(m_physicsBody, shapeName, m_sprite->getScaleX() * textureScale,
-                                                 m_sprite->getScaleY() * textureScale, m_sprite->IsMirrorX(),
-                                                 m_sprite->IsMirrorY());
+    Physics::World_c::AddFixtureFromPropertyList(
+        m_physicsBody, shapeName, m_sprite->getScaleX() * textureScale, m_sprite->getScaleY() * textureScale,
+        m_sprite->IsMirrorX(), m_sprite->IsMirrorY());
     m_fixture = m_physicsBody->GetFixtureList();
 }
 
 void CompoundSpriteLayer::UpdatePhysics()
 {
-    if (m_physicsBody == nullptr) {
+    if (m_physicsBody == nullptr)
+    {
         return;
     }
     b2Vec2 const p = GetPosition();
     Physics::World_c::Instance().SetBodyTransform(
-        m_physicsBody, b2Vec2(p.x / Physics::PixelsPerUnit, p.y / Physics::PixelsPerUnit), -(GetRotation() * kDegToRad));
+        m_physicsBody, b2Vec2(p.x / Physics::PixelsPerUnit, p.y / Physics::PixelsPerUnit),
+        -(GetRotation() * kDegToRad));
 }
 
 void CompoundSpriteLayer::RemovePhysics()
 {
-    if (m_physicsBody == nullptr) {
+    if (m_physicsBody == nullptr)
+    {
         return;
     }
     Physics::World_c::Instance().DestroyBody(m_physicsBody);

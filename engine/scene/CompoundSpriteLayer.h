@@ -15,23 +15,28 @@
 #include "engine/scene/CompoundSpriteMotion.h"
 #include "platform/stage/Types.h"
 
-namespace Stage {
+namespace Stage
+{
 class ShaderProgram;
 }
 
-namespace Engine {
+namespace Engine
+{
 class LayerDesc;
 }
 
-namespace Engine::AdvancedSprite {
+namespace Engine::AdvancedSprite
+{
 
 class AdvancedSprite_c;
 class SpriteDescription_c;
 struct CompoundSpriteAnimationDefinition;
 
 // How an animation asked for by name is started on a layer.
-struct AnimStartPlayMode {
-    enum Enum {
+struct AnimStartPlayMode
+{
+    enum Enum
+    {
         StartNow = 0,          // at once; chained animations are dropped
         StartAtLoopEnd = 1,    // at once on the first or last frame, else chained to the next loop end
         StartNowKeepChain = 2, // at once; chained animations are kept
@@ -39,7 +44,8 @@ struct AnimStartPlayMode {
 };
 
 // What AddLayer builds a layer from.
-class CompoundSpriteLayerDescription {
+class CompoundSpriteLayerDescription
+{
 public:
     CompoundSpriteLayerDescription() { Construct(); }
     // The defaults; the two names become empty.
@@ -67,11 +73,12 @@ public:
     Stage::BlendFunc m_blend{};
     bool m_showPoints = false; // drawn in debug display mode 9
     std::uint8_t m_opacity = 255;
-    float m_vertexZ = 3.4028235e38f;              // the largest float: the drawing layer's vertex z
+    float m_vertexZ = 3.4028235e38f;                 // the largest float: the drawing layer's vertex z
     Stage::ShaderProgram* m_shaderProgram = nullptr; // borrowed; null: the drawing layer's
 };
 
-class CompoundSpriteLayer : public Templates::NotadPointerTarget {
+class CompoundSpriteLayer : public Templates::NotadPointerTarget
+{
 public:
     // Takes the description's motion functor. The owner is set by CompoundSprite::AddLayer.
     explicit CompoundSpriteLayer(CompoundSpriteLayerDescription& description);
@@ -85,9 +92,11 @@ public:
     void SetUpdateFunction(CompoundSpriteLayerMotion::UpdateCallbackTypes::Enum type);
 
     // Starts the description's animation unless it must not restart one of the same name.
-    void StartAnimation(CompoundSpriteAnimationDefinition const* definition, SpriteDescription_c const& description);
+    void StartAnimation(CompoundSpriteAnimationDefinition const* definition,
+                        SpriteDescription_c const& description);
     // The first description starts now (or at the loop end in mode 1); the rest are chained.
-    void SetAnimationOld(std::vector<SpriteDescription_c const*> const& descriptions, AnimStartPlayMode::Enum mode);
+    void SetAnimationOld(std::vector<SpriteDescription_c const*> const& descriptions,
+                         AnimStartPlayMode::Enum mode);
     void SetAnimationOld(SpriteDescription_c const& description, AnimStartPlayMode::Enum mode);
     // The description starts when the current loop ends.
     void ChainNextAnimationOld(SpriteDescription_c const& description);
@@ -98,7 +107,8 @@ public:
     void CopyPositionAndRotation(CompoundSpriteLayer const& source);
     void CopyPositionAndRotation(CompoundSprite const& source);
     // Makes this layer a mirror image of source: same frame, mirrored offset, pivot and rotation.
-    void MirrorLayer(CompoundSpriteLayer const& source, b2Vec2 const& offset, b2Vec2 const& scale, float angleFactor);
+    void MirrorLayer(CompoundSpriteLayer const& source, b2Vec2 const& offset, b2Vec2 const& scale,
+                     float angleFactor);
 
     void SetRotation(float degrees);
     b2Vec2 GetPosition() const;
@@ -150,20 +160,23 @@ public:
     std::uint32_t GetUniqueId() const { return m_uniqueId; }
     b2Body* GetPhysicsBody() const { return m_physicsBody; }
     b2Fixture* GetFixture() const { return m_fixture; }
-    CompoundSpriteAnimationDefinition const* GetCurrentAnimationDefinition() const { return m_currentAnimationDefinition; }
+    CompoundSpriteAnimationDefinition const* GetCurrentAnimationDefinition() const
+    {
+        return m_currentAnimationDefinition;
+    }
     bool IsAnimating() const { return m_animating; }
     bool IsChanged() const { return m_changed; }
     void SetChanged(bool changed) { m_changed = changed; }
 
     static std::uint32_t m_uniqueIdGenerator;
     static std::unordered_map<std::uint32_t, CompoundSpriteLayer*> m_uniqueIdEntityMap; // borrowed
-    static int m_numApplyRelativeOffset; // this frame
+    static int m_numApplyRelativeOffset;                                                // this frame
 
 private:
     friend class CompoundSprite;
 
-    CompoundSprite* m_owner = nullptr;                             // borrowed: the owner outlives it
-    Templates::NotadPointer<CompoundSpriteLayer> m_previousLayer;  // borrowed, nulls itself
+    CompoundSprite* m_owner = nullptr;                            // borrowed: the owner outlives it
+    Templates::NotadPointer<CompoundSpriteLayer> m_previousLayer; // borrowed, nulls itself
     std::string m_layerName;
     AdvancedSprite_c* m_sprite = nullptr; // owned: ends with ScheduleForDeletion
     std::unique_ptr<CompoundSpriteLayerMotion::UpdateFunctor> m_motionFunctor; // owned
@@ -180,7 +193,7 @@ private:
     b2Fixture* m_fixture = nullptr;  // borrowed from the body
     std::uint32_t m_uniqueId = 0;
     bool m_showPoints = false;
-    Stage::ShaderProgram* m_shaderProgram = nullptr; // borrowed
+    Stage::ShaderProgram* m_shaderProgram = nullptr;                                 // borrowed
     CompoundSpriteAnimationDefinition const* m_currentAnimationDefinition = nullptr; // borrowed: static table
     bool m_animating = false;
     bool m_changed = true;

@@ -7,15 +7,21 @@
 #include "engine/scene/CompoundSprite.h"
 #include "engine/scene/DebugDraw.h"
 
-namespace Engine::AdvancedSprite {
+namespace Engine::AdvancedSprite
+{
 
-namespace CompoundSpriteLayerMotion {
+namespace CompoundSpriteLayerMotion
+{
 
-namespace {
+namespace
+{
 
 // The layer's anchor layer for the previous-layer kinds; null means the compound sprite itself
 // (the first layer, or a layer whose previous layer was removed).
-CompoundSpriteLayer* PreviousOf(CompoundSpriteLayer const& layer) { return layer.GetPreviousLayer(); }
+CompoundSpriteLayer* PreviousOf(CompoundSpriteLayer const& layer)
+{
+    return layer.GetPreviousLayer();
+}
 
 CompoundSpriteLayer* BaseOf(CompoundSpriteLayer const& layer)
 {
@@ -25,9 +31,12 @@ CompoundSpriteLayer* BaseOf(CompoundSpriteLayer const& layer)
 
 void CopyFrom(CompoundSpriteLayer& layer, CompoundSpriteLayer const* anchor)
 {
-    if (anchor != nullptr && anchor != &layer) {
+    if (anchor != nullptr && anchor != &layer)
+    {
         layer.CopyPositionAndRotation(*anchor);
-    } else if (layer.GetOwner() != nullptr) {
+    }
+    else if (layer.GetOwner() != nullptr)
+    {
         layer.CopyPositionAndRotation(*layer.GetOwner());
     }
 }
@@ -37,32 +46,45 @@ void CopyFrom(CompoundSpriteLayer& layer, CompoundSpriteLayer const* anchor)
 void OffsetFrom(CompoundSpriteLayer& layer, CompoundSpriteLayer const* anchor, bool follow)
 {
     CompoundSprite const* owner = layer.GetOwner();
-    if (anchor != nullptr && anchor != &layer) {
-        if (anchor->IsChanged() || layer.IsChanged() || (owner != nullptr && owner->IsTransformChanged())) {
+    if (anchor != nullptr && anchor != &layer)
+    {
+        if (anchor->IsChanged() || layer.IsChanged() || (owner != nullptr && owner->IsTransformChanged()))
+        {
             layer.ApplyRelativeOffset(anchor->GetPosition(), anchor->GetRotation(), follow);
         }
-    } else if (owner != nullptr && (owner->IsTransformChanged() || layer.IsChanged())) {
+    }
+    else if (owner != nullptr && (owner->IsTransformChanged() || layer.IsChanged()))
+    {
         layer.ApplyRelativeOffset(owner->GetPosition(), owner->GetRotation(), follow);
     }
 }
 
 } // namespace
 
-void UpdateFunctor_AttachToPreviousLayer::Tick(float, CompoundSpriteLayer& layer) { CopyFrom(layer, PreviousOf(layer)); }
+void UpdateFunctor_AttachToPreviousLayer::Tick(float, CompoundSpriteLayer& layer)
+{
+    CopyFrom(layer, PreviousOf(layer));
+}
 
 void UpdateFunctor_AttachToPreviousLayerWithRelativeOffset::Tick(float, CompoundSpriteLayer& layer)
 {
     OffsetFrom(layer, PreviousOf(layer), true);
 }
 
-void UpdateFunctor_AttachToBaseLayer::Tick(float, CompoundSpriteLayer& layer) { CopyFrom(layer, BaseOf(layer)); }
+void UpdateFunctor_AttachToBaseLayer::Tick(float, CompoundSpriteLayer& layer)
+{
+    CopyFrom(layer, BaseOf(layer));
+}
 
 void UpdateFunctor_AttachToBaseLayerWithRelativeOffset::Tick(float, CompoundSpriteLayer& layer)
 {
     OffsetFrom(layer, BaseOf(layer), true);
 }
 
-void UpdateFunctor_AttachToRoot::Tick(float, CompoundSpriteLayer& layer) { CopyFrom(layer, nullptr); }
+void UpdateFunctor_AttachToRoot::Tick(float, CompoundSpriteLayer& layer)
+{
+    CopyFrom(layer, nullptr);
+}
 
 void UpdateFunctor_AttachToRootWithRelativeOffset::Tick(float, CompoundSpriteLayer& layer)
 {
@@ -81,13 +103,14 @@ void UpdateFunctor_IndependentPositionAndOrientation::Tick(float, CompoundSprite
     layer.SetRotation(layer.GetRotationOffset());
 }
 
-void UpdateFunctor_AttachToRootWithRelativeOffsetIndependentOrientation::Tick(float, CompoundSpriteLayer& layer)
+void UpdateFunctor_AttachToRootWithRelativeOffsetIndependentOrientation::Tick(float,
+                                                                              CompoundSpriteLayer& layer)
 {
     OffsetFrom(layer, nullptr, false);
 }
 
-void UpdateFunctor_AttachToPreviousLayerWithRelativeOffsetIndependentOrientation::Tick(float,
-                                                                                       CompoundSpriteLayer& layer)
+void UpdateFunctor_AttachToPreviousLayerWithRelativeOffsetIndependentOrientation::Tick(
+    float, CompoundSpriteLayer& layer)
 {
     OffsetFrom(layer, PreviousOf(layer), false);
 }
@@ -101,41 +124,48 @@ UpdateFunctor_AttachToGivenLayerWithRelativeOffset::UpdateFunctor_AttachToGivenL
 void UpdateFunctor_AttachToGivenLayerWithRelativeOffset::Tick(float, CompoundSpriteLayer& layer)
 {
     CompoundSpriteLayer const* given = m_givenLayer.Get();
-    if (given == nullptr || given == &layer) {
+    if (given == nullptr || given == &layer)
+    {
         return;
     }
     CompoundSprite const* owner = layer.GetOwner();
-    if ((owner != nullptr && owner->IsTransformChanged()) || layer.IsChanged() || given->IsChanged()) {
+    if ((owner != nullptr && owner->IsTransformChanged()) || layer.IsChanged() || given->IsChanged())
+    {
         layer.ApplyRelativeOffset(given->GetPosition(), given->GetRotation(), true);
     }
 }
 
 } // namespace CompoundSpriteLayerMotion
 
-void CompoundSpriteLayer::ApplyRelativeOffset(b2Vec2 const& anchorPosition, float anchorRotation, bool followRotation)
+void CompoundSpriteLayer::ApplyRelativeOffset(b2Vec2 const& anchorPosition, float anchorRotation,
+                                              bool followRotation)
 {
     m_changed = true;
     ++m_numApplyRelativeOffset;
     float ownerScaleX = 1.0f;
     float ownerScaleY = 1.0f;
-    if (m_owner != nullptr) {
+    if (m_owner != nullptr)
+    {
         ownerScaleX = m_owner->GetScaleX() * m_owner->GetBaseScaleX();
         ownerScaleY = m_owner->GetScaleY() * m_owner->GetBaseScaleY();
     }
     float sx = ownerScaleX * m_scaleX;
     float sy = ownerScaleY * m_scaleY;
     float r = m_rotationOffset;
-    if (m_sprite->IsMirrorX()) {
+    if (m_sprite->IsMirrorX())
+    {
         r = -r;
         sx = -sx;
     }
     float q = r;
-    if (m_sprite->IsMirrorY()) {
+    if (m_sprite->IsMirrorY())
+    {
         q = r + 180.0f;
         sy = -sy;
     }
     float rotation = r;
-    if (followRotation) {
+    if (followRotation)
+    {
         rotation = anchorRotation + r;
         q += anchorRotation;
     }
@@ -148,7 +178,8 @@ void CompoundSpriteLayer::ApplyRelativeOffset(b2Vec2 const& anchorPosition, floa
     m_sprite->setRotation(rotation);
 
     int const mode = Debug::DEBUG_DISPLAY_MODE;
-    if (mode == 8 || (mode == 9 && m_showPoints)) {
+    if (mode == 8 || (mode == 9 && m_showPoints))
+    {
         using Debug::DebugDraw_c;
         DebugDraw_c::SetDrawLayer(DebugDraw_c::DefaultLayerName, m_sprite->getVertexZ());
         b2Vec2 const offsetPoint = anchorPosition + a;
@@ -156,7 +187,8 @@ void CompoundSpriteLayer::ApplyRelativeOffset(b2Vec2 const& anchorPosition, floa
         Stage::Color4F const anchorColour{1.0f, 0.0f, 0.0f, 0.5f};
         Stage::Color4F const pivotColour{0.0f, 1.0f, 0.0f, 0.5f};
         Stage::Color4F const resultColour{0.0f, 0.0f, 1.0f, 0.5f};
-        for (float radius : {25.0f, 22.5f, 20.0f}) {
+        for (float radius : {25.0f, 22.5f, 20.0f})
+        {
             DebugDraw_c::DrawSolidCircle(anchorPosition, radius, anchorColour);
             DebugDraw_c::DrawSolidCircle(pivotPoint, radius, pivotColour);
         }
@@ -170,7 +202,8 @@ void CompoundSpriteLayer::ApplyRelativeOffset(b2Vec2 const& anchorPosition, floa
 
 void CompoundSpriteLayer::CopyPositionAndRotation(CompoundSpriteLayer const& source)
 {
-    if (!source.IsChanged()) {
+    if (!source.IsChanged())
+    {
         return;
     }
     SetPosition(source.GetPosition());
@@ -180,7 +213,8 @@ void CompoundSpriteLayer::CopyPositionAndRotation(CompoundSpriteLayer const& sou
 
 void CompoundSpriteLayer::CopyPositionAndRotation(CompoundSprite const& source)
 {
-    if (!source.IsTransformChanged()) {
+    if (!source.IsTransformChanged())
+    {
         return;
     }
     SetPosition(source.GetPosition());
@@ -188,12 +222,14 @@ void CompoundSpriteLayer::CopyPositionAndRotation(CompoundSprite const& source)
     m_changed = true;
 }
 
-void CompoundSpriteLayer::MirrorLayer(CompoundSpriteLayer const& source, b2Vec2 const& offset, b2Vec2 const& scale,
-                                      float angleFactor)
+void CompoundSpriteLayer::MirrorLayer(CompoundSpriteLayer const& source, b2Vec2 const& offset,
+                                      b2Vec2 const& scale, float angleFactor)
 {
     AdvancedSprite_c const& from = *source.GetSprite();
-    if (m_sprite->GetAnimationName() != from.GetAnimationName()) {
-        m_sprite->startAnimation(from.GetAnimationName(), 0, from.GetFps(), from.GetPlayType(), from.GetDirection());
+    if (m_sprite->GetAnimationName() != from.GetAnimationName())
+    {
+        m_sprite->startAnimation(from.GetAnimationName(), 0, from.GetFps(), from.GetPlayType(),
+                                 from.GetDirection());
         m_sprite->SetFps(0.0f); // it never advances by itself: it follows the source's frame
     }
     m_sprite->snapToFrame(static_cast<int>(from.GetFramePosition()));
@@ -209,7 +245,8 @@ void CompoundSpriteLayer::MirrorLayer(CompoundSpriteLayer const& source, b2Vec2 
 
 void CompoundSpriteLayer::SetOffset(b2Vec2 const& offset)
 {
-    if (offset.x != m_offset.x || offset.y != m_offset.y) {
+    if (offset.x != m_offset.x || offset.y != m_offset.y)
+    {
         m_offset = offset;
         m_changed = true;
     }
@@ -217,7 +254,8 @@ void CompoundSpriteLayer::SetOffset(b2Vec2 const& offset)
 
 void CompoundSpriteLayer::SetPivot(b2Vec2 const& pivot)
 {
-    if (pivot.x != m_pivot.x || pivot.y != m_pivot.y) {
+    if (pivot.x != m_pivot.x || pivot.y != m_pivot.y)
+    {
         m_pivot = pivot;
         m_changed = true;
     }
@@ -225,7 +263,8 @@ void CompoundSpriteLayer::SetPivot(b2Vec2 const& pivot)
 
 void CompoundSpriteLayer::SetRotationOffset(float degrees)
 {
-    if (degrees != m_rotationOffset) {
+    if (degrees != m_rotationOffset)
+    {
         m_rotationOffset = degrees;
         m_changed = true;
     }
@@ -233,7 +272,8 @@ void CompoundSpriteLayer::SetRotationOffset(float degrees)
 
 void CompoundSpriteLayer::SetScale(float x, float y)
 {
-    if (x != m_scaleX || y != m_scaleY) {
+    if (x != m_scaleX || y != m_scaleY)
+    {
         m_scaleX = x;
         m_scaleY = y;
         m_changed = true;
@@ -242,7 +282,8 @@ void CompoundSpriteLayer::SetScale(float x, float y)
 
 void CompoundSpriteLayer::SetSecondScale(float x, float y)
 {
-    if (x != m_secondScaleX || y != m_secondScaleY) {
+    if (x != m_secondScaleX || y != m_secondScaleY)
+    {
         m_secondScaleX = x;
         m_secondScaleY = y;
         m_changed = true;

@@ -7,33 +7,39 @@
 
 #include "engine/core/NotadPointer.h"
 
-namespace Engine::AdvancedSprite {
+namespace Engine::AdvancedSprite
+{
 
 class CompoundSprite;
 class CompoundSpriteLayer;
 
-namespace CompoundSpriteMotion {
+namespace CompoundSpriteMotion
+{
 
 // A message sent to a compound sprite's motion controller.
-class Message {
+class Message
+{
 public:
     virtual ~Message() = default;
     virtual std::string const& GetMessageType() const = 0;
 };
 
-class Message_Died : public Message {
+class Message_Died : public Message
+{
 public:
     std::string const& GetMessageType() const override; // "Died"
 };
 
-class Message_EnergyAdded : public Message {
+class Message_EnergyAdded : public Message
+{
 public:
     explicit Message_EnergyAdded(float energy) : m_energy(energy) {}
     std::string const& GetMessageType() const override; // "EnergyAdded"
     float m_energy = 0.0f;
 };
 
-class Message_EnergyRemoved : public Message {
+class Message_EnergyRemoved : public Message
+{
 public:
     explicit Message_EnergyRemoved(float energy) : m_energy(energy) {}
     std::string const& GetMessageType() const override; // "EnergyRemoved"
@@ -41,7 +47,8 @@ public:
 };
 
 // Optional per-sprite controller: receives the sprite's messages and is ticked first each frame.
-class MotionController_i {
+class MotionController_i
+{
 public:
     virtual ~MotionController_i() = default;
     virtual void OnMessage(CompoundSprite& sprite, Message const& message) = 0;
@@ -50,11 +57,14 @@ public:
 
 } // namespace CompoundSpriteMotion
 
-namespace CompoundSpriteLayerMotion {
+namespace CompoundSpriteLayerMotion
+{
 
 // The motion kinds a layer description can name; 0 installs nothing.
-struct UpdateCallbackTypes {
-    enum Enum {
+struct UpdateCallbackTypes
+{
+    enum Enum
+    {
         None = 0,
         AttachToPreviousLayer = 1,
         AttachToPreviousLayerWithRelativeOffset = 2,
@@ -70,76 +80,88 @@ struct UpdateCallbackTypes {
 };
 
 // Places one layer each tick. Owned by the layer it moves.
-class UpdateFunctor {
+class UpdateFunctor
+{
 public:
     virtual ~UpdateFunctor() = default;
     virtual void Tick(float dt, CompoundSpriteLayer& layer) = 0;
 };
 
 // Copies the previous layer's position and rotation (the root's when there is no previous layer).
-class UpdateFunctor_AttachToPreviousLayer : public UpdateFunctor {
+class UpdateFunctor_AttachToPreviousLayer : public UpdateFunctor
+{
 public:
     void Tick(float dt, CompoundSpriteLayer& layer) override;
 };
 
 // Relative offset from the previous layer (the root without one), following its rotation.
-class UpdateFunctor_AttachToPreviousLayerWithRelativeOffset : public UpdateFunctor {
+class UpdateFunctor_AttachToPreviousLayerWithRelativeOffset : public UpdateFunctor
+{
 public:
     void Tick(float dt, CompoundSpriteLayer& layer) override;
 };
 
 // Copies the first layer's position and rotation.
-class UpdateFunctor_AttachToBaseLayer : public UpdateFunctor {
+class UpdateFunctor_AttachToBaseLayer : public UpdateFunctor
+{
 public:
     void Tick(float dt, CompoundSpriteLayer& layer) override;
 };
 
 // Relative offset from the first layer, following its rotation.
-class UpdateFunctor_AttachToBaseLayerWithRelativeOffset : public UpdateFunctor {
+class UpdateFunctor_AttachToBaseLayerWithRelativeOffset : public UpdateFunctor
+{
 public:
     void Tick(float dt, CompoundSpriteLayer& layer) override;
 };
 
 // Copies the compound sprite's position and rotation.
-class UpdateFunctor_AttachToRoot : public UpdateFunctor {
+class UpdateFunctor_AttachToRoot : public UpdateFunctor
+{
 public:
     void Tick(float dt, CompoundSpriteLayer& layer) override;
 };
 
 // Relative offset from the compound sprite, following its rotation.
-class UpdateFunctor_AttachToRootWithRelativeOffset : public UpdateFunctor_AttachToRoot {
+class UpdateFunctor_AttachToRootWithRelativeOffset : public UpdateFunctor_AttachToRoot
+{
 public:
     void Tick(float dt, CompoundSpriteLayer& layer) override;
 };
 
 // Copies the previous layer's (the root's) position and rotation, then takes the rotation offset as
 // its rotation.
-class UpdateFunctor_AttachToPreviousLayerIndependentOrientation : public UpdateFunctor {
+class UpdateFunctor_AttachToPreviousLayerIndependentOrientation : public UpdateFunctor
+{
 public:
     void Tick(float dt, CompoundSpriteLayer& layer) override;
 };
 
 // The offset is the position and the rotation offset the rotation.
-class UpdateFunctor_IndependentPositionAndOrientation : public UpdateFunctor {
+class UpdateFunctor_IndependentPositionAndOrientation : public UpdateFunctor
+{
 public:
     void Tick(float dt, CompoundSpriteLayer& layer) override;
 };
 
 // Relative offset from the compound sprite, not following its rotation.
-class UpdateFunctor_AttachToRootWithRelativeOffsetIndependentOrientation : public UpdateFunctor {
+class UpdateFunctor_AttachToRootWithRelativeOffsetIndependentOrientation : public UpdateFunctor
+{
 public:
     void Tick(float dt, CompoundSpriteLayer& layer) override;
 };
 
 // Relative offset from the previous layer (the root without one), not following its rotation.
-class UpdateFunctor_AttachToPreviousLayerWithRelativeOffsetIndependentOrientation : public UpdateFunctor {
+class UpdateFunctor_AttachToPreviousLayerWithRelativeOffsetIndependentOrientation : public UpdateFunctor
+{
 public:
     void Tick(float dt, CompoundSpriteLayer& layer) override;
 };
 
 // Relative offset from a given layer, following its rotation; installed by game code with
 // SetUpdateFunction. Once the given layer is gone the functor does nothing.
-class UpdateFunctor_AttachToGivenLayerWithRelativeOffset : public UpdateFunctor {
+class UpdateFunctor_AttachToGivenLayerWithRelativeOffset : public UpdateFunctor
+{
 public:
     explicit UpdateFunctor_AttachToGivenLayerWithRelativeOffset(CompoundSpriteLayer* givenLayer);
     void Tick(float dt, CompoundSpriteLayer& layer) override;

@@ -7,9 +7,11 @@
 #include "engine/scene/AdvancedSprite.h"
 #include "engine/scene/CompoundSprite.h"
 
-namespace Engine::AdvancedSprite {
+namespace Engine::AdvancedSprite
+{
 
-namespace {
+namespace
+{
 bool IsTerminator(CompoundSpriteAnimationDefinition const& entry)
 {
     return entry.m_layerName == nullptr || entry.m_layerName[0] == '\0';
@@ -18,28 +20,32 @@ bool IsTerminator(CompoundSpriteAnimationDefinition const& entry)
 
 void CompoundSprite::SetAnimationFrameRate(float framesPerSecond)
 {
-    for (CompoundSpriteLayer* layer : m_layers) {
+    for (CompoundSpriteLayer* layer : m_layers)
+    {
         layer->GetSprite()->SetFps(framesPerSecond);
     }
 }
 
 void CompoundSprite::SetLoopPause(float seconds)
 {
-    for (CompoundSpriteLayer* layer : m_layers) {
+    for (CompoundSpriteLayer* layer : m_layers)
+    {
         layer->GetSprite()->SetLoopPause(seconds);
     }
 }
 
 void CompoundSprite::SetAnimationFrame(int frame)
 {
-    for (CompoundSpriteLayer* layer : m_layers) {
+    for (CompoundSpriteLayer* layer : m_layers)
+    {
         layer->GetSprite()->snapToFrame(frame);
     }
 }
 
 void CompoundSprite::SetToRandomFrame()
 {
-    if (m_layers.empty()) {
+    if (m_layers.empty())
+    {
         return;
     }
     int const count = m_layers.front()->GetSprite()->GetFrameCount();
@@ -48,14 +54,16 @@ void CompoundSprite::SetToRandomFrame()
 
 void CompoundSprite::AddAnimEventFunctor(AnimEventFunctorFactory const& factory)
 {
-    for (CompoundSpriteLayer* layer : m_layers) {
+    for (CompoundSpriteLayer* layer : m_layers)
+    {
         layer->GetSprite()->AddAnimEventFunctor(factory());
     }
 }
 
 void CompoundSprite::AppendAnimEventFunctor(AnimEventFunctorFactory const& factory)
 {
-    for (CompoundSpriteLayer* layer : m_layers) {
+    for (CompoundSpriteLayer* layer : m_layers)
+    {
         layer->GetSprite()->AppendAnimEventFunctor(factory());
     }
 }
@@ -63,18 +71,23 @@ void CompoundSprite::AppendAnimEventFunctor(AnimEventFunctorFactory const& facto
 void CompoundSprite::SetAnimationOld(std::vector<CompoundSpriteAnimationDefinition const*> const& definitions,
                                      AnimStartPlayMode::Enum mode)
 {
-    if (definitions.empty() || definitions.front() == nullptr) {
+    if (definitions.empty() || definitions.front() == nullptr)
+    {
         return;
     }
     std::vector<SpriteDescription_c const*> descriptions;
-    for (std::size_t k = 0; !IsTerminator(definitions.front()[k]); ++k) {
+    for (std::size_t k = 0; !IsTerminator(definitions.front()[k]); ++k)
+    {
         CompoundSpriteLayer* layer = GetLayer(definitions.front()[k].m_layerName);
-        if (layer == nullptr) {
+        if (layer == nullptr)
+        {
             continue;
         }
         descriptions.clear();
-        for (CompoundSpriteAnimationDefinition const* definition : definitions) {
-            if (definition != nullptr) {
+        for (CompoundSpriteAnimationDefinition const* definition : definitions)
+        {
+            if (definition != nullptr)
+            {
                 descriptions.push_back(&definition[k].m_description);
             }
         }
@@ -89,19 +102,23 @@ void CompoundSprite::SetAnimationOld(CompoundSpriteAnimationDefinition const* de
 }
 
 void CompoundSprite::SetAnimationOld(CompoundSpriteAnimationDefinition const* first,
-                                     CompoundSpriteAnimationDefinition const* then, AnimStartPlayMode::Enum mode)
+                                     CompoundSpriteAnimationDefinition const* then,
+                                     AnimStartPlayMode::Enum mode)
 {
     SetAnimationOld(std::vector<CompoundSpriteAnimationDefinition const*>{first, then}, mode);
 }
 
 void CompoundSprite::ChainNextAnimation(CompoundSpriteAnimationDefinition const* definition)
 {
-    if (definition == nullptr) {
+    if (definition == nullptr)
+    {
         return;
     }
-    for (std::size_t k = 0; !IsTerminator(definition[k]); ++k) {
+    for (std::size_t k = 0; !IsTerminator(definition[k]); ++k)
+    {
         CompoundSpriteLayer* layer = GetLayer(definition[k].m_layerName);
-        if (layer != nullptr) {
+        if (layer != nullptr)
+        {
             layer->ChainNextAnimationOld(definition[k].m_description);
         }
     }
@@ -109,18 +126,21 @@ void CompoundSprite::ChainNextAnimation(CompoundSpriteAnimationDefinition const*
 
 void CompoundSprite::GetCullSize(b2Vec2& minCorner, b2Vec2& maxCorner, b2Vec2& centreOffset)
 {
-    if (m_cullSizeChanged) {
+    if (m_cullSizeChanged)
+    {
         float minX = 3.4028235e38f;
         float minY = 3.4028235e38f;
         float maxX = -3.4028235e38f;
         float maxY = -3.4028235e38f;
-        for (CompoundSpriteLayer const* layer : m_layers) {
+        for (CompoundSpriteLayer const* layer : m_layers)
+        {
             AdvancedSprite_c const& sprite = *layer->GetSprite();
             Stage::Rect const& rect = sprite.GetRegion();
             float hx = rect.size.width * 0.5f * sprite.getScaleX();
             float hy = rect.size.height * 0.5f * sprite.getScaleY();
             float const rotation = sprite.getRotation();
-            if (rotation != 0.0f) {
+            if (rotation != 0.0f)
+            {
                 float const radians = -(rotation * 0.017453292f);
                 b2Vec2 const p = Maths::RotateInRadians(b2Vec2(hx, hy), radians);
                 b2Vec2 const q = Maths::RotateInRadians(b2Vec2(hx, -hy), radians);

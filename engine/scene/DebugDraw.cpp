@@ -15,13 +15,30 @@
 #include "platform/stage/Layer.h"
 #include "platform/stage/Primitives.h"
 
-namespace Engine::Debug {
+namespace Engine::Debug
+{
 
 char const* const DEBUG_DISPLAY_MODE_NAMES[kDebugDisplayModeCount] = {
-    "Off",           "FPS",          "Memory",        "Player Info",     "Player Anim Info",
-    "Player Hits Info", "Particle Count", "Tilt Graphs", "Sprite Points", "Specific Sprite Points",
-    "Coloured States", "Touch",      "Gesture",       "Physics",         "Culling",
-    "Player Debug",  "Play Space",   "Grid",          "Navigation",      "Camera",
+    "Off",
+    "FPS",
+    "Memory",
+    "Player Info",
+    "Player Anim Info",
+    "Player Hits Info",
+    "Particle Count",
+    "Tilt Graphs",
+    "Sprite Points",
+    "Specific Sprite Points",
+    "Coloured States",
+    "Touch",
+    "Gesture",
+    "Physics",
+    "Culling",
+    "Player Debug",
+    "Play Space",
+    "Grid",
+    "Navigation",
+    "Camera",
 };
 
 std::string DebugDraw_c::m_currentDrawLayerName = DebugDraw_c::DefaultLayerName;
@@ -30,20 +47,29 @@ float DebugDraw_c::m_debugDrawRatio = 1.0f;
 bool DebugDraw_c::m_isInSafePlaceToRender = false;
 std::map<DrawLayerKey_s, DebugGraphicsDrawNode*> DebugDraw_c::m_itemNodes;
 
-namespace {
+namespace
+{
 constexpr float kPi = 3.14159265f;
 
-Stage::Vec2 Scaled(b2Vec2 const& v, float ratio) { return Stage::Vec2{v.x * ratio, v.y * ratio}; }
+Stage::Vec2 Scaled(b2Vec2 const& v, float ratio)
+{
+    return Stage::Vec2{v.x * ratio, v.y * ratio};
+}
 
-void UseColour(Stage::Color4F const& c) { Stage::Primitives::SetColour(c.r, c.g, c.b, c.a); }
+void UseColour(Stage::Color4F const& c)
+{
+    Stage::Primitives::SetColour(c.r, c.g, c.b, c.a);
+}
 
 // Filled sector up to 180 degrees: 17 arc points from direction - width / 2, then the centre.
 void FillSector(b2Vec2 const& centre, float radius, float direction, float width, float ratio, float z)
 {
     Stage::Vec2 points[18];
-    for (int i = 0; i <= 16; ++i) {
+    for (int i = 0; i <= 16; ++i)
+    {
         float const angle = (direction - width / 2.0f + static_cast<float>(i) * width / 16.0f) * kPi / 180.0f;
-        points[i] = Scaled(b2Vec2(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)), ratio);
+        points[i] =
+            Scaled(b2Vec2(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)), ratio);
     }
     points[17] = Scaled(centre, ratio);
     Stage::Primitives::DrawSolidPolygon(points, z);
@@ -60,7 +86,8 @@ std::uint32_t Bits(float value)
 void ReportUnknownLayer(std::string const& name)
 {
     static std::unordered_set<std::string> s_reported;
-    if (s_reported.insert(name).second) {
+    if (s_reported.insert(name).second)
+    {
         DebugPrintf("DebugDraw: no drawing layer named '%s', its shapes are dropped\n", name.c_str());
     }
 }
@@ -84,13 +111,16 @@ void DebugDrawSolidCircle::draw()
     float const ratio = DebugDraw_c::GetDebugDrawRatio();
     UseColour(m_colour);
     Stage::Vec2 rim[16];
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 16; ++i)
+    {
         float const angle = static_cast<float>(i) * 0.3926991f;
         rim[i] = Scaled(m_centre + m_radius * b2Vec2(std::cos(angle), std::sin(angle)), ratio);
     }
     Stage::Primitives::DrawSolidPolygon(rim, m_vertexZ);
-    if (m_axis.x != 0.0f || m_axis.y != 0.0f) {
-        Stage::Primitives::DrawLine(Scaled(m_centre, ratio), Scaled(m_centre + m_radius * m_axis, ratio), m_vertexZ);
+    if (m_axis.x != 0.0f || m_axis.y != 0.0f)
+    {
+        Stage::Primitives::DrawLine(Scaled(m_centre, ratio), Scaled(m_centre + m_radius * m_axis, ratio),
+                                    m_vertexZ);
     }
 }
 
@@ -98,7 +128,8 @@ void DebugDrawSolidSector::draw()
 {
     float const ratio = DebugDraw_c::GetDebugDrawRatio();
     UseColour(m_colour);
-    if (m_width > 180.0f) {
+    if (m_width > 180.0f)
+    {
         float const rest = (m_width - 180.0f) / 2.0f;
         float const side = 90.0f + (m_width - 180.0f) / 4.0f;
         FillSector(m_centre, m_radius, m_direction, 180.0f, ratio, m_vertexZ);
@@ -116,13 +147,18 @@ DebugDrawPolygon::DebugDrawPolygon(float ratio, Stage::Color4F const& colour, fl
     std::memcpy(static_cast<void*>(m_points), points, sizeof(b2Vec2) * static_cast<std::size_t>(count));
 }
 
-DebugDrawPolygon::~DebugDrawPolygon() { delete[] m_points; }
+DebugDrawPolygon::~DebugDrawPolygon()
+{
+    delete[] m_points;
+}
 
-namespace {
+namespace
+{
 std::vector<Stage::Vec2> ScaledPoints(b2Vec2 const* points, int count)
 {
     std::vector<Stage::Vec2> scaled(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         scaled[static_cast<std::size_t>(i)] = Scaled(points[i], DebugDraw_c::GetDebugDrawRatio());
     }
     return scaled;
@@ -172,7 +208,8 @@ void DebugDrawAABB::draw()
 
 bool DrawLayerKey_s::operator<(DrawLayerKey_s const& other) const
 {
-    if (m_name != other.m_name) {
+    if (m_name != other.m_name)
+    {
         return m_name < other.m_name;
     }
     return static_cast<std::int32_t>(Bits(m_z)) < static_cast<std::int32_t>(Bits(other.m_z));
@@ -182,7 +219,8 @@ bool DrawLayerKey_s::operator<(DrawLayerKey_s const& other) const
 
 DebugGraphicsDrawNode::~DebugGraphicsDrawNode()
 {
-    for (DebugDrawItem* item : m_queue) {
+    for (DebugDrawItem* item : m_queue)
+    {
         delete item;
     }
 }
@@ -194,21 +232,24 @@ void DebugGraphicsDrawNode::draw()
     Stage::Primitives::BindNoTexture();
     std::vector<DebugDrawItem*> queue;
     queue.swap(m_queue); // shapes requested while rendering are drawn at once, never queued here
-    for (DebugDrawItem* item : queue) {
+    for (DebugDrawItem* item : queue)
+    {
         DebugDraw_c::m_debugDrawRatio = item->m_ratio;
         item->draw();
         DebugDraw_c::m_debugDrawRatio = 1.0f;
         delete item;
     }
     DebugDraw_c::m_isInSafePlaceToRender = false;
-    if (!queue.empty()) {
+    if (!queue.empty())
+    {
         return;
     }
     // A frame without shapes for this layer: leave the scene and the registry; the pool ends the
     // registry's reference after this walk.
     auto const found = DebugDraw_c::m_itemNodes.find(DrawLayerKey_s{m_layerName, m_layerZ});
     removeFromParent();
-    if (found != DebugDraw_c::m_itemNodes.end() && found->second == this) {
+    if (found != DebugDraw_c::m_itemNodes.end() && found->second == this)
+    {
         DebugDraw_c::m_itemNodes.erase(found);
         Autorelease();
     }
@@ -222,7 +263,8 @@ DebugGraphicsDrawNode* DebugDraw_c::GetDrawNode(std::string const& name, float z
 
 void DebugDraw_c::Queue(DebugDrawItem* item)
 {
-    if (m_isInSafePlaceToRender) {
+    if (m_isInSafePlaceToRender)
+    {
         float const saved = m_debugDrawRatio;
         item->draw();
         m_debugDrawRatio = saved;
@@ -231,15 +273,18 @@ void DebugDraw_c::Queue(DebugDrawItem* item)
     }
     DrawLayerKey_s key{m_currentDrawLayerName, m_currentDrawLayerZ};
     auto found = m_itemNodes.find(key);
-    if (found == m_itemNodes.end()) {
+    if (found == m_itemNodes.end())
+    {
         LayerDesc* layer = LayerManager::Instance().GetLayer(m_currentDrawLayerName);
-        if (layer == nullptr || layer->m_node == nullptr) {
+        if (layer == nullptr || layer->m_node == nullptr)
+        {
             ReportUnknownLayer(m_currentDrawLayerName);
             delete item;
             return;
         }
         auto* node = new DebugGraphicsDrawNode(m_currentDrawLayerName, m_currentDrawLayerZ);
-        if (!layer->m_node->addChild(node)) {
+        if (!layer->m_node->addChild(node))
+        {
             node->Release();
             delete item;
             return;
@@ -260,7 +305,8 @@ void DebugDraw_c::SetDrawLayer(std::string const& name, float z)
 void DebugDraw_c::SetDrawLayer(std::string const& name)
 {
     LayerDesc const* layer = LayerManager::Instance().GetLayer(name);
-    if (layer == nullptr) {
+    if (layer == nullptr)
+    {
         ReportUnknownLayer(name);
     }
     SetDrawLayer(name, layer != nullptr ? layer->m_vertexZ : 0.0f);
@@ -288,7 +334,8 @@ void DebugDraw_c::DrawCircle(b2Vec2 const& centre, float radius, Stage::Color4F 
     Queue(new DebugDrawCircle(m_debugDrawRatio, colour, m_currentDrawLayerZ, centre, radius));
 }
 
-void DebugDraw_c::DrawSolidCircle(b2Vec2 const& centre, float radius, b2Vec2 const& axis, Stage::Color4F const& colour)
+void DebugDraw_c::DrawSolidCircle(b2Vec2 const& centre, float radius, b2Vec2 const& axis,
+                                  Stage::Color4F const& colour)
 {
     Queue(new DebugDrawSolidCircle(m_debugDrawRatio, colour, m_currentDrawLayerZ, centre, radius, axis));
 }
@@ -301,12 +348,14 @@ void DebugDraw_c::DrawSolidCircle(b2Vec2 const& centre, float radius, Stage::Col
 void DebugDraw_c::DrawSolidSector(b2Vec2 const& centre, float radius, float direction, float width,
                                   Stage::Color4F const& colour)
 {
-    Queue(new DebugDrawSolidSector(m_debugDrawRatio, colour, m_currentDrawLayerZ, centre, radius, direction, width));
+    Queue(new DebugDrawSolidSector(m_debugDrawRatio, colour, m_currentDrawLayerZ, centre, radius, direction,
+                                   width));
 }
 
 void DebugDraw_c::DrawPolygon(b2Vec2 const* points, int count, Stage::Color4F const& colour)
 {
-    if (points == nullptr || count < 2) {
+    if (points == nullptr || count < 2)
+    {
         DebugPrintf("DebugDraw: polygon of %d points not drawn\n", count);
         return;
     }
@@ -315,14 +364,16 @@ void DebugDraw_c::DrawPolygon(b2Vec2 const* points, int count, Stage::Color4F co
 
 void DebugDraw_c::DrawSolidPolygon(b2Vec2 const* points, int count, Stage::Color4F const& colour)
 {
-    if (points == nullptr || count < 3) {
+    if (points == nullptr || count < 3)
+    {
         DebugPrintf("DebugDraw: solid polygon of %d points not drawn\n", count);
         return;
     }
     Queue(new DebugDrawSolidPolygon(m_debugDrawRatio, colour, m_currentDrawLayerZ, points, count));
 }
 
-namespace {
+namespace
+{
 void RectangleCorners(b2Vec2 const& centre, float hw, float hh, float rotation, b2Vec2 (&corners)[4])
 {
     corners[0] = centre + Maths::RotateInDegrees(b2Vec2(-hw, hh), rotation);
@@ -365,25 +416,30 @@ void DebugDraw_c::DrawTransform(b2Transform const& transform)
 void DebugDraw_c::DrawSpline(b2Vec2 const* points, int count, Stage::Color4F const& colourFrom,
                              Stage::Color4F const& colourTo)
 {
-    if (points == nullptr || count < 1) {
+    if (points == nullptr || count < 1)
+    {
         DebugPrintf("DebugDraw: spline of %d points not drawn\n", count);
         return;
     }
     Maths::Spline2D spline;
     spline.m_controlPoints.assign(points, points + count);
     spline.ArclenTableBuild();
-    if (spline.m_arclenTable.empty()) {
+    if (spline.m_arclenTable.empty())
+    {
         return;
     }
     float const length = spline.m_arclenTable.back().length;
-    if (length > 0.0f) {
-        for (Maths::Spline::ArclenTableEntry& entry : spline.m_arclenTable) {
+    if (length > 0.0f)
+    {
+        for (Maths::Spline::ArclenTableEntry& entry : spline.m_arclenTable)
+        {
             entry.length /= length; // the whole curve has length 1
         }
     }
     auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
     float t = 0.0f;
-    for (int step = 0; step <= 100; ++step) {
+    for (int step = 0; step <= 100; ++step)
+    {
         float const k = std::fmin(std::fmax(t, 0.0f), 1.0f);
         Stage::Color4F const colour{lerp(colourFrom.r, colourTo.r, k), lerp(colourFrom.g, colourTo.g, k),
                                     lerp(colourFrom.b, colourTo.b, k), lerp(colourFrom.a, colourTo.a, k)};

@@ -17,21 +17,25 @@
 #include "engine/scene/DebugDrawItems.h"
 #include "platform/stage/Types.h"
 
-namespace Stage {
+namespace Stage
+{
 class BitmapLabel;
 class Layer;
 class SpriteBatch;
 } // namespace Stage
 
-namespace Engine {
+namespace Engine
+{
 class LayerDesc;
 }
 
-namespace Engine::AdvancedSprite {
+namespace Engine::AdvancedSprite
+{
 class AdvancedSprite_c;
 }
 
-namespace Engine::Debug {
+namespace Engine::Debug
+{
 
 // The diagnostic view selector, 0 to 19 (defined with the frame tick).
 extern int DEBUG_DISPLAY_MODE;
@@ -39,19 +43,22 @@ constexpr int kDebugDisplayModeCount = 20;
 // The views' names for the debug menu, index = mode.
 extern char const* const DEBUG_DISPLAY_MODE_NAMES[kDebugDisplayModeCount];
 
-class DebugDraw_c {
+class DebugDraw_c
+{
 public:
     // A bitmap font: the point size it was made at, its ".fnt" descriptor and its page texture.
-    struct FontDescription {
+    struct FontDescription
+    {
         float m_size = 0.0f;
         std::string m_fntFile;
         std::string m_textureFile;
     };
 
     // The look of one drawn text. A vertex z equal to kUseLayerVertexZ takes the layer's.
-    struct TextStyle {
-        using CharacterCallback = std::function<void(int index, float& x, float& y, float& scaleX, float& scaleY,
-                                                     float& rotation)>;
+    struct TextStyle
+    {
+        using CharacterCallback =
+            std::function<void(int index, float& x, float& y, float& scaleX, float& scaleY, float& rotation)>;
         TextStyle(); // the layer "DebugGraphicsSS" and the debug font
 
         FontDescription m_font;
@@ -61,19 +68,19 @@ public:
         float m_lowerCaseXScale = 1.0f; // extra factors for the letters a to z
         float m_lowerCaseYScale = 1.0f;
         Stage::Color4F m_colour{1.0f, 1.0f, 1.0f, 1.0f};
-        int m_alignment = 3; // column = value mod 3, row = value div 3; above 8: no offset
+        int m_alignment = 3;          // column = value mod 3, row = value div 3; above 8: no offset
         LayerDesc* m_layer = nullptr; // borrowed: descriptions outlive every style
         int m_zOrder = 0;
         bool m_shadow = true;
         float m_shadowAlpha = 0.3f;
         float m_shadowOffsetX = -0.0026041667f; // in units of the narrower window side
         float m_shadowOffsetY = -0.0026041667f;
-        float m_rotation = 0.0f; // degrees, about the position
-        float m_visibleHalfWidth = -1.0f; // -1: no window; 0 draws nothing
+        float m_rotation = 0.0f;           // degrees, about the position
+        float m_visibleHalfWidth = -1.0f;  // -1: no window; 0 draws nothing
         float m_visibleHalfHeight = -1.0f; // 0 draws nothing; no other effect
-        Stage::Rect m_clipRect; // points; zero: no clipping
-        int m_scrollMode = 0; // 0 none, 1 shift, 2 wrap-around ticker
-        float m_scrollOffset = 0.0f; // the largest float centres the text
+        Stage::Rect m_clipRect;            // points; zero: no clipping
+        int m_scrollMode = 0;              // 0 none, 1 shift, 2 wrap-around ticker
+        float m_scrollOffset = 0.0f;       // the largest float centres the text
         float m_spaceWidthFactor = 1.0f;
         float m_letterSpacingFactor = 1.0f;
         float m_vertexZ = 3.4028235e38f;
@@ -111,7 +118,8 @@ public:
     static void DrawLine(b2Vec3 const& from, b2Vec3 const& to, Stage::Color4F const& colour);
     static void DrawPoint(b2Vec2 const& position, float value, Stage::Color4F const& colour);
     static void DrawCircle(b2Vec2 const& centre, float radius, Stage::Color4F const& colour);
-    static void DrawSolidCircle(b2Vec2 const& centre, float radius, b2Vec2 const& axis, Stage::Color4F const& colour);
+    static void DrawSolidCircle(b2Vec2 const& centre, float radius, b2Vec2 const& axis,
+                                Stage::Color4F const& colour);
     static void DrawSolidCircle(b2Vec2 const& centre, float radius, Stage::Color4F const& colour);
     static void DrawSolidSector(b2Vec2 const& centre, float radius, float direction, float width,
                                 Stage::Color4F const& colour);
@@ -140,9 +148,10 @@ public:
     // Clips the normal-blend batch of that texture on that layer and z key; rectangle in points.
     static void SetScissor(Stage::Rect const& rectangle, std::string const& texturePath, LayerDesc* layer,
                            int zOrder, float vertexZ);
-    static void SetScissor(Stage::Rect const& rectangle, FontDescription const& font, LayerDesc* layer, int zOrder,
-                           float vertexZ);
-    static void RemoveScissor(std::string const& texturePath, Stage::Node* layerNode, int zKey, float vertexZ);
+    static void SetScissor(Stage::Rect const& rectangle, FontDescription const& font, LayerDesc* layer,
+                           int zOrder, float vertexZ);
+    static void RemoveScissor(std::string const& texturePath, Stage::Node* layerNode, int zKey,
+                              float vertexZ);
     static void RemoveScissor(std::string const& texturePath, LayerDesc* layer, int zKey, float vertexZ);
     static void RemoveAllScissors();
     static std::size_t GetScissorCount();
@@ -159,7 +168,8 @@ public:
     static void DrawText(float x, float y, TextStyle const& style, char const* format, ...)
         __attribute__((format(printf, 4, 5)));
     static void DrawText(float x, float y, char const* format, ...) __attribute__((format(printf, 3, 4)));
-    static void DrawText(b2Vec2 const& position, char const* format, ...) __attribute__((format(printf, 2, 3)));
+    static void DrawText(b2Vec2 const& position, char const* format, ...)
+        __attribute__((format(printf, 2, 3)));
     // The whole text as one bitmap-font label, without markup.
     static void DrawLabel(b2Vec2 const& position, TextStyle const& style, char const* format, ...)
         __attribute__((format(printf, 3, 4)));
@@ -178,7 +188,7 @@ public:
     static void ProcessStrings(float dt);
 
     // ---- text diagnostics ----
-    static std::size_t GetGlyphSpriteCount();   // pooled sprites
+    static std::size_t GetGlyphSpriteCount();    // pooled sprites
     static std::size_t GetGlyphSpritesCreated(); // sprites ever created for glyphs and icons
     static std::size_t GetTextCacheEntryCount();
     static std::string const& GetLastFormattedText();
@@ -201,7 +211,8 @@ private:
     static float m_debugDrawRatio;
     static bool m_isInSafePlaceToRender;
     static std::map<DrawLayerKey_s, DebugGraphicsDrawNode*> m_itemNodes; // one reference each
-    static std::unordered_map<std::string, std::unordered_map<BatchNodeKey, Stage::SpriteBatch*, BatchNodeKeyHasher>>
+    static std::unordered_map<std::string,
+                              std::unordered_map<BatchNodeKey, Stage::SpriteBatch*, BatchNodeKeyHasher>>
         m_batchNodes; // borrowed: the layers' nodes own the batches
     static std::unordered_map<std::pair<std::string, BatchNodeKey>, Stage::Rect, StringBatchNodeKeyPairHasher>
         m_scissorRectangles;

@@ -11,16 +11,19 @@
 
 #include "engine/scene/DebugDraw.h"
 
-namespace Stage {
+namespace Stage
+{
 class Sprite;
 }
 
-namespace Engine::Debug {
+namespace Engine::Debug
+{
 
-struct CharInfo {
+struct CharInfo
+{
     float m_x = 0.0f; // the sprite's position
     float m_y = 0.0f;
-    char m_character = 0; // '}' for an icon
+    char m_character = 0;  // '}' for an icon
     float m_xScale = 0.0f; // before the content scale factor
     int m_zOrder = 0;
     std::string m_iconName; // empty for a glyph
@@ -30,11 +33,13 @@ struct CharInfo {
     bool m_shadow = false;
     bool operator==(CharInfo const& other) const;
 };
-struct CharInfoHasher {
+struct CharInfoHasher
+{
     std::size_t operator()(CharInfo const& info) const;
 };
 
-struct SpatialTextCacheEntry {
+struct SpatialTextCacheEntry
+{
     std::string m_text;
     DebugDraw_c::TextStyle m_style;
     std::vector<CharInfo> m_chars; // in drawing order
@@ -43,7 +48,8 @@ struct SpatialTextCacheEntry {
     float m_y = 0.0f;
 };
 
-struct LabelSpatialTextCacheEntry {
+struct LabelSpatialTextCacheEntry
+{
     DebugDraw_c::TextStyle m_style;
     Stage::BitmapLabel* m_label = nullptr;       // one reference owned
     Stage::BitmapLabel* m_shadowLabel = nullptr; // one reference owned; null without shadow
@@ -56,15 +62,18 @@ struct LabelSpatialTextCacheEntry {
 
 // Markup parsed: the plain characters and the colour and size changes by character index. The first
 // entry of each list is at index 0; icons lists the names of the icon tokens in order.
-struct ColourChange_s {
+struct ColourChange_s
+{
     std::size_t m_index = 0;
     Stage::Color3B m_colour;
 };
-struct SizeChange_s {
+struct SizeChange_s
+{
     std::size_t m_index = 0;
     float m_factor = 1.0f;
 };
-struct ParsedText_s {
+struct ParsedText_s
+{
     std::string m_chars;
     std::vector<ColourChange_s> m_colours;
     std::vector<SizeChange_s> m_sizes;
@@ -77,12 +86,14 @@ ParsedText_s ParseMarkup(std::string const& text, Stage::Color3B startColour, bo
 // Alignment offset of a text W wide and H high (Glyph positions are their centres).
 b2Vec2 AlignmentOffset(int alignment, float width, float height);
 
-struct TextIcon_s {
+struct TextIcon_s
+{
     AdvancedSprite::AdvancedSprite_c* m_sprite = nullptr; // owned (one reference); null: empty entry
     float m_framesPerSecond = 0.0f;
 };
 
-struct TextTables_s {
+struct TextTables_s
+{
     TextTables_s() = default;
     TextTables_s(TextTables_s const&) = delete;
     TextTables_s& operator=(TextTables_s const&) = delete;

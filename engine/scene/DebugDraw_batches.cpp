@@ -14,7 +14,8 @@
 #include "platform/stage/SpriteBatch.h"
 #include "platform/stage/TextureCache.h"
 
-namespace Engine::Debug {
+namespace Engine::Debug
+{
 
 std::unordered_map<std::string, std::unordered_map<BatchNodeKey, Stage::SpriteBatch*, BatchNodeKeyHasher>>
     DebugDraw_c::m_batchNodes;
@@ -23,8 +24,8 @@ std::unordered_map<std::pair<std::string, BatchNodeKey>, Stage::Rect, StringBatc
 
 bool BatchNodeKey::operator==(BatchNodeKey const& other) const
 {
-    return m_layerNode == other.m_layerNode && m_zKey == other.m_zKey && m_blendSource == other.m_blendSource &&
-           m_blendDestination == other.m_blendDestination;
+    return m_layerNode == other.m_layerNode && m_zKey == other.m_zKey &&
+           m_blendSource == other.m_blendSource && m_blendDestination == other.m_blendDestination;
 }
 
 std::size_t BatchNodeKeyHasher::operator()(BatchNodeKey const& key) const
@@ -45,10 +46,12 @@ int DebugDraw_c::GetZKey(int zOrder, float vertexZ)
     // Worked out in 64 bits: deep layers (|z| above 16383) would overflow an int.
     double const depth = std::isfinite(vertexZ) ? std::trunc(static_cast<double>(vertexZ)) : 0.0;
     double const key = static_cast<double>(zOrder) + depth * 65536.0 + 1073709055.0;
-    if (key > static_cast<double>(INT_MAX)) {
+    if (key > static_cast<double>(INT_MAX))
+    {
         return INT_MAX;
     }
-    if (key < static_cast<double>(INT_MIN)) {
+    if (key < static_cast<double>(INT_MIN))
+    {
         return INT_MIN;
     }
     return static_cast<int>(key);
@@ -56,7 +59,8 @@ int DebugDraw_c::GetZKey(int zOrder, float vertexZ)
 
 float DebugDraw_c::ResolveVertexZ(LayerDesc const* layer, float vertexZ)
 {
-    if (vertexZ != kUseLayerVertexZ) {
+    if (vertexZ != kUseLayerVertexZ)
+    {
         return vertexZ;
     }
     return layer != nullptr ? layer->m_vertexZ : 0.0f;
@@ -65,7 +69,8 @@ float DebugDraw_c::ResolveVertexZ(LayerDesc const* layer, float vertexZ)
 Stage::SpriteBatch* DebugDraw_c::FindBatch(std::string const& texturePath, BatchNodeKey const& key)
 {
     auto const texture = m_batchNodes.find(texturePath);
-    if (texture == m_batchNodes.end()) {
+    if (texture == m_batchNodes.end())
+    {
         return nullptr;
     }
     auto const batch = texture->second.find(key);
@@ -74,22 +79,26 @@ Stage::SpriteBatch* DebugDraw_c::FindBatch(std::string const& texturePath, Batch
 
 Stage::SpriteBatch* DebugDraw_c::GetOrCreateBatch(std::string const& texturePath, BatchNodeKey const& key)
 {
-    if (Stage::SpriteBatch* found = FindBatch(texturePath, key)) {
+    if (Stage::SpriteBatch* found = FindBatch(texturePath, key))
+    {
         return found;
     }
-    if (key.m_layerNode == nullptr) {
+    if (key.m_layerNode == nullptr)
+    {
         DebugPrintf("DebugDraw: no layer node for a batch of '%s'\n", texturePath.c_str());
         return nullptr;
     }
     Stage::Texture* texture = Stage::TextureCache::Instance().AddImage(texturePath);
     Stage::SpriteBatch* batch = Stage::SpriteBatch::FromTexture(texture, BatchCapacity);
-    if (batch == nullptr) {
+    if (batch == nullptr)
+    {
         DebugPrintf("DebugDraw: no batch for texture '%s'\n", texturePath.c_str());
         return nullptr;
     }
     batch->SetBlend(Stage::BlendFunc{static_cast<std::uint32_t>(key.m_blendSource),
                                      static_cast<std::uint32_t>(key.m_blendDestination)});
-    if (!key.m_layerNode->addChild(batch, key.m_zKey)) {
+    if (!key.m_layerNode->addChild(batch, key.m_zKey))
+    {
         return nullptr; // the autoreleased batch goes with the pool
     }
     m_batchNodes[texturePath][key] = batch;
@@ -99,29 +108,35 @@ Stage::SpriteBatch* DebugDraw_c::GetOrCreateBatch(std::string const& texturePath
 void DebugDraw_c::SetScissor(Stage::Rect const& rectangle, std::string const& texturePath, LayerDesc* layer,
                              int zOrder, float vertexZ)
 {
-    if (layer == nullptr || layer->m_node == nullptr) {
+    if (layer == nullptr || layer->m_node == nullptr)
+    {
         DebugPrintf("DebugDraw: scissor for '%s' on a missing layer\n", texturePath.c_str());
         return;
     }
     BatchNodeKey const key{layer->m_node, GetZKey(zOrder, ResolveVertexZ(layer, vertexZ)),
-                           static_cast<int>(Stage::Blend::SrcAlpha), static_cast<int>(Stage::Blend::OneMinusSrcAlpha)};
+                           static_cast<int>(Stage::Blend::SrcAlpha),
+                           static_cast<int>(Stage::Blend::OneMinusSrcAlpha)};
     Stage::SpriteBatch* batch = GetOrCreateBatch(texturePath, key);
-    if (batch == nullptr) {
+    if (batch == nullptr)
+    {
         return;
     }
     float const scale = Stage::SceneRunner::Instance().GetContentScaleFactor();
     Stage::Rect const pixels{Stage::Vec2{rectangle.origin.x * scale, rectangle.origin.y * scale},
                              Stage::Size{rectangle.size.width * scale, rectangle.size.height * scale}};
     batch->SetClipRect(pixels);
-    if (rectangle.size.width == 0.0f || rectangle.size.height == 0.0f) {
+    if (rectangle.size.width == 0.0f || rectangle.size.height == 0.0f)
+    {
         m_scissorRectangles.erase(std::make_pair(texturePath, key));
-    } else {
+    }
+    else
+    {
         m_scissorRectangles[std::make_pair(texturePath, key)] = rectangle;
     }
 }
 
-void DebugDraw_c::SetScissor(Stage::Rect const& rectangle, FontDescription const& font, LayerDesc* layer, int zOrder,
-                             float vertexZ)
+void DebugDraw_c::SetScissor(Stage::Rect const& rectangle, FontDescription const& font, LayerDesc* layer,
+                             int zOrder, float vertexZ)
 {
     SetScissor(rectangle, font.m_textureFile, layer, zOrder, vertexZ);
 }
@@ -130,7 +145,8 @@ void DebugDraw_c::RemoveScissor(std::string const& texturePath, Stage::Node* lay
 {
     BatchNodeKey const key{layerNode, zKey, static_cast<int>(Stage::Blend::SrcAlpha),
                            static_cast<int>(Stage::Blend::OneMinusSrcAlpha)};
-    if (Stage::SpriteBatch* batch = FindBatch(texturePath, key)) {
+    if (Stage::SpriteBatch* batch = FindBatch(texturePath, key))
+    {
         batch->SetClipRect(Stage::Rect{});
     }
 }
@@ -142,17 +158,22 @@ void DebugDraw_c::RemoveScissor(std::string const& texturePath, LayerDesc* layer
 
 void DebugDraw_c::RemoveAllScissors()
 {
-    for (auto const& [key, rectangle] : m_scissorRectangles) {
+    for (auto const& [key, rectangle] : m_scissorRectangles)
+    {
         RemoveScissor(key.first, key.second.m_layerNode, key.second.m_zKey, 0.0f);
     }
 }
 
-std::size_t DebugDraw_c::GetScissorCount() { return m_scissorRectangles.size(); }
+std::size_t DebugDraw_c::GetScissorCount()
+{
+    return m_scissorRectangles.size();
+}
 
 std::size_t DebugDraw_c::GetBatchCount()
 {
     std::size_t count = 0;
-    for (auto const& [path, batches] : m_batchNodes) {
+    for (auto const& [path, batches] : m_batchNodes)
+    {
         count += batches.size();
     }
     return count;
@@ -160,7 +181,8 @@ std::size_t DebugDraw_c::GetBatchCount()
 
 void DebugDraw_c::CleanUpLayerNodes()
 {
-    for (auto& [key, node] : m_itemNodes) {
+    for (auto& [key, node] : m_itemNodes)
+    {
         node->removeFromParent();
         node->Release();
     }

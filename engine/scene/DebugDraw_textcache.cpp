@@ -14,9 +14,11 @@
 #include "platform/stage/BitmapLabel.h"
 #include "platform/stage/SpriteBatch.h"
 
-namespace Engine::Debug {
+namespace Engine::Debug
+{
 
-DebugDraw_c::FontDescription const DebugFont{24.0f, "Shared/Fonts/Arial@24.fnt", "Shared/Fonts/Arial@24_0.png"};
+DebugDraw_c::FontDescription const DebugFont{24.0f, "Shared/Fonts/Arial@24.fnt",
+                                             "Shared/Fonts/Arial@24_0.png"};
 
 int DebugDraw_c::m_labelCacheFrame = 0;
 std::string DebugDraw_c::m_charactersToCache = "A";
@@ -26,8 +28,10 @@ int DebugDraw_c::m_textClock = 0;
 
 TextTables_s::~TextTables_s()
 {
-    for (auto& [path, labels] : m_fonts) {
-        for (auto& [character, label] : labels) {
+    for (auto& [path, labels] : m_fonts)
+    {
+        for (auto& [character, label] : labels)
+        {
             label->Release();
         }
     }
@@ -39,11 +43,15 @@ TextTables_s& Tables()
     return s_tables;
 }
 
-void* FrameMark(int frame) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(frame) + 1); }
+void* FrameMark(int frame)
+{
+    return reinterpret_cast<void*>(static_cast<std::intptr_t>(frame) + 1);
+}
 
 // ---- styles ----
 
-DebugDraw_c::TextStyle::TextStyle() : m_font(DebugFont), m_layer(LayerManager::Instance().GetLayer("DebugGraphicsSS"))
+DebugDraw_c::TextStyle::TextStyle()
+    : m_font(DebugFont), m_layer(LayerManager::Instance().GetLayer("DebugGraphicsSS"))
 {
 }
 
@@ -53,21 +61,22 @@ bool DebugDraw_c::TextStyle::operator==(TextStyle const& o) const
            m_yScale == o.m_yScale && m_lowerCaseXScale == o.m_lowerCaseXScale &&
            m_lowerCaseYScale == o.m_lowerCaseYScale && m_alignment == o.m_alignment && m_layer == o.m_layer &&
            m_zOrder == o.m_zOrder && m_shadow == o.m_shadow && m_shadowAlpha == o.m_shadowAlpha &&
-           m_shadowOffsetX == o.m_shadowOffsetX && m_shadowOffsetY == o.m_shadowOffsetY && m_rotation == o.m_rotation &&
-           m_visibleHalfWidth == o.m_visibleHalfWidth && m_visibleHalfHeight == o.m_visibleHalfHeight &&
-           m_scrollMode == o.m_scrollMode && m_scrollOffset == o.m_scrollOffset &&
-           m_spaceWidthFactor == o.m_spaceWidthFactor && m_letterSpacingFactor == o.m_letterSpacingFactor &&
-           m_blendFunc == o.m_blendFunc;
+           m_shadowOffsetX == o.m_shadowOffsetX && m_shadowOffsetY == o.m_shadowOffsetY &&
+           m_rotation == o.m_rotation && m_visibleHalfWidth == o.m_visibleHalfWidth &&
+           m_visibleHalfHeight == o.m_visibleHalfHeight && m_scrollMode == o.m_scrollMode &&
+           m_scrollOffset == o.m_scrollOffset && m_spaceWidthFactor == o.m_spaceWidthFactor &&
+           m_letterSpacingFactor == o.m_letterSpacingFactor && m_blendFunc == o.m_blendFunc;
 }
 
 bool DebugDraw_c::TextStyle::IsEqualOtherThanSimpleThings(TextStyle const& o) const
 {
     return m_alignment == o.m_alignment && m_visibleHalfWidth == o.m_visibleHalfWidth &&
            m_visibleHalfHeight == o.m_visibleHalfHeight && m_font.m_fntFile == o.m_font.m_fntFile &&
-           m_shadow == o.m_shadow && m_layer == o.m_layer && m_scrollMode == o.m_scrollMode && m_size == o.m_size &&
-           m_lowerCaseXScale == o.m_lowerCaseXScale && m_lowerCaseYScale == o.m_lowerCaseYScale &&
-           m_spaceWidthFactor == o.m_spaceWidthFactor && m_letterSpacingFactor == o.m_letterSpacingFactor &&
-           m_blendFunc == o.m_blendFunc && m_zOrder == o.m_zOrder;
+           m_shadow == o.m_shadow && m_layer == o.m_layer && m_scrollMode == o.m_scrollMode &&
+           m_size == o.m_size && m_lowerCaseXScale == o.m_lowerCaseXScale &&
+           m_lowerCaseYScale == o.m_lowerCaseYScale && m_spaceWidthFactor == o.m_spaceWidthFactor &&
+           m_letterSpacingFactor == o.m_letterSpacingFactor && m_blendFunc == o.m_blendFunc &&
+           m_zOrder == o.m_zOrder;
 }
 
 bool CharInfo::operator==(CharInfo const& o) const
@@ -86,7 +95,8 @@ std::size_t CharInfoHasher::operator()(CharInfo const& info) const
     mix(std::hash<float>()(info.m_xScale));
     mix(static_cast<std::size_t>(info.m_zOrder));
     mix(std::hash<std::string>()(info.m_iconName));
-    mix((static_cast<std::size_t>(info.m_red) << 16) | (static_cast<std::size_t>(info.m_green) << 8) | info.m_blue);
+    mix((static_cast<std::size_t>(info.m_red) << 16) | (static_cast<std::size_t>(info.m_green) << 8) |
+        info.m_blue);
     mix(info.m_shadow ? 1u : 0u);
     return h;
 }
@@ -97,12 +107,15 @@ std::map<char, Stage::BitmapLabel*> const& DebugDraw_c::CacheFont(FontDescriptio
                                                                   std::string const& characters)
 {
     std::map<char, Stage::BitmapLabel*>& table = Tables().m_fonts[font.m_fntFile];
-    for (char const c : characters) {
-        if (c == '}' || table.find(c) != table.end()) {
+    for (char const c : characters)
+    {
+        if (c == '}' || table.find(c) != table.end())
+        {
             continue;
         }
         Stage::BitmapLabel* label = Stage::BitmapLabel::create(std::string(1, c), font.m_fntFile);
-        if (label == nullptr) {
+        if (label == nullptr)
+        {
             DebugPrintf("DebugDraw: no label for '%c' of font '%s'\n", c, font.m_fntFile.c_str());
             continue;
         }
@@ -112,12 +125,16 @@ std::map<char, Stage::BitmapLabel*> const& DebugDraw_c::CacheFont(FontDescriptio
     return table;
 }
 
-void DebugDraw_c::Initialise() { CacheFont(DebugFont, m_charactersToCache); }
+void DebugDraw_c::Initialise()
+{
+    CacheFont(DebugFont, m_charactersToCache);
+}
 
 void DebugDraw_c::RegisterIcon(std::string const& token, std::string const& spriteName, float framesPerSecond)
 {
     TextIcon_s& icon = Tables().m_icons[token];
-    if (icon.m_sprite != nullptr) {
+    if (icon.m_sprite != nullptr)
+    {
         icon.m_sprite->Release(); // the table's reference; the sprite's own life is the sprite layer's
     }
     // The table keeps its own reference: a scene release schedules every animated sprite's deletion,
@@ -134,7 +151,8 @@ void DebugDraw_c::RegisterIcon(std::string const& token, std::string const& spri
 AdvancedSprite::AdvancedSprite_c* DebugDraw_c::GetSpriteFromIconToken(std::string const& token)
 {
     std::string name = token;
-    if (!name.empty() && name.front() == '{') {
+    if (!name.empty() && name.front() == '{')
+    {
         name = name.size() >= 2 ? name.substr(1, name.size() - 2) : std::string();
     }
     return Tables().m_icons[name].m_sprite;
@@ -149,8 +167,12 @@ std::string DebugDraw_c::RGBToToken(Stage::Color3B colour)
 
 // ---- markup ----
 
-namespace {
-bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+namespace
+{
+bool IsHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 int HexPair(char high, char low)
 {
@@ -161,7 +183,8 @@ int HexPair(char high, char low)
 template <class Change, class Value>
 void RecordChange(std::vector<Change>& list, std::size_t index, Value value)
 {
-    if (index == 0) {
+    if (index == 0)
+    {
         list.front() = Change{0, value};
         return;
     }
@@ -174,53 +197,72 @@ ParsedText_s ParseMarkup(std::string const& text, Stage::Color3B startColour, bo
     ParsedText_s parsed;
     parsed.m_colours.push_back(ColourChange_s{0, startColour});
     parsed.m_sizes.push_back(SizeChange_s{0, 1.0f});
-    if (text.find_first_of("#^{") == std::string::npos) {
+    if (text.find_first_of("#^{") == std::string::npos)
+    {
         parsed.m_chars = text;
         return parsed;
     }
     parsed.m_chars.reserve(text.size());
     std::size_t const n = text.size();
     std::size_t i = 0;
-    while (i < n) {
+    while (i < n)
+    {
         char const c = text[i];
         if (c == '#' && i + 6 < n && IsHex(text[i + 1]) && IsHex(text[i + 2]) && IsHex(text[i + 3]) &&
-            IsHex(text[i + 4]) && IsHex(text[i + 5]) && IsHex(text[i + 6])) {
+            IsHex(text[i + 4]) && IsHex(text[i + 5]) && IsHex(text[i + 6]))
+        {
             Stage::Color3B const colour{static_cast<std::uint8_t>(HexPair(text[i + 1], text[i + 2])),
                                         static_cast<std::uint8_t>(HexPair(text[i + 3], text[i + 4])),
                                         static_cast<std::uint8_t>(HexPair(text[i + 5], text[i + 6]))};
             RecordChange(parsed.m_colours, parsed.m_chars.size(), colour);
             i += 7;
-        } else if (c == '^') {
+        }
+        else if (c == '^')
+        {
             // At most ten characters of number; an unclosed token ends after them (or at the end),
             // dropping the character that should have closed it.
             std::size_t j = i + 1;
-            while (j < n && j - (i + 1) < 10 && text[j] != '^') {
+            while (j < n && j - (i + 1) < 10 && text[j] != '^')
+            {
                 ++j;
             }
             std::string const number = text.substr(i + 1, j - (i + 1));
-            RecordChange(parsed.m_sizes, parsed.m_chars.size(), static_cast<float>(std::strtod(number.c_str(), nullptr)));
+            RecordChange(parsed.m_sizes, parsed.m_chars.size(),
+                         static_cast<float>(std::strtod(number.c_str(), nullptr)));
             i = j < n ? j + 1 : n;
-        } else if (c == '{') {
+        }
+        else if (c == '{')
+        {
             std::size_t j = i + 1;
-            while (j < n && j - (i + 1) < 100 && text[j] != '}') {
+            while (j < n && j - (i + 1) < 100 && text[j] != '}')
+            {
                 ++j;
             }
-            if (j < n && text[j] == '}') {
+            if (j < n && text[j] == '}')
+            {
                 std::string name = text.substr(i + 1, j - (i + 1));
-                if (registerIcons && Tables().m_icons.find(name) == Tables().m_icons.end()) {
+                if (registerIcons && Tables().m_icons.find(name) == Tables().m_icons.end())
+                {
                     DebugDraw_c::RegisterIcon(name, name, 30.0f);
                 }
                 parsed.m_icons.push_back(std::move(name));
                 i = j; // the '}' stays as the icon's placeholder
-            } else {
+            }
+            else
+            {
                 ++i; // no closing brace: what follows is ordinary text
             }
-        } else if (c == '\\') {
-            if (i + 1 < n) {
+        }
+        else if (c == '\\')
+        {
+            if (i + 1 < n)
+            {
                 parsed.m_chars.push_back(text[i + 1]);
             }
             i += 2;
-        } else {
+        }
+        else
+        {
             parsed.m_chars.push_back(c);
             ++i;
         }
@@ -230,7 +272,8 @@ ParsedText_s ParseMarkup(std::string const& text, Stage::Color3B startColour, bo
 
 b2Vec2 AlignmentOffset(int alignment, float width, float height)
 {
-    if (alignment < 0 || alignment > 8) {
+    if (alignment < 0 || alignment > 8)
+    {
         return b2Vec2(0.0f, 0.0f);
     }
     float const columns[3] = {0.0f, -width / 2.0f, -width};
@@ -245,15 +288,20 @@ void DebugDraw_c::ProcessStrings(float dt)
     TextTables_s& tables = Tables();
     int const frame = m_labelCacheFrame;
     m_textClock += static_cast<int>(dt * 256.0f);
-    for (auto text = tables.m_labelCache.begin(); text != tables.m_labelCache.end();) {
+    for (auto text = tables.m_labelCache.begin(); text != tables.m_labelCache.end();)
+    {
         std::vector<LabelSpatialTextCacheEntry>& entries = text->second;
-        for (auto entry = entries.begin(); entry != entries.end();) {
-            if (entry->m_frame == frame) {
+        for (auto entry = entries.begin(); entry != entries.end();)
+        {
+            if (entry->m_frame == frame)
+            {
                 ++entry;
                 continue;
             }
-            for (Stage::BitmapLabel* label : {entry->m_label, entry->m_shadowLabel}) {
-                if (label != nullptr) {
+            for (Stage::BitmapLabel* label : {entry->m_label, entry->m_shadowLabel})
+            {
+                if (label != nullptr)
+                {
                     label->removeFromParent();
                     label->Release();
                 }
@@ -262,36 +310,47 @@ void DebugDraw_c::ProcessStrings(float dt)
         }
         text = entries.empty() ? tables.m_labelCache.erase(text) : std::next(text);
     }
-    for (auto text = tables.m_textCache.begin(); text != tables.m_textCache.end();) {
-        std::erase_if(text->second, [frame](SpatialTextCacheEntry const& entry) { return entry.m_frame != frame; });
+    for (auto text = tables.m_textCache.begin(); text != tables.m_textCache.end();)
+    {
+        std::erase_if(text->second,
+                      [frame](SpatialTextCacheEntry const& entry) { return entry.m_frame != frame; });
         text = text->second.empty() ? tables.m_textCache.erase(text) : std::next(text);
     }
     void* const mark = FrameMark(frame);
-    for (auto texture = tables.m_pools.begin(); texture != tables.m_pools.end();) {
-        for (auto record = texture->second.begin(); record != texture->second.end();) {
-            std::erase_if(record->second, [&](Stage::Sprite* sprite) {
-                if (sprite->getUserData() == mark) {
-                    return false;
-                }
-                if (Stage::SpriteBatch* batch = sprite->GetBatch()) {
-                    batch->RemoveSprite(sprite);
-                    if (batch->getChildrenCount() == 0) {
-                        BatchNodeKey const key{batch->getParent(), batch->getZOrder(),
-                                               static_cast<int>(batch->GetBlend().src),
-                                               static_cast<int>(batch->GetBlend().dst)};
-                        auto const batches = m_batchNodes.find(texture->first);
-                        if (batches != m_batchNodes.end()) {
-                            batches->second.erase(key);
-                            if (batches->second.empty()) {
-                                m_batchNodes.erase(batches);
-                            }
-                        }
-                        batch->removeFromParent();
-                    }
-                }
-                sprite->Release();
-                return true;
-            });
+    for (auto texture = tables.m_pools.begin(); texture != tables.m_pools.end();)
+    {
+        for (auto record = texture->second.begin(); record != texture->second.end();)
+        {
+            std::erase_if(record->second,
+                          [&](Stage::Sprite* sprite)
+                          {
+                              if (sprite->getUserData() == mark)
+                              {
+                                  return false;
+                              }
+                              if (Stage::SpriteBatch* batch = sprite->GetBatch())
+                              {
+                                  batch->RemoveSprite(sprite);
+                                  if (batch->getChildrenCount() == 0)
+                                  {
+                                      BatchNodeKey const key{batch->getParent(), batch->getZOrder(),
+                                                             static_cast<int>(batch->GetBlend().src),
+                                                             static_cast<int>(batch->GetBlend().dst)};
+                                      auto const batches = m_batchNodes.find(texture->first);
+                                      if (batches != m_batchNodes.end())
+                                      {
+                                          batches->second.erase(key);
+                                          if (batches->second.empty())
+                                          {
+                                              m_batchNodes.erase(batches);
+                                          }
+                                      }
+                                      batch->removeFromParent();
+                                  }
+                              }
+                              sprite->Release();
+                              return true;
+                          });
             record = record->second.empty() ? texture->second.erase(record) : std::next(record);
         }
         texture = texture->second.empty() ? tables.m_pools.erase(texture) : std::next(texture);
@@ -302,19 +361,26 @@ void DebugDraw_c::ProcessStrings(float dt)
 void DebugDraw_c::ForgetTextSprites()
 {
     TextTables_s& tables = Tables();
-    for (auto& [path, records] : tables.m_pools) {
-        for (auto& [info, sprites] : records) {
-            for (Stage::Sprite* sprite : sprites) {
+    for (auto& [path, records] : tables.m_pools)
+    {
+        for (auto& [info, sprites] : records)
+        {
+            for (Stage::Sprite* sprite : sprites)
+            {
                 sprite->Release(); // the pool's reference; the batch's went with the scene
             }
         }
     }
     tables.m_pools.clear();
     tables.m_textCache.clear();
-    for (auto& [text, entries] : tables.m_labelCache) {
-        for (LabelSpatialTextCacheEntry& entry : entries) {
-            for (Stage::BitmapLabel* label : {entry.m_label, entry.m_shadowLabel}) {
-                if (label != nullptr) {
+    for (auto& [text, entries] : tables.m_labelCache)
+    {
+        for (LabelSpatialTextCacheEntry& entry : entries)
+        {
+            for (Stage::BitmapLabel* label : {entry.m_label, entry.m_shadowLabel})
+            {
+                if (label != nullptr)
+                {
                     label->Release();
                 }
             }
@@ -326,25 +392,34 @@ void DebugDraw_c::ForgetTextSprites()
 std::size_t DebugDraw_c::GetGlyphSpriteCount()
 {
     std::size_t count = 0;
-    for (auto const& [path, records] : Tables().m_pools) {
-        for (auto const& [info, sprites] : records) {
+    for (auto const& [path, records] : Tables().m_pools)
+    {
+        for (auto const& [info, sprites] : records)
+        {
             count += sprites.size();
         }
     }
     return count;
 }
 
-std::size_t DebugDraw_c::GetGlyphSpritesCreated() { return Tables().m_spritesCreated; }
+std::size_t DebugDraw_c::GetGlyphSpritesCreated()
+{
+    return Tables().m_spritesCreated;
+}
 
 std::size_t DebugDraw_c::GetTextCacheEntryCount()
 {
     std::size_t count = 0;
-    for (auto const& [text, entries] : Tables().m_textCache) {
+    for (auto const& [text, entries] : Tables().m_textCache)
+    {
         count += entries.size();
     }
     return count;
 }
 
-std::string const& DebugDraw_c::GetLastFormattedText() { return Tables().m_lastText; }
+std::string const& DebugDraw_c::GetLastFormattedText()
+{
+    return Tables().m_lastText;
+}
 
 } // namespace Engine::Debug

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
-namespace Engine::Effects {
+namespace Engine::Effects
+{
 
-class Effect_i {
+class Effect_i
+{
 public:
     virtual ~Effect_i() = default;
     // One frame; true when the effect is done (the manager then drops it, and deletes it when owned).

@@ -10,9 +10,11 @@
 #include "engine/scene/LayerManager.h"
 #include "platform/stage/Layer.h"
 
-namespace Engine::Effects {
+namespace Engine::Effects
+{
 
-namespace {
+namespace
+{
 constexpr char const* kFadeLayerName = "Fade";
 }
 
@@ -26,26 +28,31 @@ EffectsFade::EffectsFade(bool fadeUp, float duration, float delay, Stage::Color3
 Stage::ColourLayer* EffectsFade::GetFadeNode()
 {
     LayerDesc* layer = LayerManager::Instance().GetLayer(kFadeLayerName);
-    if (layer == nullptr || layer->m_node == nullptr) {
+    if (layer == nullptr || layer->m_node == nullptr)
+    {
         return nullptr;
     }
     return dynamic_cast<Stage::ColourLayer*>(layer->m_node);
 }
 
-EffectsFade* EffectsFade::Start(bool fadeUp, float duration, float delay, Stage::Color3B colour, Callback callback,
-                                void* userData)
+EffectsFade* EffectsFade::Start(bool fadeUp, float duration, float delay, Stage::Color3B colour,
+                                Callback callback, void* userData)
 {
     Game_c* scene = Game_c::m_currentScene.load(std::memory_order_acquire);
-    if (scene == nullptr) {
+    if (scene == nullptr)
+    {
         DebugPrintf("EFFECTS: no current scene; fade not started\n");
         return nullptr;
     }
     Stage::ColourLayer* node = GetFadeNode();
-    if (node != nullptr) {
+    if (node != nullptr)
+    {
         node->setColour(colour);
         node->setOpacity(fadeUp ? 255 : 0);
         node->setVisible(true);
-    } else {
+    }
+    else
+    {
         DebugPrintf("EFFECTS: no colour layer \"%s\"; the fade shows nothing\n", kFadeLayerName);
     }
     auto* fade = new EffectsFade(fadeUp, duration, delay, colour, callback, userData);
@@ -67,32 +74,41 @@ EffectsFade* EffectsFade::FadeDown(float duration, float delay, Stage::Color3B c
 
 bool EffectsFade::Tick(float dt)
 {
-    if (m_delay > 0.0f) {
+    if (m_delay > 0.0f)
+    {
         m_delay -= dt;
         return false;
     }
     float t = 1.0f;
-    if (m_duration > 0.0f) {
+    if (m_duration > 0.0f)
+    {
         m_elapsed = std::min(m_elapsed + dt, m_duration);
         t = m_elapsed / m_duration;
-    } else {
+    }
+    else
+    {
         m_elapsed = m_duration; // nothing to ramp: the end opacity at once
     }
     bool const finished = m_elapsed >= m_duration;
     Stage::ColourLayer* node = GetFadeNode();
-    if (m_fadeUp != 0) {
+    if (m_fadeUp != 0)
+    {
         t = 1.0f - t;
-        if (finished && node != nullptr) {
+        if (finished && node != nullptr)
+        {
             node->setVisible(false);
         }
     }
-    if (node != nullptr) {
+    if (node != nullptr)
+    {
         node->setOpacity(static_cast<std::uint8_t>(static_cast<int>(t * 255.0f)));
     }
-    if (!finished) {
+    if (!finished)
+    {
         return false;
     }
-    if (m_callback != nullptr) {
+    if (m_callback != nullptr)
+    {
         m_callback(m_userData);
     }
     return true;

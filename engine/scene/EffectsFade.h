@@ -6,13 +6,16 @@
 #include "engine/scene/Effect.h"
 #include "platform/stage/Types.h"
 
-namespace Stage {
+namespace Stage
+{
 class ColourLayer;
 }
 
-namespace Engine::Effects {
+namespace Engine::Effects
+{
 
-class EffectsFade : public Effect_i {
+class EffectsFade : public Effect_i
+{
 public:
     using Callback = void (*)(void* userData);
 
@@ -41,8 +44,8 @@ public:
     static Stage::ColourLayer* GetFadeNode();
 
 private:
-    static EffectsFade* Start(bool fadeUp, float duration, float delay, Stage::Color3B colour, Callback callback,
-                              void* userData);
+    static EffectsFade* Start(bool fadeUp, float duration, float delay, Stage::Color3B colour,
+                              Callback callback, void* userData);
 
     std::uint8_t m_fadeUp = 0;
     float m_duration = 0.0f;

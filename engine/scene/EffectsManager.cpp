@@ -14,9 +14,11 @@
 #include "engine/scene/EffectsParticleSystem.h"
 #include "engine/scene/ParticleSystemAdvancedSprite.h"
 
-namespace Engine::Effects {
+namespace Engine::Effects
+{
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kReserved = 256;
 constexpr int kParticleCountMode = 6;
@@ -41,7 +43,8 @@ EffectsManager::EffectsManager()
 
 void EffectsManager::AddEffect(Effect_i* effect)
 {
-    if (effect == nullptr) {
+    if (effect == nullptr)
+    {
         DebugPrintf("EFFECTS: null effect not added\n");
         return;
     }
@@ -50,7 +53,8 @@ void EffectsManager::AddEffect(Effect_i* effect)
 
 void EffectsManager::AddEffectThatTicksWhenPaused(Effect_i* effect)
 {
-    if (effect == nullptr) {
+    if (effect == nullptr)
+    {
         DebugPrintf("EFFECTS: null effect not added\n");
         return;
     }
@@ -59,7 +63,8 @@ void EffectsManager::AddEffectThatTicksWhenPaused(Effect_i* effect)
 
 void EffectsManager::RemoveEffect(Effect_i* effect)
 {
-    if (effect != nullptr && std::find(m_toDelete.begin(), m_toDelete.end(), effect) == m_toDelete.end()) {
+    if (effect != nullptr && std::find(m_toDelete.begin(), m_toDelete.end(), effect) == m_toDelete.end())
+    {
         m_toDelete.push_back(effect);
     }
 }
@@ -71,8 +76,10 @@ bool EffectsManager::EffectExists(Effect_i const* effect) const
 
 void EffectsManager::ApplyOffset(b2Vec2 const& offset)
 {
-    for (std::size_t i = 0; i < m_effects.size(); ++i) {
-        if (m_effects[i] != nullptr) {
+    for (std::size_t i = 0; i < m_effects.size(); ++i)
+    {
+        if (m_effects[i] != nullptr)
+        {
             m_effects[i]->ApplyOffset(offset);
         }
     }
@@ -81,15 +88,18 @@ void EffectsManager::ApplyOffset(b2Vec2 const& offset)
 void EffectsManager::TickAndDeleteIfDone(float dt, Effect_i*& slot)
 {
     Effect_i* effect = slot;
-    if (effect == nullptr) {
+    if (effect == nullptr)
+    {
         return;
     }
     // Read before the tick: a done effect that is not owned may have freed itself inside it.
     bool const notOwned = effect->m_notOwned != 0;
-    if (!effect->Tick(dt)) {
+    if (!effect->Tick(dt))
+    {
         return;
     }
-    if (!notOwned) {
+    if (!notOwned)
+    {
         RemoveEffect(effect);
     }
     slot = nullptr;
@@ -100,10 +110,12 @@ void EffectsManager::TickList(float dt, std::vector<Effect_i*>& list)
     // By position over the entries present at the start: additions land behind the end, and a
     // reallocation by an addition is harmless because the slot is re-read by index.
     std::size_t const count = list.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count; ++i)
+    {
         Effect_i* effect = list[i];
         TickAndDeleteIfDone(dt, effect);
-        if (effect == nullptr) {
+        if (effect == nullptr)
+        {
             list[i] = nullptr;
         }
     }
@@ -114,11 +126,13 @@ void EffectsManager::DeleteEffectsScheduledForDeleting()
     DropNulls(m_effects);
     DropNulls(m_effectsThatTickWhenPaused);
     // A deleted effect's destructor may remove further effects: walk by index and re-read the size.
-    for (std::size_t i = 0; i < m_toDelete.size(); ++i) {
+    for (std::size_t i = 0; i < m_toDelete.size(); ++i)
+    {
         Effect_i* effect = m_toDelete[i];
         DropEffect(m_effects, effect);
         DropEffect(m_effectsThatTickWhenPaused, effect);
-        if (effect->m_notOwned == 0) {
+        if (effect->m_notOwned == 0)
+        {
             delete effect;
         }
     }
@@ -128,7 +142,8 @@ void EffectsManager::DeleteEffectsScheduledForDeleting()
 void EffectsManager::Tick(float dt, bool paused)
 {
     DeleteEffectsScheduledForDeleting();
-    if (!paused) {
+    if (!paused)
+    {
         TickList(dt, m_effects);
     }
     TickList(dt, m_effectsThatTickWhenPaused);
@@ -139,20 +154,26 @@ void EffectsManager::Tick(float dt, bool paused)
 void EffectsManager::UpdateParticleCounters()
 {
     using PS = EffectsParticleSystem;
-    m_peaks.m_tickedParticleSystems = std::max(m_peaks.m_tickedParticleSystems, PS::m_totalTickedParticleSystems);
+    m_peaks.m_tickedParticleSystems =
+        std::max(m_peaks.m_tickedParticleSystems, PS::m_totalTickedParticleSystems);
     m_peaks.m_tickedParticles = std::max(m_peaks.m_tickedParticles, PS::m_totalTickedParticles);
-    m_peaks.m_culledParticleSystems = std::max(m_peaks.m_culledParticleSystems, PS::m_totalCulledParticleSystems);
+    m_peaks.m_culledParticleSystems =
+        std::max(m_peaks.m_culledParticleSystems, PS::m_totalCulledParticleSystems);
     m_peaks.m_spritesUpdated = std::max(m_peaks.m_spritesUpdated, PS::m_numSpritesUpdatedThisFrame);
     m_peaks.m_spritesCreated = std::max(m_peaks.m_spritesCreated, PS::m_numSpritesCreatedThisFrame);
 
-    if (Debug::DEBUG_DISPLAY_MODE == kParticleCountMode) {
+    if (Debug::DEBUG_DISPLAY_MODE == kParticleCountMode)
+    {
         using AdvancedSprite::AdvancedSprite_c;
         int visible = 0;
-        AdvancedSprite_c::ForEach([&visible](AdvancedSprite_c& sprite) {
-            if (sprite.isVisible() && sprite.GetOpacity() != 0) {
-                ++visible;
-            }
-        });
+        AdvancedSprite_c::ForEach(
+            [&visible](AdvancedSprite_c& sprite)
+            {
+                if (sprite.isVisible() && sprite.GetOpacity() != 0)
+                {
+                    ++visible;
+                }
+            });
         Debug::DebugDraw_c::DrawText(25.0f, 55.0f, "PtclSys:%d Ptcl:%d Cull:%d  Peak:%d %d %d  AS:%d(%d)",
                                      PS::m_totalTickedParticleSystems, PS::m_totalTickedParticles,
                                      PS::m_totalCulledParticleSystems, m_peaks.m_tickedParticleSystems,
@@ -178,21 +199,27 @@ void EffectsManager::ReleaseAll()
 {
     DeleteEffectsScheduledForDeleting();
     // Each round deletes at least one effect, so the loop ends; effects that refuse stay listed.
-    while (!m_effects.empty() || !m_effectsThatTickWhenPaused.empty() || !m_toDelete.empty()) {
+    while (!m_effects.empty() || !m_effectsThatTickWhenPaused.empty() || !m_toDelete.empty())
+    {
         DebugPrintf("size : %u TickWhenPaused : %u toDelete : %u\n", static_cast<unsigned>(m_effects.size()),
-                    static_cast<unsigned>(m_effectsThatTickWhenPaused.size()), static_cast<unsigned>(m_toDelete.size()));
+                    static_cast<unsigned>(m_effectsThatTickWhenPaused.size()),
+                    static_cast<unsigned>(m_toDelete.size()));
         bool anyAgreed = false;
-        for (std::vector<Effect_i*>* list : {&m_effects, &m_effectsThatTickWhenPaused}) {
-            for (std::size_t i = 0; i < list->size(); ++i) {
+        for (std::vector<Effect_i*>* list : {&m_effects, &m_effectsThatTickWhenPaused})
+        {
+            for (std::size_t i = 0; i < list->size(); ++i)
+            {
                 Effect_i* effect = (*list)[i];
-                if (effect != nullptr && effect->OnForcedRelease()) {
+                if (effect != nullptr && effect->OnForcedRelease())
+                {
                     RemoveEffect(effect);
                     anyAgreed = true;
                 }
             }
         }
         DeleteEffectsScheduledForDeleting();
-        if (!anyAgreed) {
+        if (!anyAgreed)
+        {
             m_effectsThatTickWhenPaused.clear();
             return;
         }

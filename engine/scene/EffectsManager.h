@@ -6,11 +6,13 @@
 
 #include <vector>
 
-namespace Engine::Effects {
+namespace Engine::Effects
+{
 
 class Effect_i;
 
-class EffectsManager {
+class EffectsManager
+{
 public:
     EffectsManager();
     // Frees the lists only: ReleaseAll releases the effects.
@@ -43,7 +45,8 @@ public:
     std::vector<Effect_i*> const& GetEffectsToDelete() const { return m_toDelete; }
 
     // Peaks of the per-frame particle counters, kept across frames.
-    struct Peaks_s {
+    struct Peaks_s
+    {
         int m_tickedParticleSystems = 0;
         int m_tickedParticles = 0;
         int m_culledParticleSystems = 0;

@@ -19,7 +19,8 @@
 #include "platform/stage/PropertyList.h"
 #include "platform/stage/SceneRunner.h"
 
-namespace Engine::Effects {
+namespace Engine::Effects
+{
 
 std::atomic<bool> EffectsParticleSystem::m_cacheIsSealed{false};
 std::unordered_map<std::string, std::string> EffectsParticleSystem::m_plistToTextureObjectName;
@@ -29,7 +30,8 @@ int EffectsParticleSystem::m_totalCulledParticleSystems = 0;
 int EffectsParticleSystem::m_numSpritesCreatedThisFrame = 0;
 int EffectsParticleSystem::m_numSpritesUpdatedThisFrame = 0;
 
-namespace {
+namespace
+{
 
 constexpr unsigned kLowMemory = 512;
 constexpr float kLowMemoryShare = 0.33f;
@@ -54,10 +56,12 @@ bool IsGamePaused()
 float MirrorAngle(float degrees)
 {
     float value = 180.0f - degrees;
-    while (value < -90.0f) {
+    while (value < -90.0f)
+    {
         value += 360.0f;
     }
-    while (value >= 270.0f) {
+    while (value >= 270.0f)
+    {
         value -= 360.0f;
     }
     return value;
@@ -93,7 +97,8 @@ void EffectsParticleSystem::Construct(LayerDesc* layer, int zOrder, float vertex
     m_cullRadius = kDefaultCullRadius;
     m_culled = 0;
     m_notOwned = 1; // the layer's node owns the system; the effects manager only ticks it
-    if (layer == nullptr || layer->m_node == nullptr) {
+    if (layer == nullptr || layer->m_node == nullptr)
+    {
         DebugPrintf("PARTICLES: layer '%s' has no node; the system keeps its own reference\n",
                     layer != nullptr ? layer->m_name.c_str() : "(null)");
         return;
@@ -104,7 +109,8 @@ void EffectsParticleSystem::Construct(LayerDesc* layer, int zOrder, float vertex
 
 void EffectsParticleSystem::ReleaseTextureSprite()
 {
-    if (m_textureSprite == nullptr) {
+    if (m_textureSprite == nullptr)
+    {
         return;
     }
     // The extra reference keeps the sprite readable even when a scene release already scheduled it.
@@ -117,10 +123,12 @@ Stage::PlistValue const* EffectsParticleSystem::GetParticleSystem(std::string co
 {
     std::lock_guard<std::mutex> lock(s_plistMutex);
     auto const found = PlistCache().find(name);
-    if (found != PlistCache().end()) {
+    if (found != PlistCache().end())
+    {
         return &found->second;
     }
-    if (m_cacheIsSealed.load()) {
+    if (m_cacheIsSealed.load())
+    {
         DebugPrintf("PARTICLES: cache sealed; '%s' is not in it\n", name.c_str());
         return nullptr;
     }
@@ -147,11 +155,13 @@ bool EffectsParticleSystem::LoadFromPlist(std::string const& name)
 {
     m_plistName = name;
     Stage::PlistValue const* dictionary = GetParticleSystem(name);
-    if (dictionary == nullptr || !initWithDictionary(*dictionary)) {
+    if (dictionary == nullptr || !initWithDictionary(*dictionary))
+    {
         DebugPrintf("PARTICLES: '%s' makes no particle system\n", name.c_str());
         return false;
     }
-    if (getEmitterMode() == Stage::EmitterMode::Gravity) {
+    if (getEmitterMode() == Stage::EmitterMode::Gravity)
+    {
         float const contentScale = Stage::SceneRunner::Instance().GetContentScaleFactor();
         float const f = contentScale != 0.0f ? Game_c::m_deviceScaleNarrowest / contentScale : 1.0f;
         setSpeed(getSpeed() * f);
@@ -164,20 +174,27 @@ bool EffectsParticleSystem::LoadFromPlist(std::string const& name)
 
 bool EffectsParticleSystem::initWithTotalParticles(unsigned numberOfParticles)
 {
-    unsigned const count = Game_c::m_deviceBaseMemory < kLowMemory
-                               ? static_cast<unsigned>(static_cast<float>(numberOfParticles) * kLowMemoryShare)
-                               : numberOfParticles;
-    if (!ParticleSystemAdvancedSprite::initWithTotalParticles(count)) {
+    unsigned const count =
+        Game_c::m_deviceBaseMemory < kLowMemory
+            ? static_cast<unsigned>(static_cast<float>(numberOfParticles) * kLowMemoryShare)
+            : numberOfParticles;
+    if (!ParticleSystemAdvancedSprite::initWithTotalParticles(count))
+    {
         return false;
     }
-    if (m_textureSprite == nullptr) {
+    if (m_textureSprite == nullptr)
+    {
         auto const known = m_plistToTextureObjectName.find(m_plistName);
-        if (known != m_plistToTextureObjectName.end()) {
+        if (known != m_plistToTextureObjectName.end())
+        {
             m_spriteName = known->second;
-        } else {
+        }
+        else
+        {
             std::string name = getTextureFileName();
             std::size_t const suffix = std::char_traits<char>::length(kPngSuffix);
-            if (name.size() >= suffix && name.compare(name.size() - suffix, suffix, kPngSuffix) == 0) {
+            if (name.size() >= suffix && name.compare(name.size() - suffix, suffix, kPngSuffix) == 0)
+            {
                 name.erase(name.size() - suffix);
             }
             m_spriteName = name;
@@ -199,9 +216,12 @@ void EffectsParticleSystem::SetTexture(std::string const& name)
     ++m_numSpritesCreatedThisFrame;
     setTexture(m_textureSprite->GetTexture());
     float const width = m_textureSprite->getContentSize().width;
-    if (width > 0.0f) {
+    if (width > 0.0f)
+    {
         m_sizeScale = Game_c::m_deviceScaleNarrowest / width;
-    } else {
+    }
+    else
+    {
         DebugPrintf("PARTICLES: sprite '%s' has no size; particles keep their own size\n", name.c_str());
         m_sizeScale = 1.0f;
     }
@@ -230,12 +250,15 @@ void EffectsParticleSystem::FlipX()
 
 void EffectsParticleSystem::SetOverallScale(float s)
 {
-    if (getEmitterMode() == Stage::EmitterMode::Radius) {
+    if (getEmitterMode() == Stage::EmitterMode::Radius)
+    {
         setStartRadius(getStartRadius() * s);
         setStartRadiusVar(getStartRadiusVar() * s);
         setEndRadius(getEndRadius() * s);
         setEndRadiusVar(getEndRadiusVar() * s);
-    } else {
+    }
+    else
+    {
         setGravity(Scaled(getGravity(), s));
         setSpeed(getSpeed() * s);
         setSpeedVar(getSpeedVar() * s);
@@ -247,16 +270,20 @@ void EffectsParticleSystem::SetOverallScale(float s)
 
 void EffectsParticleSystem::update(float dt)
 {
-    if (IsGamePaused() && m_ticksWhenPaused == 0) {
+    if (IsGamePaused() && m_ticksWhenPaused == 0)
+    {
         return;
     }
-    if (m_startDelay > 0.0f) {
+    if (m_startDelay > 0.0f)
+    {
         return;
     }
-    if (m_persistent != 0 && m_cacheEntry != nullptr) {
+    if (m_persistent != 0 && m_cacheEntry != nullptr)
+    {
         m_cacheEntry->m_persistent = 1;
     }
-    if (m_culled != 0) {
+    if (m_culled != 0)
+    {
         ++m_totalCulledParticleSystems;
         return;
     }
@@ -267,40 +294,48 @@ void EffectsParticleSystem::update(float dt)
 
 bool EffectsParticleSystem::Tick(float dt)
 {
-    if (!isActive() && getParticleCount() == 0) {
+    if (!isActive() && getParticleCount() == 0)
+    {
         RemoveFromLayer(); // frees the system: nothing of it is touched after
         return true;
     }
-    if (m_startDelay >= 0.0f) {
+    if (m_startDelay >= 0.0f)
+    {
         m_startDelay -= dt;
-        if (m_startDelay > 0.0f) {
+        if (m_startDelay > 0.0f)
+        {
             return false;
         }
         m_startDelay = 0.0f;
     }
     bool const worldSpace = m_layer != nullptr && m_layer->m_cameraMode == LayerDesc::CameraMode::WorldSpace;
-    if (worldSpace) {
+    if (worldSpace)
+    {
         Camera::Camera_c const* camera = Game_c::GetCurrentCamera();
         Stage::Vec2 const p = getPosition();
         b2Vec2 const position(p.x, p.y);
-        bool const culled =
-            camera != nullptr && !camera->IsWorldPositionOnScreenZ(position, m_cullRadius, m_layer->m_vertexZ);
-        if (culled && m_culled == 0) {
+        bool const culled = camera != nullptr &&
+                            !camera->IsWorldPositionOnScreenZ(position, m_cullRadius, m_layer->m_vertexZ);
+        if (culled && m_culled == 0)
+        {
             // Hidden and handed back to the free part of the entry, so that the sprites are shown
             // again one per live particle when the system comes back on screen.
             HideSpritesInUse();
             m_spritesInUse = 0;
         }
         m_culled = culled ? 1 : 0;
-        if (Debug::DEBUG_DISPLAY_MODE == kEffectsDebugMode) {
+        if (Debug::DEBUG_DISPLAY_MODE == kEffectsDebugMode)
+        {
             Debug::DebugDraw_c::SetDrawLayer(Debug::DebugDraw_c::DefaultLayerName, m_layer->m_vertexZ);
             Debug::DebugDraw_c::DrawCircle(position, m_cullRadius, Stage::Color4F{1.0f, 1.0f, 1.0f, 0.3f});
         }
     }
-    if (getDuration() == kDurationInfinity) {
+    if (getDuration() == kDurationInfinity)
+    {
         return false;
     }
-    if (m_culled != 0) {
+    if (m_culled != 0)
+    {
         RemoveFromLayer(); // frees the system: nothing of it is touched after
         return true;
     }
@@ -309,16 +344,20 @@ bool EffectsParticleSystem::Tick(float dt)
 
 void EffectsParticleSystem::RemoveFromLayer()
 {
-    if (getParent() != nullptr) {
+    if (getParent() != nullptr)
+    {
         removeFromParent(true); // the node's reference is normally the last
-    } else {
+    }
+    else
+    {
         Release(); // never placed in a node: the creator's reference is the last
     }
 }
 
 bool EffectsParticleSystem::OnForcedRelease()
 {
-    if (m_persistent == 0) {
+    if (m_persistent == 0)
+    {
         resetSystem();
         stopSystem();
     }
@@ -335,20 +374,23 @@ EffectsParticleSystemAttachedToEntity::EffectsParticleSystemAttachedToEntity(Ent
 
 void EffectsParticleSystemAttachedToEntity::update(float dt)
 {
-    if (m_life != -1.0f) {
+    if (m_life != -1.0f)
+    {
         m_life = m_life - dt > 0.0f ? m_life - dt : 0.0f;
     }
     Entity::Entity_c* entity = m_entity.Get();
-    if (entity != nullptr && (m_life == -1.0f || m_life > 0.0f)) {
+    if (entity != nullptr && (m_life == -1.0f || m_life > 0.0f))
+    {
         b2Vec2 const scaled(m_offset.x * entity->GetBaseScaleX(), m_offset.y * entity->GetBaseScaleY());
         b2Vec2 const position =
             entity->GetPosition() + Maths::RotateInDegrees(scaled, m_angleOffset - entity->GetRotation());
         SetPositionInWorldSpace(position);
-    } else {
+    }
+    else
+    {
         stopSystem();
     }
     EffectsParticleSystem::update(dt);
 }
-
 
 } // namespace Engine::Effects

@@ -15,19 +15,23 @@
 #include "engine/scene/Effect.h"
 #include "engine/scene/ParticleSystemAdvancedSprite.h"
 
-namespace Stage {
+namespace Stage
+{
 class PlistValue;
 }
 
-namespace Engine::Entity {
+namespace Engine::Entity
+{
 class Entity_c;
 }
 
-namespace Engine::Effects {
+namespace Engine::Effects
+{
 
 class EffectsParticleSystem : public Effect_i,
                               public ParticleSystemAdvancedSprite,
-                              public Templates::NotadPointerTarget {
+                              public Templates::NotadPointerTarget
+{
 public:
     static constexpr float kDefaultCullRadius = 500.0f;
 
@@ -104,16 +108,18 @@ private:
 };
 
 // A particle system that follows an entity for its life (or for a number of seconds).
-class EffectsParticleSystemAttachedToEntity : public EffectsParticleSystem {
+class EffectsParticleSystemAttachedToEntity : public EffectsParticleSystem
+{
 public:
-    EffectsParticleSystemAttachedToEntity(Entity::Entity_c& entity, LayerDesc* layer, int zOrder, float vertexZ);
+    EffectsParticleSystemAttachedToEntity(Entity::Entity_c& entity, LayerDesc* layer, int zOrder,
+                                          float vertexZ);
 
     // Follows the entity while it lives and the life lasts; otherwise stops emitting.
     void update(float dt) override;
 
-    b2Vec2 m_offset{0.0f, 0.0f};  // scaled by the entity's base scale
-    float m_angleOffset = 0.0f;   // degrees
-    float m_life = -1.0f;         // seconds; -1: as long as the entity lives
+    b2Vec2 m_offset{0.0f, 0.0f}; // scaled by the entity's base scale
+    float m_angleOffset = 0.0f;  // degrees
+    float m_life = -1.0f;        // seconds; -1: as long as the entity lives
 
 protected:
     ~EffectsParticleSystemAttachedToEntity() override = default;

@@ -8,25 +8,30 @@
 #include "engine/scene/EffectsManager.h"
 #include "engine/scene/SpriteFactory.h"
 
-namespace Engine::Effects {
+namespace Engine::Effects
+{
 
-namespace {
+namespace
+{
 constexpr char const* kDeathSmokeLayer = "BackgroundLayer";
 } // namespace
 
 EffectsSprite_c::EffectsSprite_c(AdvancedSprite::AdvancedSprite_c* sprite) : m_sprite(sprite)
 {
-    if (m_sprite != nullptr) {
+    if (m_sprite != nullptr)
+    {
         m_sprite->Retain();
     }
 }
 
 EffectsSprite_c::~EffectsSprite_c()
 {
-    if (m_sprite == nullptr) {
+    if (m_sprite == nullptr)
+    {
         return;
     }
-    if (!m_sprite->IsDeletionScheduled()) {
+    if (!m_sprite->IsDeletionScheduled())
+    {
         m_sprite->ScheduleForDeletion();
     }
     m_sprite->Release();
@@ -43,10 +48,13 @@ EffectsSprite_c* EffectsSprite_c::Place(AdvancedSprite::SpriteDescription_c cons
                                         AdvancedSprite::SpriteInstanceDescription_c const& instance)
 {
     AdvancedSprite::AdvancedSprite_c* sprite =
-        Templates::Singleton_c<AdvancedSprite::SpriteFactory_c>::Instance().CreateSprite(description, instance);
+        Templates::Singleton_c<AdvancedSprite::SpriteFactory_c>::Instance().CreateSprite(description,
+                                                                                         instance);
     Game_c* scene = Game_c::m_currentScene.load(std::memory_order_acquire);
-    if (scene == nullptr) {
-        DebugPrintf("EFFECTS: no current scene to own sprite '%s'; not placed\n", description.m_animationName.c_str());
+    if (scene == nullptr)
+    {
+        DebugPrintf("EFFECTS: no current scene to own sprite '%s'; not placed\n",
+                    description.m_animationName.c_str());
         sprite->ScheduleForDeletion();
         return nullptr;
     }

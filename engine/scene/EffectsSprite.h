@@ -9,13 +9,16 @@
 #include "engine/scene/Effect.h"
 #include "engine/scene/SpriteDescription.h"
 
-namespace Engine::AdvancedSprite {
+namespace Engine::AdvancedSprite
+{
 class AdvancedSprite_c;
 }
 
-namespace Engine::Effects {
+namespace Engine::Effects
+{
 
-class EffectsSprite_c : public Effect_i {
+class EffectsSprite_c : public Effect_i
+{
 public:
     // Takes the creator's reference of the sprite and keeps one of its own, so the sprite can end
     // itself while the effect still reads it. Null is accepted: the effect is then done at once.

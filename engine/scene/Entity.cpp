@@ -1,6 +1,7 @@
 // Entities: construction and destruction, transforms, scale, colour, culling box and off-screen
-// tests, energy and the state-machine wrappers. Positions in pixels, angles in degrees clockwise on screen; the body takes -angle in
-// radians. Hit shapes live in Entity_physics.cpp, the per-frame passes in Entity_passes.cpp.
+// tests, energy and the state-machine wrappers. Positions in pixels, angles in degrees clockwise on screen;
+// the body takes -angle in radians. Hit shapes live in Entity_physics.cpp, the per-frame passes in
+// Entity_passes.cpp.
 #include "engine/scene/Entity.h"
 
 #include <cmath>
@@ -12,9 +13,11 @@
 #include "engine/scene/DebugDraw.h"
 #include "platform/stage/SceneRunner.h"
 
-namespace Engine::Entity {
+namespace Engine::Entity
+{
 
-namespace {
+namespace
+{
 constexpr float kDegToRad = 0.017453292f;
 constexpr float kPixelsPerUnit = 32.0f;
 } // namespace
@@ -34,7 +37,8 @@ Entity_c::~Entity_c()
     // The current state leaves while the entity still has its body, sprite and id.
     m_stateManager.ExitForDestruction();
     auto const found = m_uniqueIdEntityMap.find(m_uniqueId);
-    if (found != m_uniqueIdEntityMap.end() && found->second == this) {
+    if (found != m_uniqueIdEntityMap.end() && found->second == this)
+    {
         m_uniqueIdEntityMap.erase(found);
     }
     RemoveHits();
@@ -51,15 +55,22 @@ Entity_c* Entity_c::FindByUniqueId(unsigned id)
 
 Engine::AdvancedSprite::CompoundSprite& Entity_c::GetOrCreateCompoundSprite()
 {
-    if (m_compoundSprite == nullptr) {
+    if (m_compoundSprite == nullptr)
+    {
         m_compoundSprite = new Engine::AdvancedSprite::CompoundSprite();
     }
     return *m_compoundSprite;
 }
 
-b2Vec2 Entity_c::GetPosition() const { return m_position + m_positionOffset; }
+b2Vec2 Entity_c::GetPosition() const
+{
+    return m_position + m_positionOffset;
+}
 
-b2Vec2 Entity_c::GetPositionWithOffset() const { return GetPosition(); }
+b2Vec2 Entity_c::GetPositionWithOffset() const
+{
+    return GetPosition();
+}
 
 void Entity_c::SnapPosition(b2Vec2 const& position)
 {
@@ -76,7 +87,8 @@ void Entity_c::SetPosition(b2Vec2 const& position)
 void Entity_c::SetPositionNoPhysics(b2Vec2 const& position)
 {
     m_position = position;
-    if (m_compoundSprite != nullptr) {
+    if (m_compoundSprite != nullptr)
+    {
         m_compoundSprite->SetPosition(position + m_positionOffset);
     }
 }
@@ -84,10 +96,12 @@ void Entity_c::SetPositionNoPhysics(b2Vec2 const& position)
 void Entity_c::SetRotation(float degrees)
 {
     SetRotationNoPhysics(degrees);
-    if (m_physicsBody == nullptr) {
+    if (m_physicsBody == nullptr)
+    {
         return;
     }
-    if (m_physicsBody->GetWorld()->IsLocked()) {
+    if (m_physicsBody->GetWorld()->IsLocked())
+    {
         DebugPrintf("ENTITY: rotation of '%s' not given to its body during the physics step\n",
                     m_name.GetName().c_str());
         return;
@@ -100,11 +114,13 @@ void Entity_c::SetRotationNoPhysics(float degrees)
     float const r = degrees + 180.0f;
     float const turns = r / 360.0f;
     float k = std::trunc(turns);
-    if (turns < 0.0f) {
+    if (turns < 0.0f)
+    {
         k -= 1.0f;
     }
     float const angle = r - 360.0f * k - 180.0f;
-    if (m_compoundSprite != nullptr) {
+    if (m_compoundSprite != nullptr)
+    {
         m_compoundSprite->SetRotation(angle);
     }
     CalculateUpVector(angle);
@@ -125,17 +141,22 @@ void Entity_c::CalculateUpVector(float degrees)
 
 void Entity_c::UpdatePhysicsPosition()
 {
-    if (m_physicsBody != nullptr) {
-        if (m_physicsBody->GetWorld()->IsLocked()) {
+    if (m_physicsBody != nullptr)
+    {
+        if (m_physicsBody->GetWorld()->IsLocked())
+        {
             DebugPrintf("ENTITY: position of '%s' not given to its body during the physics step\n",
                         m_name.GetName().c_str());
-        } else {
+        }
+        else
+        {
             b2Vec2 const position = GetPosition();
             m_physicsBody->SetTransform(b2Vec2(position.x / kPixelsPerUnit, position.y / kPixelsPerUnit),
                                         -GetRotation() * kDegToRad);
         }
     }
-    if (m_compoundSprite != nullptr && !m_isCulled) {
+    if (m_compoundSprite != nullptr && !m_isCulled)
+    {
         m_compoundSprite->Tick(0.0f);
     }
 }
@@ -143,16 +164,17 @@ void Entity_c::UpdatePhysicsPosition()
 void Entity_c::SetVertexZ(float z)
 {
     m_vertexZ = z;
-    if (m_compoundSprite != nullptr) {
-        m_compoundSprite->ForEachLayer([z](Engine::AdvancedSprite::CompoundSpriteLayer& layer) {
-            layer.GetSprite()->SetVertexZ(z);
-        });
+    if (m_compoundSprite != nullptr)
+    {
+        m_compoundSprite->ForEachLayer([z](Engine::AdvancedSprite::CompoundSpriteLayer& layer)
+                                       { layer.GetSprite()->SetVertexZ(z); });
     }
 }
 
 float Entity_c::GetVertexZ() const
 {
-    if (m_compoundSprite == nullptr || m_compoundSprite->GetLayers().empty()) {
+    if (m_compoundSprite == nullptr || m_compoundSprite->GetLayers().empty())
+    {
         return m_vertexZ;
     }
     return m_compoundSprite->GetLayers().front()->GetSprite()->getVertexZ();
@@ -160,7 +182,8 @@ float Entity_c::GetVertexZ() const
 
 b2Vec2 Entity_c::GetLinearVelocity() const
 {
-    if (m_physicsBody != nullptr) {
+    if (m_physicsBody != nullptr)
+    {
         b2Vec2 const v = m_physicsBody->GetLinearVelocity();
         return b2Vec2(v.x * kPixelsPerUnit, v.y * kPixelsPerUnit);
     }
@@ -169,7 +192,8 @@ b2Vec2 Entity_c::GetLinearVelocity() const
 
 void Entity_c::SetScale(float x, float y)
 {
-    if (m_compoundSprite != nullptr) {
+    if (m_compoundSprite != nullptr)
+    {
         m_compoundSprite->SetScale(x, y);
     }
     SetBaseScale(x, y);
@@ -191,7 +215,8 @@ void Entity_c::SetBaseScale(float x, float y)
 void Entity_c::SetBaseColour(Stage::Color3B colour)
 {
     m_baseColour = colour;
-    if (m_compoundSprite != nullptr) {
+    if (m_compoundSprite != nullptr)
+    {
         m_compoundSprite->SetColour(colour);
     }
 }
@@ -200,20 +225,22 @@ void Entity_c::ModulateColourOnToBaseColour(Stage::Color3B colour)
 {
     float const t = 1.0f - m_colourModulation;
     Stage::Color3B m = colour;
-    if (t >= 1.0f) {
+    if (t >= 1.0f)
+    {
         m = Stage::Color3B{255, 255, 255};
-    } else if (t > 0.0f) {
-        auto lift = [t](std::uint8_t c) {
-            return static_cast<std::uint8_t>(static_cast<float>(c) + t * (255.0f - static_cast<float>(c)));
-        };
+    }
+    else if (t > 0.0f)
+    {
+        auto lift = [t](std::uint8_t c)
+        { return static_cast<std::uint8_t>(static_cast<float>(c) + t * (255.0f - static_cast<float>(c))); };
         m = Stage::Color3B{lift(colour.r), lift(colour.g), lift(colour.b)};
     }
-    if (m_compoundSprite == nullptr) {
+    if (m_compoundSprite == nullptr)
+    {
         return;
     }
-    auto mix = [](std::uint8_t base, std::uint8_t mod) {
-        return static_cast<std::uint8_t>(static_cast<unsigned>(base) * mod / 255u);
-    };
+    auto mix = [](std::uint8_t base, std::uint8_t mod)
+    { return static_cast<std::uint8_t>(static_cast<unsigned>(base) * mod / 255u); };
     m_compoundSprite->SetColour(
         Stage::Color3B{mix(m_baseColour.r, m.r), mix(m_baseColour.g, m.g), mix(m_baseColour.b, m.b)});
 }
@@ -225,16 +252,21 @@ Stage::Color3B Entity_c::GetModulatedColour() const
 
 void Entity_c::SetVisible(bool visible)
 {
-    if (m_compoundSprite != nullptr) {
+    if (m_compoundSprite != nullptr)
+    {
         m_compoundSprite->SetVisible(visible);
     }
 }
 
-bool Entity_c::IsVisible() const { return m_compoundSprite != nullptr && m_compoundSprite->IsVisible(); }
+bool Entity_c::IsVisible() const
+{
+    return m_compoundSprite != nullptr && m_compoundSprite->IsVisible();
+}
 
 void Entity_c::SetAnimationFrame(int frame)
 {
-    if (m_compoundSprite != nullptr) {
+    if (m_compoundSprite != nullptr)
+    {
         m_compoundSprite->SetAnimationFrame(frame);
     }
 }
@@ -242,7 +274,8 @@ void Entity_c::SetAnimationFrame(int frame)
 void Entity_c::SetIsCulled(bool culled)
 {
     m_isCulled = culled;
-    if (m_compoundSprite != nullptr) {
+    if (m_compoundSprite != nullptr)
+    {
         m_compoundSprite->SetIsCulled(culled);
     }
 }
@@ -255,7 +288,8 @@ void Entity_c::SetCullingSize(float halfWidth, float halfHeight)
 
 void Entity_c::DrawCullingShape() const
 {
-    if (m_cullingHalfWidth == 0.0f) {
+    if (m_cullingHalfWidth == 0.0f)
+    {
         return;
     }
     Debug::DebugDraw_c::DrawSolidRectangle(GetPosition(), m_cullingHalfWidth * m_baseScaleX,
@@ -272,19 +306,22 @@ b2Vec2 Entity_c::GetScreenCullingHalfSize(Camera::Camera_c const& camera) const
 bool Entity_c::IsOffScreen() const
 {
     Camera::Camera_c const* camera = Game_c::GetCurrentCamera();
-    if (camera == nullptr) {
+    if (camera == nullptr)
+    {
         return false;
     }
     b2Vec2 const s = camera->ConvertWorldToScreen(GetPosition(), GetVertexZ());
     b2Vec2 const half = GetScreenCullingHalfSize(*camera);
     Stage::Size const window = Stage::SceneRunner::Instance().GetWinSize();
-    return s.x + half.x < 0.0f || s.x - half.x > window.width || s.y + half.y < 0.0f || s.y - half.y > window.height;
+    return s.x + half.x < 0.0f || s.x - half.x > window.width || s.y + half.y < 0.0f ||
+           s.y - half.y > window.height;
 }
 
 bool Entity_c::IsOffTopOfScreen() const
 {
     Camera::Camera_c const* camera = Game_c::GetCurrentCamera();
-    if (camera == nullptr) {
+    if (camera == nullptr)
+    {
         return false;
     }
     b2Vec2 const s = camera->ConvertWorldToScreen(GetPosition());
@@ -294,16 +331,23 @@ bool Entity_c::IsOffTopOfScreen() const
 bool Entity_c::IsOffBottomOfScreen() const
 {
     Camera::Camera_c const* camera = Game_c::GetCurrentCamera();
-    if (camera == nullptr) {
+    if (camera == nullptr)
+    {
         return false;
     }
     b2Vec2 const s = camera->ConvertWorldToScreen(GetPosition());
     return s.y + GetScreenCullingHalfSize(*camera).y < 0.0f;
 }
 
-int Entity_c::ShouldCollide(Entity_c&) { return CollideAnswer::NoOpinion; }
+int Entity_c::ShouldCollide(Entity_c&)
+{
+    return CollideAnswer::NoOpinion;
+}
 
-bool Entity_c::ResolveContact(Entity_c&, b2WorldManifold&) { return false; }
+bool Entity_c::ResolveContact(Entity_c&, b2WorldManifold&)
+{
+    return false;
+}
 
 void Entity_c::OnEnergyChanged(float) {}
 
@@ -314,44 +358,62 @@ bool Entity_c::ModifyEnergy(float delta)
     float const old = m_energy;
     float const last = m_lastEnergyChangeTime;
     m_lastEnergyChangeTime = now; // recorded on refused calls too
-    if (old == -1.0f || now - last < m_minEnergyChangeInterval) {
+    if (old == -1.0f || now - last < m_minEnergyChangeInterval)
+    {
         return false;
     }
     float const energy = old + delta;
     m_energy = energy;
     bool const ceilingChanged = std::ceil(old) != std::ceil(energy);
-    if (delta > 0.0f) {
-        if (ceilingChanged) {
+    if (delta > 0.0f)
+    {
+        if (ceilingChanged)
+        {
             GetOrCreateCompoundSprite().SendMessage(std::make_unique<Message_EnergyAdded>(energy));
             OnEnergyChanged(old);
         }
         return true;
     }
-    if (delta == 0.0f) {
+    if (delta == 0.0f)
+    {
         return true;
     }
-    if (energy < 0.0f) {
+    if (energy < 0.0f)
+    {
         m_energy = 0.0f;
     }
-    if (energy <= 0.0f) {
+    if (energy <= 0.0f)
+    {
         m_lifeState = LifeState::Died;
         GetOrCreateCompoundSprite().SendMessage(std::make_unique<Message_Died>());
-    } else if (ceilingChanged) {
+    }
+    else if (ceilingChanged)
+    {
         GetOrCreateCompoundSprite().SendMessage(std::make_unique<Message_EnergyRemoved>(energy));
     }
     OnEnergyChanged(old);
     return true;
 }
 
-void Entity_c::AddState(EntityState_c& state) { m_stateManager.AddState(state); }
+void Entity_c::AddState(EntityState_c& state)
+{
+    m_stateManager.AddState(state);
+}
 
-void Entity_c::ChangeState(std::string const& name) { m_stateManager.ChangeState(name); }
+void Entity_c::ChangeState(std::string const& name)
+{
+    m_stateManager.ChangeState(name);
+}
 
-void Entity_c::LazyChangeState(std::string const& name) { m_stateManager.LazyChangeState(name); }
+void Entity_c::LazyChangeState(std::string const& name)
+{
+    m_stateManager.LazyChangeState(name);
+}
 
 void Entity_c::AddOnDestroyFunctor(OnDestroyFunctor* functor)
 {
-    if (functor != nullptr) {
+    if (functor != nullptr)
+    {
         m_onDestroyFunctors.push_back(functor);
     }
 }

@@ -18,19 +18,24 @@
 #include "engine/scene/EntityState.h"
 #include "platform/stage/Types.h"
 
-namespace Engine::AdvancedSprite {
+namespace Engine::AdvancedSprite
+{
 class CompoundSprite;
 }
 
-namespace Engine::Camera {
+namespace Engine::Camera
+{
 class Camera_c;
 }
 
-namespace Engine::Entity {
+namespace Engine::Entity
+{
 
 // Life states of an entity.
-struct LifeState {
-    enum Enum {
+struct LifeState
+{
+    enum Enum
+    {
         Alive = 0,
         Died = 1,     // energy reached 0; the entity stays in every pass
         ToRemove = 2, // skipped by the passes, deleted at the end of this frame's post-physics pass
@@ -38,8 +43,10 @@ struct LifeState {
 };
 
 // Answers of ShouldCollide.
-struct CollideAnswer {
-    enum Enum {
+struct CollideAnswer
+{
+    enum Enum
+    {
         NoOpinion = 0,
         Always = 1,
         Never = 2,
@@ -48,10 +55,12 @@ struct CollideAnswer {
 
 class Entity_c : public Engine::Templates::Autolist<Entity_c>,
                  public Engine::Templates::noncopyable,
-                 public Engine::Templates::NotadPointerTarget {
+                 public Engine::Templates::NotadPointerTarget
+{
 public:
     // Called once, in order of adding, when the entity is removed by the post-physics pass.
-    class OnDestroyFunctor {
+    class OnDestroyFunctor
+    {
     public:
         virtual ~OnDestroyFunctor() = default;
         virtual void operator()(Entity_c& entity) = 0;
@@ -228,7 +237,7 @@ protected:
     b2Fixture* m_physicsFixture = nullptr; // borrowed from m_physicsBody (sphere and box set-ups)
     float m_hitRadius = 0.0f;
     std::vector<OnDestroyFunctor*> m_onDestroyFunctors; // borrowed
-    std::int32_t m_spare = 0; // set to 0 and otherwise unused
+    std::int32_t m_spare = 0;                           // set to 0 and otherwise unused
     std::uint32_t m_uniqueId = 0;
     float m_hitReactPeriod = 0.0f;
     bool m_rotateWithBody = true;

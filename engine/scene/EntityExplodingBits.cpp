@@ -15,9 +15,11 @@
 #include "engine/scene/EffectsParticleSystem.h"
 #include "engine/scene/LayerManager.h"
 
-namespace Engine::Entity {
+namespace Engine::Entity
+{
 
-namespace {
+namespace
+{
 
 constexpr char const* kName = "ExplodingBit";
 constexpr char const* kStateName = "Explode";
@@ -32,7 +34,8 @@ b2Vec2 ToScreen(b2Vec2 const& world)
 Effects::EffectsParticleSystem* MakeTrail(std::string const& name, int z, b2Vec2 const& worldPosition)
 {
     Game_c* scene = Game_c::m_currentScene.load(std::memory_order_acquire);
-    if (scene == nullptr) {
+    if (scene == nullptr)
+    {
         DebugPrintf("ENTITY: no current scene; trail '%s' not made\n", name.c_str());
         return nullptr;
     }
@@ -47,8 +50,8 @@ Effects::EffectsParticleSystem* MakeTrail(std::string const& name, int z, b2Vec2
 } // namespace
 
 EntityExplodingBit_c::EntityExplodingBit_c(LayerDesc& layer, std::string spriteName, std::string trail,
-                                           std::string trail2, b2Vec2 position, float rotation, b2Vec2 velocity,
-                                           float spin)
+                                           std::string trail2, b2Vec2 position, float rotation,
+                                           b2Vec2 velocity, float spin)
     : Entity_c(kName, kName), m_layer(&layer)
 {
     AdvancedSprite::CompoundSpriteLayerDescription description;
@@ -62,10 +65,12 @@ EntityExplodingBit_c::EntityExplodingBit_c(LayerDesc& layer, std::string spriteN
     auto* state = new EntityStateExplodingBit_c(velocity, spin);
     AddState(*state);
     ChangeState(kStateName);
-    if (!trail.empty()) {
+    if (!trail.empty())
+    {
         state->m_trail = MakeTrail(trail, 0, GetPosition());
     }
-    if (!trail2.empty()) {
+    if (!trail2.empty())
+    {
         state->m_trail2 = MakeTrail(trail2, 1, GetPosition()); // z 1: over the first trail
     }
 }
@@ -73,7 +78,8 @@ EntityExplodingBit_c::EntityExplodingBit_c(LayerDesc& layer, std::string spriteN
 void EntityExplodingBit_c::SetFlipX(bool flip)
 {
     m_flipPolygonX = flip;
-    if (m_compoundSprite != nullptr) {
+    if (m_compoundSprite != nullptr)
+    {
         m_compoundSprite->SetFlipX(flip);
     }
 }
@@ -90,10 +96,12 @@ EntityStateExplodingBit_c::~EntityStateExplodingBit_c()
 
 void EntityStateExplodingBit_c::StopTrails()
 {
-    if (m_trail.Get() != nullptr) {
+    if (m_trail.Get() != nullptr)
+    {
         m_trail->stopSystem();
     }
-    if (m_trail2.Get() != nullptr) {
+    if (m_trail2.Get() != nullptr)
+    {
         m_trail2->stopSystem();
     }
     m_trail = nullptr;
@@ -118,13 +126,16 @@ void EntityStateExplodingBit_c::ProcessMovement(Entity_c& entity, float dt)
     entity.SetPosition(entity.GetPosition() + dt * m_velocity);
     entity.SetRotation(entity.GetRotation() + dt * m_spin);
     b2Vec2 const screen = ToScreen(entity.GetPosition());
-    if (m_trail.Get() != nullptr) {
+    if (m_trail.Get() != nullptr)
+    {
         m_trail->SetPosition(screen);
     }
-    if (m_trail2.Get() != nullptr) {
+    if (m_trail2.Get() != nullptr)
+    {
         m_trail2->SetPosition(screen);
     }
-    if (entity.IsOffScreen()) {
+    if (entity.IsOffScreen())
+    {
         entity.SetLifeState(LifeState::ToRemove);
     }
 }
@@ -134,7 +145,8 @@ void EntityExplodingBits_c::MatchPiece(EntityExplodingBit_c& piece, Entity_c con
     piece.SetScale(entity.GetBaseScaleX(), entity.GetBaseScaleY());
     piece.SetCullingSize(entity.GetCullingHalfHeight(), entity.GetCullingHalfWidth());
     bool const flip = entity.GetFlipPolygonX();
-    if (flip != piece.GetFlipPolygonX()) {
+    if (flip != piece.GetFlipPolygonX())
+    {
         piece.SetFlipX(flip);
     }
 }
@@ -144,23 +156,27 @@ void EntityExplodingBits_c::ExplodeEntityRadial(LayerDesc& layer, Entity_c& enti
                                                 std::string trail2, float angleOffset, float minSpeed,
                                                 float maxSpeed, float minSpin, float maxSpin)
 {
-    if (spriteNames.empty()) {
+    if (spriteNames.empty())
+    {
         return;
     }
     float const r = entity.GetRotation();
     bool const f = entity.GetFlipPolygonX();
     float const step = 360.0f / static_cast<float>(spriteNames.size());
     float const jitter = std::max(0.0f, step / 2.0f - 10.0f);
-    for (std::size_t i = 0; i < spriteNames.size(); ++i) {
+    for (std::size_t i = 0; i < spriteNames.size(); ++i)
+    {
         float const speed = Maths::RandomFloatRange(minSpeed, maxSpeed);
         float spin = Maths::RandomFloatRange(minSpin, maxSpin);
         float const k = f ? -static_cast<float>(i) : static_cast<float>(i);
         b2Vec2 v = Maths::RotateInDegrees(b2Vec2(speed, 0.0f), -(angleOffset + r + k * step));
-        if (Maths::RandomBool()) {
+        if (Maths::RandomBool())
+        {
             spin = -spin;
         }
         v = Maths::RotateInDegrees(v, Maths::RandomFloatRange(-jitter, jitter));
-        auto* piece = new EntityExplodingBit_c(layer, spriteNames[i], trail, trail2, entity.GetPosition(), r, v, spin);
+        auto* piece =
+            new EntityExplodingBit_c(layer, spriteNames[i], trail, trail2, entity.GetPosition(), r, v, spin);
         MatchPiece(*piece, entity);
     }
 }
@@ -168,18 +184,21 @@ void EntityExplodingBits_c::ExplodeEntityRadial(LayerDesc& layer, Entity_c& enti
 void EntityExplodingBits_c::ExplodeEntityDirected(LayerDesc& layer, Entity_c& entity,
                                                   std::vector<std::string>& spriteNames, std::string trail,
                                                   std::string trail2, float direction, float rotation,
-                                                  float coneAngle, float minSpeed, float maxSpeed, float minSpin,
-                                                  float maxSpin)
+                                                  float coneAngle, float minSpeed, float maxSpeed,
+                                                  float minSpin, float maxSpin)
 {
-    for (std::string const& name : spriteNames) {
+    for (std::string const& name : spriteNames)
+    {
         float const speed = Maths::RandomFloatRange(minSpeed, maxSpeed);
         float spin = Maths::RandomFloatRange(minSpin, maxSpin);
         float const angle = Maths::RandomFloatRange(-1.0f, 1.0f) * coneAngle / 2.0f - direction;
         b2Vec2 const v = Maths::RotateInDegrees(b2Vec2(speed, 0.0f), angle);
-        if (Maths::RandomBool()) {
+        if (Maths::RandomBool())
+        {
             spin = -spin;
         }
-        auto* piece = new EntityExplodingBit_c(layer, name, trail, trail2, entity.GetPosition(), rotation, v, spin);
+        auto* piece =
+            new EntityExplodingBit_c(layer, name, trail, trail2, entity.GetPosition(), rotation, v, spin);
         MatchPiece(*piece, entity);
     }
 }

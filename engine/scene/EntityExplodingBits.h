@@ -11,17 +11,21 @@
 #include "engine/scene/Entity.h"
 #include "engine/scene/EntityState.h"
 
-namespace Engine {
+namespace Engine
+{
 class LayerDesc;
 }
 
-namespace Engine::Effects {
+namespace Engine::Effects
+{
 class EffectsParticleSystem;
 }
 
-namespace Engine::Entity {
+namespace Engine::Entity
+{
 
-class EntityExplodingBit_c : public Entity_c {
+class EntityExplodingBit_c : public Entity_c
+{
 public:
     // Empty trail names make no particle system; the second trail draws over the first.
     EntityExplodingBit_c(LayerDesc& layer, std::string spriteName, std::string trail, std::string trail2,
@@ -34,7 +38,8 @@ public:
 };
 
 // The piece's only state: straight flight with spin; the trails follow on screen.
-class EntityStateExplodingBit_c : public EntityState_c {
+class EntityStateExplodingBit_c : public EntityState_c
+{
 public:
     EntityStateExplodingBit_c(b2Vec2 velocity, float spin);
     // Stops the trails that still exist.
@@ -54,7 +59,8 @@ private:
     void StopTrails();
 };
 
-class EntityExplodingBits_c {
+class EntityExplodingBits_c
+{
 public:
     // Pieces at evenly spaced angles (angleOffset + the entity's rotation + i x 360 / n, reversed for a
     // mirrored entity) with up to (360 / n) / 2 - 10 degrees of jitter. Nothing for no names.
@@ -62,10 +68,10 @@ public:
                                     std::string trail, std::string trail2, float angleOffset, float minSpeed,
                                     float maxSpeed, float minSpin, float maxSpin);
     // Pieces thrown within coneAngle about direction, each at the given rotation.
-    static void ExplodeEntityDirected(LayerDesc& layer, Entity_c& entity, std::vector<std::string>& spriteNames,
-                                      std::string trail, std::string trail2, float direction, float rotation,
-                                      float coneAngle, float minSpeed, float maxSpeed, float minSpin,
-                                      float maxSpin);
+    static void ExplodeEntityDirected(LayerDesc& layer, Entity_c& entity,
+                                      std::vector<std::string>& spriteNames, std::string trail,
+                                      std::string trail2, float direction, float rotation, float coneAngle,
+                                      float minSpeed, float maxSpeed, float minSpin, float maxSpin);
 
 private:
     // The piece takes the entity's base scale, its culling size turned a quarter, and its mirroring.

@@ -13,38 +13,44 @@
 #include "engine/scene/Entity.h"
 #include "engine/scene/EntityState.h"
 
-namespace Engine::Zones {
+namespace Engine::Zones
+{
 class ZonePhysicsRepulsor;
 }
 
-namespace Snoodle::Entity {
+namespace Snoodle::Entity
+{
 
 inline constexpr int kRotatingEmitterCount = 3;
 
 // One row of the timetable: for m_duration seconds the emitters marked on blow, the others rest.
-struct EmitterTiming_s {
+struct EmitterTiming_s
+{
     float m_duration = 1.0f;
     std::array<bool, kRotatingEmitterCount> m_on{};
 };
 
 // The shape and strength of the three sectors and the drift of the body.
-struct RotatingEmitterSettings_s {
-    float m_hitRadius = 32.0f;     // the body's circle
+struct RotatingEmitterSettings_s
+{
+    float m_hitRadius = 32.0f; // the body's circle
     float m_emitterRadius = 256.0f;
-    float m_sectorAngle = 60.0f;   // full opening of each sector
-    float m_strength = 10.0f;      // repulsor force per unit of penetration
-    float m_driftSpeed = 20.0f;    // pixels per second
-    float m_turnRate = 10.0f;      // degrees per second the drift direction turns
+    float m_sectorAngle = 60.0f; // full opening of each sector
+    float m_strength = 10.0f;    // repulsor force per unit of penetration
+    float m_driftSpeed = 20.0f;  // pixels per second
+    float m_turnRate = 10.0f;    // degrees per second the drift direction turns
 };
 
-class EntityRotatingEmitter_c : public Engine::Entity::Entity_c {
+class EntityRotatingEmitter_c : public Engine::Entity::Entity_c
+{
 public:
     static constexpr std::array<float, kRotatingEmitterCount> kEmitterAngles{30.0f, 150.0f, 270.0f};
     static constexpr char const* kDeathSmoke = "SMOKE_00";
 
     // Body, sprite and sectors at position; the timetable repeats from its first row. An empty
     // timetable leaves every emitter off. Enters "Waiting" at once.
-    EntityRotatingEmitter_c(std::string const& spriteName, b2Vec2 position, std::vector<EmitterTiming_s> timings,
+    EntityRotatingEmitter_c(std::string const& spriteName, b2Vec2 position,
+                            std::vector<EmitterTiming_s> timings,
                             RotatingEmitterSettings_s const& settings = RotatingEmitterSettings_s());
     // Deletes the sectors that still exist.
     ~EntityRotatingEmitter_c() override;
@@ -66,7 +72,8 @@ private:
 };
 
 // Drifts the body along a slowly turning direction, runs the timetable and watches for death.
-class EntityStateRotatingEmitterWaiting_c : public Engine::Entity::EntityState_c {
+class EntityStateRotatingEmitterWaiting_c : public Engine::Entity::EntityState_c
+{
 public:
     explicit EntityStateRotatingEmitterWaiting_c(float direction)
         : EntityState_c("Waiting"), m_direction(direction)

@@ -4,7 +4,8 @@
 
 #include <utility>
 
-namespace Engine::Entity {
+namespace Engine::Entity
+{
 
 EntityScreenRelative_c::EntityScreenRelative_c(Entity_c& tracked, std::string type)
     : Entity_c("ScreenRelative", type), m_tracked(&tracked)
@@ -42,18 +43,23 @@ void EntityStateScreenRelativeBaseState_c::ProcessMovement(Entity_c& entity, flo
     (void)dt;
     auto& self = static_cast<EntityScreenRelative_c&>(entity);
     Entity_c const* tracked = self.GetTracked();
-    if (tracked == nullptr) {
+    if (tracked == nullptr)
+    {
         return;
     }
     b2Vec2 const q = tracked->GetPosition();
-    if (self.m_resyncFrames > 0) {
+    if (self.m_resyncFrames > 0)
+    {
         --self.m_resyncFrames;
         m_remembered = q;
     }
     b2Vec2 delta = q - m_remembered;
-    if (self.GetTrackingMode() == TrackingModes::VerticalOnly) {
+    if (self.GetTrackingMode() == TrackingModes::VerticalOnly)
+    {
         delta.x = 0.0f;
-    } else if (self.GetTrackingMode() == TrackingModes::HorizontalOnly) {
+    }
+    else if (self.GetTrackingMode() == TrackingModes::HorizontalOnly)
+    {
         delta.y = 0.0f;
     }
     self.SetPosition(self.GetPosition() + delta);

@@ -10,17 +10,21 @@
 #include "engine/scene/Entity.h"
 #include "engine/scene/EntityState.h"
 
-namespace Engine::Entity {
+namespace Engine::Entity
+{
 
-struct TrackingModes {
-    enum Enum {
+struct TrackingModes
+{
+    enum Enum
+    {
         VerticalOnly = 0,
         HorizontalOnly = 1,
         Both = 2, // and any other value
     };
 };
 
-class EntityScreenRelative_c : public Entity_c {
+class EntityScreenRelative_c : public Entity_c
+{
 public:
     // Enters its state at once; the tracked entity may be deleted first (the entity then stays put).
     EntityScreenRelative_c(Entity_c& tracked, std::string type);
@@ -43,7 +47,8 @@ private:
     Templates::NotadPointer<Entity_c> m_tracked;
 };
 
-class EntityStateScreenRelativeBaseState_c : public EntityState_c {
+class EntityStateScreenRelativeBaseState_c : public EntityState_c
+{
 public:
     EntityStateScreenRelativeBaseState_c() : EntityState_c("ScreenRelative") {}
     void OnEnter(Entity_c& entity) override;

@@ -14,9 +14,11 @@
 #include "platform/stage/Layer.h"
 #include "platform/stage/Sprite.h"
 
-namespace Engine::Entity {
+namespace Engine::Entity
+{
 
-namespace {
+namespace
+{
 constexpr char const* kName = "SimplePhysics";
 } // namespace
 
@@ -30,7 +32,8 @@ EntitySimplePhysics_c::EntitySimplePhysics_c(LayerDesc& layer) : Entity_c(kName,
 EntitySimplePhysics_c::EntitySimplePhysics_c(LayerDesc& layer, std::string const& spriteName, int z)
     : Entity_c(kName, kName), m_layer(&layer)
 {
-    if (!spriteName.empty()) {
+    if (!spriteName.empty())
+    {
         AddSpriteLayer(spriteName, z);
     }
     Initialise();
@@ -40,12 +43,15 @@ EntitySimplePhysics_c::EntitySimplePhysics_c(LayerDesc& layer, std::string const
 
 EntitySimplePhysics_c::~EntitySimplePhysics_c()
 {
-    for (Templates::NotadPointer<Effects::EffectsParticleSystem>& system : m_particleSystems) {
-        if (system.Get() != nullptr) {
+    for (Templates::NotadPointer<Effects::EffectsParticleSystem>& system : m_particleSystems)
+    {
+        if (system.Get() != nullptr)
+        {
             system->stopSystem();
         }
     }
-    if (m_sprite != nullptr) {
+    if (m_sprite != nullptr)
+    {
         m_sprite->removeFromParent(true);
         m_sprite->Release();
         m_sprite = nullptr;
@@ -80,22 +86,28 @@ void EntitySimplePhysics_c::AddSpriteLayer(std::string const& spriteName, int z)
 
 void EntitySimplePhysics_c::AddSprite(Stage::Sprite* sprite, int z, float vertexZ)
 {
-    if (sprite == nullptr) {
+    if (sprite == nullptr)
+    {
         DebugPrintf("ENTITY: SimplePhysics given no sprite\n");
         return;
     }
-    if (m_sprite != nullptr) {
+    if (m_sprite != nullptr)
+    {
         m_sprite->removeFromParent(true);
         m_sprite->Release();
     }
     m_sprite = sprite;
     m_sprite->Retain();
-    float const z3 = vertexZ == AdvancedSprite::kUseLayerVertexZ && m_layer != nullptr ? m_layer->m_vertexZ : vertexZ;
+    float const z3 =
+        vertexZ == AdvancedSprite::kUseLayerVertexZ && m_layer != nullptr ? m_layer->m_vertexZ : vertexZ;
     m_sprite->setVertexZ(z3);
     SetVertexZ(z3);
-    if (m_layer != nullptr && m_layer->m_node != nullptr) {
+    if (m_layer != nullptr && m_layer->m_node != nullptr)
+    {
         m_layer->m_node->addChild(m_sprite, z);
-    } else {
+    }
+    else
+    {
         DebugPrintf("ENTITY: SimplePhysics layer has no node; its sprite is not shown\n");
     }
 }
@@ -103,7 +115,8 @@ void EntitySimplePhysics_c::AddSprite(Stage::Sprite* sprite, int z, float vertex
 void EntitySimplePhysics_c::SetScale(float x, float y)
 {
     Entity_c::SetScale(x, y);
-    if (m_sprite != nullptr) {
+    if (m_sprite != nullptr)
+    {
         m_sprite->setScaleX(x);
         m_sprite->setScaleY(y);
     }
@@ -122,16 +135,21 @@ void EntityStateSimplePhysics_c::ProcessMovement(Entity_c& entity, float dt)
     float a = piece.GetRotation();
     float s = piece.GetBaseScaleX();
     float left = dt;
-    while (left > 0.0f) {
+    while (left > 0.0f)
+    {
         float const h = std::min(left, EntitySimplePhysics_c::kStep);
         left -= h;
-        if (piece.m_fadeInLeft > 0.0f && piece.m_fadeInDuration > 0.0f) {
+        if (piece.m_fadeInLeft > 0.0f && piece.m_fadeInDuration > 0.0f)
+        {
             piece.m_fadeInLeft = std::max(0.0f, piece.m_fadeInLeft - h);
             piece.m_opacity = 1.0f - piece.m_fadeInLeft / piece.m_fadeInDuration;
         }
-        if (piece.m_fadeDelay - h > 0.0f) {
+        if (piece.m_fadeDelay - h > 0.0f)
+        {
             piece.m_fadeDelay -= h;
-        } else {
+        }
+        else
+        {
             piece.m_fadeDelay = 0.0f;
             piece.m_opacity = std::clamp(piece.m_opacity + h * piece.m_fadeRate, 0.0f, 1.0f);
         }
@@ -147,10 +165,12 @@ void EntityStateSimplePhysics_c::ProcessMovement(Entity_c& entity, float dt)
 
     float const opacity = piece.m_opacity * 255.0f * piece.m_opacityScale;
     auto const opacityByte = static_cast<std::uint8_t>(std::clamp(opacity, 0.0f, 255.0f));
-    if (piece.GetCompoundSprite() != nullptr) {
+    if (piece.GetCompoundSprite() != nullptr)
+    {
         piece.GetCompoundSprite()->SetOpacity(opacityByte);
     }
-    if (piece.m_sprite != nullptr) {
+    if (piece.m_sprite != nullptr)
+    {
         piece.m_sprite->setPosition(p.x, p.y);
         piece.m_sprite->setRotation(a);
         piece.m_sprite->setScale(s);
@@ -158,12 +178,15 @@ void EntityStateSimplePhysics_c::ProcessMovement(Entity_c& entity, float dt)
     }
     Camera::Camera_c const* camera = Game_c::GetCurrentCamera();
     b2Vec2 const screen = camera != nullptr ? camera->ConvertWorldToScreen(p) : p;
-    for (Templates::NotadPointer<Effects::EffectsParticleSystem>& system : piece.m_particleSystems) {
-        if (system.Get() != nullptr) {
+    for (Templates::NotadPointer<Effects::EffectsParticleSystem>& system : piece.m_particleSystems)
+    {
+        if (system.Get() != nullptr)
+        {
             system->SetPosition(screen);
         }
     }
-    if (piece.IsOffScreen() || piece.m_opacity == 0.0f) {
+    if (piece.IsOffScreen() || piece.m_opacity == 0.0f)
+    {
         piece.SetLifeState(LifeState::ToRemove);
     }
 }

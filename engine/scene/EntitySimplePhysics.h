@@ -12,21 +12,26 @@
 #include "engine/scene/Entity.h"
 #include "engine/scene/EntityState.h"
 
-namespace Stage {
+namespace Stage
+{
 class Sprite;
 }
 
-namespace Engine {
+namespace Engine
+{
 class LayerDesc;
 }
 
-namespace Engine::Effects {
+namespace Engine::Effects
+{
 class EffectsParticleSystem;
 }
 
-namespace Engine::Entity {
+namespace Engine::Entity
+{
 
-class EntitySimplePhysics_c : public Entity_c, public Templates::Autolist<EntitySimplePhysics_c> {
+class EntitySimplePhysics_c : public Entity_c, public Templates::Autolist<EntitySimplePhysics_c>
+{
 public:
     static constexpr float kStep = 1.0f / 300.0f;
 
@@ -54,11 +59,11 @@ public:
     float m_scaleVelocity = 0.0f;      // per second
     float m_minScale = 0.0f;
     float m_maxScale = 3.4028235e38f;
-    float m_fadeDelay = 0.0f;          // seconds before fading starts
-    float m_opacity = 1.0f;            // 0..1
-    float m_fadeRate = 0.0f;           // per second once the delay has run out (negative fades out)
-    float m_opacityScale = 1.0f;       // applied when the opacity is handed to the sprites
-    float m_fadeInDuration = 0.0f;     // 0: no fade-in
+    float m_fadeDelay = 0.0f;      // seconds before fading starts
+    float m_opacity = 1.0f;        // 0..1
+    float m_fadeRate = 0.0f;       // per second once the delay has run out (negative fades out)
+    float m_opacityScale = 1.0f;   // applied when the opacity is handed to the sprites
+    float m_fadeInDuration = 0.0f; // 0: no fade-in
     float m_fadeInLeft = 0.0f;
     LayerDesc* m_layer = nullptr;      // borrowed: descriptions outlive entities
     Stage::Sprite* m_sprite = nullptr; // owned: one reference (the layer node holds another)
@@ -66,7 +71,8 @@ public:
 };
 
 // The only state of a simple-physics piece.
-class EntityStateSimplePhysics_c : public EntityState_c {
+class EntityStateSimplePhysics_c : public EntityState_c
+{
 public:
     EntityStateSimplePhysics_c() : EntityState_c("Simple") {}
     void ProcessMovement(Entity_c& entity, float dt) override;

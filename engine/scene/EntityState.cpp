@@ -7,7 +7,8 @@
 #include "engine/core/Maths.h"
 #include "engine/scene/Entity.h"
 
-namespace Engine::Entity {
+namespace Engine::Entity
+{
 
 int EntityStateRandomImpluseTest_c::m_counter = 0;
 
@@ -19,21 +20,24 @@ EntityState_c* EntityStateManager_c::GetCurrentEntityState() const
 
 void EntityStateManager_c::PrePhysicsStepTick(Entity_c& entity, float dt)
 {
-    if (EntityState_c* state = GetCurrentEntityState()) {
+    if (EntityState_c* state = GetCurrentEntityState())
+    {
         state->PrePhysicsStepTick(entity, dt);
     }
 }
 
 void EntityStateManager_c::ProcessMovement(Entity_c& entity, float dt)
 {
-    if (EntityState_c* state = GetCurrentEntityState()) {
+    if (EntityState_c* state = GetCurrentEntityState())
+    {
         state->ProcessMovement(entity, dt);
     }
 }
 
 void EntityStateManager_c::PostPhysicsStepTick(Entity_c& entity, float dt)
 {
-    if (EntityState_c* state = GetCurrentEntityState()) {
+    if (EntityState_c* state = GetCurrentEntityState())
+    {
         state->PostPhysicsStepTick(entity, dt);
     }
 }
@@ -46,13 +50,15 @@ void EntityStateManager_c::ExitForDestruction()
 
 void EntityStateRandomImpluseTest_c::ProcessMovement(Entity_c& entity, float)
 {
-    if (m_counter != 0) {
+    if (m_counter != 0)
+    {
         --m_counter;
         return;
     }
     m_counter = 60;
     b2Body* body = entity.GetPhysicsBody();
-    if (body == nullptr || body->GetType() == b2_staticBody) {
+    if (body == nullptr || body->GetType() == b2_staticBody)
+    {
         return;
     }
     float const speed = 5.0f * Engine::Maths::RandomFloatNormalised();

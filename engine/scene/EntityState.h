@@ -6,12 +6,14 @@
 
 #include "engine/core/FSM.h"
 
-namespace Engine::Entity {
+namespace Engine::Entity
+{
 
 class Entity_c;
 
 // Base of every entity state; every hook does nothing.
-class EntityState_c : public Engine::FSMState_i<Entity_c> {
+class EntityState_c : public Engine::FSMState_i<Entity_c>
+{
 public:
     explicit EntityState_c(std::string const& name) : Engine::FSMState_i<Entity_c>(name) {}
     ~EntityState_c() override = default;
@@ -30,7 +32,8 @@ public:
 };
 
 // The entity's machine. Only EntityState_c objects are filed in it (Entity_c::AddState).
-class EntityStateManager_c : public Engine::FSM_c<Entity_c> {
+class EntityStateManager_c : public Engine::FSM_c<Entity_c>
+{
 public:
     // Forward to the current state's hook; nothing when no state is current.
     void PrePhysicsStepTick(Entity_c& entity, float dt);
@@ -47,7 +50,8 @@ private:
 };
 
 // A state that does nothing in any pass.
-class EntityStateNULL_c : public EntityState_c {
+class EntityStateNULL_c : public EntityState_c
+{
 public:
     explicit EntityStateNULL_c(std::string const& name) : EntityState_c(name) {}
     void PrePhysicsStepTick(Entity_c&, float) override {}
@@ -57,7 +61,8 @@ public:
 
 // Test state: kicks the body with a random speed along the entity's rotation on the first movement
 // call and then on every 61st; one counter is shared by all instances.
-class EntityStateRandomImpluseTest_c : public EntityState_c {
+class EntityStateRandomImpluseTest_c : public EntityState_c
+{
 public:
     explicit EntityStateRandomImpluseTest_c(std::string const& name) : EntityState_c(name) {}
     void ProcessMovement(Entity_c& entity, float dt) override;

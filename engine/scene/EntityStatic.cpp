@@ -4,9 +4,11 @@
 #include "engine/scene/CompoundSprite.h"
 #include "engine/scene/EffectsSprite.h"
 
-namespace Engine::Entity {
+namespace Engine::Entity
+{
 
-namespace {
+namespace
+{
 constexpr char const* kName = "Static";
 constexpr char const* kStateName = "Waiting";
 constexpr char const* kLayerName = "PlayLayer";
@@ -31,7 +33,8 @@ void EntityStatic_c::PostPhysicsSetup()
 void EntityStateStaticWaiting_c::PostPhysicsStepTick(Entity_c& entity, float dt)
 {
     (void)dt;
-    if (entity.GetLifeState() != LifeState::Died) {
+    if (entity.GetLifeState() != LifeState::Died)
+    {
         return;
     }
     entity.SetLifeState(LifeState::ToRemove);

@@ -7,9 +7,11 @@
 #include "engine/scene/Entity.h"
 #include "engine/scene/EntityState.h"
 
-namespace Engine::Entity {
+namespace Engine::Entity
+{
 
-class EntityStatic_c : public Entity_c {
+class EntityStatic_c : public Entity_c
+{
 public:
     static constexpr char const* kDeathSmokeSheet = "Sprite::SHEETS::EFFECTS_SMOKE_SMALL";
 
@@ -22,7 +24,8 @@ public:
 };
 
 // Waits for the entity's death, then removes it and places the smoke.
-class EntityStateStaticWaiting_c : public EntityState_c {
+class EntityStateStaticWaiting_c : public EntityState_c
+{
 public:
     EntityStateStaticWaiting_c() : EntityState_c("Waiting") {}
     void PostPhysicsStepTick(Entity_c& entity, float dt) override;

@@ -7,51 +7,68 @@
 #include "engine/scene/DebugDraw.h"
 #include "engine/scene/Entity.h"
 
-namespace Engine::Entity {
+namespace Engine::Entity
+{
 
-namespace {
+namespace
+{
 constexpr float kPixelsPerUnit = 32.0f;
 constexpr float kRadToDeg = 57.29578f;
 } // namespace
 
-bool Entity_c::HasBodyWithMass() const { return m_physicsBody != nullptr && m_physicsBody->GetMass() != 0.0f; }
+bool Entity_c::HasBodyWithMass() const
+{
+    return m_physicsBody != nullptr && m_physicsBody->GetMass() != 0.0f;
+}
 
 void Entity_c::TakeTransformFromBody()
 {
     b2Vec2 const p = m_physicsBody->GetPosition();
     SetPositionNoPhysics(b2Vec2(p.x * kPixelsPerUnit, p.y * kPixelsPerUnit));
-    if (m_rotateWithBody) {
+    if (m_rotateWithBody)
+    {
         SetRotationNoPhysics(-(m_physicsBody->GetAngle() * kRadToDeg));
     }
 }
 
 void Entity_c::PrePhysicsStepTick(float dt)
 {
-    if (m_pendingScaleDelta.x != 0.0f || m_pendingScaleDelta.y != 0.0f) {
+    if (m_pendingScaleDelta.x != 0.0f || m_pendingScaleDelta.y != 0.0f)
+    {
         SetScale(m_baseScaleX + m_pendingScaleDelta.x, m_baseScaleY + m_pendingScaleDelta.y);
         m_pendingScaleDelta = b2Vec2(0.0f, 0.0f);
         m_scaleDirty = true;
-    } else if (m_scaleDirty) {
+    }
+    else if (m_scaleDirty)
+    {
         SetScale(m_baseScaleX, m_baseScaleY);
     }
     m_age += dt;
     m_previousPosition = GetPosition();
-    if (HasBodyWithMass()) {
+    if (HasBodyWithMass())
+    {
         TakeTransformFromBody();
     }
-    if (m_hitReactPeriod > 0.0f) {
+    if (m_hitReactPeriod > 0.0f)
+    {
         m_hitReactPeriod = m_hitReactPeriod - dt > 0.0f ? m_hitReactPeriod - dt : 0.0f;
     }
     m_stateManager.PrePhysicsStepTick(*this, dt);
 }
 
-void Entity_c::ProcessMovement(float dt) { m_stateManager.ProcessMovement(*this, dt); }
+void Entity_c::ProcessMovement(float dt)
+{
+    m_stateManager.ProcessMovement(*this, dt);
+}
 
 void Entity_c::PostPhysicsStepTick(float dt)
 {
-    if (HasBodyWithMass()) {
+    if (HasBodyWithMass())
+    {
         TakeTransformFromBody();
-    } else if (m_positionOffset.x != 0.0f || m_positionOffset.y != 0.0f) {
+    }
+    else if (m_positionOffset.x != 0.0f || m_positionOffset.y != 0.0f)
+    {
         SetPositionNoPhysics(m_position); // the sprite shows the offset
     }
     m_stateManager.PostPhysicsStepTick(*this, dt);
@@ -69,46 +86,59 @@ void Entity_c::RunStateLoop(float dt)
 
 void Entity_c::PrePhysicsStepTickAll(float dt)
 {
-    ForEach([dt](Entity_c& entity) {
-        if (entity.m_lifeState == LifeState::ToRemove) {
-            return;
-        }
-        entity.Edit();
-        entity.RunStateLoop(dt);
-        entity.PrePhysicsStepTick(dt);
-    });
+    ForEach(
+        [dt](Entity_c& entity)
+        {
+            if (entity.m_lifeState == LifeState::ToRemove)
+            {
+                return;
+            }
+            entity.Edit();
+            entity.RunStateLoop(dt);
+            entity.PrePhysicsStepTick(dt);
+        });
 }
 
 void Entity_c::ProcessMovementAll(float dt)
 {
-    ForEach([dt](Entity_c& entity) {
-        if (entity.m_lifeState != LifeState::ToRemove) {
-            entity.ProcessMovement(dt);
-        }
-    });
+    ForEach(
+        [dt](Entity_c& entity)
+        {
+            if (entity.m_lifeState != LifeState::ToRemove)
+            {
+                entity.ProcessMovement(dt);
+            }
+        });
 }
 
 void Entity_c::PostPhysicsStepTickAll(float dt)
 {
     std::vector<Entity_c*> doomed; // borrowed until deleted below
     doomed.reserve(64);
-    ForEach([dt, &doomed](Entity_c& entity) {
-        if (entity.m_lifeState != LifeState::ToRemove) {
-            entity.PostPhysicsStepTick(dt);
-        }
-        if (Debug::DEBUG_DISPLAY_MODE == 14) {
-            entity.DrawCullingShape();
-        }
-        // Also when the step just above marked the entity.
-        if (entity.m_lifeState == LifeState::ToRemove) {
-            // By index: a functor may add functors to the entity it is told about.
-            for (std::size_t i = 0; i < entity.m_onDestroyFunctors.size(); ++i) {
-                (*entity.m_onDestroyFunctors[i])(entity);
+    ForEach(
+        [dt, &doomed](Entity_c& entity)
+        {
+            if (entity.m_lifeState != LifeState::ToRemove)
+            {
+                entity.PostPhysicsStepTick(dt);
             }
-            doomed.push_back(&entity);
-        }
-    });
-    for (Entity_c* entity : doomed) {
+            if (Debug::DEBUG_DISPLAY_MODE == 14)
+            {
+                entity.DrawCullingShape();
+            }
+            // Also when the step just above marked the entity.
+            if (entity.m_lifeState == LifeState::ToRemove)
+            {
+                // By index: a functor may add functors to the entity it is told about.
+                for (std::size_t i = 0; i < entity.m_onDestroyFunctors.size(); ++i)
+                {
+                    (*entity.m_onDestroyFunctors[i])(entity);
+                }
+                doomed.push_back(&entity);
+            }
+        });
+    for (Entity_c* entity : doomed)
+    {
         delete entity;
     }
 }

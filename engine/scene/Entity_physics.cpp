@@ -8,9 +8,11 @@
 #include "engine/scene/Entity.h"
 #include "engine/scene/PhysicsWorld.h"
 
-namespace Engine::Entity {
+namespace Engine::Entity
+{
 
-namespace {
+namespace
+{
 constexpr float kDegToRad = 0.017453292f;
 constexpr float kPi = 3.14159265f;
 using Engine::Physics::PixelsPerUnit;
@@ -50,7 +52,8 @@ b2Body* Entity_c::CreateHitBody(float density, float angularDamping, bool fixedR
     def.gravityScale = 1.0f;
     Engine::Physics::ContactUserDataEntity(*this).WriteTo(def);
     b2Body* body = World_c::Instance().CreateBody(def);
-    if (body == nullptr) {
+    if (body == nullptr)
+    {
         DebugPrintf("ENTITY: no body for '%s'\n", m_name.GetName().c_str());
     }
     return body;
@@ -59,7 +62,8 @@ b2Body* Entity_c::CreateHitBody(float density, float angularDamping, bool fixedR
 void Entity_c::SetupSphereHits(float radius, float density)
 {
     b2Body* body = CreateHitBody(density, 0.0f, false);
-    if (body == nullptr) {
+    if (body == nullptr)
+    {
         return;
     }
     b2CircleShape circle;
@@ -75,7 +79,8 @@ void Entity_c::SetupSphereHits(float radius, float density)
 void Entity_c::SetupBoxHits(float halfWidth, float halfHeight, float density, b2Vec2 offset)
 {
     b2Body* body = CreateHitBody(density, 3.0f, false);
-    if (body == nullptr) {
+    if (body == nullptr)
+    {
         return;
     }
     m_physicsBody = body;
@@ -86,22 +91,26 @@ void Entity_c::SetupBoxHits(float halfWidth, float halfHeight, float density, b2
 
 void Entity_c::ResizeBoxHits(float halfWidth, float halfHeight, float density, b2Vec2 offset)
 {
-    if (m_physicsBody == nullptr) {
+    if (m_physicsBody == nullptr)
+    {
         DebugPrintf("ENTITY: '%s' has no body to resize\n", m_name.GetName().c_str());
         return;
     }
-    if (m_physicsBody->GetWorld()->IsLocked()) {
+    if (m_physicsBody->GetWorld()->IsLocked())
+    {
         DebugPrintf("ENTITY: box of '%s' not resized during the physics step\n", m_name.GetName().c_str());
         return;
     }
     float const hx = halfWidth * m_baseScaleX;
     float const hy = halfHeight * m_baseScaleY;
     // The physics library aborts on a box without area; such a box gets no fixture.
-    if (!(hx > 0.0f) || !(hy > 0.0f)) {
+    if (!(hx > 0.0f) || !(hy > 0.0f))
+    {
         DebugPrintf("ENTITY: box of '%s' has no area (%g x %g)\n", m_name.GetName().c_str(), hx, hy);
         return;
     }
-    if (m_physicsFixture != nullptr) {
+    if (m_physicsFixture != nullptr)
+    {
         m_physicsBody->DestroyFixture(m_physicsFixture);
         m_physicsFixture = nullptr;
     }
@@ -116,18 +125,20 @@ void Entity_c::ResizeBoxHits(float halfWidth, float halfHeight, float density, b
 void Entity_c::SetupPolygonHits(std::string const& bodyName, float density)
 {
     b2Body* body = CreateHitBody(density, 0.0f, true);
-    if (body == nullptr) {
+    if (body == nullptr)
+    {
         return;
     }
     m_physicsBody = body;
     m_hitRadius = World_c::AddFixtureFromPropertyList(body, bodyName, m_baseScaleX, m_baseScaleY,
-                                                       m_flipPolygonX, m_flipPolygonY);
+                                                      m_flipPolygonX, m_flipPolygonY);
     PostPhysicsSetup();
 }
 
 void Entity_c::RemoveHits()
 {
-    if (m_physicsBody == nullptr) {
+    if (m_physicsBody == nullptr)
+    {
         return;
     }
     World_c::Instance().DestroyBody(m_physicsBody);
@@ -138,24 +149,30 @@ void Entity_c::RemoveHits()
 void Entity_c::SetPhysicsBody(b2Body* body)
 {
     m_physicsBody = body;
-    if (body != nullptr) {
+    if (body != nullptr)
+    {
         Engine::Physics::ContactUserDataEntity(*this).WriteTo(*body);
     }
 }
 
 void Entity_c::SeekRotation(float degrees)
 {
-    if (m_physicsBody == nullptr) {
+    if (m_physicsBody == nullptr)
+    {
         return;
     }
-    float err = degrees * kDegToRad - (m_physicsBody->GetAngle() + m_physicsBody->GetAngularVelocity() / 3.0f);
-    while (err > kPi) {
+    float err =
+        degrees * kDegToRad - (m_physicsBody->GetAngle() + m_physicsBody->GetAngularVelocity() / 3.0f);
+    while (err > kPi)
+    {
         err -= 2.0f * kPi;
     }
-    while (err < -kPi) {
+    while (err < -kPi)
+    {
         err += 2.0f * kPi;
     }
-    if (m_physicsBody->GetType() == b2_staticBody) {
+    if (m_physicsBody->GetType() == b2_staticBody)
+    {
         return;
     }
     float const limit = kPi / 180.0f;
@@ -164,7 +181,8 @@ void Entity_c::SeekRotation(float degrees)
     float const inertia = m_physicsBody->GetInertia();
     float const speed = turn * inertia * 100.0f;
     m_physicsBody->SetAngularVelocity(speed);
-    if (speed != 0.0f) {
+    if (speed != 0.0f)
+    {
         m_physicsBody->SetAwake(true);
     }
 }

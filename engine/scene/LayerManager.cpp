@@ -8,9 +8,11 @@
 #include "engine/scene/ShaderServices.h"
 #include "engine/scene/Lighting.h"
 
-namespace Engine {
+namespace Engine
+{
 
-namespace {
+namespace
+{
 
 // The layer's colour reaches a sprite through its colour setter (grey-mode conversion included).
 void PushColourToSprite(AdvancedSprite::AdvancedSprite_c& sprite, Stage::Color3B colour)
@@ -31,7 +33,8 @@ LayerDesc::LayerDesc(std::string const& name) : m_name(name), m_sprites(10) {}
 
 void LayerDesc::AddSprite(AdvancedSprite::AdvancedSprite_c* sprite)
 {
-    if (sprite != nullptr) {
+    if (sprite != nullptr)
+    {
         m_sprites.insert(sprite);
     }
 }
@@ -45,7 +48,8 @@ void LayerDesc::SetShader(std::string const& key)
 {
     ShaderServices_i* services = ShaderServices_i::Get();
     m_shader = services != nullptr ? services->GetProgram(key) : nullptr;
-    if (m_shader == nullptr) {
+    if (m_shader == nullptr)
+    {
         DebugPrintf("LAYERS: no shader program \"%s\" for layer %s\n", key.c_str(), m_name.c_str());
     }
 }
@@ -53,15 +57,19 @@ void LayerDesc::SetShader(std::string const& key)
 void LayerDesc::Tick(float dt)
 {
     (void)dt;
-    if (m_colourDirty) {
+    if (m_colourDirty)
+    {
         Stage::Color3B const colour = m_resetToWhite ? Stage::Color3B{255, 255, 255} : m_colour;
-        for (AdvancedSprite::AdvancedSprite_c* sprite : m_sprites) {
+        for (AdvancedSprite::AdvancedSprite_c* sprite : m_sprites)
+        {
             PushColourToSprite(*sprite, colour);
         }
         m_colourDirty = false;
     }
-    if (m_drawOutlines) {
-        for (AdvancedSprite::AdvancedSprite_c* sprite : m_sprites) {
+    if (m_drawOutlines)
+    {
+        for (AdvancedSprite::AdvancedSprite_c* sprite : m_sprites)
+        {
             DrawSpriteOutline(*sprite);
         }
     }
@@ -81,26 +89,35 @@ void LayerManager::CreateLayers(Stage::Layer& parent)
 {
     // The previous scene's nodes are gone with it: forget them before making the new ones.
     m_layersByNode.clear();
-    for (LayerDesc& desc : m_layers) {
+    for (LayerDesc& desc : m_layers)
+    {
         m_layersByName[desc.m_name] = &desc;
         desc.m_node = nullptr;
         Stage::Layer* node = nullptr;
-        if (desc.m_kind == LayerDesc::Kind::Plain) {
+        if (desc.m_kind == LayerDesc::Kind::Plain)
+        {
             CustomLayer_c* layer = CustomLayer_c::create();
-            if (layer != nullptr) {
+            if (layer != nullptr)
+            {
                 layer->m_layerDesc = &desc;
                 node = layer;
             }
-        } else if (desc.m_kind == LayerDesc::Kind::Colour) {
+        }
+        else if (desc.m_kind == LayerDesc::Kind::Colour)
+        {
             CustomLayerColor_c* layer = CustomLayerColor_c::create(Stage::Color4B{0, 0, 0, 255});
-            if (layer != nullptr) {
+            if (layer != nullptr)
+            {
                 layer->m_layerDesc = &desc;
                 node = layer;
             }
-        } else {
+        }
+        else
+        {
             continue; // no node for other kinds
         }
-        if (node == nullptr) {
+        if (node == nullptr)
+        {
             DebugPrintf("LAYERS: node of layer %s could not be made\n", desc.m_name.c_str());
             continue;
         }
@@ -127,8 +144,10 @@ LayerDesc* LayerManager::GetLayer(Stage::Node& node)
 
 void LayerManager::UpdateLayerCameras(Stage::Mat4 const& view)
 {
-    for (LayerDesc& desc : m_layers) {
-        if (desc.m_cameraMode == LayerDesc::CameraMode::WorldSpace && desc.m_node != nullptr) {
+    for (LayerDesc& desc : m_layers)
+    {
+        if (desc.m_cameraMode == LayerDesc::CameraMode::WorldSpace && desc.m_node != nullptr)
+        {
             desc.m_node->setCameraView(view);
         }
     }
@@ -137,9 +156,12 @@ void LayerManager::UpdateLayerCameras(Stage::Mat4 const& view)
 void LayerManager::Solo(std::string const& name)
 {
     UnSolo();
-    for (LayerDesc& desc : m_layers) {
-        if (desc.m_soloable && desc.m_name != name) {
-            if (desc.m_node != nullptr) {
+    for (LayerDesc& desc : m_layers)
+    {
+        if (desc.m_soloable && desc.m_name != name)
+        {
+            if (desc.m_node != nullptr)
+            {
                 desc.m_node->setVisible(false);
             }
             desc.m_soloed = true;
@@ -150,9 +172,12 @@ void LayerManager::Solo(std::string const& name)
 void LayerManager::SoloGroup(std::string const& group)
 {
     UnSolo();
-    for (LayerDesc& desc : m_layers) {
-        if (desc.m_soloable && desc.m_group != group) {
-            if (desc.m_node != nullptr) {
+    for (LayerDesc& desc : m_layers)
+    {
+        if (desc.m_soloable && desc.m_group != group)
+        {
+            if (desc.m_node != nullptr)
+            {
                 desc.m_node->setVisible(false);
             }
             desc.m_soloed = true;
@@ -162,9 +187,12 @@ void LayerManager::SoloGroup(std::string const& group)
 
 void LayerManager::UnSolo()
 {
-    for (LayerDesc& desc : m_layers) {
-        if (desc.m_soloable) {
-            if (desc.m_node != nullptr) {
+    for (LayerDesc& desc : m_layers)
+    {
+        if (desc.m_soloable)
+        {
+            if (desc.m_node != nullptr)
+            {
                 desc.m_node->setVisible(true);
             }
             desc.m_soloed = false;
@@ -174,7 +202,8 @@ void LayerManager::UnSolo()
 
 void LayerManager::TickLayers(float dt)
 {
-    for (LayerDesc& desc : m_layers) {
+    for (LayerDesc& desc : m_layers)
+    {
         desc.Tick(dt);
     }
 }
@@ -188,7 +217,8 @@ CustomLayer_c* CustomLayer_c::create()
 
 void CustomLayer_c::visit()
 {
-    if (m_layerDesc != nullptr) {
+    if (m_layerDesc != nullptr)
+    {
         Templates::Singleton_c<Lighting::LightManager_c>::Instance().OnLayerEnter(*m_layerDesc);
     }
     Stage::Layer::visit();
@@ -197,7 +227,8 @@ void CustomLayer_c::visit()
 CustomLayerColor_c* CustomLayerColor_c::create(Stage::Color4B const& colour)
 {
     CustomLayerColor_c* layer = new CustomLayerColor_c();
-    if (!layer->initWithColour(colour)) {
+    if (!layer->initWithColour(colour))
+    {
         layer->Release();
         return nullptr;
     }
@@ -207,7 +238,8 @@ CustomLayerColor_c* CustomLayerColor_c::create(Stage::Color4B const& colour)
 
 void CustomLayerColor_c::visit()
 {
-    if (m_layerDesc != nullptr) {
+    if (m_layerDesc != nullptr)
+    {
         Templates::Singleton_c<Lighting::LightManager_c>::Instance().OnLayerEnter(*m_layerDesc);
     }
     Stage::ColourLayer::visit();

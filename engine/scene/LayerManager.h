@@ -15,23 +15,37 @@
 #include "platform/stage/Matrix.h"
 #include "platform/stage/Types.h"
 
-namespace Stage {
+namespace Stage
+{
 class ShaderProgram;
 }
 
-namespace Engine::AdvancedSprite {
+namespace Engine::AdvancedSprite
+{
 class AdvancedSprite_c;
 }
 
-namespace Engine {
+namespace Engine
+{
 
-class LayerDesc : public Engine::Templates::Autolist<LayerDesc> {
+class LayerDesc : public Engine::Templates::Autolist<LayerDesc>
+{
 public:
-    struct Kind {
-        enum Enum { Plain = 0, Colour = 1 }; // any other value makes no node
+    struct Kind
+    {
+        enum Enum
+        {
+            Plain = 0,
+            Colour = 1
+        }; // any other value makes no node
     };
-    struct CameraMode {
-        enum Enum { ScreenSpace = 0, WorldSpace = 1 };
+    struct CameraMode
+    {
+        enum Enum
+        {
+            ScreenSpace = 0,
+            WorldSpace = 1
+        };
     };
 
     explicit LayerDesc(std::string const& name);
@@ -65,10 +79,11 @@ public:
     // Lights whose mask shares a bit with this one may light the layer; 0 turns lighting off.
     std::int32_t m_lightMask = -1;
     std::unordered_set<AdvancedSprite::AdvancedSprite_c*> m_sprites; // borrowed
-    Stage::ShaderProgram* m_shader = nullptr; // borrowed from the shader cache
+    Stage::ShaderProgram* m_shader = nullptr;                        // borrowed from the shader cache
 };
 
-class LayerManager : public Engine::Templates::Singleton_c<LayerManager> {
+class LayerManager : public Engine::Templates::Singleton_c<LayerManager>
+{
 public:
     LayerManager();
 
@@ -102,7 +117,8 @@ private:
 
 // The stage layer nodes of drawing layers: before their normal draw they let the lighting set up
 // the layer's lights.
-class CustomLayer_c : public Stage::Layer {
+class CustomLayer_c : public Stage::Layer
+{
 public:
     // An autoreleased node, or null when its initialisation fails.
     static CustomLayer_c* create();
@@ -114,7 +130,8 @@ protected:
     ~CustomLayer_c() override = default;
 };
 
-class CustomLayerColor_c : public Stage::ColourLayer {
+class CustomLayerColor_c : public Stage::ColourLayer
+{
 public:
     // An autoreleased colour node, or null when its initialisation fails.
     static CustomLayerColor_c* create(Stage::Color4B const& colour);

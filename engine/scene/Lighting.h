@@ -14,17 +14,21 @@
 #include "engine/core/Singleton.h"
 #include "platform/stage/Matrix.h"
 
-namespace Stage {
+namespace Stage
+{
 class ShaderProgram;
 }
 
-namespace Engine {
+namespace Engine
+{
 class LayerDesc;
 }
 
-namespace Engine::Lighting {
+namespace Engine::Lighting
+{
 
-class Light_c : public Engine::Templates::NotadPointerTarget {
+class Light_c : public Engine::Templates::NotadPointerTarget
+{
 public:
     void SetPosition(b2Vec2 const& position, float z);
     void SetPosition(b2Vec3 const& position);
@@ -33,7 +37,8 @@ public:
 
     // The distance from the light (x, y) to centre when the light reaches into the circle
     // (m_radius > distance - radius), else -1; also -1 when a required flag is off.
-    float IsOverlappingCircle(b2Vec2 const& centre, float radius, bool needEnabled, bool needSecondFlag) const;
+    float IsOverlappingCircle(b2Vec2 const& centre, float radius, bool needEnabled,
+                              bool needSecondFlag) const;
 
     b2Vec3 m_position{0.0f, 0.0f, 0.0f};
     b2Vec3 m_projectedPosition{0.0f, 0.0f, 0.0f};
@@ -46,10 +51,12 @@ public:
     std::int32_t m_mask = 1;
 };
 
-class LightManager_c : public Engine::Templates::Singleton_c<LightManager_c> {
+class LightManager_c : public Engine::Templates::Singleton_c<LightManager_c>
+{
 public:
     // Uniform locations per four-light group and per light, and the per-slot values to upload.
-    struct UniformData {
+    struct UniformData
+    {
         void Initialise(Stage::ShaderProgram& program, int maxLights, int groups);
 
         std::vector<int> m_positionXLocation;
@@ -73,7 +80,8 @@ public:
 
     // Builds the vertex-lighting program ("VertexLightingShaderProgram") with maxLights slots and
     // looks up its uniforms. False (and lighting stays off) when the program cannot be built.
-    bool Initialise(int maxLights, std::string const& vertexShaderFile, std::string const& fragmentShaderFile);
+    bool Initialise(int maxLights, std::string const& vertexShaderFile,
+                    std::string const& fragmentShaderFile);
     // Builds the lens-dust program ("LensDustShaderProgram").
     bool InitialiseLensDust(std::string const& vertexShaderFile, std::string const& fragmentShaderFile);
 
@@ -88,8 +96,9 @@ public:
     // lights of the mask and uploads them for the layer.
     void OnLayerEnter(LayerDesc const& layer);
     // Calls callback(light, distance) for every light reaching into the circle.
-    void ForEachOverlappingCircle(std::function<void(Light_c const&, float)> const& callback, b2Vec2 const& centre,
-                                  float radius, bool needEnabled, bool needSecondFlag) const;
+    void ForEachOverlappingCircle(std::function<void(Light_c const&, float)> const& callback,
+                                  b2Vec2 const& centre, float radius, bool needEnabled,
+                                  bool needSecondFlag) const;
     // Covers the layer "LensDust" with 20 x 40 sprites of spriteName, each showing its own part of
     // the texture, scaled so that the texture covers the window.
     void CreateLensDust(std::string const& spriteName);

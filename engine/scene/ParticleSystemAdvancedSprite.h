@@ -11,19 +11,23 @@
 #include "engine/scene/AdvancedSprite.h"
 #include "platform/stage/ParticleSystem.h"
 
-namespace Engine {
+namespace Engine
+{
 class LayerDesc;
 }
 
-namespace Engine::Effects {
+namespace Engine::Effects
+{
 
-class ParticleSystemAdvancedSprite : public Stage::ParticleSystem {
+class ParticleSystemAdvancedSprite : public Stage::ParticleSystem
+{
 public:
     // The sprites of one system; reused by a later system of the same look and size.
-    struct CacheEntry {
+    struct CacheEntry
+    {
         std::uint8_t m_inUse = 0;
         std::uint8_t m_persistent = 0;
-        float m_age = 0.0f; // seconds idle
+        float m_age = 0.0f;                                       // seconds idle
         std::vector<AdvancedSprite::AdvancedSprite_c*> m_sprites; // owned: the creator's reference each
         ParticleSystemAdvancedSprite* m_owner = nullptr;          // borrowed: cleared when it hands back
     };

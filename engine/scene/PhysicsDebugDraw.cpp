@@ -9,30 +9,39 @@
 #include "engine/scene/PhysicsWorld.h"
 #include "engine/scene/Zone.h"
 
-namespace Engine::Physics {
+namespace Engine::Physics
+{
 
-namespace {
+namespace
+{
 
-Stage::Color4F Colour(b2Color const& colour) { return Stage::Color4F{colour.r, colour.g, colour.b, 0.5f}; }
+Stage::Color4F Colour(b2Color const& colour)
+{
+    return Stage::Color4F{colour.r, colour.g, colour.b, 0.5f};
+}
 } // namespace
 
 float DebugDraw_c::GetVertexZ(b2Body const* body)
 {
-    if (body == nullptr) {
+    if (body == nullptr)
+    {
         return 0.0f;
     }
     ContactType type;
     ContactListener::ResolveContactType(ContactUserData::FromBody(body), type);
-    if (type.m_entity != nullptr) {
+    if (type.m_entity != nullptr)
+    {
         // The first layer sprite's depth; 0 (not the entity's own value) without one.
         AdvancedSprite::CompoundSprite const* sprite = type.m_entity->GetCompoundSprite();
         return sprite != nullptr && !sprite->GetLayers().empty() ? type.m_entity->GetVertexZ() : 0.0f;
     }
     CompoundSpriteLayerLookup_s const& lookup = GetCompoundSpriteLayerLookup();
-    if (type.m_layer != nullptr && lookup.m_vertexZOf != nullptr) {
+    if (type.m_layer != nullptr && lookup.m_vertexZOf != nullptr)
+    {
         return lookup.m_vertexZOf(*type.m_layer);
     }
-    if (type.m_zone != nullptr) {
+    if (type.m_zone != nullptr)
+    {
         return type.m_zone->GetDebugVertexZ();
     }
     return 0.0f;
@@ -57,7 +66,8 @@ void DebugDraw_c::DrawPolygon(b2Body const* body, b2Vec2 const* vertices, int co
     Leave();
 }
 
-void DebugDraw_c::DrawSolidPolygon(b2Body const* body, b2Vec2 const* vertices, int count, b2Color const& colour)
+void DebugDraw_c::DrawSolidPolygon(b2Body const* body, b2Vec2 const* vertices, int count,
+                                   b2Color const& colour)
 {
     Enter(body);
     Debug::DebugDraw_c::DrawSolidPolygon(vertices, count, Colour(colour));
@@ -108,7 +118,8 @@ void DebugDraw_c::DrawCircle(b2Vec2 const& centre, float radius, b2Color const& 
     DrawCircle(nullptr, centre, radius, colour);
 }
 
-void DebugDraw_c::DrawSolidCircle(b2Vec2 const& centre, float radius, b2Vec2 const& axis, b2Color const& colour)
+void DebugDraw_c::DrawSolidCircle(b2Vec2 const& centre, float radius, b2Vec2 const& axis,
+                                  b2Color const& colour)
 {
     DrawSolidCircle(nullptr, centre, radius, axis, colour);
 }
@@ -118,7 +129,10 @@ void DebugDraw_c::DrawSegment(b2Vec2 const& from, b2Vec2 const& to, b2Color cons
     DrawSegment(nullptr, from, to, colour);
 }
 
-void DebugDraw_c::DrawTransform(b2Transform const& transform) { DrawTransform(nullptr, transform); }
+void DebugDraw_c::DrawTransform(b2Transform const& transform)
+{
+    DrawTransform(nullptr, transform);
+}
 
 void DebugDraw_c::DrawPoint(b2Vec2 const& point, float size, b2Color const& colour)
 {

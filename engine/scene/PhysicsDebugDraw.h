@@ -5,16 +5,19 @@
 // carry no body, draw at depth 0. GL thread only.
 #include <box2d/box2d.h>
 
-namespace Engine::Physics {
+namespace Engine::Physics
+{
 
-class DebugDraw_c : public b2Draw {
+class DebugDraw_c : public b2Draw
+{
 public:
     DebugDraw_c() = default;
     explicit DebugDraw_c(float ratio) : m_ratio(ratio) {}
     ~DebugDraw_c() override = default;
 
     virtual void DrawPolygon(b2Body const* body, b2Vec2 const* vertices, int count, b2Color const& colour);
-    virtual void DrawSolidPolygon(b2Body const* body, b2Vec2 const* vertices, int count, b2Color const& colour);
+    virtual void DrawSolidPolygon(b2Body const* body, b2Vec2 const* vertices, int count,
+                                  b2Color const& colour);
     virtual void DrawCircle(b2Body const* body, b2Vec2 const& centre, float radius, b2Color const& colour);
     virtual void DrawSolidCircle(b2Body const* body, b2Vec2 const& centre, float radius, b2Vec2 const& axis,
                                  b2Color const& colour);
@@ -31,7 +34,8 @@ public:
     void DrawPolygon(b2Vec2 const* vertices, int32 count, b2Color const& colour) override;
     void DrawSolidPolygon(b2Vec2 const* vertices, int32 count, b2Color const& colour) override;
     void DrawCircle(b2Vec2 const& centre, float radius, b2Color const& colour) override;
-    void DrawSolidCircle(b2Vec2 const& centre, float radius, b2Vec2 const& axis, b2Color const& colour) override;
+    void DrawSolidCircle(b2Vec2 const& centre, float radius, b2Vec2 const& axis,
+                         b2Color const& colour) override;
     void DrawSegment(b2Vec2 const& from, b2Vec2 const& to, b2Color const& colour) override;
     void DrawTransform(b2Transform const& transform) override;
     void DrawPoint(b2Vec2 const& point, float size, b2Color const& colour) override;

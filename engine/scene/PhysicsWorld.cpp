@@ -11,9 +11,11 @@
 #include "engine/scene/Zone.h"
 #include "platform/stage/SceneRunner.h"
 
-namespace Engine::Physics {
+namespace Engine::Physics
+{
 
-namespace {
+namespace
+{
 constexpr float kDegreesToRadians = 0.017453292f;
 
 CompoundSpriteLayerLookup_s& LayerLookup()
@@ -50,7 +52,8 @@ Zones::Zone* ContactUserData::GetZone() const
 AdvancedSprite::CompoundSpriteLayer* ContactUserData::GetCompoundSpriteLayer() const
 {
     CompoundSpriteLayerLookup_s const& lookup = LayerLookup();
-    if (GetKind() != ContactKind::CompoundSpriteLayer || lookup.m_find == nullptr) {
+    if (GetKind() != ContactKind::CompoundSpriteLayer || lookup.m_find == nullptr)
+    {
         return nullptr;
     }
     return lookup.m_find(GetId());
@@ -58,7 +61,8 @@ AdvancedSprite::CompoundSpriteLayer* ContactUserData::GetCompoundSpriteLayer() c
 
 ContactUserData ContactUserData::FromBody(b2Body const* body)
 {
-    if (body == nullptr) {
+    if (body == nullptr)
+    {
         return ContactUserData();
     }
     // The library offers no const access to the user data; reading it changes nothing.
@@ -70,21 +74,30 @@ ContactUserDataEntity::ContactUserDataEntity(Entity::Entity_c const& entity)
 {
 }
 
-ContactUserDataZone::ContactUserDataZone(Zones::Zone const& zone) : ContactUserData(ContactKind::Zone, zone.GetUniqueId())
+ContactUserDataZone::ContactUserDataZone(Zones::Zone const& zone)
+    : ContactUserData(ContactKind::Zone, zone.GetUniqueId())
 {
 }
 
-void SetCompoundSpriteLayerLookup(CompoundSpriteLayerLookup_s const& lookup) { LayerLookup() = lookup; }
+void SetCompoundSpriteLayerLookup(CompoundSpriteLayerLookup_s const& lookup)
+{
+    LayerLookup() = lookup;
+}
 
-CompoundSpriteLayerLookup_s const& GetCompoundSpriteLayerLookup() { return LayerLookup(); }
+CompoundSpriteLayerLookup_s const& GetCompoundSpriteLayerLookup()
+{
+    return LayerLookup();
+}
 
 Entity::Entity_c* ContactType::GetEntity() const
 {
-    if (m_entity != nullptr) {
+    if (m_entity != nullptr)
+    {
         return m_entity;
     }
     CompoundSpriteLayerLookup_s const& lookup = LayerLookup();
-    if (m_layer != nullptr && lookup.m_entityOf != nullptr) {
+    if (m_layer != nullptr && lookup.m_entityOf != nullptr)
+    {
         return lookup.m_entityOf(*m_layer);
     }
     return nullptr;
@@ -108,18 +121,21 @@ World_c::~World_c()
 
 void World_c::Tick(float dt)
 {
-    ForEachSubStep(dt, [this](float step) {
-        m_inStep = true;
-        m_world.Step(step, VelocityIterations, PositionIterations);
-        m_inStep = false;
-        ApplyDeferred();
-        ContactListener::DispatchBegunContacts();
-    });
+    ForEachSubStep(dt,
+                   [this](float step)
+                   {
+                       m_inStep = true;
+                       m_world.Step(step, VelocityIterations, PositionIterations);
+                       m_inStep = false;
+                       ApplyDeferred();
+                       ContactListener::DispatchBegunContacts();
+                   });
 }
 
 b2Body* World_c::CreateBody(b2BodyDef const& def)
 {
-    if (IsInStep()) {
+    if (IsInStep())
+    {
         DebugPrintf("PHYSICS: a body cannot be created inside the physics step; none made\n");
         return nullptr;
     }
@@ -128,15 +144,19 @@ b2Body* World_c::CreateBody(b2BodyDef const& def)
 
 void World_c::DestroyBody(b2Body* body)
 {
-    if (body == nullptr) {
+    if (body == nullptr)
+    {
         return;
     }
-    if (!IsInStep()) {
+    if (!IsInStep())
+    {
         m_world.DestroyBody(body);
         return;
     }
-    for (Deferred_s const& change : m_deferred) {
-        if (change.m_body == body && change.m_kind == Deferred_s::Kind::Destroy) {
+    for (Deferred_s const& change : m_deferred)
+    {
+        if (change.m_body == body && change.m_kind == Deferred_s::Kind::Destroy)
+        {
             return;
         }
     }
@@ -149,10 +169,12 @@ void World_c::DestroyBody(b2Body* body)
 
 void World_c::SetBodyEnabled(b2Body* body, bool enabled)
 {
-    if (body == nullptr) {
+    if (body == nullptr)
+    {
         return;
     }
-    if (!IsInStep()) {
+    if (!IsInStep())
+    {
         body->SetEnabled(enabled);
         return;
     }
@@ -165,10 +187,12 @@ void World_c::SetBodyEnabled(b2Body* body, bool enabled)
 
 void World_c::SetBodyTransform(b2Body* body, b2Vec2 const& position, float angle)
 {
-    if (body == nullptr) {
+    if (body == nullptr)
+    {
         return;
     }
-    if (!IsInStep()) {
+    if (!IsInStep())
+    {
         body->SetTransform(position, angle);
         return;
     }
@@ -182,17 +206,21 @@ void World_c::SetBodyTransform(b2Body* body, b2Vec2 const& position, float angle
 
 void World_c::ApplyDeferred()
 {
-    if (m_deferred.empty()) {
+    if (m_deferred.empty())
+    {
         return;
     }
     std::vector<Deferred_s> changes;
     changes.swap(m_deferred);
     std::vector<b2Body*> destroyed;
-    for (Deferred_s const& change : changes) {
-        if (std::find(destroyed.begin(), destroyed.end(), change.m_body) != destroyed.end()) {
+    for (Deferred_s const& change : changes)
+    {
+        if (std::find(destroyed.begin(), destroyed.end(), change.m_body) != destroyed.end())
+        {
             continue; // a change asked for after the body's destruction
         }
-        switch (change.m_kind) {
+        switch (change.m_kind)
+        {
         case Deferred_s::Kind::Destroy:
             destroyed.push_back(change.m_body);
             m_world.DestroyBody(change.m_body);
@@ -209,12 +237,14 @@ void World_c::ApplyDeferred()
     }
 }
 
-b2Body* World_c::AddSensorAsBox(b2Vec2 position, float width, float height, float rotation, ContactUserData const& tag)
+b2Body* World_c::AddSensorAsBox(b2Vec2 position, float width, float height, float rotation,
+                                ContactUserData const& tag)
 {
     float const halfWidth = width / 2.0f / PixelsPerUnit;
     float const halfHeight = height / 2.0f / PixelsPerUnit;
     // The library refuses (aborts on) a box without area.
-    if (!(halfWidth * halfHeight > b2_epsilon)) {
+    if (!(halfWidth * halfHeight > b2_epsilon))
+    {
         DebugPrintf("PHYSICS: sensor box of %f x %f pixels has no area; none made\n", width, height);
         return nullptr;
     }
@@ -224,7 +254,8 @@ b2Body* World_c::AddSensorAsBox(b2Vec2 position, float width, float height, floa
     def.angle = -rotation * kDegreesToRadians;
     tag.WriteTo(def);
     b2Body* body = CreateBody(def);
-    if (body == nullptr) {
+    if (body == nullptr)
+    {
         return nullptr;
     }
     b2PolygonShape box;
@@ -241,7 +272,8 @@ b2Body* World_c::AddSensorAsCircle(b2Vec2 position, float radius, ContactUserDat
     def.position.Set(position.x / PixelsPerUnit, position.y / PixelsPerUnit);
     tag.WriteTo(def);
     b2Body* body = CreateBody(def);
-    if (body == nullptr) {
+    if (body == nullptr)
+    {
         return nullptr;
     }
     b2CircleShape circle;
@@ -255,13 +287,15 @@ b2Body* World_c::CreateHitFrame()
     Stage::Size const window = Stage::SceneRunner::Instance().GetWinSize();
     float const halfWidth = window.width * PixelsPerUnit;
     float const halfHeight = window.height * PixelsPerUnit;
-    if (!(halfWidth * halfHeight > b2_epsilon)) {
+    if (!(halfWidth * halfHeight > b2_epsilon))
+    {
         DebugPrintf("PHYSICS: hit frame needs a window size; none made\n");
         return nullptr;
     }
     b2BodyDef def;
     b2Body* body = CreateBody(def);
-    if (body == nullptr) {
+    if (body == nullptr)
+    {
         return nullptr;
     }
     b2PolygonShape box;
@@ -276,12 +310,16 @@ b2Body* World_c::CreateHitFrame()
 void World_c::SetContactListener(ContactListener* listener)
 {
     m_world.SetContactListener(listener);
-    if (listener == nullptr) {
+    if (listener == nullptr)
+    {
         ContactListener::Reset();
     }
 }
 
-void World_c::SetContactFilter(ContactFilter* filter) { m_world.SetContactFilter(filter); }
+void World_c::SetContactFilter(ContactFilter* filter)
+{
+    m_world.SetContactFilter(filter);
+}
 
 void World_c::SetDebugDraw(DebugDraw_c* draw)
 {
@@ -299,26 +337,33 @@ World_c::RayCastCallback::Hit_s World_c::RayCastCallback::RayCast(b2Vec2 const& 
     b2Vec2 const p1(from.x / PixelsPerUnit, from.y / PixelsPerUnit);
     b2Vec2 const p2(to.x / PixelsPerUnit, to.y / PixelsPerUnit);
     // The library refuses a ray of zero length.
-    if ((p2 - p1).LengthSquared() <= 0.0f) {
+    if ((p2 - p1).LengthSquared() <= 0.0f)
+    {
         return m_noHitResult;
     }
     World_c::Instance().GetWorld().RayCast(this, p1, p2);
     std::stable_sort(m_hits.begin(), m_hits.end(),
                      [](Hit_s const& a, Hit_s const& b) { return a.m_fraction < b.m_fraction; });
-    for (Hit_s const& hit : m_hits) {
-        if (AcceptHit(hit.m_fixture, hit.m_point, hit.m_normal, hit.m_fraction)) {
+    for (Hit_s const& hit : m_hits)
+    {
+        if (AcceptHit(hit.m_fixture, hit.m_point, hit.m_normal, hit.m_fraction))
+        {
             return hit;
         }
     }
     return m_noHitResult;
 }
 
-bool World_c::RayCastCallback::AcceptHit(b2Fixture*, b2Vec2 const&, b2Vec2 const&, float) { return true; }
+bool World_c::RayCastCallback::AcceptHit(b2Fixture*, b2Vec2 const&, b2Vec2 const&, float)
+{
+    return true;
+}
 
 float World_c::RayCastCallback::ReportFixture(b2Fixture* fixture, b2Vec2 const& point, b2Vec2 const& normal,
                                               float fraction)
 {
-    if (fixture->IsSensor()) {
+    if (fixture->IsSensor())
+    {
         return -1.0f; // the library reports sensors too: ignore this one and go on
     }
     Hit_s hit;
@@ -334,15 +379,19 @@ float World_c::RayCastCallback::ReportFixture(b2Fixture* fixture, b2Vec2 const& 
 
 void World_c::DrawDebugData()
 {
-    if (m_debugDraw == nullptr) {
+    if (m_debugDraw == nullptr)
+    {
         return;
     }
-    for (b2Body* body = m_world.GetBodyList(); body != nullptr; body = body->GetNext()) {
+    for (b2Body* body = m_world.GetBodyList(); body != nullptr; body = body->GetNext())
+    {
         DrawBody(body);
     }
-    if ((m_debugDraw->GetFlags() & b2Draw::e_jointBit) != 0) {
+    if ((m_debugDraw->GetFlags() & b2Draw::e_jointBit) != 0)
+    {
         b2Color const colour(0.5f, 0.8f, 0.8f);
-        for (b2Joint* joint = m_world.GetJointList(); joint != nullptr; joint = joint->GetNext()) {
+        for (b2Joint* joint = m_world.GetJointList(); joint != nullptr; joint = joint->GetNext())
+        {
             m_debugDraw->DrawSegment(joint->GetBodyA(), joint->GetAnchorA(), joint->GetAnchorB(), colour);
         }
     }
@@ -352,44 +401,61 @@ void World_c::DrawBody(b2Body* body)
 {
     std::uint32_t const flags = m_debugDraw->GetFlags();
     b2Transform const& xf = body->GetTransform();
-    if ((flags & b2Draw::e_shapeBit) != 0) {
+    if ((flags & b2Draw::e_shapeBit) != 0)
+    {
         // The library's colours: disabled, static, kinematic, asleep, awake.
         b2Color colour(0.9f, 0.7f, 0.7f);
-        if (!body->IsEnabled()) {
+        if (!body->IsEnabled())
+        {
             colour.Set(0.5f, 0.5f, 0.3f);
-        } else if (body->GetType() == b2_staticBody) {
+        }
+        else if (body->GetType() == b2_staticBody)
+        {
             colour.Set(0.5f, 0.9f, 0.5f);
-        } else if (body->GetType() == b2_kinematicBody) {
+        }
+        else if (body->GetType() == b2_kinematicBody)
+        {
             colour.Set(0.5f, 0.5f, 0.9f);
-        } else if (!body->IsAwake()) {
+        }
+        else if (!body->IsAwake())
+        {
             colour.Set(0.6f, 0.6f, 0.6f);
         }
-        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext()) {
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+        {
             b2Shape const* shape = fixture->GetShape();
-            switch (shape->GetType()) {
-            case b2Shape::e_circle: {
+            switch (shape->GetType())
+            {
+            case b2Shape::e_circle:
+            {
                 auto const* circle = static_cast<b2CircleShape const*>(shape);
-                m_debugDraw->DrawSolidCircle(body, b2Mul(xf, circle->m_p), circle->m_radius, b2Mul(xf.q, b2Vec2(1.0f, 0.0f)),
-                                             colour);
+                m_debugDraw->DrawSolidCircle(body, b2Mul(xf, circle->m_p), circle->m_radius,
+                                             b2Mul(xf.q, b2Vec2(1.0f, 0.0f)), colour);
                 break;
             }
-            case b2Shape::e_edge: {
+            case b2Shape::e_edge:
+            {
                 auto const* edge = static_cast<b2EdgeShape const*>(shape);
-                m_debugDraw->DrawSegment(body, b2Mul(xf, edge->m_vertex1), b2Mul(xf, edge->m_vertex2), colour);
+                m_debugDraw->DrawSegment(body, b2Mul(xf, edge->m_vertex1), b2Mul(xf, edge->m_vertex2),
+                                         colour);
                 break;
             }
-            case b2Shape::e_chain: {
+            case b2Shape::e_chain:
+            {
                 auto const* chain = static_cast<b2ChainShape const*>(shape);
-                for (int i = 1; i < chain->m_count; ++i) {
-                    m_debugDraw->DrawSegment(body, b2Mul(xf, chain->m_vertices[i - 1]), b2Mul(xf, chain->m_vertices[i]),
-                                             colour);
+                for (int i = 1; i < chain->m_count; ++i)
+                {
+                    m_debugDraw->DrawSegment(body, b2Mul(xf, chain->m_vertices[i - 1]),
+                                             b2Mul(xf, chain->m_vertices[i]), colour);
                 }
                 break;
             }
-            case b2Shape::e_polygon: {
+            case b2Shape::e_polygon:
+            {
                 auto const* polygon = static_cast<b2PolygonShape const*>(shape);
                 b2Vec2 vertices[b2_maxPolygonVertices];
-                for (int i = 0; i < polygon->m_count; ++i) {
+                for (int i = 0; i < polygon->m_count; ++i)
+                {
                     vertices[i] = b2Mul(xf, polygon->m_vertices[i]);
                 }
                 m_debugDraw->DrawSolidPolygon(body, vertices, polygon->m_count, colour);
@@ -400,18 +466,22 @@ void World_c::DrawBody(b2Body* body)
             }
         }
     }
-    if ((flags & b2Draw::e_aabbBit) != 0 && body->IsEnabled()) {
+    if ((flags & b2Draw::e_aabbBit) != 0 && body->IsEnabled())
+    {
         b2Color const colour(0.9f, 0.3f, 0.9f);
-        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext()) {
-            for (int child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+        {
+            for (int child = 0; child < fixture->GetShape()->GetChildCount(); ++child)
+            {
                 b2AABB const& box = fixture->GetAABB(child);
-                b2Vec2 const corners[4] = {box.lowerBound, b2Vec2(box.upperBound.x, box.lowerBound.y), box.upperBound,
-                                           b2Vec2(box.lowerBound.x, box.upperBound.y)};
+                b2Vec2 const corners[4] = {box.lowerBound, b2Vec2(box.upperBound.x, box.lowerBound.y),
+                                           box.upperBound, b2Vec2(box.lowerBound.x, box.upperBound.y)};
                 m_debugDraw->DrawPolygon(body, corners, 4, colour);
             }
         }
     }
-    if ((flags & b2Draw::e_centerOfMassBit) != 0) {
+    if ((flags & b2Draw::e_centerOfMassBit) != 0)
+    {
         b2Transform centre = xf;
         centre.p = body->GetWorldCenter();
         m_debugDraw->DrawTransform(body, centre);

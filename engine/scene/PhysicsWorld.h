@@ -17,17 +17,21 @@
 
 #include "engine/core/Singleton.h"
 
-namespace Engine::Entity {
+namespace Engine::Entity
+{
 class Entity_c;
 }
-namespace Engine::Zones {
+namespace Engine::Zones
+{
 class Zone;
 }
-namespace Engine::AdvancedSprite {
+namespace Engine::AdvancedSprite
+{
 class CompoundSpriteLayer;
 }
 
-namespace Engine::Physics {
+namespace Engine::Physics
+{
 
 class ContactListener;
 class ContactFilter;
@@ -36,14 +40,21 @@ class DebugDraw_c;
 inline constexpr float PixelsPerUnit = 32.0f;
 
 // The kind held in the top four bits of a contact tag; 3..15 name nothing.
-struct ContactKind {
-    enum Enum { Entity = 0, Zone = 1, CompoundSpriteLayer = 2 };
+struct ContactKind
+{
+    enum Enum
+    {
+        Entity = 0,
+        Zone = 1,
+        CompoundSpriteLayer = 2
+    };
 };
 
 // A contact tag: bits 31..28 the kind, bits 27..0 the low 28 bits of the object's unique id.
 // Entities resolve through Entity_c::FindByUniqueId, zones through Zone::FindByUniqueId, layers
 // through the lookup that compound-sprite layers install with SetCompoundSpriteLayerLookup.
-class ContactUserData {
+class ContactUserData
+{
 public:
     static constexpr std::uint32_t IdMask = 0x0FFFFFFFu;
     // Kind 15: what a body carries while its destruction waits for the end of a step.
@@ -52,7 +63,9 @@ public:
     ContactUserData() = default;
     explicit ContactUserData(std::uint32_t tag) : m_tag(tag) {}
     ContactUserData(ContactKind::Enum kind, std::uint32_t uniqueId)
-        : m_tag((static_cast<std::uint32_t>(kind) << 28) | (uniqueId & IdMask)) {}
+        : m_tag((static_cast<std::uint32_t>(kind) << 28) | (uniqueId & IdMask))
+    {
+    }
 
     std::uint32_t GetTag() const { return m_tag; }
     std::uint32_t GetKind() const { return m_tag >> 28; }
@@ -73,24 +86,30 @@ private:
     std::uint32_t m_tag = 0;
 };
 
-class ContactUserDataEntity : public ContactUserData {
+class ContactUserDataEntity : public ContactUserData
+{
 public:
     explicit ContactUserDataEntity(Entity::Entity_c const& entity);
 };
-class ContactUserDataZone : public ContactUserData {
+class ContactUserDataZone : public ContactUserData
+{
 public:
     explicit ContactUserDataZone(Zones::Zone const& zone);
 };
-class ContactUserDataCompoundSpriteLayer : public ContactUserData {
+class ContactUserDataCompoundSpriteLayer : public ContactUserData
+{
 public:
     // The layer's unique id is passed in: layers carry it themselves.
     explicit ContactUserDataCompoundSpriteLayer(std::uint32_t layerUniqueId)
-        : ContactUserData(ContactKind::CompoundSpriteLayer, layerUniqueId) {}
+        : ContactUserData(ContactKind::CompoundSpriteLayer, layerUniqueId)
+    {
+    }
 };
 
 // How compound-sprite layers are found from a tag, the entity each layer belongs to and the vertex z
 // of its sprite. The layers install it; until they do, kind 2 resolves to nothing.
-struct CompoundSpriteLayerLookup_s {
+struct CompoundSpriteLayerLookup_s
+{
     AdvancedSprite::CompoundSpriteLayer* (*m_find)(std::uint32_t id) = nullptr;
     Entity::Entity_c* (*m_entityOf)(AdvancedSprite::CompoundSpriteLayer const& layer) = nullptr;
     float (*m_vertexZOf)(AdvancedSprite::CompoundSpriteLayer const& layer) = nullptr;
@@ -99,21 +118,24 @@ void SetCompoundSpriteLayerLookup(CompoundSpriteLayerLookup_s const& lookup);
 CompoundSpriteLayerLookup_s const& GetCompoundSpriteLayerLookup();
 
 // One tag resolved: at most one of the three is set.
-struct ContactType {
-    Entity::Entity_c* m_entity = nullptr;                      // borrowed
-    Zones::Zone* m_zone = nullptr;                             // borrowed
-    AdvancedSprite::CompoundSpriteLayer* m_layer = nullptr;    // borrowed
+struct ContactType
+{
+    Entity::Entity_c* m_entity = nullptr;                   // borrowed
+    Zones::Zone* m_zone = nullptr;                          // borrowed
+    AdvancedSprite::CompoundSpriteLayer* m_layer = nullptr; // borrowed
     // The side's entity for the routing rules: the entity, or the entity recorded in the layer.
     Entity::Entity_c* GetEntity() const;
 };
-struct ContactTypes {
+struct ContactTypes
+{
     ContactType m_a;
     ContactType m_b;
 };
 
 // A contact that began, was not disabled and has not ended. The manifold is the one handed to the
 // handlers at its beginning (points in pixels, unit normal).
-struct ContactRecord_s {
+struct ContactRecord_s
+{
     ContactUserData m_tagA;
     ContactUserData m_tagB;
     b2WorldManifold m_manifold;
@@ -121,7 +143,8 @@ struct ContactRecord_s {
     bool m_ended = false;                 // ended during a walk; dropped when the walk is over
 };
 
-class World_c : public Templates::Singleton_c<World_c> {
+class World_c : public Templates::Singleton_c<World_c>
+{
 public:
     static constexpr float SubStep = 1.0f / 90.0f;
     static constexpr int VelocityIterations = 6;
@@ -133,8 +156,8 @@ public:
     World_c& operator=(World_c const&) = delete;
 
     // Nothing when dt <= 0. Otherwise sub-steps of 1/90 s; the step that overshoots what is left is
-    // followed by one more of that remainder (1/60 s runs 1/90, 1/90, 1/180: 1/36 s in all). After each sub-step
-    // the changes asked for inside it are applied and the contacts that began in it are routed.
+    // followed by one more of that remainder (1/60 s runs 1/90, 1/90, 1/180: 1/36 s in all). After each
+    // sub-step the changes asked for inside it are applied and the contacts that began in it are routed.
     void Tick(float dt);
     // Calls fn(step) for every sub-step Tick(dt) takes, in order (single-precision arithmetic).
     template <typename Fn>
@@ -156,7 +179,8 @@ public:
 
     // Static sensor boxes and circles for zone shapes: position and sizes in pixels (width and height
     // full sizes), rotation in degrees clockwise. Null (logged) inside a step.
-    b2Body* AddSensorAsBox(b2Vec2 position, float width, float height, float rotation, ContactUserData const& tag);
+    b2Body* AddSensorAsBox(b2Vec2 position, float width, float height, float rotation,
+                           ContactUserData const& tag);
     b2Body* AddSensorAsCircle(b2Vec2 position, float radius, ContactUserData const& tag);
     // A static body at the origin with a box of half extents (window width x 32, window height x 32).
     b2Body* CreateHitFrame();
@@ -173,9 +197,11 @@ public:
 
     // Casts rays through the world; hits on sensors are skipped. Derive and override AcceptHit to
     // choose among the hits, nearest first.
-    class RayCastCallback : public b2RayCastCallback {
+    class RayCastCallback : public b2RayCastCallback
+    {
     public:
-        struct Hit_s {
+        struct Hit_s
+        {
             b2Fixture* m_fixture = nullptr; // borrowed
             b2Vec2 m_point{0.0f, 0.0f};     // pixels
             b2Vec2 m_normal{0.0f, 0.0f};
@@ -190,23 +216,28 @@ public:
         virtual bool AcceptHit(b2Fixture* fixture, b2Vec2 const& point, b2Vec2 const& normal, float fraction);
 
     private:
-        float ReportFixture(b2Fixture* fixture, b2Vec2 const& point, b2Vec2 const& normal, float fraction) override;
+        float ReportFixture(b2Fixture* fixture, b2Vec2 const& point, b2Vec2 const& normal,
+                            float fraction) override;
         std::vector<Hit_s> m_hits;
     };
 
     // The shape cache: convex polygons of named bodies, read from physics property-list files.
-    struct CacheEntry {
-        struct OnePolygon {
+    struct CacheEntry
+    {
+        struct OnePolygon
+        {
             b2PolygonShape m_shape;
             std::vector<b2Vec2> m_vertices; // physics units
             b2FixtureDef m_fixtureDef;      // points at m_shape
         };
-        struct FloatFloatPairHasher {
+        struct FloatFloatPairHasher
+        {
             std::size_t operator()(std::pair<float, float> const& p) const;
         };
         ~CacheEntry();
         float m_radius = 0.0f; // pixels, unscaled
-        std::unordered_map<std::pair<float, float>, std::vector<OnePolygon*>, FloatFloatPairHasher> m_polygons{10};
+        std::unordered_map<std::pair<float, float>, std::vector<OnePolygon*>, FloatFloatPairHasher>
+            m_polygons{10};
     };
 
     // Reads a physics file and caches every body in it (loading thread; no lock).
@@ -234,9 +265,16 @@ private:
     void ApplyDeferred();
     void DrawBody(b2Body* body);
 
-    struct Deferred_s {
-        struct Kind {
-            enum Enum { Destroy, Enable, Transform };
+    struct Deferred_s
+    {
+        struct Kind
+        {
+            enum Enum
+            {
+                Destroy,
+                Enable,
+                Transform
+            };
         };
         int m_kind = Kind::Destroy;
         b2Body* m_body = nullptr; // borrowed; alive until applied
@@ -253,7 +291,8 @@ private:
 
 // Routes contacts to handlers. Has no state of its own: the records are static, like the list
 // the frame walks before each step.
-class ContactListener : public b2ContactListener {
+class ContactListener : public b2ContactListener
+{
 public:
     // Builds the manifold (points x 32; zeros for a sensor contact) and holds the contact until the
     // sub-step ends; the contact gives no response until its handlers have run.
@@ -278,7 +317,8 @@ public:
     static std::vector<ContactRecord_s> m_contacts;
 
 private:
-    struct Begun_s {
+    struct Begun_s
+    {
         b2Contact* m_contact = nullptr; // borrowed; not touched once m_ended is set
         ContactUserData m_tagA;
         ContactUserData m_tagB;
@@ -294,9 +334,13 @@ private:
     static int s_walkDepth;
 };
 
-class ContactFilter : public b2ContactFilter {
+class ContactFilter : public b2ContactFilter
+{
 public:
-    bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override { return ShouldCollideTest(fixtureA, fixtureB); }
+    bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override
+    {
+        return ShouldCollideTest(fixtureA, fixtureB);
+    }
     // A zone on either side collides; two entities ask ShouldCollideEntityTest; one entity collides;
     // neither does not.
     static bool ShouldCollideTest(b2Fixture* fixtureA, b2Fixture* fixtureB);
@@ -307,17 +351,20 @@ public:
 template <typename Fn>
 void World_c::ForEachSubStep(float dt, Fn&& fn)
 {
-    if (!(dt > 0.0f)) {
+    if (!(dt > 0.0f))
+    {
         return;
     }
     float step = SubStep;
     float left = dt;
-    do {
+    do
+    {
         fn(step);
         // The step is taken before the test, so the one that overshoots runs in full and is followed
         // by one step of the remainder as it was before it.
         float n = left - step;
-        if (n < 0.0f) {
+        if (n < 0.0f)
+        {
             step = left;
             n = left;
         }

@@ -12,11 +12,13 @@
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/PropertyList.h"
 
-namespace Engine::Physics {
+namespace Engine::Physics
+{
 
 std::unordered_map<std::string, World_c::CacheEntry*> World_c::m_dictionaryCache{10};
 
-namespace {
+namespace
+{
 using Polygon = World_c::CacheEntry::OnePolygon;
 
 std::pair<float, float> const kUnitScale{1.0f, 1.0f};
@@ -28,8 +30,10 @@ Polygon* MakePolygon(std::vector<b2Vec2> vertices, std::string const& bodyName)
     auto* polygon = new Polygon();
     polygon->m_vertices = std::move(vertices);
     if (!World_c::SetPolygonChecked(polygon->m_shape, polygon->m_vertices.data(),
-                                    static_cast<int>(polygon->m_vertices.size()))) {
-        DebugPrintf("PHYSICS CACHE: body \"%s\": polygon of %d vertices is not a convex shape of 3..%d corners; skipped\n",
+                                    static_cast<int>(polygon->m_vertices.size())))
+    {
+        DebugPrintf("PHYSICS CACHE: body \"%s\": polygon of %d vertices is not a convex shape of 3..%d "
+                    "corners; skipped\n",
                     bodyName.c_str(), static_cast<int>(polygon->m_vertices.size()), b2_maxPolygonVertices);
         delete polygon;
         return nullptr;
@@ -51,8 +55,10 @@ std::size_t World_c::CacheEntry::FloatFloatPairHasher::operator()(std::pair<floa
 
 World_c::CacheEntry::~CacheEntry()
 {
-    for (auto& scaled : m_polygons) {
-        for (OnePolygon* polygon : scaled.second) {
+    for (auto& scaled : m_polygons)
+    {
+        for (OnePolygon* polygon : scaled.second)
+        {
             delete polygon;
         }
     }
@@ -68,15 +74,18 @@ bool World_c::ParseVertex(std::string const& text, b2Vec2& out)
     int found = 0;
     char* save = nullptr;
     for (char* token = strtok_r(buffer, "{} \t,", &save); token != nullptr && found < 2;
-         token = strtok_r(nullptr, "{} \t,", &save)) {
+         token = strtok_r(nullptr, "{} \t,", &save))
+    {
         char* end = nullptr;
         float const value = std::strtof(token, &end);
-        if (end == token || *end != '\0' || !std::isfinite(value)) {
+        if (end == token || *end != '\0' || !std::isfinite(value))
+        {
             return false;
         }
         values[found++] = value;
     }
-    if (found < 2) {
+    if (found < 2)
+    {
         return false;
     }
     out.Set(values[0], values[1]);
@@ -85,83 +94,104 @@ bool World_c::ParseVertex(std::string const& text, b2Vec2& out)
 
 bool World_c::SetPolygonChecked(b2PolygonShape& shape, b2Vec2 const* vertices, int count)
 {
-    if (vertices == nullptr || count < 3 || count > b2_maxPolygonVertices) {
+    if (vertices == nullptr || count < 3 || count > b2_maxPolygonVertices)
+    {
         return false;
     }
     // The same welding and hull the library computes, checked here because it aborts where these fail.
     b2Vec2 points[b2_maxPolygonVertices];
     int unique = 0;
     float const weld = (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
-    for (int i = 0; i < count; ++i) {
-        if (!std::isfinite(vertices[i].x) || !std::isfinite(vertices[i].y)) {
+    for (int i = 0; i < count; ++i)
+    {
+        if (!std::isfinite(vertices[i].x) || !std::isfinite(vertices[i].y))
+        {
             return false;
         }
         bool keep = true;
-        for (int j = 0; j < unique; ++j) {
-            if (b2DistanceSquared(vertices[i], points[j]) < weld) {
+        for (int j = 0; j < unique; ++j)
+        {
+            if (b2DistanceSquared(vertices[i], points[j]) < weld)
+            {
                 keep = false;
                 break;
             }
         }
-        if (keep) {
+        if (keep)
+        {
             points[unique++] = vertices[i];
         }
     }
-    if (unique < 3) {
+    if (unique < 3)
+    {
         return false;
     }
     int first = 0;
-    for (int i = 1; i < unique; ++i) {
+    for (int i = 1; i < unique; ++i)
+    {
         float const x = points[i].x;
-        if (x > points[first].x || (x == points[first].x && points[i].y < points[first].y)) {
+        if (x > points[first].x || (x == points[first].x && points[i].y < points[first].y))
+        {
             first = i;
         }
     }
     int hull[b2_maxPolygonVertices];
     int hullCount = 0;
     int current = first;
-    while (true) {
-        if (hullCount >= b2_maxPolygonVertices) {
+    while (true)
+    {
+        if (hullCount >= b2_maxPolygonVertices)
+        {
             return false;
         }
         hull[hullCount] = current;
         int next = 0;
-        for (int j = 1; j < unique; ++j) {
-            if (next == current) {
+        for (int j = 1; j < unique; ++j)
+        {
+            if (next == current)
+            {
                 next = j;
                 continue;
             }
             b2Vec2 const r = points[next] - points[hull[hullCount]];
             b2Vec2 const v = points[j] - points[hull[hullCount]];
             float const c = b2Cross(r, v);
-            if (c < 0.0f || (c == 0.0f && v.LengthSquared() > r.LengthSquared())) {
+            if (c < 0.0f || (c == 0.0f && v.LengthSquared() > r.LengthSquared()))
+            {
                 next = j;
             }
         }
         ++hullCount;
         current = next;
-        if (next == first) {
+        if (next == first)
+        {
             break;
         }
     }
-    if (hullCount < 3) {
+    if (hullCount < 3)
+    {
         return false;
     }
     b2Vec2 ordered[b2_maxPolygonVertices];
-    for (int i = 0; i < hullCount; ++i) {
+    for (int i = 0; i < hullCount; ++i)
+    {
         ordered[i] = points[hull[i]];
     }
     float area = 0.0f;
-    for (int i = 0; i < hullCount; ++i) {
+    for (int i = 0; i < hullCount; ++i)
+    {
         b2Vec2 const edge = ordered[(i + 1) % hullCount] - ordered[i];
-        if (edge.LengthSquared() <= b2_epsilon * b2_epsilon) {
+        if (edge.LengthSquared() <= b2_epsilon * b2_epsilon)
+        {
             return false;
         }
-        if (i >= 1 && i + 1 < hullCount) {
+        if (i >= 1 && i + 1 < hullCount)
+        {
             area += 0.5f * b2Cross(ordered[i] - ordered[0], ordered[i + 1] - ordered[0]);
         }
     }
-    if (!(area > b2_epsilon)) {
+    if (!(area > b2_epsilon))
+    {
         return false;
     }
     shape.Set(ordered, hullCount);
@@ -174,46 +204,58 @@ void World_c::CachePhysics(std::string const& fileName)
     std::string const path = Stage::FileUtils::Instance().FullPathForName(fileName);
     Stage::PlistValue const root = Stage::PropertyList::LoadDictionaryFromFile(path);
     Stage::PlistValue const& bodies = root.DictionaryForKey("bodies");
-    if (!bodies.IsDictionary()) {
+    if (!bodies.IsDictionary())
+    {
         DebugPrintf("PHYSICS CACHE: \"%s\" has no bodies; nothing cached\n", fileName.c_str());
         return;
     }
-    for (std::size_t b = 0; b < bodies.Count(); ++b) {
+    for (std::size_t b = 0; b < bodies.Count(); ++b)
+    {
         std::string const& name = bodies.Keys()[b];
-        Stage::PlistValue const& polygons = bodies.At(b).ArrayForKey("fixtures").At(0).ArrayForKey("polygons");
+        Stage::PlistValue const& polygons =
+            bodies.At(b).ArrayForKey("fixtures").At(0).ArrayForKey("polygons");
         auto* entry = new CacheEntry();
         std::vector<CacheEntry::OnePolygon*>& list = entry->m_polygons[kUnitScale];
         list.reserve(polygons.Count());
-        for (std::size_t p = 0; p < polygons.Count(); ++p) {
+        for (std::size_t p = 0; p < polygons.Count(); ++p)
+        {
             Stage::PlistValue const& corners = polygons.At(p);
             std::vector<b2Vec2> vertices;
             vertices.reserve(corners.Count());
             float radius = 0.0f;
             bool readable = corners.IsArray();
-            for (std::size_t v = 0; readable && v < corners.Count(); ++v) {
+            for (std::size_t v = 0; readable && v < corners.Count(); ++v)
+            {
                 b2Vec2 pixel;
                 readable = corners.At(v).GetType() == Stage::PlistType::String &&
                            ParseVertex(corners.At(v).AsString(), pixel);
-                if (readable) {
+                if (readable)
+                {
                     vertices.emplace_back(pixel.x / PixelsPerUnit, pixel.y / PixelsPerUnit);
                     radius = std::max(radius, std::sqrt(pixel.x * pixel.x + pixel.y * pixel.y));
                 }
             }
-            if (!readable) {
-                DebugPrintf("PHYSICS CACHE: body \"%s\": polygon %d has a vertex that is not \"{x, y}\"; skipped\n",
-                            name.c_str(), static_cast<int>(p));
+            if (!readable)
+            {
+                DebugPrintf(
+                    "PHYSICS CACHE: body \"%s\": polygon %d has a vertex that is not \"{x, y}\"; skipped\n",
+                    name.c_str(), static_cast<int>(p));
                 continue;
             }
-            if (CacheEntry::OnePolygon* polygon = MakePolygon(std::move(vertices), name)) {
+            if (CacheEntry::OnePolygon* polygon = MakePolygon(std::move(vertices), name))
+            {
                 list.push_back(polygon);
                 entry->m_radius = std::max(entry->m_radius, radius);
             }
         }
         auto const existing = m_dictionaryCache.find(name);
-        if (existing != m_dictionaryCache.end()) {
+        if (existing != m_dictionaryCache.end())
+        {
             delete existing->second; // a later file's body of the same name replaces it
             existing->second = entry;
-        } else {
+        }
+        else
+        {
             m_dictionaryCache.emplace(name, entry);
         }
     }
@@ -223,43 +265,54 @@ float World_c::AddFixtureFromPropertyList(b2Body* body, std::string const& name,
                                           bool flipX, bool flipY)
 {
     auto const found = m_dictionaryCache.find(name);
-    if (found == m_dictionaryCache.end() || body == nullptr) {
+    if (found == m_dictionaryCache.end() || body == nullptr)
+    {
         DebugPrintf("PHYSICS CACHE: no cached body \"%s\" (or no physics body to add it to)\n", name.c_str());
         return 0.0f;
     }
-    if (body->GetWorld()->IsLocked() || (body->GetWorld() == &Instance().GetWorld() && Instance().IsInStep())) {
+    if (body->GetWorld()->IsLocked() || (body->GetWorld() == &Instance().GetWorld() && Instance().IsInStep()))
+    {
         DebugPrintf("PHYSICS CACHE: \"%s\" cannot be added inside the physics step\n", name.c_str());
         return 0.0f;
     }
     CacheEntry& entry = *found->second;
     std::pair<float, float> const scale{scaleX, scaleY};
     auto scaled = entry.m_polygons.find(scale);
-    if (scaled == entry.m_polygons.end()) {
+    if (scaled == entry.m_polygons.end())
+    {
         std::vector<CacheEntry::OnePolygon*> const& unit = entry.m_polygons[kUnitScale];
-        if (!unit.empty()) {
+        if (!unit.empty())
+        {
             std::vector<CacheEntry::OnePolygon*> copies;
             copies.reserve(unit.size());
-            for (CacheEntry::OnePolygon const* polygon : unit) {
+            for (CacheEntry::OnePolygon const* polygon : unit)
+            {
                 std::vector<b2Vec2> vertices = polygon->m_vertices;
-                for (b2Vec2& v : vertices) {
+                for (b2Vec2& v : vertices)
+                {
                     v.Set(v.x * scaleX, v.y * scaleY);
                 }
-                if (CacheEntry::OnePolygon* copy = MakePolygon(std::move(vertices), name)) {
+                if (CacheEntry::OnePolygon* copy = MakePolygon(std::move(vertices), name))
+                {
                     copies.push_back(copy);
                 }
             }
             scaled = entry.m_polygons.emplace(scale, std::move(copies)).first;
         }
     }
-    if (scaled != entry.m_polygons.end()) {
-        for (CacheEntry::OnePolygon const* polygon : scaled->second) {
-            if (!flipX && !flipY) {
+    if (scaled != entry.m_polygons.end())
+    {
+        for (CacheEntry::OnePolygon const* polygon : scaled->second)
+        {
+            if (!flipX && !flipY)
+            {
                 body->CreateFixture(&polygon->m_fixtureDef);
                 continue;
             }
             std::vector<b2Vec2> vertices = FlipVertices(polygon->m_vertices, flipX, flipY);
             b2PolygonShape shape;
-            if (!SetPolygonChecked(shape, vertices.data(), static_cast<int>(vertices.size()))) {
+            if (!SetPolygonChecked(shape, vertices.data(), static_cast<int>(vertices.size())))
+            {
                 continue; // the unflipped polygon passed, so a mirror of it cannot fail
             }
             b2FixtureDef def;
@@ -277,26 +330,34 @@ float World_c::AddFixtureFromPropertyList(b2Body* body, std::string const& name,
 std::vector<b2Vec2> World_c::FlipVertices(std::vector<b2Vec2> const& vertices, bool flipX, bool flipY)
 {
     std::vector<b2Vec2> out = vertices;
-    for (b2Vec2& v : out) {
-        if (flipX) {
+    for (b2Vec2& v : out)
+    {
+        if (flipX)
+        {
             v.x = -v.x;
         }
-        if (flipY) {
+        if (flipY)
+        {
             v.y = -v.y;
         }
     }
     // One mirror turns the winding round; reversing the order turns it back to counter-clockwise.
-    if (flipX != flipY) {
+    if (flipX != flipY)
+    {
         std::reverse(out.begin(), out.end());
     }
     return out;
 }
 
-bool World_c::IsObjectInPhysicsCache(std::string const& name) { return m_dictionaryCache.count(name) != 0; }
+bool World_c::IsObjectInPhysicsCache(std::string const& name)
+{
+    return m_dictionaryCache.count(name) != 0;
+}
 
 void World_c::ReleaseCache()
 {
-    for (auto& named : m_dictionaryCache) {
+    for (auto& named : m_dictionaryCache)
+    {
         delete named.second;
     }
     m_dictionaryCache.clear();

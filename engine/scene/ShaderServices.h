@@ -7,13 +7,16 @@
 
 #include "platform/stage/Matrix.h"
 
-namespace Stage {
+namespace Stage
+{
 class ShaderProgram;
 }
 
-namespace Engine {
+namespace Engine
+{
 
-class ShaderServices_i {
+class ShaderServices_i
+{
 public:
     virtual ~ShaderServices_i() = default;
 

@@ -3,7 +3,8 @@
 
 #include "engine/scene/LayerManager.h"
 
-namespace Engine::AdvancedSprite {
+namespace Engine::AdvancedSprite
+{
 
 void SpriteDescription_c::Construct()
 {

@@ -14,14 +14,16 @@ AdvancedSprite_c* SpriteFactory_c::CreateSprite(SpriteDescription_c const& descr
                                         description.m_zOffset + instance.m_zOrder, instance.m_localZ,
                                         AdvancedSprite_c::blendFunc_Normal, kUseLayerVertexZ, nullptr);
     sprite->startAnimation(description.m_animationName, description.m_maxLoops,
-                           static_cast<float>(description.m_fps), description.m_playType, description.m_direction,
-                           description.m_loopPause);
-    b2Vec2 const position = instance.m_livePosition != nullptr ? *instance.m_livePosition : instance.m_position;
+                           static_cast<float>(description.m_fps), description.m_playType,
+                           description.m_direction, description.m_loopPause);
+    b2Vec2 const position =
+        instance.m_livePosition != nullptr ? *instance.m_livePosition : instance.m_position;
     sprite->setPosition(position.x, position.y);
     sprite->setScaleX(instance.m_scaleX * Game_c::m_deviceScaleNarrowest);
     sprite->setScaleY(instance.m_scaleY * Game_c::m_deviceScaleNarrowest);
     Stage::Color3B colour = instance.m_colour;
-    if (instance.m_liveRed != nullptr && instance.m_liveGreen != nullptr && instance.m_liveBlue != nullptr) {
+    if (instance.m_liveRed != nullptr && instance.m_liveGreen != nullptr && instance.m_liveBlue != nullptr)
+    {
         colour = Stage::Color3B{*instance.m_liveRed, *instance.m_liveGreen, *instance.m_liveBlue};
     }
     sprite->setColor(colour);

@@ -10,13 +10,15 @@
 #include "platform/stage/Texture.h"
 #include "platform/stage/TextureCache.h"
 
-namespace Engine {
+namespace Engine
+{
 
 TilingSprite::TilingSprite(char const* file, float depth, float scale)
     : m_depth(depth), m_texCoordScale(scale)
 {
     Stage::Texture* texture = file != nullptr ? Stage::TextureCache::Instance().AddImage(file) : nullptr;
-    if (texture == nullptr) {
+    if (texture == nullptr)
+    {
         DebugPrintf("TILING SPRITE: texture '%s' did not load; the quad draws untextured\n",
                     file != nullptr ? file : "(null)");
         return;
@@ -29,7 +31,8 @@ TilingSprite::TilingSprite(char const* file, float depth, float scale)
 
 TilingSprite::~TilingSprite()
 {
-    if (m_texture != nullptr) {
+    if (m_texture != nullptr)
+    {
         m_texture->Release();
         m_texture = nullptr;
     }
@@ -52,7 +55,8 @@ std::array<Stage::Vertex, 4> TilingSprite::BuildVertices() const
     float const s = m_texCoordScale;
     float const corners[4][2] = {{-e, e}, {-e, -e}, {e, e}, {e, -e}};
     std::array<Stage::Vertex, 4> vertices{};
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+    {
         Stage::Vertex& vertex = vertices[i];
         vertex.x = corners[i][0];
         vertex.y = corners[i][1];
@@ -71,13 +75,15 @@ void TilingSprite::draw()
     Stage::Node::draw();
     Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
     Stage::RenderBackend* backend = runner.GetBackend();
-    if (backend == nullptr) {
+    if (backend == nullptr)
+    {
         return;
     }
     std::array<Stage::Vertex, 4> const vertices = BuildVertices();
     // One draw call; the backend counts it.
     backend->DrawVertices(Stage::Primitive::TriangleStrip, m_texture, runner.ModelViewStack().Top(),
-                          std::span<Stage::Vertex const>(vertices.data(), vertices.size()), Stage::BlendFunc{});
+                          std::span<Stage::Vertex const>(vertices.data(), vertices.size()),
+                          Stage::BlendFunc{});
 }
 
 } // namespace Engine

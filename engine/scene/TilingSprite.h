@@ -8,13 +8,16 @@
 #include "platform/stage/Node.h"
 #include "platform/stage/RenderBackend.h"
 
-namespace Stage {
+namespace Stage
+{
 class Texture;
 }
 
-namespace Engine {
+namespace Engine
+{
 
-class TilingSprite : public Stage::Node {
+class TilingSprite : public Stage::Node
+{
 public:
     // Half the side of the quad, in node units.
     static constexpr float Extent = 16384.0f;

@@ -14,9 +14,11 @@
 #include "engine/scene/Entity.h"
 #include "engine/scene/PhysicsWorld.h"
 
-namespace Engine::Zones {
+namespace Engine::Zones
+{
 
-namespace {
+namespace
+{
 
 constexpr float kEpsilon = 1.1920929e-7f;
 constexpr char const* kDebugLayer = "DebugGraphics";
@@ -84,10 +86,12 @@ void Zone::ApplyZoneEffect(Entity::Entity_c& entity, float penetration)
 
 void Zone::EnableSensor()
 {
-    if (!m_sensorDisabled) {
+    if (!m_sensorDisabled)
+    {
         return;
     }
-    if (b2Body* body = m_shape->GetSensorBody()) {
+    if (b2Body* body = m_shape->GetSensorBody())
+    {
         World().SetBodyEnabled(body, true);
     }
     m_sensorDisabled = false;
@@ -95,10 +99,12 @@ void Zone::EnableSensor()
 
 void Zone::DisableSensor()
 {
-    if (m_sensorDisabled) {
+    if (m_sensorDisabled)
+    {
         return;
     }
-    if (b2Body* body = m_shape->GetSensorBody()) {
+    if (b2Body* body = m_shape->GetSensorBody())
+    {
         World().SetBodyEnabled(body, false);
     }
     m_sensorDisabled = true;
@@ -106,7 +112,8 @@ void Zone::DisableSensor()
 
 void Zone::ReplaceShape(ZoneShape& shape)
 {
-    if (&shape == m_shape) {
+    if (&shape == m_shape)
+    {
         return;
     }
     delete m_shape;
@@ -125,21 +132,27 @@ void Zone::TickAll(float dt)
     // entries go from the list at once): walk a snapshot and skip entries no longer in the list.
     std::vector<Zone*> const snapshot = m_zonesToTick;
     std::vector<Zone*> toDelete;
-    for (Zone* zone : snapshot) {
-        if (std::find(m_zonesToTick.begin(), m_zonesToTick.end(), zone) == m_zonesToTick.end()) {
+    for (Zone* zone : snapshot)
+    {
+        if (std::find(m_zonesToTick.begin(), m_zonesToTick.end(), zone) == m_zonesToTick.end())
+        {
             continue;
         }
-        if (zone->Tick(dt) && std::find(toDelete.begin(), toDelete.end(), zone) == toDelete.end()) {
+        if (zone->Tick(dt) && std::find(toDelete.begin(), toDelete.end(), zone) == toDelete.end())
+        {
             toDelete.push_back(zone);
         }
     }
-    for (Zone* zone : toDelete) {
+    for (Zone* zone : toDelete)
+    {
         // A zone deleted by another zone's tick after it asked to go is already gone.
-        if (FindRegistered(zone)) {
+        if (FindRegistered(zone))
+        {
             delete zone;
         }
     }
-    if (IsMapEditorActive()) {
+    if (IsMapEditorActive())
+    {
         ForEach([](Zone& zone) { zone.Draw(); });
     }
 }
@@ -176,19 +189,23 @@ ZonePhysicsRepulsor::ZonePhysicsRepulsor(std::string name, ZoneShape& shape, flo
 void ZonePhysicsRepulsor::ApplyZoneEffect(Entity::Entity_c& entity, float penetration)
 {
     if (penetration <= 0.0f ||
-        std::find(m_excludedEntities.begin(), m_excludedEntities.end(), &entity) != m_excludedEntities.end()) {
+        std::find(m_excludedEntities.begin(), m_excludedEntities.end(), &entity) != m_excludedEntities.end())
+    {
         return;
     }
     b2Vec2 direction(0.0f, 0.0f);
-    switch (m_shape->GetType()) {
+    switch (m_shape->GetType())
+    {
     case ZoneShape::Type::Square:
         direction = Maths::RotateInDegrees(b2Vec2(1.0f, 0.0f), -m_shape->GetRotation());
         break;
     case ZoneShape::Type::Circle:
-    case ZoneShape::Type::Sector: {
+    case ZoneShape::Type::Sector:
+    {
         direction = entity.GetPosition() - m_shape->GetPosition();
         float const length = direction.Length();
-        if (length >= kEpsilon) {
+        if (length >= kEpsilon)
+        {
             direction *= 1.0f / length;
         }
         break;
@@ -197,7 +214,8 @@ void ZonePhysicsRepulsor::ApplyZoneEffect(Entity::Entity_c& entity, float penetr
         return;
     }
     b2Body* body = entity.GetPhysicsBody();
-    if (body == nullptr || body->GetType() != b2_dynamicBody) {
+    if (body == nullptr || body->GetType() != b2_dynamicBody)
+    {
         return;
     }
     float const scale = penetration * m_strength;
@@ -218,9 +236,8 @@ void ZoneLight::Draw()
 Stage::Color3B ZoneLight::TintForPenetration(Stage::Color3B const& light, float penetration)
 {
     float const t = penetration <= 0.0f ? 0.0f : std::min(1.0f, 2.0f * penetration);
-    auto channel = [t](std::uint8_t c) {
-        return static_cast<std::uint8_t>(255.0f + (static_cast<float>(c) - 255.0f) * t);
-    };
+    auto channel = [t](std::uint8_t c)
+    { return static_cast<std::uint8_t>(255.0f + (static_cast<float>(c) - 255.0f) * t); };
     return Stage::Color3B{channel(light.r), channel(light.g), channel(light.b)};
 }
 
@@ -231,7 +248,8 @@ void ZoneLight::ApplyZoneEffect(Entity::Entity_c& entity, float penetration)
 
 void ZoneLight::BlendInColourContribution(Stage::Color3B& colour, Stage::Color3B const& light, float t)
 {
-    auto blend = [t](std::uint8_t c, std::uint8_t l) {
+    auto blend = [t](std::uint8_t c, std::uint8_t l)
+    {
         float const v = static_cast<float>(c) + (static_cast<float>(l) - static_cast<float>(c)) * t;
         return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
     };

@@ -13,13 +13,16 @@
 #include "engine/core/Autolist.h"
 #include "engine/scene/ZoneShape.h"
 
-namespace Engine::Entity {
+namespace Engine::Entity
+{
 class Entity_c;
 }
 
-namespace Engine::Zones {
+namespace Engine::Zones
+{
 
-class Zone : public Engine::Templates::Autolist<Zone> {
+class Zone : public Engine::Templates::Autolist<Zone>
+{
 public:
     // Takes ownership of shape, joins the registry, takes the next unique id and makes the sensor.
     // The sensor body is created active; the zone counts as disabled until EnableSensor().
@@ -86,7 +89,8 @@ protected:
 
 // Pushes touching dynamic bodies away from the centre (circle, sector) or along the box's axis
 // (square) with a force of penetration x strength.
-class ZonePhysicsRepulsor : public Zone, public Engine::Templates::Autolist<ZonePhysicsRepulsor> {
+class ZonePhysicsRepulsor : public Zone, public Engine::Templates::Autolist<ZonePhysicsRepulsor>
+{
 public:
     ZonePhysicsRepulsor(std::string name, ZoneShape& shape, float strength);
     void ApplyZoneEffect(Entity::Entity_c& entity, float penetration) override;
@@ -96,7 +100,8 @@ public:
 };
 
 // Tints touching entities towards its light colour, fully from half penetration on.
-class ZoneLight : public Zone, public Engine::Templates::Autolist<ZoneLight> {
+class ZoneLight : public Zone, public Engine::Templates::Autolist<ZoneLight>
+{
 public:
     ZoneLight(std::string name, ZoneShape& shape);
     void Draw() override;

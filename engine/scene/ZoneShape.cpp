@@ -13,9 +13,11 @@
 #include "engine/scene/PhysicsWorld.h"
 #include "engine/scene/Zone.h"
 
-namespace Engine::Zones {
+namespace Engine::Zones
+{
 
-namespace {
+namespace
+{
 
 constexpr float kPixelsPerMetre = Physics::PixelsPerUnit;
 constexpr float kDegreesToRadians = b2_pi / 180.0f;
@@ -31,7 +33,8 @@ Physics::World_c& World()
 float Wrap360(float v)
 {
     float w = std::fmod(v, 360.0f);
-    if (w < 0.0f) {
+    if (w < 0.0f)
+    {
         w += 360.0f;
     }
     return w;
@@ -60,7 +63,8 @@ ZoneShape::~ZoneShape()
 
 void ZoneShape::DestroySensor()
 {
-    if (m_sensorBody != nullptr) {
+    if (m_sensorBody != nullptr)
+    {
         World().DestroyBody(m_sensorBody);
         m_sensorBody = nullptr;
     }
@@ -68,13 +72,15 @@ void ZoneShape::DestroySensor()
 
 void ZoneShape::RebuildSensor()
 {
-    if (m_sensorBody == nullptr) {
+    if (m_sensorBody == nullptr)
+    {
         return;
     }
     // The zone is found through the sensor's tag, so it keeps its id and its tag.
     Zone* zone = Physics::ContactUserData::FromBody(m_sensorBody).GetZone();
     DestroySensor();
-    if (zone == nullptr) {
+    if (zone == nullptr)
+    {
         DebugPrintf("ZONES: sensor of a shape with no live zone dropped on resize\n");
         return;
     }
@@ -84,7 +90,8 @@ void ZoneShape::RebuildSensor()
 void ZoneShape::MoveSensor()
 {
     // The physics library cannot move bodies while it steps; contact handlers run outside it.
-    if (World().IsInStep()) {
+    if (World().IsInStep())
+    {
         DebugPrintf("ZONES: sensor not moved inside a physics step\n");
         return;
     }
@@ -110,7 +117,8 @@ void ZoneShape::StoreSizeAndRebuildSensor(float halfWidth, float halfHeight)
 void ZoneShape::SetPosition(b2Vec2 const& position)
 {
     m_position = position;
-    if (m_sensorBody != nullptr) {
+    if (m_sensorBody != nullptr)
+    {
         MoveSensor();
     }
 }
@@ -118,7 +126,8 @@ void ZoneShape::SetPosition(b2Vec2 const& position)
 void ZoneShape::SetRotation(float degrees)
 {
     m_rotation = degrees;
-    if (m_sensorBody != nullptr) {
+    if (m_sensorBody != nullptr)
+    {
         MoveSensor();
     }
 }
@@ -156,16 +165,19 @@ float ZoneShapeCircle::GetPenetration(float hitRadius, b2Vec2 const& point) cons
     float const dx = point.x - m_position.x;
     float const dy = point.y - m_position.y;
     float const dist = std::sqrt(dx * dx + dy * dy);
-    if (r > dist) {
+    if (r > dist)
+    {
         return 1.0f;
     }
-    if (m_halfWidth == m_halfHeight) {
+    if (m_halfWidth == m_halfHeight)
+    {
         float const radius = m_halfWidth;
         float const depth = radius + r - dist;
         // depth > 0 implies radius > 0 here, because dist >= r.
         return depth > 0.0f ? std::min(1.0f, depth / radius) : 0.0f;
     }
-    if (m_halfWidth <= 0.0f || m_halfHeight <= 0.0f) {
+    if (m_halfWidth <= 0.0f || m_halfHeight <= 0.0f)
+    {
         return 0.0f;
     }
     // Ellipse: measure in the ellipse's own axes, stretching x so the ellipse becomes a circle of
@@ -175,26 +187,37 @@ float ZoneShapeCircle::GetPenetration(float hitRadius, b2Vec2 const& point) cons
     float const y = -dx * std::sin(m) + dy * std::cos(m);
     float const k = m_halfHeight / m_halfWidth;
     float const g = std::fabs(std::cos(std::atan2(y, x)));
-    if (g >= 1.0f) {
+    if (g >= 1.0f)
+    {
         r = r * k;
-    } else if (g > 0.0f) {
+    }
+    else if (g > 0.0f)
+    {
         r = r + g * (r * k - r);
     }
     float const length = std::sqrt(y * y + (x * k) * (x * k));
-    if (length < r) {
+    if (length < r)
+    {
         return 1.0f;
     }
     float const depth = (m_halfHeight + r - length) / m_halfHeight;
     return depth > 0.0f ? std::min(1.0f, depth) : 0.0f;
 }
 
-void ZoneShapeCircle::CreateSensor(Zone& zone) { CreateCircleSensor(zone); }
+void ZoneShapeCircle::CreateSensor(Zone& zone)
+{
+    CreateCircleSensor(zone);
+}
 
-void ZoneShapeCircle::SetSize(float halfWidth, float halfHeight) { StoreSizeAndRebuildSensor(halfWidth, halfHeight); }
+void ZoneShapeCircle::SetSize(float halfWidth, float halfHeight)
+{
+    StoreSizeAndRebuildSensor(halfWidth, halfHeight);
+}
 
 void ZoneShapeCircle::Draw(Stage::Color4F const& colour) const
 {
-    Debug::DebugDraw_c::DrawSolidCircle(m_position, std::max(m_halfWidth, m_halfHeight), b2Vec2(1.0f, 0.0f), colour);
+    Debug::DebugDraw_c::DrawSolidCircle(m_position, std::max(m_halfWidth, m_halfHeight), b2Vec2(1.0f, 0.0f),
+                                        colour);
 }
 
 // ---- turned box ----
@@ -214,7 +237,8 @@ float ZoneShapeSquare::GetPenetration(float hitRadius, b2Vec2 const& point) cons
     float const r = hitRadius;
     float const extentX = r + m_halfWidth;
     float const extentY = r + m_halfHeight;
-    if (extentX <= 0.0f || extentY <= 0.0f) {
+    if (extentX <= 0.0f || extentY <= 0.0f)
+    {
         return 0.0f;
     }
     // The point in the box's own axes. The box is turned as its sensor body is (physics angle
@@ -224,7 +248,8 @@ float ZoneShapeSquare::GetPenetration(float hitRadius, b2Vec2 const& point) cons
     float const dy = point.y - m_position.y;
     float const u = dx * std::cos(m) - dy * std::sin(m);
     float const v = dx * std::sin(m) + dy * std::cos(m);
-    if (std::fabs(u) > extentX || std::fabs(v) > extentY) {
+    if (std::fabs(u) > extentX || std::fabs(v) > extentY)
+    {
         return 0.0f;
     }
     float const a = std::fabs(u) / extentX;
@@ -240,7 +265,10 @@ void ZoneShapeSquare::CreateSensor(Zone& zone)
                                           Physics::ContactUserDataZone(zone));
 }
 
-void ZoneShapeSquare::SetSize(float halfWidth, float halfHeight) { StoreSizeAndRebuildSensor(halfWidth, halfHeight); }
+void ZoneShapeSquare::SetSize(float halfWidth, float halfHeight)
+{
+    StoreSizeAndRebuildSensor(halfWidth, halfHeight);
+}
 
 void ZoneShapeSquare::Draw(Stage::Color4F const& colour) const
 {
@@ -266,38 +294,48 @@ float ZoneShapeSector::GetPenetration(float hitRadius, b2Vec2 const& point) cons
     float const dx = point.x - m_position.x;
     float const dy = point.y - m_position.y;
     float const dist = std::sqrt(dx * dx + dy * dy);
-    if (r > dist) {
+    if (r > dist)
+    {
         return 1.0f;
     }
     float const depth = r + radius - dist;
-    if (depth <= 0.0f) {
+    if (depth <= 0.0f)
+    {
         return 0.0f; // also every sector of radius 0: dist >= r here
     }
     float const halfOpening = m_sectorAngle * 0.5f;
     float off = 0.0f;
     // A point on the centre lies in every direction: it is off the sector's axis by nothing (and the
     // hit radius's angular size, r / dist, has no meaning there).
-    if (dist >= kEpsilon) {
+    if (dist >= kEpsilon)
+    {
         float const direction = Wrap360(std::atan2(dy, dx) * kRadiansToDegrees);
         float const target = Wrap360(-m_rotation);
         float const h = Wrap180(target - direction);
         float const angularSize = std::asin(std::min(1.0f, r / dist)) * kRadiansToDegrees;
         off = std::max(0.0f, std::fabs(Wrap360(h + 180.0f) - 180.0f) - angularSize);
     }
-    if (!(off < halfOpening)) {
+    if (!(off < halfOpening))
+    {
         return 0.0f;
     }
     return std::clamp((depth / radius) * (1.0f - off / halfOpening), 0.0f, 1.0f);
 }
 
-void ZoneShapeSector::CreateSensor(Zone& zone) { CreateCircleSensor(zone); }
+void ZoneShapeSector::CreateSensor(Zone& zone)
+{
+    CreateCircleSensor(zone);
+}
 
-void ZoneShapeSector::SetSize(float halfWidth, float halfHeight) { StoreSizeAndRebuildSensor(halfWidth, halfHeight); }
+void ZoneShapeSector::SetSize(float halfWidth, float halfHeight)
+{
+    StoreSizeAndRebuildSensor(halfWidth, halfHeight);
+}
 
 void ZoneShapeSector::Draw(Stage::Color4F const& colour) const
 {
-    Debug::DebugDraw_c::DrawSolidSector(m_position, std::max(m_halfWidth, m_halfHeight), -m_rotation, m_sectorAngle,
-                                        colour);
+    Debug::DebugDraw_c::DrawSolidSector(m_position, std::max(m_halfWidth, m_halfHeight), -m_rotation,
+                                        m_sectorAngle, colour);
 }
 
 } // namespace Engine::Zones

@@ -6,18 +6,27 @@
 
 #include "platform/stage/Types.h"
 
-namespace Engine::Entity {
+namespace Engine::Entity
+{
 class Entity_c;
 }
 
-namespace Engine::Zones {
+namespace Engine::Zones
+{
 
 class Zone;
 
-class ZoneShape {
+class ZoneShape
+{
 public:
-    struct Type {
-        enum Enum { Circle = 0, Square = 1, Sector = 2 };
+    struct Type
+    {
+        enum Enum
+        {
+            Circle = 0,
+            Square = 1,
+            Sector = 2
+        };
     };
 
     static b2Vec2 const origin;
@@ -77,7 +86,8 @@ protected:
 };
 
 // A circle of radius m_halfWidth when both half sizes agree, else an ellipse turned by m_rotation.
-class ZoneShapeCircle : public ZoneShape {
+class ZoneShapeCircle : public ZoneShape
+{
 public:
     ZoneShapeCircle(b2Vec2 position, float rotation, float halfWidth, float halfHeight);
     float GetEntityPenetration(Entity::Entity_c const& entity, b2Vec2 const& point) const override;
@@ -89,7 +99,8 @@ public:
 };
 
 // A box of the two half sizes turned by m_rotation.
-class ZoneShapeSquare : public ZoneShape {
+class ZoneShapeSquare : public ZoneShape
+{
 public:
     ZoneShapeSquare(b2Vec2 position, float rotation, float halfWidth, float halfHeight);
     float GetEntityPenetration(Entity::Entity_c const& entity, b2Vec2 const& point) const override;
@@ -102,7 +113,8 @@ public:
 
 // A circular sector of the radius, opening m_sectorAngle degrees centred on the direction of
 // -m_rotation; its sensor is the whole circle.
-class ZoneShapeSector : public ZoneShape {
+class ZoneShapeSector : public ZoneShape
+{
 public:
     ZoneShapeSector(b2Vec2 position, float rotation, float sectorAngle, float radius);
     float GetEntityPenetration(Entity::Entity_c const& entity, b2Vec2 const& point) const override;

@@ -28,7 +28,8 @@ int main(int argc, char** argv)
         differing += std::memcmp(pixels + i * 4, pixels, 4) != 0 ? 1 : 0;
     }
     stbi_image_free(pixels);
-    std::printf("check-png: %s %dx%d, %lld pixels differ from the first\n", argv[1], width, height, differing);
+    std::printf("check-png: %s %dx%d, %lld pixels differ from the first\n", argv[1], width, height,
+                differing);
     if (differing == 0)
     {
         std::fprintf(stderr, "check-png: %s is one flat colour\n", argv[1]);

@@ -110,16 +110,19 @@ public:
     SDL_Window* Handle() const { return m_window; }
 
 private:
-    SDL_Window* m_window = nullptr;               // owned
-    SDL_GLContext m_context = nullptr;            // owned
-    SDL_GameController* m_controller = nullptr;   // owned
+    SDL_Window* m_window = nullptr;             // owned
+    SDL_GLContext m_context = nullptr;          // owned
+    SDL_GameController* m_controller = nullptr; // owned
 };
 
 // Event translation into the stage; remembers the held tilt keys, the stick and the focus state.
 class InputRouter
 {
 public:
-    InputRouter(Window& window, Stage::Application& application) : m_window(window), m_application(application) {}
+    InputRouter(Window& window, Stage::Application& application)
+        : m_window(window), m_application(application)
+    {
+    }
 
     // False when the program is to quit.
     bool Handle(SDL_Event const& event);
@@ -240,15 +243,15 @@ bool InputRouter::Handle(SDL_Event const& event)
         if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
         {
             m_mouseDown = event.type == SDL_MOUSEBUTTONDOWN;
-            Touch(TouchSlots::kMouseSlot, static_cast<float>(event.button.x), static_cast<float>(event.button.y),
-                  event.type);
+            Touch(TouchSlots::kMouseSlot, static_cast<float>(event.button.x),
+                  static_cast<float>(event.button.y), event.type);
         }
         break;
     case SDL_MOUSEMOTION:
         if (event.motion.which != SDL_TOUCH_MOUSEID && m_mouseDown)
         {
-            Touch(TouchSlots::kMouseSlot, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y),
-                  event.type);
+            Touch(TouchSlots::kMouseSlot, static_cast<float>(event.motion.x),
+                  static_cast<float>(event.motion.y), event.type);
         }
         break;
     case SDL_FINGERDOWN:

@@ -79,7 +79,10 @@ int TouchSlots::End(std::int64_t fingerId)
     return slot;
 }
 
-void TouchSlots::Clear() { m_slots.fill(Slot_s{}); }
+void TouchSlots::Clear()
+{
+    m_slots.fill(Slot_s{});
+}
 
 std::size_t TouchSlots::FingersDown() const
 {

@@ -22,7 +22,8 @@ public:
         Stage::Size const frame = Stage::View::Instance().GetFrameSize();
         Stage::Primitives::SetColour(Stage::Color4B{250, 220, 40, 255});
         Stage::Primitives::DrawCircle(
-            Stage::Primitives::Circle{{frame.width * 0.5f, frame.height * 0.5f}, frame.width * 0.2f, 0.0f, 40, true},
+            Stage::Primitives::Circle{
+                {frame.width * 0.5f, frame.height * 0.5f}, frame.width * 0.2f, 0.0f, 40, true},
             0.0f);
         Stage::Primitives::ResetState();
     }
@@ -75,9 +76,10 @@ int main(int argc, char** argv)
     std::string error;
     if (!Desktop::ParseOptions(argc, argv, options, error))
     {
-        std::fprintf(stderr, "gravlin: %s\n"
-                             "usage: gravlin [--assets DIR] [--documents DIR] [--frames N] [--screenshot PATH] "
-                             "[--size WxH]\n",
+        std::fprintf(stderr,
+                     "gravlin: %s\n"
+                     "usage: gravlin [--assets DIR] [--documents DIR] [--frames N] [--screenshot PATH] "
+                     "[--size WxH]\n",
                      error.c_str());
         return 2;
     }

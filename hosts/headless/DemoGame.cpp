@@ -29,7 +29,7 @@ constexpr float kPi = 3.14159265f;
 struct SpriteRow_s
 {
     char const* animation;
-    float x, y;  // world points from the window's centre
+    float x, y; // world points from the window's centre
     float scale;
 };
 
@@ -108,8 +108,8 @@ void DemoGame_c::BuildScene()
         d.m_animationName = row.animation;
         d.m_layer = world;
         d.m_offset = b2Vec2(row.x, row.y);
-        d.m_motionType =
-            Engine::AdvancedSprite::CompoundSpriteLayerMotion::UpdateCallbackTypes::AttachToRootWithRelativeOffset;
+        d.m_motionType = Engine::AdvancedSprite::CompoundSpriteLayerMotion::UpdateCallbackTypes::
+            AttachToRootWithRelativeOffset;
         if (m_compound->AddLayer(d) == nullptr)
         {
             DebugPrintf("DEMO: compound layer %s did not build\n", row.name);
@@ -125,7 +125,8 @@ void DemoGame_c::Burst()
     {
         return;
     }
-    auto* burst = new Engine::Effects::EffectsParticleSystem(layer, 0, Engine::AdvancedSprite::kUseLayerVertexZ);
+    auto* burst =
+        new Engine::Effects::EffectsParticleSystem(layer, 0, Engine::AdvancedSprite::kUseLayerVertexZ);
     if (!burst->LoadFromPlist(kBurst))
     {
         return; // logged; the layer's node owns and frees the system

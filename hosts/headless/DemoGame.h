@@ -9,7 +9,8 @@
 
 #include "hosts/headless/TestGame.h"
 
-namespace Engine::AdvancedSprite {
+namespace Engine::AdvancedSprite
+{
 class AdvancedSprite_c;
 class CompoundSprite;
 } // namespace Engine::AdvancedSprite
@@ -38,7 +39,7 @@ private:
     void DrawTextLines() const;
 
     std::vector<Engine::AdvancedSprite::AdvancedSprite_c*> m_sprites; // owned: one reference each
-    Engine::AdvancedSprite::CompoundSprite* m_compound = nullptr;      // owned; the engine's release deletes it
+    Engine::AdvancedSprite::CompoundSprite* m_compound = nullptr; // owned; the engine's release deletes it
     bool m_built = false;
     float m_time = 0.0f;
     float m_nextBurst = 0.0f;

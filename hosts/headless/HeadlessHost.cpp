@@ -42,8 +42,8 @@ void WaitForLoadingThread()
 {
     Engine::Game_c* live = Engine::Game_c::m_currentScene.load(std::memory_order_acquire);
     Engine::SpecificGame_i* game = Engine::Game_c::m_specificGame;
-    if (live == nullptr || game == nullptr || !live->m_loading || live->m_loaded.load(std::memory_order_acquire) ||
-        !game->LoadingScreenHasFinished())
+    if (live == nullptr || game == nullptr || !live->m_loading ||
+        live->m_loaded.load(std::memory_order_acquire) || !game->LoadingScreenHasFinished())
     {
         return;
     }
@@ -239,7 +239,8 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
         {
             if (!ParseCaptureFrames(value, out))
             {
-                error = std::string("--capture-frames needs \"1,60,600\" or \"every:N\", not \"") + value + "\"";
+                error =
+                    std::string("--capture-frames needs \"1,60,600\" or \"every:N\", not \"") + value + "\"";
                 return false;
             }
         }
@@ -502,11 +503,12 @@ int Run(Options_s const& options, Launch const& launch)
     }
 
     std::size_t const matches = watch.Matches();
-    std::printf("frames=%llu time=%.3f loading_frames=%llu draw_calls=%llu last_frame_draw_calls=%u events=%zu "
-                "log_lines=%zu fail_matches=%zu\n",
-                static_cast<unsigned long long>(frame), static_cast<double>(frame) / 60.0,
-                static_cast<unsigned long long>(loadingFrames), static_cast<unsigned long long>(drawCalls),
-                runner.GetDrawCallCount(), next, watch.Lines(), matches);
+    std::printf(
+        "frames=%llu time=%.3f loading_frames=%llu draw_calls=%llu last_frame_draw_calls=%u events=%zu "
+        "log_lines=%zu fail_matches=%zu\n",
+        static_cast<unsigned long long>(frame), static_cast<double>(frame) / 60.0,
+        static_cast<unsigned long long>(loadingFrames), static_cast<unsigned long long>(drawCalls),
+        runner.GetDrawCallCount(), next, watch.Lines(), matches);
     std::fflush(stdout);
     return (launched != 0 || matches > 0) ? 1 : 0;
 }

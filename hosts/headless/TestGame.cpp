@@ -74,10 +74,10 @@ void TestGame_c::BootInitialise()
     }
 }
 
-void TestGame_c::InitialiseBehindLoadingScreenThread(std::vector<std::string>&, std::vector<std::string>&,
-                                                     std::vector<std::string>&, std::vector<std::string>&,
-                                                     std::vector<std::string>&,
-                                                     std::vector<Engine::Debug::DebugDraw_c::FontDescription const*>&)
+void TestGame_c::InitialiseBehindLoadingScreenThread(
+    std::vector<std::string>&, std::vector<std::string>&, std::vector<std::string>&,
+    std::vector<std::string>&, std::vector<std::string>&,
+    std::vector<Engine::Debug::DebugDraw_c::FontDescription const*>&)
 {
 }
 
@@ -106,18 +106,14 @@ std::string TestGame_c::GetFullAudioPath(std::string const& name) const
     return m_name + "/AudioWavs/" + name + ".wav";
 }
 
-void TestGame_c::TickTune(float)
-{
-}
+void TestGame_c::TickTune(float) {}
 
 void TestGame_c::Tick(float)
 {
     ++m_ticks;
 }
 
-void TestGame_c::ReleaseAll()
-{
-}
+void TestGame_c::ReleaseAll() {}
 
 std::shared_ptr<Engine::Camera::Camera_c> TestGame_c::CreateGameCamera()
 {

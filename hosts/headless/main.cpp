@@ -16,11 +16,13 @@ int main(int argc, char** argv)
     std::string error;
     if (!Headless::ParseOptions(argc, argv, options, error))
     {
-        std::fprintf(stderr, "gravlin-headless: %s\n"
-                             "usage: gravlin-headless [--frames N] [--time-of-day T] [--assets DIR] "
-                             "[--documents DIR] [--script FILE] [--fail-on TEXT]... [--gles2] [--demo] [--capture DIR] "
-                             "[--capture-frames 1,60,600|every:N]\n",
-                     error.c_str());
+        std::fprintf(
+            stderr,
+            "gravlin-headless: %s\n"
+            "usage: gravlin-headless [--frames N] [--time-of-day T] [--assets DIR] "
+            "[--documents DIR] [--script FILE] [--fail-on TEXT]... [--gles2] [--demo] [--capture DIR] "
+            "[--capture-frames 1,60,600|every:N]\n",
+            error.c_str());
         return 2;
     }
     // The game object lives until the process ends, as the program's does.
@@ -32,5 +34,6 @@ int main(int argc, char** argv)
     {
         App::SetGameFactory([]() -> Engine::SpecificGame_i* { return new Headless::TestGame_c(); });
     }
-    return Headless::Run(options, [](int width, int height) { return App::InitialiseRenderer(width, height); });
+    return Headless::Run(options,
+                         [](int width, int height) { return App::InitialiseRenderer(width, height); });
 }

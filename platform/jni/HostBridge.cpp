@@ -40,7 +40,8 @@ public:
             return;
         }
         JNIEnv* attachedEnv = nullptr;
-        if (vm->AttachCurrentThread(reinterpret_cast<void**>(&attachedEnv), nullptr) != JNI_OK || attachedEnv == nullptr)
+        if (vm->AttachCurrentThread(reinterpret_cast<void**>(&attachedEnv), nullptr) != JNI_OK ||
+            attachedEnv == nullptr)
         {
             Log("JNI: cannot attach this thread to the VM\n");
             return;
@@ -198,7 +199,10 @@ void HostBridge::SetJavaVM(JavaVM* vm)
     s_vm.store(vm);
 }
 
-JavaVM* HostBridge::GetJavaVM() { return s_vm.load(); }
+JavaVM* HostBridge::GetJavaVM()
+{
+    return s_vm.load();
+}
 
 bool HostBridge::CallStaticVoidMethod(char const* className, char const* methodName, char const* signature,
                                       jvalue const* args)
@@ -221,7 +225,8 @@ bool HostBridge::CallStaticVoidMethod(char const* className, char const* methodN
     return CallWithEnv(env.Get(), className, methodName, signature, args);
 }
 
-bool HostBridge::CallStaticVoidStringMethod(char const* className, char const* methodName, std::string const& text)
+bool HostBridge::CallStaticVoidStringMethod(char const* className, char const* methodName,
+                                            std::string const& text)
 {
     if (!ValidNames(className, methodName, ""))
     {

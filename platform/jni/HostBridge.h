@@ -23,7 +23,8 @@ public:
 
     // Calls a static void method taking one string ("(Ljava/lang/String;)V", such as "openURL") with
     // text (UTF-8) as a new Java string, which is deleted again after the call.
-    static bool CallStaticVoidStringMethod(char const* className, char const* methodName, std::string const& text);
+    static bool CallStaticVoidStringMethod(char const* className, char const* methodName,
+                                           std::string const& text);
 
     // Forgets the cached class references (global references are deleted while the VM is known).
     static void ClearClassCache();

@@ -15,7 +15,10 @@ namespace
 {
 using Pairs = std::vector<std::pair<std::string_view, std::string_view>>;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 // Splits one line into its tag (the first word) and its key=value pairs. False for a quoted value with
 // no closing quote. A word without '=' is a key with an empty value.
@@ -212,8 +215,8 @@ BitmapFontDescriptor BitmapFontDescriptor::Parse(std::string_view text, std::str
             int const amount = reader.Int("amount");
             if (error.empty() && (first < 0 || second < 0))
                 reader.Fail("kerning without its pair");
-            kernings.emplace_back(PairKey(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(second)),
-                                  amount);
+            kernings.emplace_back(
+                PairKey(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(second)), amount);
         }
         // `chars`, `kernings` (the counts) and any other line carry nothing the layout needs.
     }

@@ -240,7 +240,8 @@ void BitmapLabel::draw()
     Mat4 const& modelView = SceneRunner::Instance().ModelViewStack().Top();
     Texture const* runTexture = nullptr;
     m_quads.clear();
-    auto flush = [&]() {
+    auto flush = [&]()
+    {
         if (!m_quads.empty() && runTexture != nullptr)
         {
             backend->DrawQuads(runTexture, modelView, m_quads, m_blend);
@@ -250,7 +251,8 @@ void BitmapLabel::draw()
     for (Sprite* letter : m_letters)
     {
         Size const size = letter->getContentSize();
-        if (!letter->isVisible() || size.width <= 0.0f || size.height <= 0.0f || letter->GetTexture() == nullptr)
+        if (!letter->isVisible() || size.width <= 0.0f || size.height <= 0.0f ||
+            letter->GetTexture() == nullptr)
         {
             continue; // a space or a hidden letter adds nothing to the picture
         }

@@ -37,7 +37,8 @@ bool KeypadDispatcher::HasDelegate(KeypadDelegate const* delegate) const
     return std::find(m_delegates.begin(), m_delegates.end(), delegate) != m_delegates.end();
 }
 
-template <typename Call> void KeypadDispatcher::Dispatch(Call call)
+template <typename Call>
+void KeypadDispatcher::Dispatch(Call call)
 {
     // A copy, so that delegates may add or remove themselves; a removed one is skipped.
     std::vector<KeypadDelegate*> const snapshot = m_delegates;

@@ -32,7 +32,8 @@ public:
 
 private:
     KeypadDispatcher() = default;
-    template <typename Call> void Dispatch(Call call);
+    template <typename Call>
+    void Dispatch(Call call);
 
     std::vector<KeypadDelegate*> m_delegates; // borrowed
 };

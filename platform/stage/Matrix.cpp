@@ -232,10 +232,9 @@ Mat4 LookAt(Vec3 const& eye, Vec3 const& centre, Vec3 const& up)
 
 Quaternion Multiply(Quaternion const& a, Quaternion const& b)
 {
-    return Quaternion{a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-                      a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-                      a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
-                      a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    return Quaternion{
+        a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+        a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
 Quaternion QuaternionFromAxisAngle(Vec3 const& axis, float radians)

@@ -212,10 +212,12 @@ void Node::reorderChild(Node* child, int zOrder)
         m_childrenDirty = true;
         return;
     }
-    std::stable_sort(m_children.begin(), m_children.end(), [](ChildEntry const& a, ChildEntry const& b) {
-        return a.node->m_zOrder != b.node->m_zOrder ? a.node->m_zOrder < b.node->m_zOrder
-                                                    : a.node->m_arrival < b.node->m_arrival;
-    });
+    std::stable_sort(m_children.begin(), m_children.end(),
+                     [](ChildEntry const& a, ChildEntry const& b)
+                     {
+                         return a.node->m_zOrder != b.node->m_zOrder ? a.node->m_zOrder < b.node->m_zOrder
+                                                                     : a.node->m_arrival < b.node->m_arrival;
+                     });
 }
 
 void Node::EndWalk()
@@ -232,10 +234,13 @@ void Node::EndWalk()
             }
         }
         std::erase_if(m_children, [](ChildEntry const& e) { return !e.alive; });
-        std::stable_sort(m_children.begin(), m_children.end(), [](ChildEntry const& a, ChildEntry const& b) {
-            return a.node->m_zOrder != b.node->m_zOrder ? a.node->m_zOrder < b.node->m_zOrder
-                                                        : a.node->m_arrival < b.node->m_arrival;
-        });
+        std::stable_sort(m_children.begin(), m_children.end(),
+                         [](ChildEntry const& a, ChildEntry const& b)
+                         {
+                             return a.node->m_zOrder != b.node->m_zOrder
+                                        ? a.node->m_zOrder < b.node->m_zOrder
+                                        : a.node->m_arrival < b.node->m_arrival;
+                         });
     }
     std::vector<ChildEntry> pending;
     pending.swap(m_pendingChildren);
@@ -267,7 +272,8 @@ Node* Node::getChildByTag(int tag) const
 
 std::size_t Node::getChildrenCount() const
 {
-    auto alive = std::count_if(m_children.begin(), m_children.end(), [](ChildEntry const& e) { return e.alive; });
+    auto alive =
+        std::count_if(m_children.begin(), m_children.end(), [](ChildEntry const& e) { return e.alive; });
     return static_cast<std::size_t>(alive) + m_pendingChildren.size();
 }
 

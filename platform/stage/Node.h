@@ -101,11 +101,13 @@ public:
     virtual void update(float dt) { (void)dt; }
     void scheduleUpdate();
     void unscheduleUpdate();
-    template <class T> void schedule(void (T::*method)(float), float interval = 0.0f)
+    template <class T>
+    void schedule(void (T::*method)(float), float interval = 0.0f)
     {
         scheduleMember(static_cast<MemberCall>(method), interval);
     }
-    template <class T> void unschedule(void (T::*method)(float))
+    template <class T>
+    void unschedule(void (T::*method)(float))
     {
         unscheduleMember(static_cast<MemberCall>(method));
     }
@@ -137,8 +139,8 @@ private:
 
     std::vector<ChildEntry> m_children;        // sorted by (z order, arrival)
     std::vector<ChildEntry> m_pendingChildren; // added during a walk, in order of adding
-    Node* m_parent = nullptr; // borrowed: the parent holds a reference to this node
-    void* m_userData = nullptr; // borrowed, opaque
+    Node* m_parent = nullptr;                  // borrowed: the parent holds a reference to this node
+    void* m_userData = nullptr;                // borrowed, opaque
     std::uint64_t m_arrival = 0;
     int m_walkDepth = 0;
     bool m_childrenDirty = false;
@@ -161,7 +163,8 @@ private:
 };
 
 // Creates a T with new, runs init() and autoreleases it; null (and the object freed) when init fails.
-template <class T, class... Args> T* CreateAutoreleased(Args&&... args)
+template <class T, class... Args>
+T* CreateAutoreleased(Args&&... args)
 {
     T* object = new T(static_cast<Args&&>(args)...);
     if (!object->init())

@@ -21,11 +21,13 @@ bool NotificationCentre::AddObserver(void const* owner, std::string_view name, C
         Stage::Log("NOTIFICATION: refused an observer without owner, name or callback");
         return false;
     }
-    auto const same = [owner, name](Observer const& o) { return o.alive && o.owner == owner && o.name == name; };
+    auto const same = [owner, name](Observer const& o)
+    { return o.alive && o.owner == owner && o.name == name; };
     if (std::any_of(m_observers.begin(), m_observers.end(), same) ||
         std::any_of(m_pendingAdds.begin(), m_pendingAdds.end(), same))
     {
-        Stage::Log("NOTIFICATION: %p already observes \"%.*s\"", owner, static_cast<int>(name.size()), name.data());
+        Stage::Log("NOTIFICATION: %p already observes \"%.*s\"", owner, static_cast<int>(name.size()),
+                   name.data());
         return false;
     }
     Observer observer{owner, std::string(name), std::move(callback), true};
@@ -42,7 +44,8 @@ bool NotificationCentre::AddObserver(void const* owner, std::string_view name, C
 
 void NotificationCentre::RemoveObserver(void const* owner, std::string_view name)
 {
-    std::erase_if(m_pendingAdds, [owner, name](Observer const& o) { return o.owner == owner && o.name == name; });
+    std::erase_if(m_pendingAdds,
+                  [owner, name](Observer const& o) { return o.owner == owner && o.name == name; });
     for (Observer& observer : m_observers)
     {
         if (observer.owner == owner && observer.name == name)

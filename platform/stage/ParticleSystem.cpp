@@ -36,8 +36,9 @@ float Clamp01(float value)
 
 Color4F VariedColour(Color4F base, Color4F variance)
 {
-    return Color4F{Clamp01(base.r + variance.r * RandomMinus1To1()), Clamp01(base.g + variance.g * RandomMinus1To1()),
-                   Clamp01(base.b + variance.b * RandomMinus1To1()), Clamp01(base.a + variance.a * RandomMinus1To1())};
+    return Color4F{
+        Clamp01(base.r + variance.r * RandomMinus1To1()), Clamp01(base.g + variance.g * RandomMinus1To1()),
+        Clamp01(base.b + variance.b * RandomMinus1To1()), Clamp01(base.a + variance.a * RandomMinus1To1())};
 }
 
 std::uint8_t ToByte(float channel)
@@ -139,8 +140,9 @@ bool ParticleSystem::initWithDictionary(PlistValue const& d)
         Log("PARTICLES: unknown \"emitterMode\" %d, gravity used\n", mode);
     }
     m_emitterMode = mode == EmitterMode::Radius ? EmitterMode::Radius : EmitterMode::Gravity;
-    m_positionType = d.IntForKey("positionType", 0) == ParticlePositionType::Grouped ? ParticlePositionType::Grouped
-                                                                                     : ParticlePositionType::Free;
+    m_positionType = d.IntForKey("positionType", 0) == ParticlePositionType::Grouped
+                         ? ParticlePositionType::Grouped
+                         : ParticlePositionType::Free;
     m_duration = d.FloatForKey("duration", kDurationInfinity);
     m_lifeVar = d.FloatForKey("lifeVariance", 0.0f);
     m_angle = d.FloatForKey("angle", 0.0f);
@@ -172,8 +174,9 @@ bool ParticleSystem::initWithDictionary(PlistValue const& d)
     m_startColourVar = ColourForKey(d, "startColourVariance", none);
     m_endColour = ColourForKey(d, "endColour", Color4F{});
     m_endColourVar = ColourForKey(d, "endColourVariance", none);
-    m_blend = BlendFunc{static_cast<std::uint32_t>(d.IntegerForKey("blendSource", Blend::SrcAlpha)),
-                        static_cast<std::uint32_t>(d.IntegerForKey("blendDestination", Blend::OneMinusSrcAlpha))};
+    m_blend =
+        BlendFunc{static_cast<std::uint32_t>(d.IntegerForKey("blendSource", Blend::SrcAlpha)),
+                  static_cast<std::uint32_t>(d.IntegerForKey("blendDestination", Blend::OneMinusSrcAlpha))};
     // The rate follows the particle count actually allocated (an override may have changed it).
     float const defaultRate = m_life > 0.0f ? static_cast<float>(m_totalParticles) / m_life : 0.0f;
     m_emissionRate = d.FloatForKey("emissionRate", defaultRate);
@@ -268,8 +271,9 @@ void ParticleSystem::InitParticle(Particle& p)
     else
     {
         float const startRadius = m_startRadius + m_startRadiusVar * RandomMinus1To1();
-        float const endRadius =
-            m_endRadius == kRadiusEqualToStart ? startRadius : m_endRadius + m_endRadiusVar * RandomMinus1To1();
+        float const endRadius = m_endRadius == kRadiusEqualToStart
+                                    ? startRadius
+                                    : m_endRadius + m_endRadiusVar * RandomMinus1To1();
         p.radius = startRadius;
         p.deltaRadius = perSecond(startRadius, endRadius);
         p.angle = angle;
@@ -389,9 +393,8 @@ void ParticleSystem::updateQuadWithParticle(Particle& particle, Vec2 newPosition
     Color4B const colour{ToByte(particle.colour.r), ToByte(particle.colour.g), ToByte(particle.colour.b),
                          ToByte(particle.colour.a)};
     float const z = getVertexZ();
-    auto corner = [&](float x, float y, float u, float v) {
-        return Vertex{newPosition.x + x * c + y * s, newPosition.y - x * s + y * c, z, colour, u, v};
-    };
+    auto corner = [&](float x, float y, float u, float v)
+    { return Vertex{newPosition.x + x * c + y * s, newPosition.y - x * s + y * c, z, colour, u, v}; };
     Quad& quad = m_quads[particle.index];
     quad.topLeft = corner(-half, half, 0.0f, 0.0f);
     quad.bottomLeft = corner(-half, -half, 0.0f, 1.0f);

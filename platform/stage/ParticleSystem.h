@@ -79,7 +79,7 @@ struct Particle
     float radialAcceleration = 0.0f;
     float tangentialAcceleration = 0.0f;
     // Radius mode.
-    float angle = 0.0f; // radians
+    float angle = 0.0f;        // radians
     float angularSpeed = 0.0f; // radians per second
     float radius = 0.0f;
     float deltaRadius = 0.0f;

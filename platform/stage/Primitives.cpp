@@ -83,14 +83,20 @@ bool EnoughPoints(std::size_t count, std::size_t needed, char const* shape)
 }
 } // namespace
 
-void SetColour(Color4B colour) { State().colour = colour; }
+void SetColour(Color4B colour)
+{
+    State().colour = colour;
+}
 
 void SetColour(float r, float g, float b, float a)
 {
     State().colour = Color4B{ToByte(r), ToByte(g), ToByte(b), ToByte(a)};
 }
 
-Color4B GetColour() { return State().colour; }
+Color4B GetColour()
+{
+    return State().colour;
+}
 
 bool SetPointSize(float size)
 {
@@ -103,20 +109,35 @@ bool SetPointSize(float size)
     return true;
 }
 
-float GetPointSize() { return State().pointSize; }
+float GetPointSize()
+{
+    return State().pointSize;
+}
 
-void SetBlendFunc(BlendFunc blend) { State().blend = blend; }
+void SetBlendFunc(BlendFunc blend)
+{
+    State().blend = blend;
+}
 
-BlendFunc GetBlendFunc() { return State().blend; }
+BlendFunc GetBlendFunc()
+{
+    return State().blend;
+}
 
 void BindNoTexture()
 {
     // Every vertex list here goes out with a null texture, so there is nothing to unbind.
 }
 
-void ResetState() { State() = State_s{}; }
+void ResetState()
+{
+    State() = State_s{};
+}
 
-bool DrawPoint(Vec2 position, float z) { return DrawPoints(std::span<Vec2 const>(&position, 1), z); }
+bool DrawPoint(Vec2 position, float z)
+{
+    return DrawPoints(std::span<Vec2 const>(&position, 1), z);
+}
 
 bool DrawPoints(std::span<Vec2 const> positions, float z)
 {
@@ -153,7 +174,10 @@ bool DrawPoints(std::span<Vec2 const> positions, float z)
     return Submit(Primitive::Triangles, vertices);
 }
 
-bool DrawLine(Vec2 from, Vec2 to, float z) { return DrawLine(from, z, to, z); }
+bool DrawLine(Vec2 from, Vec2 to, float z)
+{
+    return DrawLine(from, z, to, z);
+}
 
 bool DrawLine(Vec2 from, float fromZ, Vec2 to, float toZ)
 {

@@ -23,13 +23,20 @@ char const* TypeName(PlistType::Enum type)
 {
     switch (type)
     {
-    case PlistType::None: return "nothing";
-    case PlistType::Dictionary: return "a dict";
-    case PlistType::Array: return "an array";
-    case PlistType::String: return "a string";
-    case PlistType::Integer: return "an integer";
-    case PlistType::Real: return "a real";
-    case PlistType::Bool: return "a bool";
+    case PlistType::None:
+        return "nothing";
+    case PlistType::Dictionary:
+        return "a dict";
+    case PlistType::Array:
+        return "an array";
+    case PlistType::String:
+        return "a string";
+    case PlistType::Integer:
+        return "an integer";
+    case PlistType::Real:
+        return "a real";
+    case PlistType::Bool:
+        return "a bool";
     }
     return "unknown";
 }
@@ -352,9 +359,9 @@ void PlistValue::Set(std::string key, PlistValue value)
         return;
     }
     std::uint32_t const index = static_cast<std::uint32_t>(m_keys.size());
-    auto const slot = std::lower_bound(m_sortedIndex.begin(), m_sortedIndex.end(), key,
-                                       [this](std::uint32_t at, std::string const& wanted)
-                                       { return m_keys[at] < wanted; });
+    auto const slot =
+        std::lower_bound(m_sortedIndex.begin(), m_sortedIndex.end(), key,
+                         [this](std::uint32_t at, std::string const& wanted) { return m_keys[at] < wanted; });
     m_sortedIndex.insert(slot, index);
     m_keys.push_back(std::move(key));
     m_values.push_back(std::move(value));
@@ -377,14 +384,15 @@ bool PropertyList::ReadElement(tinyxml2::XMLElement const* element, int depth, s
     {
         out = PlistValue::MakeDictionary();
         char const* pendingKey = nullptr;
-        for (auto const* child = element->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
+        for (auto const* child = element->FirstChildElement(); child != nullptr;
+             child = child->NextSiblingElement())
         {
             if (std::strcmp(child->Name(), "key") == 0)
             {
                 if (pendingKey != nullptr)
                 {
-                    Log("PLIST: %s line %d: key '%s' has no value; dropped\n", what.c_str(), child->GetLineNum(),
-                        pendingKey);
+                    Log("PLIST: %s line %d: key '%s' has no value; dropped\n", what.c_str(),
+                        child->GetLineNum(), pendingKey);
                 }
                 pendingKey = child->GetText() != nullptr ? child->GetText() : "";
                 continue;
@@ -416,7 +424,8 @@ bool PropertyList::ReadElement(tinyxml2::XMLElement const* element, int depth, s
     if (std::strcmp(name, "array") == 0)
     {
         out = PlistValue::MakeArray();
-        for (auto const* child = element->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
+        for (auto const* child = element->FirstChildElement(); child != nullptr;
+             child = child->NextSiblingElement())
         {
             PlistValue value;
             if (ReadElement(child, depth + 1, what, value))

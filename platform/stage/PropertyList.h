@@ -112,7 +112,8 @@ public:
     static PlistValue LoadDictionaryFromMemory(char const* data, std::size_t size,
                                                std::string const& what = "memory");
     // Any root value (dict, array or scalar) inside <plist>; None on failure.
-    static PlistValue LoadRootFromMemory(char const* data, std::size_t size, std::string const& what = "memory");
+    static PlistValue LoadRootFromMemory(char const* data, std::size_t size,
+                                         std::string const& what = "memory");
 
 private:
     static bool ReadElement(tinyxml2::XMLElement const* element, int depth, std::string const& what,

@@ -120,11 +120,11 @@ private:
     Scheduler m_scheduler;
     MatrixStack m_projectionStack;
     MatrixStack m_modelViewStack;
-    std::unique_ptr<RenderBackend> m_backend; // owned
-    View* m_view = nullptr;                   // borrowed (a process-wide singleton)
+    std::unique_ptr<RenderBackend> m_backend;  // owned
+    View* m_view = nullptr;                    // borrowed (a process-wide singleton)
     SceneRunnerDelegate* m_delegate = nullptr; // borrowed
-    Scene* m_runningScene = nullptr;          // one reference owned
-    Scene* m_nextScene = nullptr;             // one reference owned
+    Scene* m_runningScene = nullptr;           // one reference owned
+    Scene* m_nextScene = nullptr;              // one reference owned
     Projection::Enum m_projection = Projection::TwoD;
     double m_animationInterval = 1.0 / 60.0;
     float m_contentScaleFactor = 1.0f;

@@ -119,8 +119,8 @@ void Scheduler::Unschedule(Node* target, MemberCall memberCall)
             m_hasDead = true;
         }
     }
-    std::erase_if(m_pendingMemberCalls,
-                  [target, memberCall](MemberCallEntry const& e) { return e.target == target && e.memberCall == memberCall; });
+    std::erase_if(m_pendingMemberCalls, [target, memberCall](MemberCallEntry const& e)
+                  { return e.target == target && e.memberCall == memberCall; });
     if (!m_updating)
     {
         Tidy();
@@ -258,13 +258,15 @@ void Scheduler::Tidy()
 
 std::size_t Scheduler::UpdateCount() const
 {
-    auto live = std::count_if(m_updates.begin(), m_updates.end(), [](UpdateEntry const& e) { return e.alive; });
+    auto live =
+        std::count_if(m_updates.begin(), m_updates.end(), [](UpdateEntry const& e) { return e.alive; });
     return static_cast<std::size_t>(live) + m_pendingUpdates.size();
 }
 
 std::size_t Scheduler::SelectorCount() const
 {
-    auto live = std::count_if(m_memberCalls.begin(), m_memberCalls.end(), [](MemberCallEntry const& e) { return e.alive; });
+    auto live = std::count_if(m_memberCalls.begin(), m_memberCalls.end(),
+                              [](MemberCallEntry const& e) { return e.alive; });
     return static_cast<std::size_t>(live) + m_pendingMemberCalls.size();
 }
 } // namespace Stage

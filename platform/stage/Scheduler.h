@@ -75,9 +75,9 @@ private:
 
     std::vector<UpdateEntry> m_updates;
     std::vector<MemberCallEntry> m_memberCalls;
-    std::vector<UpdateEntry> m_pendingUpdates;     // scheduled during a pass
+    std::vector<UpdateEntry> m_pendingUpdates;         // scheduled during a pass
     std::vector<MemberCallEntry> m_pendingMemberCalls; // scheduled during a pass
-    std::unordered_set<Node const*> m_pausedTargets; // identity only
+    std::unordered_set<Node const*> m_pausedTargets;   // identity only
     bool m_updating = false;
     bool m_hasDead = false;
 };

@@ -16,7 +16,8 @@ namespace Stage
 namespace
 {
 // Replaces a retained pointer: retains the new one first, so passing the held object is harmless.
-template <class T> void Replace(T*& slot, T* object)
+template <class T>
+void Replace(T*& slot, T* object)
 {
     if (object != nullptr)
     {
@@ -29,7 +30,8 @@ template <class T> void Replace(T*& slot, T* object)
     slot = object;
 }
 
-template <class Set> Sprite* MakeSprite(Set&& setUp)
+template <class Set>
+Sprite* MakeSprite(Set&& setUp)
 {
     Sprite* sprite = new Sprite();
     if (!sprite->init() || !setUp(*sprite))

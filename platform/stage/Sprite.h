@@ -22,7 +22,7 @@ class Sprite : public Node
 public:
     // Autoreleased sprites, or null when the set-up fails (null texture or frame, unknown frame name:
     // one "SPRITE: ..." log line).
-    static Sprite* create(); // no texture yet: draws nothing until it gets one
+    static Sprite* create();                      // no texture yet: draws nothing until it gets one
     static Sprite* FromTexture(Texture* texture); // the whole texture
     static Sprite* FromTexture(Texture* texture, Rect const& rect, bool rotated = false);
     static Sprite* FromFrame(SpriteFrame* frame);
@@ -93,8 +93,8 @@ private:
     friend class SpriteBatch;
     void UpdateQuad() const;
 
-    Texture* m_texture = nullptr;   // owned (one reference)
-    SpriteFrame* m_frame = nullptr; // owned (one reference)
+    Texture* m_texture = nullptr;             // owned (one reference)
+    SpriteFrame* m_frame = nullptr;           // owned (one reference)
     ShaderProgram const* m_program = nullptr; // borrowed, opaque here
     Rect m_rect;
     Vec2 m_offset;

@@ -61,7 +61,7 @@ protected:
     ~SpriteBatch() override;
 
 private:
-    Texture* m_texture = nullptr; // owned (one reference)
+    Texture* m_texture = nullptr;             // owned (one reference)
     ShaderProgram const* m_program = nullptr; // borrowed, opaque here
     BlendFunc m_blend;
     Rect m_clipRect;

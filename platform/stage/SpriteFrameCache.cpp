@@ -12,7 +12,8 @@
 
 namespace Stage
 {
-SpriteFrame* SpriteFrame::Create(Texture* texture, Rect const& rect, bool rotated, Vec2 offset, Size originalSize)
+SpriteFrame* SpriteFrame::Create(Texture* texture, Rect const& rect, bool rotated, Vec2 offset,
+                                 Size originalSize)
 {
     if (texture == nullptr)
     {
@@ -74,7 +75,8 @@ SpriteFrame* FrameFromEntry(PlistValue const& entry, Texture* texture, std::stri
 {
     if (!entry.IsDictionary())
     {
-        Log("SPRITE: frame '%s' of sheet '%s' is not a dictionary; skipped\n", name.c_str(), sheetName.c_str());
+        Log("SPRITE: frame '%s' of sheet '%s' is not a dictionary; skipped\n", name.c_str(),
+            sheetName.c_str());
         return nullptr;
     }
     double x = 0.0;
@@ -84,8 +86,8 @@ SpriteFrame* FrameFromEntry(PlistValue const& entry, Texture* texture, std::stri
     if (!ReadNumber(entry, "x", x) || !ReadNumber(entry, "y", y) || !ReadNumber(entry, "width", width) ||
         !ReadNumber(entry, "height", height))
     {
-        Log("SPRITE: frame '%s' of sheet '%s' lacks a number for x, y, width or height; skipped\n", name.c_str(),
-            sheetName.c_str());
+        Log("SPRITE: frame '%s' of sheet '%s' lacks a number for x, y, width or height; skipped\n",
+            name.c_str(), sheetName.c_str());
         return nullptr;
     }
     PlistValue const& rotatedValue = entry.Get("rotated");
@@ -96,7 +98,8 @@ SpriteFrame* FrameFromEntry(PlistValue const& entry, Texture* texture, std::stri
         y + spanY > texture->PixelsHigh())
     {
         Log("SPRITE: frame '%s' of sheet '%s' (%g, %g, %g x %g) lies outside its %d x %d texture; skipped\n",
-            name.c_str(), sheetName.c_str(), x, y, width, height, texture->PixelsWide(), texture->PixelsHigh());
+            name.c_str(), sheetName.c_str(), x, y, width, height, texture->PixelsWide(),
+            texture->PixelsHigh());
         return nullptr;
     }
     Rect const rect{Vec2{static_cast<float>(x), static_cast<float>(y)},
@@ -120,7 +123,8 @@ SpriteFrameCache::~SpriteFrameCache()
     RemoveAll();
 }
 
-std::size_t SpriteFrameCache::AddSheet(PlistValue const& sheet, Texture* texture, std::string const& sheetName)
+std::size_t SpriteFrameCache::AddSheet(PlistValue const& sheet, Texture* texture,
+                                       std::string const& sheetName)
 {
     if (texture == nullptr)
     {

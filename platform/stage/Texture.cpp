@@ -30,7 +30,8 @@ bool IsConsistent(ImageRGBA_s const& image)
 {
     return image.width > 0 && image.height > 0 && image.width <= Texture::MaxTextureSide &&
            image.height <= Texture::MaxTextureSide &&
-           image.pixels.size() == static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4u;
+           image.pixels.size() ==
+               static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4u;
 }
 } // namespace
 
@@ -95,8 +96,8 @@ Texture* Texture::Create(ImageRGBA_s image, std::string fullPath)
         texture->m_placeholder = true;
     }
     texture->m_image = std::move(image);
-    texture->m_contentSize = Size{static_cast<float>(texture->m_image.width),
-                                  static_cast<float>(texture->m_image.height)};
+    texture->m_contentSize =
+        Size{static_cast<float>(texture->m_image.width), static_cast<float>(texture->m_image.height)};
     return texture;
 }
 
@@ -114,9 +115,11 @@ Color4B Texture::PixelAt(int x, int y) const
     {
         return Color4B{0, 0, 0, 0};
     }
-    std::size_t const at =
-        (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_image.width) + static_cast<std::size_t>(x)) * 4u;
-    return Color4B{m_image.pixels[at], m_image.pixels[at + 1], m_image.pixels[at + 2], m_image.pixels[at + 3]};
+    std::size_t const at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_image.width) +
+                            static_cast<std::size_t>(x)) *
+                           4u;
+    return Color4B{m_image.pixels[at], m_image.pixels[at + 1], m_image.pixels[at + 2],
+                   m_image.pixels[at + 3]};
 }
 
 void Texture::SetWrap(TextureWrap::Enum wrapS, TextureWrap::Enum wrapT)

@@ -93,13 +93,13 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::unordered_map<std::string, Texture*> m_textures; // one reference owned per entry
-    std::vector<std::string> m_order;                      // cached paths in insertion order
-    std::deque<Job_s> m_queued;                            // waiting for the worker
-    std::size_t m_inWorker = 0;                            // jobs the worker holds right now
-    std::vector<Job_s> m_completed;                        // finished, waiting for DispatchCompleted
+    std::vector<std::string> m_order;                     // cached paths in insertion order
+    std::deque<Job_s> m_queued;                           // waiting for the worker
+    std::size_t m_inWorker = 0;                           // jobs the worker holds right now
+    std::vector<Job_s> m_completed;                       // finished, waiting for DispatchCompleted
     std::thread m_worker;
     bool m_stopping = false;
-    bool m_dispatching = false; // GL thread only: DispatchCompleted is running
+    bool m_dispatching = false;       // GL thread only: DispatchCompleted is running
     Texture* m_placeholder = nullptr; // owned (one reference)
 };
 } // namespace Stage

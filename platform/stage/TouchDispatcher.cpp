@@ -54,8 +54,9 @@ void TouchDispatcher::RemoveDelegate(TargetedTouchDelegate* delegate)
     {
         return;
     }
-    auto const pending = std::find_if(m_pendingAdds.begin(), m_pendingAdds.end(),
-                                      [delegate](std::unique_ptr<Entry> const& e) { return e->delegate == delegate; });
+    auto const pending =
+        std::find_if(m_pendingAdds.begin(), m_pendingAdds.end(),
+                     [delegate](std::unique_ptr<Entry> const& e) { return e->delegate == delegate; });
     if (pending != m_pendingAdds.end())
     {
         m_pendingAdds.erase(pending);
@@ -90,7 +91,8 @@ void TouchDispatcher::RemoveAllDelegates()
 
 bool TouchDispatcher::HasDelegate(TargetedTouchDelegate const* delegate) const
 {
-    auto const matches = [delegate](std::unique_ptr<Entry> const& e) { return e->alive && e->delegate == delegate; };
+    auto const matches = [delegate](std::unique_ptr<Entry> const& e)
+    { return e->alive && e->delegate == delegate; };
     return std::any_of(m_entries.begin(), m_entries.end(), matches) ||
            std::any_of(m_pendingAdds.begin(), m_pendingAdds.end(), matches);
 }

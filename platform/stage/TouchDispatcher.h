@@ -91,8 +91,8 @@ private:
     void InsertEntry(std::unique_ptr<Entry> entry);
     void DropDeadEntries();
 
-    std::vector<std::unique_ptr<Entry>> m_entries; // owned, sorted by priority, stable addresses
-    std::vector<std::unique_ptr<Entry>> m_pendingAdds; // owned, added during a dispatch
+    std::vector<std::unique_ptr<Entry>> m_entries;         // owned, sorted by priority, stable addresses
+    std::vector<std::unique_ptr<Entry>> m_pendingAdds;     // owned, added during a dispatch
     std::map<int, std::unique_ptr<ActiveTouch>> m_touches; // owned, by host touch id
     bool m_dispatching = false;
     bool m_hasDeadEntries = false;

@@ -53,7 +53,10 @@ struct BlendFunc
     std::uint32_t dst = 0x0303; // GL_ONE_MINUS_SRC_ALPHA
 };
 
-inline bool operator==(BlendFunc a, BlendFunc b) { return a.src == b.src && a.dst == b.dst; }
+inline bool operator==(BlendFunc a, BlendFunc b)
+{
+    return a.src == b.src && a.dst == b.dst;
+}
 
 namespace Blend
 {

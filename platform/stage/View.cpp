@@ -27,7 +27,8 @@ bool View::SetFrameSize(Size size)
 {
     if (!Positive(size.width) || !Positive(size.height))
     {
-        Log("View: frame size %f x %f refused\n", static_cast<double>(size.width), static_cast<double>(size.height));
+        Log("View: frame size %f x %f refused\n", static_cast<double>(size.width),
+            static_cast<double>(size.height));
         return false;
     }
     m_frameSize = size;
@@ -39,7 +40,8 @@ bool View::SetDesignResolutionSize(float width, float height, ResolutionPolicy::
 {
     if (!Positive(width) || !Positive(height))
     {
-        Log("View: design resolution %f x %f refused\n", static_cast<double>(width), static_cast<double>(height));
+        Log("View: design resolution %f x %f refused\n", static_cast<double>(width),
+            static_cast<double>(height));
         return false;
     }
     m_designSize = Size{width, height};
@@ -66,7 +68,8 @@ void View::Recalculate()
     case ResolutionPolicy::NoBorder:
     default:
     {
-        float const scale = std::max(m_frameSize.width / m_designSize.width, m_frameSize.height / m_designSize.height);
+        float const scale =
+            std::max(m_frameSize.width / m_designSize.width, m_frameSize.height / m_designSize.height);
         m_scaleX = m_scaleY = scale;
         break;
     }

@@ -13,8 +13,8 @@ namespace
 Stage::Vec4 ToWindow(Stage::Mat4 const& projectionView, float x, float y, float z, Stage::Size window)
 {
     Stage::Vec4 clip = Stage::Transform(projectionView, Stage::Vec4{x, y, z, 1.0f});
-    return Stage::Vec4{(clip.x / clip.w + 1.0f) * 0.5f * window.width, (clip.y / clip.w + 1.0f) * 0.5f * window.height,
-                       clip.z / clip.w, clip.w};
+    return Stage::Vec4{(clip.x / clip.w + 1.0f) * 0.5f * window.width,
+                       (clip.y / clip.w + 1.0f) * 0.5f * window.height, clip.z / clip.w, clip.w};
 }
 
 TEST(ProjectionDelegate, PlaneZeroIsOnePixelPerPointForEachWindowSize)

@@ -17,7 +17,8 @@ namespace
 // A private folder for the one language file every run rewrites.
 std::string const& LanguageFolder()
 {
-    static std::string const folder = [] {
+    static std::string const folder = []
+    {
         char pattern[] = "/tmp/fuzz_language_XXXXXX";
         char const* made = mkdtemp(pattern);
         return std::string(made != nullptr ? made : "/tmp");
@@ -28,7 +29,8 @@ std::string const& LanguageFolder()
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
-    static bool const ready = [] {
+    static bool const ready = []
+    {
         Stage::SetLogSink([](std::string_view) {});
         Stage::FileUtils::Instance().SetAssetRoot(LanguageFolder());
         return true;

@@ -40,7 +40,8 @@ std::size_t Walk(Stage::PlistValue const& value, int depth)
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
-    static bool const silenced = [] {
+    static bool const silenced = []
+    {
         Stage::SetLogSink([](std::string_view) {});
         return true;
     }();

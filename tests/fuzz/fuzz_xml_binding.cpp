@@ -29,18 +29,12 @@ struct Record_s
 Engine::XMLBinding<Record_s> const& GetXMLBinding(Record_s const&, Engine::Identity<Record_s>)
 {
     static Engine::MemberXMLBinding<Record_s> const s_binding{
-        {"FLAG", Engine::Member(&Record_s::m_flag)},
-        {"INT", Engine::Member(&Record_s::m_int)},
-        {"UINT", Engine::Member(&Record_s::m_unsigned)},
-        {"ULONG", Engine::Member(&Record_s::m_unsignedLong)},
-        {"BYTE", Engine::Member(&Record_s::m_byte)},
-        {"SHORT", Engine::Member(&Record_s::m_short)},
-        {"FLOAT", Engine::Member(&Record_s::m_float)},
-        {"DOUBLE", Engine::Member(&Record_s::m_double)},
-        {"STRING", Engine::Member(&Record_s::m_string)},
-        {"TEXT", Engine::Member(&Record_s::m_text)},
-        {"VEC", Engine::Member(&Record_s::m_numbers)},
-        {"VEC", Engine::Member(&Record_s::m_strings)},
+        {"FLAG", Engine::Member(&Record_s::m_flag)},     {"INT", Engine::Member(&Record_s::m_int)},
+        {"UINT", Engine::Member(&Record_s::m_unsigned)}, {"ULONG", Engine::Member(&Record_s::m_unsignedLong)},
+        {"BYTE", Engine::Member(&Record_s::m_byte)},     {"SHORT", Engine::Member(&Record_s::m_short)},
+        {"FLOAT", Engine::Member(&Record_s::m_float)},   {"DOUBLE", Engine::Member(&Record_s::m_double)},
+        {"STRING", Engine::Member(&Record_s::m_string)}, {"TEXT", Engine::Member(&Record_s::m_text)},
+        {"VEC", Engine::Member(&Record_s::m_numbers)},   {"VEC", Engine::Member(&Record_s::m_strings)},
     };
     return s_binding;
 }

@@ -4,10 +4,12 @@ namespace TestSupport
 {
 LogCapture::LogCapture()
 {
-    m_previous = Stage::SetLogSink([this](std::string_view line) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_lines.emplace_back(line);
-    });
+    m_previous = Stage::SetLogSink(
+        [this](std::string_view line)
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_lines.emplace_back(line);
+        });
 }
 
 LogCapture::~LogCapture()

@@ -28,7 +28,8 @@ EGLDisplay OpenSurfacelessDisplay()
         Log("EGL: eglGetPlatformDisplayEXT is missing\n");
         return EGL_NO_DISPLAY;
     }
-    EGLDisplay const display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLDisplay const display =
+        getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY)
     {
         Log("EGL: the surfaceless platform is not available (error 0x%04x)\n", eglGetError());
@@ -59,8 +60,18 @@ bool EglSurfaceless::Create(int widthInPixels, int heightInPixels)
     }
     m_display = display;
 
-    EGLint const configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                       EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+    EGLint const configAttributes[] = {EGL_SURFACE_TYPE,
+                                       EGL_PBUFFER_BIT,
+                                       EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_ES2_BIT,
+                                       EGL_RED_SIZE,
+                                       8,
+                                       EGL_GREEN_SIZE,
+                                       8,
+                                       EGL_BLUE_SIZE,
+                                       8,
+                                       EGL_ALPHA_SIZE,
+                                       8,
                                        EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configCount = 0;
@@ -105,7 +116,8 @@ bool EglSurfaceless::Create(int widthInPixels, int heightInPixels)
     GLenum const status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE)
     {
-        Log("EGL: render target %dx%d is incomplete (status 0x%04x)\n", widthInPixels, heightInPixels, status);
+        Log("EGL: render target %dx%d is incomplete (status 0x%04x)\n", widthInPixels, heightInPixels,
+            status);
         Destroy();
         return false;
     }

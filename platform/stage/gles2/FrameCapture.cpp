@@ -59,11 +59,12 @@ bool CaptureFrame(ImageRGBA_s& out)
 
 bool WritePng(ImageRGBA_s const& image, std::string const& path)
 {
-    std::size_t const expected = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;
+    std::size_t const expected =
+        static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;
     if (image.width <= 0 || image.height <= 0 || image.pixels.size() != expected)
     {
-        Log("CAPTURE: image %dx%d with %zu bytes is not RGBA8, \"%s\" not written\n", image.width, image.height,
-            image.pixels.size(), path.c_str());
+        Log("CAPTURE: image %dx%d with %zu bytes is not RGBA8, \"%s\" not written\n", image.width,
+            image.height, image.pixels.size(), path.c_str());
         return false;
     }
     // Rows are already top to bottom, as PNG stores them.

@@ -24,19 +24,32 @@ GLenum ToGl(Primitive::Enum primitive)
 {
     switch (primitive)
     {
-    case Primitive::Points: return GL_POINTS;
-    case Primitive::Lines: return GL_LINES;
-    case Primitive::LineStrip: return GL_LINE_STRIP;
-    case Primitive::LineLoop: return GL_LINE_LOOP;
-    case Primitive::Triangles: return GL_TRIANGLES;
-    case Primitive::TriangleStrip: return GL_TRIANGLE_STRIP;
-    case Primitive::TriangleFan: return GL_TRIANGLE_FAN;
+    case Primitive::Points:
+        return GL_POINTS;
+    case Primitive::Lines:
+        return GL_LINES;
+    case Primitive::LineStrip:
+        return GL_LINE_STRIP;
+    case Primitive::LineLoop:
+        return GL_LINE_LOOP;
+    case Primitive::Triangles:
+        return GL_TRIANGLES;
+    case Primitive::TriangleStrip:
+        return GL_TRIANGLE_STRIP;
+    case Primitive::TriangleFan:
+        return GL_TRIANGLE_FAN;
     }
     return GL_TRIANGLES;
 }
 
-GLint ToGl(TextureFilter::Enum filter) { return filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR; }
-GLint ToGl(TextureWrap::Enum wrap) { return wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE; }
+GLint ToGl(TextureFilter::Enum filter)
+{
+    return filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
+}
+GLint ToGl(TextureWrap::Enum wrap)
+{
+    return wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+}
 } // namespace
 
 Gles2Backend::~Gles2Backend()
@@ -104,8 +117,8 @@ bool Gles2Backend::CreateBuffers()
         out[5] = static_cast<GLushort>(first + 1);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+                 indices.data(), GL_STATIC_DRAW);
     m_boundIndexBuffer = m_indexBuffer;
     return true;
 }
@@ -134,7 +147,10 @@ void Gles2Backend::EndFrame()
     m_currentDrawCalls = 0;
 }
 
-std::uint32_t Gles2Backend::DrawCallCount() const { return m_inFrame ? m_currentDrawCalls : m_lastDrawCalls; }
+std::uint32_t Gles2Backend::DrawCallCount() const
+{
+    return m_inFrame ? m_currentDrawCalls : m_lastDrawCalls;
+}
 
 void Gles2Backend::Clear(Color4F colour)
 {
@@ -320,7 +336,8 @@ void Gles2Backend::BindTexture(Texture const* texture)
         {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             // Rows go up top row first, so v = 0 samples the image's top row.
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         pixels.data());
             ++m_textureUploads;
         }
         uploaded.generation = texture->GetGeneration();
@@ -425,7 +442,8 @@ void Gles2Backend::DrawQuads(Texture const* texture, Mat4 const& modelView, std:
     }
 }
 
-void Gles2Backend::DrawColourQuad(Mat4 const& modelView, Rect const& rect, float z, Color4B colour, BlendFunc blend)
+void Gles2Backend::DrawColourQuad(Mat4 const& modelView, Rect const& rect, float z, Color4B colour,
+                                  BlendFunc blend)
 {
     float const left = rect.origin.x;
     float const bottom = rect.origin.y;

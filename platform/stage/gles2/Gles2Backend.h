@@ -35,7 +35,8 @@ public:
     void EndFrame() override;
     // Clears colour and depth of the whole target, whatever the clip rectangle.
     void Clear(Color4F colour) override;
-    void DrawColourQuad(Mat4 const& modelView, Rect const& rect, float z, Color4B colour, BlendFunc blend) override;
+    void DrawColourQuad(Mat4 const& modelView, Rect const& rect, float z, Color4B colour,
+                        BlendFunc blend) override;
     void DrawQuads(Texture const* texture, Mat4 const& modelView, std::span<Quad const> quads,
                    BlendFunc blend) override;
     void DrawVertices(Primitive::Enum primitive, Texture const* texture, Mat4 const& modelView,

@@ -211,7 +211,10 @@ int ShaderProgram::UniformLocation(std::string const& name)
     return location;
 }
 
-void ShaderProgram::Use() const { glUseProgram(m_program); }
+void ShaderProgram::Use() const
+{
+    glUseProgram(m_program);
+}
 
 void ShaderProgram::SetUniformInt(int location, int value) const
 {

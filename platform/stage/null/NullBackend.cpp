@@ -58,7 +58,8 @@ void NullBackend::Record(DrawRecord const& record)
     ++m_totalDrawCalls;
 }
 
-void NullBackend::DrawColourQuad(Mat4 const& modelView, Rect const& rect, float z, Color4B colour, BlendFunc blend)
+void NullBackend::DrawColourQuad(Mat4 const& modelView, Rect const& rect, float z, Color4B colour,
+                                 BlendFunc blend)
 {
     DrawRecord record;
     record.kind = DrawKind::ColourQuad;

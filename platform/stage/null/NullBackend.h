@@ -41,7 +41,8 @@ public:
     void BeginFrame(Size windowSizeInPixels, Mat4 const& projection) override;
     void EndFrame() override;
     void Clear(Color4F colour) override;
-    void DrawColourQuad(Mat4 const& modelView, Rect const& rect, float z, Color4B colour, BlendFunc blend) override;
+    void DrawColourQuad(Mat4 const& modelView, Rect const& rect, float z, Color4B colour,
+                        BlendFunc blend) override;
     void DrawQuads(Texture const* texture, Mat4 const& modelView, std::span<Quad const> quads,
                    BlendFunc blend) override;
     void DrawVertices(Primitive::Enum primitive, Texture const* texture, Mat4 const& modelView,

@@ -24,7 +24,10 @@ using Machine = Engine::FSM_c<Owner_s>;
 class RecordingState : public Engine::FSMState_i<Owner_s>
 {
 public:
-    RecordingState(std::string name, int* deletions = nullptr) : FSMState_i(std::move(name)), m_deletions(deletions) {}
+    RecordingState(std::string name, int* deletions = nullptr)
+        : FSMState_i(std::move(name)), m_deletions(deletions)
+    {
+    }
     ~RecordingState() override
     {
         if (m_deletions != nullptr)
@@ -87,57 +90,72 @@ struct Case_s
 std::vector<Case_s> const kCases = {
     {"change outside the loop applies at once",
      [](Fixture_s& f) { f.machine.ChangeState("A"); },
-     {"enter A", "entered A"}, "A"},
+     {"enter A", "entered A"},
+     "A"},
     {"tick requests B: A exits, B enters and ticks in the same frame",
-     [](Fixture_s& f) {
+     [](Fixture_s& f)
+     {
          f.machine.ChangeState("A");
          f.states["A"]->m_onTick = [&f] { f.machine.ChangeState("B"); };
          f.owner.m_events.clear();
          f.machine.Tick(0.016f);
      },
-     {"tick A", "exit A", "enter B", "entered B", "tick B"}, "B"},
+     {"tick A", "exit A", "enter B", "entered B", "tick B"},
+     "B"},
     {"OnEnter requests B outside the loop: B is entered before A's OnEnter returns",
-     [](Fixture_s& f) {
+     [](Fixture_s& f)
+     {
          f.states["A"]->m_onEnter = [&f] { f.machine.ChangeState("B"); };
          f.machine.ChangeState("A");
      },
-     {"enter A", "exit A", "enter B", "entered B", "entered A"}, "B"},
+     {"enter A", "exit A", "enter B", "entered B", "entered A"},
+     "B"},
     {"empty name only exits; the state keeps its name and its ticks",
-     [](Fixture_s& f) {
+     [](Fixture_s& f)
+     {
          f.machine.ChangeState("A");
          f.owner.m_events.clear();
          f.machine.ChangeState("");
          f.machine.Tick(0.0f);
      },
-     {"exit A", "tick A"}, "A"},
+     {"exit A", "tick A"},
+     "A"},
     {"change to the current name exits and re-enters",
-     [](Fixture_s& f) {
+     [](Fixture_s& f)
+     {
          f.machine.ChangeState("A");
          f.owner.m_events.clear();
          f.machine.ChangeState("A");
      },
-     {"exit A", "enter A", "entered A"}, "A"},
+     {"exit A", "enter A", "entered A"},
+     "A"},
     {"lazy change to the current name does nothing",
-     [](Fixture_s& f) {
+     [](Fixture_s& f)
+     {
          f.machine.ChangeState("A");
          f.owner.m_events.clear();
          f.machine.LazyChangeState("A");
      },
-     {}, "A"},
+     {},
+     "A"},
     {"lazy change to another name changes",
-     [](Fixture_s& f) {
+     [](Fixture_s& f)
+     {
          f.machine.ChangeState("A");
          f.owner.m_events.clear();
          f.machine.LazyChangeState("C");
      },
-     {"exit A", "enter C", "entered C"}, "C"},
+     {"exit A", "enter C", "entered C"},
+     "C"},
     {"an unknown name is ignored",
-     [](Fixture_s& f) {
+     [](Fixture_s& f)
+     {
          f.machine.ChangeState("A");
          f.owner.m_events.clear();
          f.machine.ChangeState("Nowhere");
      },
-     {}, "A"},
+     {},
+     "A"},
 };
 
 TEST(FSM, ChangeTimingTable)
@@ -162,8 +180,8 @@ TEST(FSM, InsideTheLoopAnOnEnterRequestWaitsForTheRunningCall)
     f.owner.m_events.clear();
     f.states["C"]->m_onTick = [&f] { f.machine.ChangeState("A"); };
     f.machine.Tick(0.0f);
-    std::vector<std::string> const expected = {"tick C", "exit C", "enter A", "entered A", "exit A",
-                                               "enter B", "entered B", "tick B"};
+    std::vector<std::string> const expected = {"tick C", "exit C",  "enter A",   "entered A",
+                                               "exit A", "enter B", "entered B", "tick B"};
     EXPECT_EQ(f.owner.m_events, expected);
     EXPECT_EQ(f.machine.GetPreviousStateName(), "A");
 }

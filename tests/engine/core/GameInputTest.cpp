@@ -57,8 +57,8 @@ protected:
     {
         Stage::TouchDispatcher::Instance().CancelAllTouches();
         Keyboard& keyboard = Keyboard::Instance();
-        for (auto key : {Keyboard::Key::KEY_15, Keyboard::Key::KEY_17, Keyboard::Key::KEY_115,
-                         Keyboard::Key::KEY_116})
+        for (auto key :
+             {Keyboard::Key::KEY_15, Keyboard::Key::KEY_17, Keyboard::Key::KEY_115, Keyboard::Key::KEY_116})
         {
             keyboard.SetKeyState(key, false);
         }
@@ -135,12 +135,9 @@ TEST_F(GameInputTest, ANewTouchGoesToTheFirstFreeSlot)
         int startedSlot; // -1: no slot started by this step
     };
     std::vector<Step_s> const steps = {
-        {'b', 100, {0}, 0},
-        {'b', 101, {0, 1}, 1},
-        {'e', 100, {1}, -1},
+        {'b', 100, {0}, 0},    {'b', 101, {0, 1}, 1}, {'e', 100, {1}, -1},
         {'b', 102, {0, 1}, 0}, // the lowest free slot again; slot 1 still follows the second finger
-        {'c', 101, {0}, -1},
-        {'b', 103, {0, 1}, 1},
+        {'c', 101, {0}, -1},   {'b', 103, {0, 1}, 1},
     };
     Controller_c& controller = Controller_c::Instance();
     for (std::size_t i = 0; i < steps.size(); ++i)
@@ -150,7 +147,8 @@ TEST_F(GameInputTest, ANewTouchGoesToTheFirstFreeSlot)
         EXPECT_EQ(BusySlots(), steps[i].busyAfter) << "step " << i;
         for (int slot = 0; slot < Controller_c::kSlotCount; ++slot)
         {
-            EXPECT_EQ(controller.m_touchStarted[slot], slot == steps[i].startedSlot) << "step " << i << " slot " << slot;
+            EXPECT_EQ(controller.m_touchStarted[slot], slot == steps[i].startedSlot)
+                << "step " << i << " slot " << slot;
         }
     }
 }
@@ -218,7 +216,8 @@ TEST_F(GameInputTest, AccelerometerSamplesAreLowPassedAndGiveTheDeviceAngles)
     {
         accelerometer.Accelerate(c.x, c.y, c.z, 1.0);
         EXPECT_NEAR(controller.GetRawDeviceRollInDegrees(), c.roll, 1e-4f) << c.x << "," << c.y << "," << c.z;
-        EXPECT_NEAR(controller.GetRawDevicePitchInDegrees(), c.pitch, 1e-4f) << c.x << "," << c.y << "," << c.z;
+        EXPECT_NEAR(controller.GetRawDevicePitchInDegrees(), c.pitch, 1e-4f)
+            << c.x << "," << c.y << "," << c.z;
     }
 }
 

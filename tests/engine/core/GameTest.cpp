@@ -129,8 +129,8 @@ TEST_F(GameLayerTest, FrameCallOrderForLoadingInitialisedAndPausedFrames)
          {"game.TickTune", "game.CreateGameCamera", "game.LoadingScreenInit", "game.lists",
           "game.LoadingScreenRender", "pad", "camera.pre", "camera.move", "camera.post"}},
         {"initialised",
-         {"game.TickTune", "pad", "game.Tick", "rules.tick Frontend", "camera.pre", "camera.move", "camera.post",
-          "effect", "effect.whenPaused"}},
+         {"game.TickTune", "pad", "game.Tick", "rules.tick Frontend", "camera.pre", "camera.move",
+          "camera.post", "effect", "effect.whenPaused"}},
         {"paused", {"game.TickTune", "pad", "game.Tick", "rules.tick Frontend", "effect.whenPaused"}},
     };
     for (Case_s const& c : cases)
@@ -237,8 +237,10 @@ TEST_F(GameLayerTest, InterfaceScaleFollowsTheWindow)
     {
         float w, h, x, y, narrowest;
     };
-    for (Case_s const c : {Case_s{1280, 720, 0.9375f, 1.25f, 0.9375f}, Case_s{720, 1280, 0.9375f, 1.25f, 0.9375f},
-                           Case_s{1024, 1024, 1024.0f / 768.0f, 1.0f, 1.0f}, Case_s{800, 800, 800.0f / 768.0f, 800.0f / 1024.0f, 800.0f / 1024.0f}})
+    for (Case_s const c :
+         {Case_s{1280, 720, 0.9375f, 1.25f, 0.9375f}, Case_s{720, 1280, 0.9375f, 1.25f, 0.9375f},
+          Case_s{1024, 1024, 1024.0f / 768.0f, 1.0f, 1.0f},
+          Case_s{800, 800, 800.0f / 768.0f, 800.0f / 1024.0f, 800.0f / 1024.0f}})
     {
         Stage::View::Instance().SetFrameSize(Stage::Size{c.w, c.h});
         Stage::SceneRunner::Instance().SetView(&Stage::View::Instance());
@@ -280,7 +282,8 @@ TEST_F(GameLayerTest, ReplacementExitsTheRulesStateThenReleasesThenBuildsTheNewL
     Trace().clear();
     Frame();
     std::vector<std::string> const& trace = Trace();
-    auto at = [&](std::string const& name) { return std::find(trace.begin(), trace.end(), name) - trace.begin(); };
+    auto at = [&](std::string const& name)
+    { return std::find(trace.begin(), trace.end(), name) - trace.begin(); };
     std::ptrdiff_t const exitAt = at("rules.exit Frontend live=TestLevel");
     std::ptrdiff_t const releaseAt = at("game.ReleaseAll live=TestLevel");
     ASSERT_LT(exitAt, static_cast<std::ptrdiff_t>(trace.size()));

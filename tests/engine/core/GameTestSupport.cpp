@@ -9,17 +9,36 @@ std::vector<std::string>& Trace()
     return s_trace;
 }
 
-void RecordingCamera::PrePhysicsStepTick(float) { Trace().push_back("camera.pre"); }
-void RecordingCamera::ProcessMovement(float) { Trace().push_back("camera.move"); }
-void RecordingCamera::PostPhysicsStepTick(float) { Trace().push_back("camera.post"); }
-void RecordingPad::ReadHardware(float) { Trace().push_back("pad"); }
+void RecordingCamera::PrePhysicsStepTick(float)
+{
+    Trace().push_back("camera.pre");
+}
+void RecordingCamera::ProcessMovement(float)
+{
+    Trace().push_back("camera.move");
+}
+void RecordingCamera::PostPhysicsStepTick(float)
+{
+    Trace().push_back("camera.post");
+}
+void RecordingPad::ReadHardware(float)
+{
+    Trace().push_back("pad");
+}
 
-void RecordingState::OnEnter(Engine::SpecificGame_i&) { Trace().push_back("rules.enter " + GetName()); }
-void RecordingState::Tick(Engine::SpecificGame_i&, float) { Trace().push_back("rules.tick " + GetName()); }
+void RecordingState::OnEnter(Engine::SpecificGame_i&)
+{
+    Trace().push_back("rules.enter " + GetName());
+}
+void RecordingState::Tick(Engine::SpecificGame_i&, float)
+{
+    Trace().push_back("rules.tick " + GetName());
+}
 void RecordingState::OnExit(Engine::SpecificGame_i&)
 {
     Engine::Game_c* live = Engine::Game_c::m_currentScene.load();
-    Trace().push_back("rules.exit " + GetName() + (live != nullptr ? " live=" + live->m_sceneName : " live=none"));
+    Trace().push_back("rules.exit " + GetName() +
+                      (live != nullptr ? " live=" + live->m_sceneName : " live=none"));
 }
 
 void RecordingGame::Initialise()
@@ -39,7 +58,10 @@ void RecordingGame::InitialiseBehindLoadingScreenThread(
     textures.insert(textures.end(), m_textures.begin(), m_textures.end());
 }
 
-void RecordingGame::LoadingScreenInit() { Trace().push_back("game.LoadingScreenInit"); }
+void RecordingGame::LoadingScreenInit()
+{
+    Trace().push_back("game.LoadingScreenInit");
+}
 
 void RecordingGame::LoadingScreenRender(float, float progress)
 {
@@ -47,7 +69,10 @@ void RecordingGame::LoadingScreenRender(float, float progress)
     m_progress.push_back(progress);
 }
 
-void RecordingGame::LoadingScreenRelease() { Trace().push_back("game.LoadingScreenRelease"); }
+void RecordingGame::LoadingScreenRelease()
+{
+    Trace().push_back("game.LoadingScreenRelease");
+}
 
 void RecordingGame::TickTune(float dt)
 {

@@ -44,10 +44,11 @@ class RecordingGame : public Engine::SpecificGame_i
 {
 public:
     void Initialise() override;
-    void InitialiseBehindLoadingScreenThread(std::vector<std::string>& single, std::vector<std::string>& animated,
-                                             std::vector<std::string>& textures, std::vector<std::string>& particles,
-                                             std::vector<std::string>& physics,
-                                             std::vector<Engine::Debug::DebugDraw_c::FontDescription const*>& fonts) override;
+    void InitialiseBehindLoadingScreenThread(
+        std::vector<std::string>& single, std::vector<std::string>& animated,
+        std::vector<std::string>& textures, std::vector<std::string>& particles,
+        std::vector<std::string>& physics,
+        std::vector<Engine::Debug::DebugDraw_c::FontDescription const*>& fonts) override;
     void LoadingScreenInit() override;
     void LoadingScreenRender(float dt, float progress) override;
     void LoadingScreenRelease() override;

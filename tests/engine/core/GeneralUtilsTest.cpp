@@ -31,9 +31,14 @@ TEST(FileUtils, PathStrings)
         char const* stem;
     };
     Case const cases[] = {
-        {"a/b/c.png", "c.png", "c"},      {"c.png", "c.png", "c"},         {"a/b/", "", ""},
-        {"a.b/c", "c", "c"},              {"a/c.tar.gz", "c.tar.gz", "c.tar"}, {"noext", "noext", "noext"},
-        {"", "", ""},                     {"a/.hidden", ".hidden", ""},
+        {"a/b/c.png", "c.png", "c"},
+        {"c.png", "c.png", "c"},
+        {"a/b/", "", ""},
+        {"a.b/c", "c", "c"},
+        {"a/c.tar.gz", "c.tar.gz", "c.tar"},
+        {"noext", "noext", "noext"},
+        {"", "", ""},
+        {"a/.hidden", ".hidden", ""},
     };
     for (Case const& c : cases)
     {

@@ -110,8 +110,8 @@ TEST_F(LoadingScreenTest, FadesInHoldsAndFadesOutThenFinishes)
         float clock;
         int level;
     };
-    Case_s const cases[] = {{0.0f, 0}, {0.25f, 127}, {0.5f, 255}, {3.0f, 255}, {5.5f, 255},
-                            {5.75f, 127}, {6.0f, 0}, {9.0f, 0}};
+    Case_s const cases[] = {{0.0f, 0},   {0.25f, 127}, {0.5f, 255}, {3.0f, 255},
+                            {5.5f, 255}, {5.75f, 127}, {6.0f, 0},   {9.0f, 0}};
     for (Case_s const& c : cases)
     {
         EXPECT_EQ(screen.LevelForClock(c.clock), c.level) << "clock " << c.clock;
@@ -173,9 +173,12 @@ TEST_F(LoadingScreenTest, LaysTheLogoOutForEachOrientation)
             Anim::Enum anim;
             float x, y;
         };
-        Part_s const parts[] = {{Anim::FACE, 0.0f, 0.0f},          {Anim::FIRST_NAME_WORD, -0.44f, -0.6f},
-                                {Anim::SECOND_NAME_WORD, 0.18f, -0.6f}, {Anim::DRIP, -0.158f, -0.75f},
-                                {Anim::LEFT_BLINK, -0.16f, 0.24f},  {Anim::RIGHT_BLINK, 0.14f, 0.28f},
+        Part_s const parts[] = {{Anim::FACE, 0.0f, 0.0f},
+                                {Anim::FIRST_NAME_WORD, -0.44f, -0.6f},
+                                {Anim::SECOND_NAME_WORD, 0.18f, -0.6f},
+                                {Anim::DRIP, -0.158f, -0.75f},
+                                {Anim::LEFT_BLINK, -0.16f, 0.24f},
+                                {Anim::RIGHT_BLINK, 0.14f, 0.28f},
                                 {Anim::TONGUE, 0.045f, -0.095f}};
         for (Part_s const& part : parts)
         {

@@ -169,12 +169,8 @@ TEST(MathsBlend, LerpColourClampsAndTruncates)
     Stage::Color3B const c1{0, 255, 10};
     Stage::Color3B const c2{255, 0, 11};
     ColourCase const cases[] = {
-        {0.5f, {127, 127, 10}},
-        {-1.0f, {0, 255, 10}},
-        {0.0f, {0, 255, 10}},
-        {1.0f, {255, 0, 11}},
-        {3.0f, {255, 0, 11}},
-        {0.999f, {254, 0, 10}},
+        {0.5f, {127, 127, 10}}, {-1.0f, {0, 255, 10}}, {0.0f, {0, 255, 10}},
+        {1.0f, {255, 0, 11}},   {3.0f, {255, 0, 11}},  {0.999f, {254, 0, 10}},
     };
     for (ColourCase const& c : cases)
     {
@@ -278,9 +274,9 @@ TEST(MathsCurves, MapExtendsBelowAndClampsAbove)
         float x;
         float expected;
     } const cases[] = {
-        {two, 2, -1.0f, 0.0f}, {two, 2, 0.5f, 15.0f}, {two, 2, 5.0f, 20.0f}, {two, 2, 1.0f, 20.0f},
-        {three, 3, 2.0f, 5.0f}, {three, 3, 1.0f, 10.0f}, {three, 3, 9.0f, 0.0f},
-        {one, 1, -100.0f, 7.0f}, {one, 1, 100.0f, 7.0f},
+        {two, 2, -1.0f, 0.0f},  {two, 2, 0.5f, 15.0f},   {two, 2, 5.0f, 20.0f},
+        {two, 2, 1.0f, 20.0f},  {three, 3, 2.0f, 5.0f},  {three, 3, 1.0f, 10.0f},
+        {three, 3, 9.0f, 0.0f}, {one, 1, -100.0f, 7.0f}, {one, 1, 100.0f, 7.0f},
     };
     for (auto const& c : cases)
     {
@@ -322,8 +318,8 @@ TEST(MathsAngles, AngleBetweenSignedIsTheShortestTurnInHalfOpenRange)
         float b;
         float expected;
     } const cases[] = {
-        {350.0f, 10.0f, 20.0f}, {10.0f, 350.0f, -20.0f}, {0.0f, 180.0f, -180.0f}, {180.0f, 0.0f, -180.0f},
-        {-10.0f, 10.0f, 20.0f}, {720.0f, 45.0f, 45.0f},  {0.0f, 0.0f, 0.0f},      {90.0f, -90.0f, -180.0f},
+        {350.0f, 10.0f, 20.0f}, {10.0f, 350.0f, -20.0f}, {0.0f, 180.0f, -180.0f},  {180.0f, 0.0f, -180.0f},
+        {-10.0f, 10.0f, 20.0f}, {720.0f, 45.0f, 45.0f},  {0.0f, 0.0f, 0.0f},       {90.0f, -90.0f, -180.0f},
         {-360.0f, 1.0f, 1.0f},  {30.0f, 200.0f, 170.0f}, {200.0f, 30.0f, -170.0f},
     };
     for (auto const& c : cases)
@@ -365,13 +361,13 @@ TEST(MathsGeometry, ClampLineToBoxMovesTheEndOntoTheFirstCrossedEdge)
         b2Vec2 end;
         b2Vec2 expected;
     } const cases[] = {
-        {{0, 0}, {20, 2}, {10, 1}},     // right
-        {{0, 0}, {-20, 4}, {-10, 2}},   // left
-        {{0, 0}, {2, 10}, {1, 5}},      // top
-        {{0, 0}, {4, -10}, {2, -5}},    // bottom
-        {{0, 0}, {3, 3}, {3, 3}},       // inside: unchanged
-        {{0, 0}, {20, 20}, {10, 10}},   // right edge wins; the point stays above the box
-        {{15, 0}, {20, 0}, {20, 0}},    // already outside on the right: unchanged
+        {{0, 0}, {20, 2}, {10, 1}},   // right
+        {{0, 0}, {-20, 4}, {-10, 2}}, // left
+        {{0, 0}, {2, 10}, {1, 5}},    // top
+        {{0, 0}, {4, -10}, {2, -5}},  // bottom
+        {{0, 0}, {3, 3}, {3, 3}},     // inside: unchanged
+        {{0, 0}, {20, 20}, {10, 10}}, // right edge wins; the point stays above the box
+        {{15, 0}, {20, 0}, {20, 0}},  // already outside on the right: unchanged
     };
     for (auto const& c : cases)
     {

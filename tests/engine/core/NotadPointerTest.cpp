@@ -11,9 +11,11 @@
 using Engine::Templates::NotadPointer;
 using Engine::Templates::NotadPointerTarget;
 
-namespace {
+namespace
+{
 
-struct Target_c : NotadPointerTarget {
+struct Target_c : NotadPointerTarget
+{
     int m_value = 7;
 };
 
@@ -22,16 +24,19 @@ TEST(NotadPointer, CopiesInAGrowingVectorStayRegisteredAndAllReadNullAfterDeath)
     auto target = std::make_unique<Target_c>();
     std::vector<NotadPointer<Target_c>> copies;
     NotadPointer<Target_c> const original(target.get());
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 100; ++i)
+    {
         copies.push_back(original); // growth moves or copies the earlier elements
     }
     EXPECT_EQ(target->GetPointerCount(), 101u);
-    for (auto const& p : copies) {
+    for (auto const& p : copies)
+    {
         EXPECT_EQ(p.Get(), target.get());
     }
     target.reset();
     EXPECT_TRUE(original.IsNull());
-    for (auto const& p : copies) {
+    for (auto const& p : copies)
+    {
         EXPECT_TRUE(p.IsNull());
         EXPECT_EQ(p, nullptr);
     }

@@ -103,7 +103,8 @@ TEST(GameCenterTest, NamesFallBackFromDisplayNameToAliasToId)
         char const* alias;
         char const* display;
     };
-    Case_s const cases[] = {{"a", "Ace", "Ace"}, {"b", "Bea", "Beatrice"}, {"c", "c", "Cee"}, {"z", "z", "z"}};
+    Case_s const cases[] = {
+        {"a", "Ace", "Ace"}, {"b", "Bea", "Beatrice"}, {"c", "c", "Cee"}, {"z", "z", "z"}};
     for (Case_s const& c : cases)
     {
         EXPECT_EQ(front.GetPlayerAlias(c.id), c.alias) << c.id;
@@ -154,8 +155,8 @@ TEST(GameCenterTest, GroupPercentagesOnlyRiseAndCompletionNeedsConsent)
         float expected;
     };
     // With the default callback the achievement never reaches 100.
-    Step_s const steps[] = {{50.0f, 50.0f}, {40.0f, 50.0f}, {50.0f, 50.0f}, {100.0f, 50.0f}, {250.0f, 50.0f},
-                            {99.5f, 99.5f}};
+    Step_s const steps[] = {{50.0f, 50.0f},  {40.0f, 50.0f},  {50.0f, 50.0f},
+                            {100.0f, 50.0f}, {250.0f, 50.0f}, {99.5f, 99.5f}};
     for (Step_s const& step : steps)
     {
         front.SetGroupAchievementPercentComplete("dive", step.percent);

@@ -17,11 +17,13 @@
 using Engine::General::Variant_c;
 using Engine::Templates::Hasher_c;
 
-namespace {
+namespace
+{
 
 std::atomic<int> g_slowServiceBuilds{0};
 
-struct SlowService_c : Engine::Templates::Singleton_c<SlowService_c> {
+struct SlowService_c : Engine::Templates::Singleton_c<SlowService_c>
+{
     SlowService_c()
     {
         g_slowServiceBuilds.fetch_add(1);
@@ -34,7 +36,8 @@ TEST(Singleton, FirstUseFromTwoThreadsConstructsOnce)
 {
     std::latch start(2);
     SlowService_c* seen[2] = {nullptr, nullptr};
-    auto run = [&](int slot) {
+    auto run = [&](int slot)
+    {
         start.arrive_and_wait();
         seen[slot] = &SlowService_c::Instance();
     };
@@ -48,7 +51,8 @@ TEST(Singleton, FirstUseFromTwoThreadsConstructsOnce)
     EXPECT_EQ(&SlowService_c::Instance(), seen[0]);
 }
 
-struct HashCase_s {
+struct HashCase_s
+{
     char const* m_text;
     std::uint32_t m_fnv1;
 };
@@ -57,11 +61,12 @@ TEST(Hasher, Fnv1ThirtyTwoBitValues)
 {
     // Multiply first, then XOR (FNV-1a would give "a" -> 0xe40c292c).
     HashCase_s const cases[] = {
-        {"", 0x811c9dc5u},       {"a", 0x050c5d7eu},      {"b", 0x050c5d7du},      {"A", 0x050c5d5eu},
-        {"\xff", 0x050c5de0u},   {"foobar", 0x31f0b262u}, {"Gravlin", 0xad39d784u}, {"Bullet", 0xf0a1e42du},
+        {"", 0x811c9dc5u},     {"a", 0x050c5d7eu},      {"b", 0x050c5d7du},       {"A", 0x050c5d5eu},
+        {"\xff", 0x050c5de0u}, {"foobar", 0x31f0b262u}, {"Gravlin", 0xad39d784u}, {"Bullet", 0xf0a1e42du},
     };
     Hasher_c<32u> const& hasher = Hasher_c<32u>::Instance();
-    for (HashCase_s const& c : cases) {
+    for (HashCase_s const& c : cases)
+    {
         EXPECT_EQ(hasher.Hash(c.m_text), c.m_fnv1) << '"' << c.m_text << '"';
         EXPECT_EQ(hasher.Hash(std::string_view(c.m_text)), c.m_fnv1) << '"' << c.m_text << '"';
     }
@@ -77,7 +82,8 @@ TEST(Variant, EmptyNameHashesToZeroAndOneLetterNamesNever)
     Variant_c const fromNull(static_cast<char const*>(nullptr));
     EXPECT_EQ(fromNull.GetHash(), 0u);
     EXPECT_TRUE(fromNull.IsEmpty());
-    for (int b = 1; b < 256; ++b) {
+    for (int b = 1; b < 256; ++b)
+    {
         std::string const name(1, static_cast<char>(b));
         EXPECT_NE(Variant_c(name).GetHash(), 0u) << b;
     }
@@ -94,7 +100,9 @@ TEST(Variant, SameNameMeansEqualHash)
     EXPECT_EQ(Variant_c("n439599").GetHash(), 0x37c699f6u);
 }
 
-struct Unique_c : Engine::Templates::noncopyable {};
+struct Unique_c : Engine::Templates::noncopyable
+{
+};
 
 TEST(Noncopyable, DerivedClassCannotBeCopied)
 {

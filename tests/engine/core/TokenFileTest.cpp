@@ -51,7 +51,9 @@ TEST(TokenFile, LineRules)
 {
     LineCase const cases[] = {
         {"comment, blank, entry with comment, entry without final line end",
-         "  ;comment word\n\nKEY = Some text ; comment\nOTHER=x", false, {{"KEY", "Some text"}, {"OTHER", "x"}}},
+         "  ;comment word\n\nKEY = Some text ; comment\nOTHER=x",
+         false,
+         {{"KEY", "Some text"}, {"OTHER", "x"}}},
         {"line without = is ignored; a lone = is an empty entry", "no equals here\n=\n", false, {{"", ""}}},
         {"only lines without =", "alpha\nbeta gamma\n; note\n", false, {}},
         {"runs of CR and LF separate lines", "A=1\r\n\r\n\rB = 2\n", false, {{"A", "1"}, {"B", "2"}}},
@@ -67,7 +69,9 @@ TEST(TokenFile, LineRules)
         {"UTF-8 with mark: sequence cut at the end", kMark + "K=\xE1\x80", true, {{"K", "\xFF"}}},
         {"UTF-8 flag without mark: bytes stay", "K=\xC3\xA9", true, {{"K", "\xC3\xA9"}}},
         {"no decoding: bytes stay", "K=\xC3\xA9", false, {{"K", "\xC3\xA9"}}},
-        {"no decoding: a leading mark does not glue to the first key", kMark + "KEY=v\nB=w", false,
+        {"no decoding: a leading mark does not glue to the first key",
+         kMark + "KEY=v\nB=w",
+         false,
          {{"KEY", "v"}, {"B", "w"}}},
         {"no decoding: a mark later in the text stays", "A=" + kMark, false, {{"A", kMark}}},
     };

@@ -45,10 +45,10 @@ TEST(Translator, LookUpFallbacks)
     };
     Case const cases[] = {
         {"Menu.Play", "English", "Play"},
-        {"Menu.Play", "German", "LOC:Play"},    // German table without the key
+        {"Menu.Play", "German", "LOC:Play"}, // German table without the key
         {"Menu.Quit", "German", "Beenden"},
         {"Menu.Quit", "English", "ERROR"},
-        {"Menu.Play", "French", "LOC:Play"},    // never loaded
+        {"Menu.Play", "French", "LOC:Play"}, // never loaded
         {"No.Such.Key", "English", "ERROR"},
         {"No.Such.Key", "French", "LOC:ERROR"},
     };
@@ -83,8 +83,8 @@ TEST(Translator, GibberishReversesAroundTokens)
         {"abc#FF0000d", "d#FF0000cba"},
         {"x{PIE.SMALL}y", "y{PIE.SMALL}x"},
         {"#00FFFFHi", "iH#00FFFF"},
-        {"#12", "21#"},            // too short for a colour token
-        {"ab}c", "cab}"},          // '}' without '{': the token runs to the start of the text
+        {"#12", "21#"},   // too short for a colour token
+        {"ab}c", "cab}"}, // '}' without '{': the token runs to the start of the text
         {"}", "}"},
         {"{a}{b}", "{b}{a}"},
         {"", ""},
@@ -122,7 +122,8 @@ protected:
 
 TEST_F(TranslatorFiles, LoadsThreeLanguagesAndEndsInTheLast)
 {
-    m_dir.Write("Localisation/English.txt", "; menu\nLoad.Play = Play\nLoad.Cafe = Caf\xC3\xA9\nLoad.Play = Play!\n");
+    m_dir.Write("Localisation/English.txt",
+                "; menu\nLoad.Play = Play\nLoad.Cafe = Caf\xC3\xA9\nLoad.Play = Play!\n");
     m_dir.Write("Localisation/German.txt", "Load.Cafe = Kaffee\n");
     m_dir.Write("Localisation/French.txt", "Load.Play = Jouer ; verb\n");
     Translator& t = Shared();
@@ -138,7 +139,8 @@ TEST_F(TranslatorFiles, LoadsThreeLanguagesAndEndsInTheLast)
 
 TEST_F(TranslatorFiles, ByteOrderMarkDoesNotEatTheFirstKey)
 {
-    m_dir.Write("Bom.txt", "\xEF\xBB\xBF" "Bom.First = One\nBom.Second = Two\n");
+    m_dir.Write("Bom.txt", "\xEF\xBB\xBF"
+                           "Bom.First = One\nBom.Second = Two\n");
     Translator& t = Shared();
     EXPECT_TRUE(t.LoadLanguageFile("English", "Bom.txt"));
     EXPECT_EQ(t.LookUp("Bom.First"), "One");

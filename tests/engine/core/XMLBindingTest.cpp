@@ -28,9 +28,9 @@ struct Record_s
 Engine::XMLBinding<Record_s> const& GetXMLBinding(Record_s const&, Engine::Identity<Record_s>)
 {
     static Engine::MemberXMLBinding<Record_s> const s_binding{
-        {"COUNT", Engine::Member(&Record_s::m_count)},   {"FLAG", Engine::Member(&Record_s::m_flag)},
-        {"SCALE", Engine::Member(&Record_s::m_scale)},   {"TOTAL", Engine::Member(&Record_s::m_total)},
-        {"NAME", Engine::Member(&Record_s::m_name)},     {"VEC", Engine::Member(&Record_s::m_items)},
+        {"COUNT", Engine::Member(&Record_s::m_count)},     {"FLAG", Engine::Member(&Record_s::m_flag)},
+        {"SCALE", Engine::Member(&Record_s::m_scale)},     {"TOTAL", Engine::Member(&Record_s::m_total)},
+        {"NAME", Engine::Member(&Record_s::m_name)},       {"VEC", Engine::Member(&Record_s::m_items)},
         {"NUMBERS", Engine::Member(&Record_s::m_numbers)},
     };
     return s_binding;
@@ -136,7 +136,8 @@ TEST(XMLBindingText, WrittenForms)
 
 TEST(XMLBindingText, FloatsMatchDefaultStreamOutput)
 {
-    double const values[] = {0.0, -0.0, 1.0, 3.14159265, 999999.4, 999999.6, 1e-4, 1.5e-5, -2.5e10, 123.456789, 1e300};
+    double const values[] = {0.0,  -0.0,   1.0,     3.14159265, 999999.4, 999999.6,
+                             1e-4, 1.5e-5, -2.5e10, 123.456789, 1e300};
     for (double value : values)
     {
         std::ostringstream doubleStream;
@@ -207,7 +208,9 @@ TEST(XMLBindingScalar, ReadsOnlyAFirstTextChild)
         tinyxml2::XMLDocument document;
         ASSERT_EQ(document.Parse(c.m_xml), tinyxml2::XML_SUCCESS);
         int value = -1;
-        EXPECT_EQ(Engine::GetXMLBinding(value, Engine::IdentityBase()).fromXml(document.RootElement(), &value, {}), c.m_read)
+        EXPECT_EQ(
+            Engine::GetXMLBinding(value, Engine::IdentityBase()).fromXml(document.RootElement(), &value, {}),
+            c.m_read)
             << c.m_xml;
         EXPECT_EQ(value, c.m_value) << c.m_xml;
     }
@@ -263,7 +266,8 @@ TEST(XMLBindingRecord, EmptyStringWrittenThenReadFails)
 
 TEST(XMLBindingRecord, TwoMembersWithOneTag)
 {
-    BindingTest::TwoTags_s const read = ReadRecord<BindingTest::TwoTags_s>("<R><ITAG>5</ITAG><ITAG>7</ITAG></R>");
+    BindingTest::TwoTags_s const read =
+        ReadRecord<BindingTest::TwoTags_s>("<R><ITAG>5</ITAG><ITAG>7</ITAG></R>");
     EXPECT_EQ(read.m_first, 7);
     EXPECT_EQ(read.m_second, -1);
 
@@ -356,7 +360,8 @@ TEST(XMLBindingLoad, BadInputKeepsDefaultsWithOneLogLine)
     };
     for (Case_s const& c : cases)
     {
-        std::string const path = (c.m_bytes != nullptr) ? dir.Write("bad.xml", c.m_bytes) : dir.Path() + "/none.xml";
+        std::string const path =
+            (c.m_bytes != nullptr) ? dir.Write("bad.xml", c.m_bytes) : dir.Path() + "/none.xml";
         Record_s record;
         record.m_count = 33;
         TestSupport::LogCapture capture;

@@ -12,7 +12,8 @@
 #include "platform/stage/Texture.h"
 #include "tests/engine/scene/SpriteSheetSupport.h"
 
-namespace {
+namespace
+{
 
 using Engine::AdvancedSprite::AdvancedSprite_c;
 using Engine::AdvancedSprite::AnimEvent_CallbackAtEnd;
@@ -21,15 +22,19 @@ using Engine::AdvancedSprite::PlayDirection;
 using Engine::AdvancedSprite::PlayType;
 using Sprites = Engine::Templates::Autolist<AdvancedSprite_c>;
 
-class AdvancedSpriteTest : public SpriteTest::SpriteFixture {};
+class AdvancedSpriteTest : public SpriteTest::SpriteFixture
+{
+};
 
-struct Animation_s {
+struct Animation_s
+{
     char const* m_name;
     int m_first;
     int m_count;
 };
 
-struct GroupingCase_s {
+struct GroupingCase_s
+{
     std::vector<std::string> m_keysInFile;
     bool m_single;
     std::vector<Animation_s> m_expected;
@@ -39,14 +44,17 @@ TEST_F(AdvancedSpriteTest, SortedKeysGroupIntoAnimationsByTrailingDigits)
 {
     std::vector<GroupingCase_s> const cases = {
         {{"C_2", "B", "A_01", "C_1", "A_00"}, false, {{"A_00", 0, 2}, {"B", 2, 1}, {"C_1", 3, 2}}},
-        {{"C_2", "B", "A_01", "C_1", "A_00"}, true, {{"A_00", 0, 1}, {"A_01", 1, 1}, {"B", 2, 1}, {"C_1", 3, 1}, {"C_2", 4, 1}}},
+        {{"C_2", "B", "A_01", "C_1", "A_00"},
+         true,
+         {{"A_00", 0, 1}, {"A_01", 1, 1}, {"B", 2, 1}, {"C_1", 3, 1}, {"C_2", 4, 1}}},
         {{"007", "123", "X", "Y"}, false, {{"007", 0, 1}, {"123", 1, 1}, {"X", 2, 1}, {"Y", 3, 1}}},
         {{"T_07", "T_00", "T_01", "U7"}, false, {{"T_00", 0, 3}, {"U7", 3, 1}}},
         {{"dir/W_2", "dir/W_1", "other/W_3"}, false, {{"W_1", 0, 3}}}, // short names compared
         {{"W_1", "W_3", "V_2"}, false, {{"V_2", 0, 1}, {"W_1", 1, 2}}},
     };
     int n = 0;
-    for (GroupingCase_s const& c : cases) {
+    for (GroupingCase_s const& c : cases)
+    {
         std::string const sheet = "group" + std::to_string(n++);
         WriteSheet(sheet, c.m_keysInFile);
         Engine::AdvancedSprite::FrameListPtr frames = AdvancedSprite_c::CacheSpriteSheet(sheet, c.m_single);
@@ -54,7 +62,8 @@ TEST_F(AdvancedSpriteTest, SortedKeysGroupIntoAnimationsByTrailingDigits)
         EXPECT_EQ(frames->m_frames.size(), c.m_keysInFile.size()) << sheet;
         auto const& animations = AdvancedSprite_c::m_animationPListCache[sheet].m_animations;
         EXPECT_EQ(animations.size(), c.m_expected.size()) << sheet;
-        for (Animation_s const& expected : c.m_expected) {
+        for (Animation_s const& expected : c.m_expected)
+        {
             auto const found = animations.find(expected.m_name);
             ASSERT_NE(found, animations.end()) << sheet << " " << expected.m_name;
             EXPECT_EQ(found->second.m_first, expected.m_first) << sheet << " " << expected.m_name;
@@ -89,14 +98,16 @@ TEST_F(AdvancedSpriteTest, AlternativeHighDefinitionPropertyListDoublesTheTextur
     WriteSheet("sd", {"sd_00"});
     EXPECT_FLOAT_EQ(AdvancedSprite_c::GetTextureInfoFromSpriteSheetName("hd").m_textureScale, 2.0f);
     EXPECT_FLOAT_EQ(AdvancedSprite_c::GetTextureInfoFromSpriteSheetName("sd").m_textureScale, 1.0f);
-    Engine::AdvancedSprite::TextureInfo const missing = AdvancedSprite_c::GetTextureInfoFromSpriteSheetName("none");
+    Engine::AdvancedSprite::TextureInfo const missing =
+        AdvancedSprite_c::GetTextureInfoFromSpriteSheetName("none");
     EXPECT_TRUE(missing.m_textureFile.empty());
     EXPECT_FALSE(missing.m_hasPList);
 }
 
 TEST(AdvancedSpriteZOrderKey, ValueTable)
 {
-    struct Case_s {
+    struct Case_s
+    {
         int m_zOrder;
         float m_vertexZ;
         int m_key;
@@ -113,15 +124,21 @@ TEST(AdvancedSpriteZOrderKey, ValueTable)
         {0, -1.0e9f, INT_MIN},
         {7, Engine::AdvancedSprite::kUseLayerVertexZ, 1073709055 + 7}, // unresolved sentinel: depth 0
     };
-    for (Case_s const& c : cases) {
-        EXPECT_EQ(AdvancedSprite_c::GetZOrderKey(c.m_zOrder, c.m_vertexZ), c.m_key) << c.m_zOrder << " " << c.m_vertexZ;
+    for (Case_s const& c : cases)
+    {
+        EXPECT_EQ(AdvancedSprite_c::GetZOrderKey(c.m_zOrder, c.m_vertexZ), c.m_key)
+            << c.m_zOrder << " " << c.m_vertexZ;
     }
 }
 
 // Counts its events and, when told, consumes them; the flag reports its deletion.
-class CountingFunctor : public AnimEventFunctor {
+class CountingFunctor : public AnimEventFunctor
+{
 public:
-    CountingFunctor(int& deleted, bool consume, bool stop) : m_deleted(deleted), m_consume(consume), m_stop(stop) {}
+    CountingFunctor(int& deleted, bool consume, bool stop)
+        : m_deleted(deleted), m_consume(consume), m_stop(stop)
+    {
+    }
     ~CountingFunctor() override { ++m_deleted; }
     bool StopOnThisEvent() const override { return m_stop; }
     bool OnTick(AdvancedSprite_c&) override
@@ -146,7 +163,8 @@ TEST_F(AdvancedSpriteTest, LoopWithMaximumThreeStopsAtTheThirdWrapOnTheWrappedFr
     WriteWalkSheet(4);
     auto* sprite = new AdvancedSprite_c(&m_layer, "walk_00");
     sprite->startAnimation("walk_00", 3, 8.0f, PlayType::Loop);
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < 11; ++i)
+    {
         sprite->update(0.125f); // one frame per step: two wraps, then frame 3
     }
     EXPECT_TRUE(sprite->IsPlaying());
@@ -162,7 +180,8 @@ TEST_F(AdvancedSpriteTest, LoopWithMaximumThreeStopsAtTheThirdWrapOnTheWrappedFr
 TEST_F(AdvancedSpriteTest, PlayTypesTable)
 {
     WriteWalkSheet(4);
-    struct Case_s {
+    struct Case_s
+    {
         PlayType::Enum m_type;
         PlayDirection::Enum m_direction;
         float m_dt; // one step at 10 frames per second
@@ -180,7 +199,8 @@ TEST_F(AdvancedSpriteTest, PlayTypesTable)
         {PlayType::Once, PlayDirection::Backwards, 0.45f, 0.0f, PlayDirection::Backwards, true, 1},
         {PlayType::Loop, PlayDirection::Forwards, 0.25f, 2.5f, PlayDirection::Forwards, true, 0},
     };
-    for (Case_s const& c : cases) {
+    for (Case_s const& c : cases)
+    {
         auto* sprite = new AdvancedSprite_c(&m_layer, "walk_00");
         sprite->startAnimation("walk_00", -1, 10.0f, c.m_type, c.m_direction);
         sprite->update(c.m_dt);
@@ -195,7 +215,8 @@ TEST_F(AdvancedSpriteTest, PlayTypesTable)
 TEST_F(AdvancedSpriteTest, RateTypeAndDirectionChangeInPlaceKeepingFrameAndLoops)
 {
     WriteWalkSheet(4);
-    struct Case_s {
+    struct Case_s
+    {
         char const* m_what;
         float m_fps;
         PlayType::Enum m_type;
@@ -212,7 +233,8 @@ TEST_F(AdvancedSpriteTest, RateTypeAndDirectionChangeInPlaceKeepingFrameAndLoops
         {"type", 10.0f, PlayType::Once, PlayDirection::Forwards, 0.2f, 4.0f - 1e-5f, false, 2},
         {"rate 0", 0.0f, PlayType::Loop, PlayDirection::Forwards, 1.0f, 2.5f, true, 1},
     };
-    for (Case_s const& c : cases) {
+    for (Case_s const& c : cases)
+    {
         auto* sprite = new AdvancedSprite_c(&m_layer, "walk_00");
         sprite->startAnimation("walk_00", -1, 10.0f, PlayType::Loop);
         sprite->update(0.45f);
@@ -240,7 +262,8 @@ TEST_F(AdvancedSpriteTest, PingPongWithLoopPauseHoldsTheLastFrameForGood)
     sprite->update(0.45f); // past the end: hold, pause 0.5 s
     EXPECT_EQ(sprite->GetLoopsDone(), 1);
     EXPECT_EQ(sprite->GetDirection(), PlayDirection::Forwards);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         sprite->update(0.1f); // still paused
     }
     EXPECT_EQ(sprite->GetLoopsDone(), 1);
@@ -283,7 +306,8 @@ TEST_F(AdvancedSpriteTest, OneFrameAnimationNeverAdvancesNorDeletesItself)
     sprite->startAnimation("still_00", -1, 10.0f, PlayType::OnceThenDelete);
     EXPECT_FALSE(sprite->IsInTickList());
     std::size_t const before = Sprites::Size();
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 10; ++i)
+    {
         sprite->update(1.0f);
     }
     EXPECT_EQ(Sprites::Size(), before);
@@ -307,7 +331,7 @@ TEST_F(AdvancedSpriteTest, EventsReachFunctorsInOrderAndConsumedOnesAreDeleted)
     sprite->update(0.15f); // inside: OnTick to the first only
     EXPECT_EQ(first->m_ticks, 1);
     EXPECT_EQ(second->m_ticks, 0);
-    sprite->update(0.3f); // past the end: OnLoop walk
+    sprite->update(0.3f);  // past the end: OnLoop walk
     EXPECT_EQ(deleted, 1); // the first was consumed
     EXPECT_EQ(second->m_loops, 1);
     EXPECT_EQ(third->m_loops, 0);
@@ -326,9 +350,11 @@ TEST_F(AdvancedSpriteTest, CallbackThatClearsFunctorsStopsTheWalkAndKeepsTheNewO
     sprite->startAnimation("walk_00", -1, 10.0f, PlayType::Loop);
     int deleted = 0;
     auto* later = new CountingFunctor(deleted, false, true);
-    sprite->AddAnimEventFunctor(new AnimEvent_CallbackAtEnd([&deleted](AdvancedSprite_c& s) {
-        s.AddAnimEventFunctor(new CountingFunctor(deleted, false, true)); // deletes the caller (later)
-    }));
+    sprite->AddAnimEventFunctor(new AnimEvent_CallbackAtEnd(
+        [&deleted](AdvancedSprite_c& s)
+        {
+            s.AddAnimEventFunctor(new CountingFunctor(deleted, false, true)); // deletes the caller (later)
+        }));
     sprite->AppendAnimEventFunctor(later);
     sprite->update(0.45f);
     EXPECT_EQ(deleted, 1); // "later" went with the clear; it was never offered the event
@@ -340,27 +366,34 @@ TEST_F(AdvancedSpriteTest, TickSurvivesSpritesCreatedAndDeletedByEndCallbacks)
 {
     WriteWalkSheet(4);
     std::vector<AdvancedSprite_c*> sprites;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 6; ++i)
+    {
         auto* sprite = new AdvancedSprite_c(&m_layer, "walk_00");
         sprite->startAnimation("walk_00", -1, 10.0f, PlayType::Loop);
         sprites.push_back(sprite);
     }
     std::vector<AdvancedSprite_c*> created;
-    for (AdvancedSprite_c* sprite : sprites) {
-        sprite->AddAnimEventFunctor(new AnimEvent_CallbackAtEnd([&](AdvancedSprite_c& s) {
-            auto* fresh = new AdvancedSprite_c(&m_layer, "walk_00"); // may rehash the tick set
-            fresh->startAnimation("walk_00", -1, 10.0f, PlayType::Loop);
-            created.push_back(fresh);
-            for (AdvancedSprite_c* other : sprites) {
-                if (other != &s && !other->IsDeletionScheduled()) {
-                    other->ScheduleForDeletion(); // deleted when the pass ends
-                    break;
+    for (AdvancedSprite_c* sprite : sprites)
+    {
+        sprite->AddAnimEventFunctor(new AnimEvent_CallbackAtEnd(
+            [&](AdvancedSprite_c& s)
+            {
+                auto* fresh = new AdvancedSprite_c(&m_layer, "walk_00"); // may rehash the tick set
+                fresh->startAnimation("walk_00", -1, 10.0f, PlayType::Loop);
+                created.push_back(fresh);
+                for (AdvancedSprite_c* other : sprites)
+                {
+                    if (other != &s && !other->IsDeletionScheduled())
+                    {
+                        other->ScheduleForDeletion(); // deleted when the pass ends
+                        break;
+                    }
                 }
-            }
-        }));
+            }));
     }
     AdvancedSprite_c::Tick(0.45f, false);
-    for (AdvancedSprite_c* fresh : created) {
+    for (AdvancedSprite_c* fresh : created)
+    {
         EXPECT_EQ(fresh->GetFramePosition(), 0.0f); // not ticked in the pass that made it
     }
     EXPECT_GE(created.size(), 1u);
@@ -371,7 +404,8 @@ TEST_F(AdvancedSpriteTest, TickSurvivesSpritesCreatedAndDeletedByEndCallbacks)
 TEST_F(AdvancedSpriteTest, ReleaseAllDeletesEverySpriteAndEmptiesTheCaches)
 {
     WriteWalkSheet(4);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         new AdvancedSprite_c(&m_layer, "walk_00", i);
     }
     auto* loose = new AdvancedSprite_c("walk_00");

@@ -10,7 +10,8 @@
 #include "engine/scene/Entity.h"
 #include "tests/engine/scene/SpriteSheetSupport.h"
 
-namespace {
+namespace
+{
 
 using Engine::AdvancedSprite::AdvancedSprite_c;
 using Engine::AdvancedSprite::CompoundSpriteAnimationDefinition;
@@ -28,12 +29,14 @@ Engine::AdvancedSprite::SpriteDescription_c Looping(char const* name)
 CompoundSpriteAnimationDefinition const kJump[] = {{"body", Looping("jump_00")}, {"", ""}};
 CompoundSpriteAnimationDefinition const kWalk[] = {{"body", Looping("walk_00")}, {"", ""}};
 
-class AnimChainTest : public SpriteTest::SpriteFixture {
+class AnimChainTest : public SpriteTest::SpriteFixture
+{
 protected:
     void SetUp() override
     {
         SpriteFixture::SetUp();
-        WriteSheet("hero", {"walk_00", "walk_01", "walk_02", "walk_03", "jump_00", "jump_01", "jump_02", "jump_03"});
+        WriteSheet("hero",
+                   {"walk_00", "walk_01", "walk_02", "walk_03", "jump_00", "jump_01", "jump_02", "jump_03"});
         AdvancedSprite_c::CacheSpriteSheet("hero", false);
         m_entity = new Entity_c("hero", "TEST");
         CompoundSpriteLayerDescription description;
@@ -51,7 +54,8 @@ protected:
     AdvancedSprite_c* Sprite() { return m_entity->GetCompoundSprite()->GetLayer("body")->GetSprite(); }
     void Step(int frames = 1)
     {
-        for (int i = 0; i < frames; ++i) {
+        for (int i = 0; i < frames; ++i)
+        {
             m_entity->GetCompoundSprite()->Tick(0.125f);
         }
     }
@@ -117,7 +121,9 @@ TEST_F(AnimChainTest, AbortTestThatHoldsDropsEveryLaterEntry)
 TEST_F(AnimChainTest, BuilderThatQueuesNothingChangesNothing)
 {
     Step(2);
-    { AnimManager_c builder(*m_entity); }
+    {
+        AnimManager_c builder(*m_entity);
+    }
     EXPECT_TRUE(m_entity->GetAnimChain().empty());
     EXPECT_EQ(Sprite()->GetAnimEventFunctorCount(), 0u);
     EXPECT_EQ(Sprite()->GetAnimationName(), "walk_00");
@@ -127,11 +133,13 @@ TEST_F(AnimChainTest, CallbackThatBuildsASequenceMakesTheChainWaitForTheNextEnd)
 {
     AnimManager_c(*m_entity)
         .SnapAnimation(kJump)
-        .ChainCallback([this](Entity_c& entity) {
-            m_log += "c";
-            AnimManager_c(entity).ChainCallback([this](Entity_c&) { m_log += "n"; });
-            EXPECT_TRUE(entity.IsAnimChainChanged());
-        })
+        .ChainCallback(
+            [this](Entity_c& entity)
+            {
+                m_log += "c";
+                AnimManager_c(entity).ChainCallback([this](Entity_c&) { m_log += "n"; });
+                EXPECT_TRUE(entity.IsAnimChainChanged());
+            })
         .ChainCallback([this](Entity_c&) { m_log += "x"; });
     Step(4); // jump ends: c runs and queues n
     EXPECT_EQ(m_log, "c");

@@ -12,7 +12,8 @@
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/View.h"
 
-namespace {
+namespace
+{
 
 using Engine::Camera::Camera_c;
 using Engine::Camera::CameraState_c;
@@ -27,7 +28,8 @@ void UseWindow(float width, float height)
 
 TEST(CameraTest, FOVAdjustedMagKeepsTheVerticalExtentOfA3By4Screen)
 {
-    struct Row_s {
+    struct Row_s
+    {
         float m_width, m_height, m_mag, m_expected;
     } const rows[] = {
         {768.0f, 1024.0f, -100.0f, -100.0f},
@@ -35,7 +37,8 @@ TEST(CameraTest, FOVAdjustedMagKeepsTheVerticalExtentOfA3By4Screen)
         {480.0f, 320.0f, -200.0f, -275.0f},
         {768.0f, 1024.0f, 0.0f, 0.0f},
     };
-    for (Row_s const& row : rows) {
+    for (Row_s const& row : rows)
+    {
         UseWindow(row.m_width, row.m_height);
         EXPECT_NEAR(Camera_c::CalculateFOVYAdjustedMag(row.m_mag), row.m_expected, 1e-3f)
             << row.m_width << "x" << row.m_height;
@@ -45,7 +48,8 @@ TEST(CameraTest, FOVAdjustedMagKeepsTheVerticalExtentOfA3By4Screen)
 TEST(CameraTest, ScreenToWorldUndoesWorldToScreen)
 {
     UseWindow(1024.0f, 768.0f);
-    struct Row_s {
+    struct Row_s
+    {
         b2Vec2 m_camera;
         float m_mag, m_roll;
         b2Vec2 m_world;
@@ -56,7 +60,8 @@ TEST(CameraTest, ScreenToWorldUndoesWorldToScreen)
         {{-5, 5}, -80, 0, {-2, 1}, 40.0f},
         {{0, 0}, -100, 90, {10, 0}, Camera_c::kUseDefaultDepth},
     };
-    for (Row_s const& row : rows) {
+    for (Row_s const& row : rows)
+    {
         Camera_c camera;
         camera.SetPosition(row.m_camera, row.m_mag, row.m_roll);
         camera.CalculateMatrices();
@@ -104,14 +109,16 @@ TEST(CameraTest, MatricesAreRebuiltOnlyWhenSomethingMoved)
 
 std::vector<std::string> g_trace;
 
-class TraceState : public CameraState_c {
+class TraceState : public CameraState_c
+{
 public:
     TraceState(std::string const& name, std::string next) : CameraState_c(name), m_next(std::move(next)) {}
     void OnEnter(Camera_c&) override { g_trace.push_back(GetName() + ".enter"); }
     void Tick(Camera_c& camera, float) override
     {
         g_trace.push_back(GetName() + ".tick");
-        if (!m_next.empty()) {
+        if (!m_next.empty())
+        {
             camera.GetStateManager().ChangeState(m_next);
         }
     }
@@ -141,9 +148,12 @@ TEST(CameraTest, StatesRunThroughTheThreePasses)
     EXPECT_EQ(g_trace, expected);
 }
 
-class PointSubject : public CameraSubject_c {
+class PointSubject : public CameraSubject_c
+{
 public:
-    PointSubject(b2Vec2 p, float w, bool trumps = false) : CameraSubject_c("s", w), m_p(p), m_trumps(trumps) {}
+    PointSubject(b2Vec2 p, float w, bool trumps = false) : CameraSubject_c("s", w), m_p(p), m_trumps(trumps)
+    {
+    }
     b2Vec2 GetSubjectPosition() const override { return m_p; }
     bool TrumpsAllSubjects() const override { return m_trumps; }
     b2Vec2 m_p;

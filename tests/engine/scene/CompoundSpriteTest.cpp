@@ -7,12 +7,14 @@
 
 #include "engine/scene/PhysicsWorld.h"
 
-namespace {
+namespace
+{
 
 using namespace Engine::AdvancedSprite;
 using namespace CompoundSpriteTests;
 
-struct MotionCase {
+struct MotionCase
+{
     int mode;
     bool firstLayer; // the layer under test is the only layer
     b2Vec2 position;
@@ -21,7 +23,9 @@ struct MotionCase {
 
 // Root at (100, 50) turned 90 degrees. Layer A (mode 8) stands at (20, 0) turned 30 degrees. The
 // layer under test has offset (10, 0) and rotation offset 15.
-class LayerMotion : public SheetFixture, public ::testing::WithParamInterface<MotionCase> {};
+class LayerMotion : public SheetFixture, public ::testing::WithParamInterface<MotionCase>
+{
+};
 
 TEST_P(LayerMotion, PlacesTheLayerAfterOneTick)
 {
@@ -29,7 +33,8 @@ TEST_P(LayerMotion, PlacesTheLayerAfterOneTick)
     CompoundSprite sprite;
     sprite.SetPosition(b2Vec2(100.0f, 50.0f));
     sprite.SetRotation(90.0f);
-    if (!c.firstLayer) {
+    if (!c.firstLayer)
+    {
         CompoundSpriteLayerDescription a = LayerDescription("a", "STILL", 8);
         a.m_offset = b2Vec2(20.0f, 0.0f);
         a.m_rotationOffset = 30.0f;
@@ -47,14 +52,15 @@ TEST_P(LayerMotion, PlacesTheLayerAfterOneTick)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, LayerMotion,
-    ::testing::Values(MotionCase{1, false, {20.0f, 0.0f}, 30.0f}, MotionCase{2, false, {28.660254f, -5.0f}, 45.0f},
-                      MotionCase{3, false, {20.0f, 0.0f}, 30.0f}, MotionCase{4, false, {28.660254f, -5.0f}, 45.0f},
-                      MotionCase{5, false, {100.0f, 50.0f}, 90.0f}, MotionCase{6, false, {100.0f, 40.0f}, 105.0f},
-                      MotionCase{7, false, {20.0f, 0.0f}, 15.0f}, MotionCase{8, false, {10.0f, 0.0f}, 15.0f},
-                      MotionCase{9, false, {100.0f, 40.0f}, 15.0f}, MotionCase{10, false, {28.660254f, -5.0f}, 15.0f},
-                      // Previous-layer kinds on the first layer take the compound sprite as anchor.
-                      MotionCase{1, true, {100.0f, 50.0f}, 90.0f}, MotionCase{2, true, {100.0f, 40.0f}, 105.0f},
-                      MotionCase{7, true, {100.0f, 50.0f}, 15.0f}, MotionCase{10, true, {100.0f, 40.0f}, 15.0f}));
+    ::testing::Values(
+        MotionCase{1, false, {20.0f, 0.0f}, 30.0f}, MotionCase{2, false, {28.660254f, -5.0f}, 45.0f},
+        MotionCase{3, false, {20.0f, 0.0f}, 30.0f}, MotionCase{4, false, {28.660254f, -5.0f}, 45.0f},
+        MotionCase{5, false, {100.0f, 50.0f}, 90.0f}, MotionCase{6, false, {100.0f, 40.0f}, 105.0f},
+        MotionCase{7, false, {20.0f, 0.0f}, 15.0f}, MotionCase{8, false, {10.0f, 0.0f}, 15.0f},
+        MotionCase{9, false, {100.0f, 40.0f}, 15.0f}, MotionCase{10, false, {28.660254f, -5.0f}, 15.0f},
+        // Previous-layer kinds on the first layer take the compound sprite as anchor.
+        MotionCase{1, true, {100.0f, 50.0f}, 90.0f}, MotionCase{2, true, {100.0f, 40.0f}, 105.0f},
+        MotionCase{7, true, {100.0f, 50.0f}, 15.0f}, MotionCase{10, true, {100.0f, 40.0f}, 15.0f}));
 
 using CompoundSpriteTest = SheetFixture;
 
@@ -62,14 +68,17 @@ TEST_F(CompoundSpriteTest, MovingTheRootMovesAChainOfLayersInTheSameFrame)
 {
     CompoundSprite sprite;
     std::vector<CompoundSpriteLayer*> layers;
-    for (int mode : {5, 1, 1}) {
-        CompoundSpriteLayerDescription d = LayerDescription("l" + std::to_string(layers.size()), "STILL", mode);
+    for (int mode : {5, 1, 1})
+    {
+        CompoundSpriteLayerDescription d =
+            LayerDescription("l" + std::to_string(layers.size()), "STILL", mode);
         layers.push_back(sprite.AddLayer(d));
     }
     sprite.Tick(0.0f);
     sprite.SetPosition(b2Vec2(7.0f, 9.0f));
     sprite.Tick(0.0f);
-    for (CompoundSpriteLayer* layer : layers) {
+    for (CompoundSpriteLayer* layer : layers)
+    {
         EXPECT_FLOAT_EQ(layer->GetPosition().x, 7.0f);
         EXPECT_FLOAT_EQ(layer->GetPosition().y, 9.0f);
     }
@@ -111,20 +120,23 @@ TEST_F(CompoundSpriteTest, RefusedScaleStillMarksTheTransformChanged)
 
 TEST_F(CompoundSpriteTest, VisibilityColourAndOpacityReachEveryLayer)
 {
-    struct TintCase {
+    struct TintCase
+    {
         float strength;
         Stage::Color3B expected;
     };
     TintCase const cases[] = {{1.0f, {100, 0, 200}}, {0.5f, {177, 127, 227}}, {0.0f, {255, 255, 255}}};
     CompoundSprite sprite;
     std::vector<CompoundSpriteLayer*> layers;
-    for (TintCase const& c : cases) {
+    for (TintCase const& c : cases)
+    {
         CompoundSpriteLayerDescription d = LayerDescription("t" + std::to_string(layers.size()), "STILL", 5);
         d.m_tintStrength = c.strength;
         layers.push_back(sprite.AddLayer(d));
     }
     sprite.SetColour(Stage::Color3B{100, 0, 200});
-    for (std::size_t i = 0; i < layers.size(); ++i) {
+    for (std::size_t i = 0; i < layers.size(); ++i)
+    {
         Stage::Color3B const got = layers[i]->GetSprite()->GetColour();
         EXPECT_EQ(got.r, cases[i].expected.r) << i;
         EXPECT_EQ(got.g, cases[i].expected.g) << i;
@@ -151,7 +163,8 @@ TEST_F(CompoundSpriteTest, OneFrameFirstAnimationNeverAnimates)
     CompoundSpriteLayer* layer = sprite.AddLayer(d);
     EXPECT_FALSE(layer->IsAnimating());
     layer->StartAnimation(nullptr, SpriteDescription_c("WALK_00"));
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 10; ++i)
+    {
         sprite.Tick(0.05f);
     }
     EXPECT_EQ(layer->GetSprite()->GetAnimationName(), "WALK_00");
@@ -167,15 +180,20 @@ TEST_F(CompoundSpriteTest, FrameRateChangesKeepTheFrameAndTheLoopCount)
     sprite.Tick(0.15f); // 4.5 of 4 frames at 30 per second: one wrap, onto 0.5
     ASSERT_NEAR(s.GetFramePosition(), 0.5f, 1e-3f);
     ASSERT_EQ(s.GetLoopsDone(), 1);
-    struct Step_s {
+    struct Step_s
+    {
         float m_rate; // through SetAnimationFrameRate; negative: SetFrameRate(0)
         float m_dt;
         float m_position;
     } const steps[] = {{60.0f, 1.0f / 60.0f, 1.5f}, {-1.0f, 0.5f, 1.5f}, {10.0f, 0.1f, 2.5f}};
-    for (Step_s const& step : steps) {
-        if (step.m_rate < 0.0f) {
+    for (Step_s const& step : steps)
+    {
+        if (step.m_rate < 0.0f)
+        {
             sprite.SetFrameRate(0);
-        } else {
+        }
+        else
+        {
             sprite.SetAnimationFrameRate(step.m_rate);
         }
         EXPECT_EQ(s.GetAnimationName(), "WALK_00");
@@ -204,7 +222,8 @@ TEST_F(CompoundSpriteTest, ChainedAnimationStartsAtTheEndOfTheLoop)
 }
 
 // Counts its ticks; the counter outlives the controller.
-class TickCounter_c : public CompoundSpriteMotion::MotionController_i {
+class TickCounter_c : public CompoundSpriteMotion::MotionController_i
+{
 public:
     explicit TickCounter_c(int& ticks) : m_ticks(ticks) {}
     void OnMessage(CompoundSprite&, CompoundSpriteMotion::Message const&) override {}
@@ -219,14 +238,19 @@ TEST_F(CompoundSpriteTest, SpriteCreatedByAnAnimationEndWaitsForTheNextPass)
     sprite->AddLayer(d);
     int newTicks = 0;
     CompoundSprite* created = nullptr;
-    sprite->AppendAnimEventFunctor([&created, &newTicks]() {
-        return new AnimEvent_CallbackAtEnd([&created, &newTicks](AdvancedSprite_c&) {
-            if (created == nullptr) {
-                created = new CompoundSprite();
-                created->SetMotionController(std::make_unique<TickCounter_c>(newTicks));
-            }
+    sprite->AppendAnimEventFunctor(
+        [&created, &newTicks]()
+        {
+            return new AnimEvent_CallbackAtEnd(
+                [&created, &newTicks](AdvancedSprite_c&)
+                {
+                    if (created == nullptr)
+                    {
+                        created = new CompoundSprite();
+                        created->SetMotionController(std::make_unique<TickCounter_c>(newTicks));
+                    }
+                });
         });
-    });
     CompoundSprite::TickAll(0.2f);
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(newTicks, 0);
@@ -237,7 +261,8 @@ TEST_F(CompoundSpriteTest, SpriteCreatedByAnAnimationEndWaitsForTheNextPass)
 }
 
 // Deletes another compound sprite when it is deleted.
-class Deleter_c : public CompoundSpriteMotion::MotionController_i {
+class Deleter_c : public CompoundSpriteMotion::MotionController_i
+{
 public:
     explicit Deleter_c(CompoundSprite* other) : m_other(other) {}
     ~Deleter_c() override { delete m_other; }
@@ -251,7 +276,8 @@ TEST_F(CompoundSpriteTest, ReleaseAllDeletesEverySpriteAndLayer)
     auto* first = new CompoundSprite();
     auto* second = new CompoundSprite();
     first->SetMotionController(std::make_unique<Deleter_c>(second));
-    for (CompoundSprite* s : {first, second}) {
+    for (CompoundSprite* s : {first, second})
+    {
         CompoundSpriteLayerDescription d = LayerDescription("a", "WALK_00", 5);
         s->AddLayer(d);
     }
@@ -281,11 +307,12 @@ TEST_F(CompoundSpriteTest, RemovedAnchorLayerLeavesItsFollowerOnTheRoot)
 TEST_F(CompoundSpriteTest, LayerBodiesCarryKindTwoTagsThatResolveToTheLayer)
 {
     using namespace Engine::Physics;
-    Dir().Write("layer_shapes.plist",
-                "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>bodies</key><dict><key>box</key><dict>"
-                "<key>fixtures</key><array><dict><key>polygons</key><array><array><string>{-8,-8}</string>"
-                "<string>{8,-8}</string><string>{8,8}</string><string>{-8,8}</string></array></array></dict>"
-                "</array></dict></dict><key>metadata</key><dict/></dict></plist>");
+    Dir().Write(
+        "layer_shapes.plist",
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>bodies</key><dict><key>box</key><dict>"
+        "<key>fixtures</key><array><dict><key>polygons</key><array><array><string>{-8,-8}</string>"
+        "<string>{8,-8}</string><string>{8,8}</string><string>{-8,8}</string></array></array></dict>"
+        "</array></dict></dict><key>metadata</key><dict/></dict></plist>");
     World_c::CachePhysics("layer_shapes.plist");
     World_c& world = World_c::Instance();
     {

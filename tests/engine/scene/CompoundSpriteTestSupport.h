@@ -12,15 +12,18 @@
 #include "platform/stage/FileUtils.h"
 #include "tests/support/TempDir.h"
 
-namespace CompoundSpriteTests {
+namespace CompoundSpriteTests
+{
 
 // An uncompressed 32-bit image file of width x height grey pixels (the stage decodes it by content).
 inline std::string MakeImage(int width, int height)
 {
     std::uint32_t const pixelBytes = static_cast<std::uint32_t>(width * height * 4);
     std::string out(54, '\0');
-    auto put32 = [&out](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
+    auto put32 = [&out](std::size_t at, std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
             out[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
         }
     };
@@ -45,7 +48,8 @@ inline std::string FrameXml(std::string const& name, int x)
            "<key>height</key><integer>16</integer></dict>";
 }
 
-class SheetFixture : public ::testing::Test {
+class SheetFixture : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -54,11 +58,13 @@ protected:
         Dir().Write("cs.png", MakeImage(128, 16));
         std::string frames;
         char const* names[] = {"WALK_00", "WALK_01", "WALK_02", "WALK_03", "RUN_00", "RUN_01", "STILL"};
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < 7; ++i)
+        {
             frames += FrameXml(names[i], i * 16);
         }
-        Dir().Write("cs.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" +
-                                    frames + "</dict></dict></plist>");
+        Dir().Write("cs.plist",
+                    "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" + frames +
+                        "</dict></dict></plist>");
         Engine::AdvancedSprite::AdvancedSprite_c::CacheSpriteSheet("cs", false);
         m_grey = Engine::Game_c::m_greyModeEnabled;
         Engine::Game_c::m_greyModeEnabled = false;
@@ -83,13 +89,14 @@ protected:
 };
 
 // A layer description with a name, an animation and a motion kind.
-inline Engine::AdvancedSprite::CompoundSpriteLayerDescription LayerDescription(
-    std::string const& name, std::string const& animation, int motion)
+inline Engine::AdvancedSprite::CompoundSpriteLayerDescription
+LayerDescription(std::string const& name, std::string const& animation, int motion)
 {
     Engine::AdvancedSprite::CompoundSpriteLayerDescription d;
     d.m_layerName = name;
     d.m_animationName = animation;
-    d.m_motionType = static_cast<Engine::AdvancedSprite::CompoundSpriteLayerMotion::UpdateCallbackTypes::Enum>(motion);
+    d.m_motionType =
+        static_cast<Engine::AdvancedSprite::CompoundSpriteLayerMotion::UpdateCallbackTypes::Enum>(motion);
     return d;
 }
 

@@ -9,17 +9,20 @@
 #include "platform/stage/SpriteBatch.h"
 #include "tests/engine/scene/DebugDrawTestSupport.h"
 
-namespace {
+namespace
+{
 
 using Engine::Debug::DebugDraw_c;
 using Engine::Debug::DebugGraphicsDrawNode;
 
-class ShapeTest : public DebugDrawTest::DrawingFixture {
+class ShapeTest : public DebugDrawTest::DrawingFixture
+{
 protected:
     std::size_t VertexDraws() const
     {
         std::size_t count = 0;
-        for (Stage::DrawRecord const& record : m_backend->LastFrame()) {
+        for (Stage::DrawRecord const& record : m_backend->LastFrame())
+        {
             count += record.kind == Stage::DrawKind::Vertices ? 1 : 0;
         }
         return count;
@@ -63,7 +66,8 @@ TEST_F(ShapeTest, SafePlaceDrawsAtOnceAndUnknownLayersDropShapes)
 TEST_F(ShapeTest, SectorsRectanglesAndLayerDepths)
 {
     DebugDraw_c::SetDrawLayer("DebugGraphics", 7.0f);
-    DebugDraw_c::DrawSolidSector(b2Vec2(0, 0), 10.0f, 0.0f, 270.0f, Stage::Color4F{}); // half disc + two sides
+    DebugDraw_c::DrawSolidSector(b2Vec2(0, 0), 10.0f, 0.0f, 270.0f,
+                                 Stage::Color4F{}); // half disc + two sides
     DebugDraw_c::DrawRectangle(b2Vec2(0, 0), 2.0f, 1.0f, 90.0f, Stage::Color4F{});
     DebugGraphicsDrawNode const* node = DebugDraw_c::GetDrawNode("DebugGraphics", 7.0f);
     ASSERT_NE(node, nullptr);
@@ -72,7 +76,8 @@ TEST_F(ShapeTest, SectorsRectanglesAndLayerDepths)
     auto const* rectangle = dynamic_cast<Engine::Debug::DebugDrawPolygon const*>(node->GetQueue()[1]);
     ASSERT_NE(rectangle, nullptr);
     float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
-    for (int i = 0; i < rectangle->m_count; ++i) {
+    for (int i = 0; i < rectangle->m_count; ++i)
+    {
         minX = std::min(minX, rectangle->m_points[i].x);
         maxX = std::max(maxX, rectangle->m_points[i].x);
         minY = std::min(minY, rectangle->m_points[i].y);
@@ -87,7 +92,8 @@ TEST_F(ShapeTest, SectorsRectanglesAndLayerDepths)
 
 TEST(DebugDrawZKey, DeepLayersAndTheSentinelDoNotOverflow)
 {
-    struct Row_s {
+    struct Row_s
+    {
         int m_zOrder;
         float m_vertexZ;
         long long m_expected;
@@ -100,7 +106,8 @@ TEST(DebugDrawZKey, DeepLayersAndTheSentinelDoNotOverflow)
         {0, -50000.0f, INT_MIN},
         {0, 3.4028235e38f, INT_MAX},
     };
-    for (Row_s const& row : rows) {
+    for (Row_s const& row : rows)
+    {
         EXPECT_EQ(DebugDraw_c::GetZKey(row.m_zOrder, row.m_vertexZ), row.m_expected) << row.m_vertexZ;
     }
     Engine::LayerDesc layer("Deep");

@@ -14,9 +14,11 @@
 #include "platform/stage/View.h"
 #include "platform/stage/null/NullBackend.h"
 
-namespace DebugDrawTest {
+namespace DebugDrawTest
+{
 
-class DrawingFixture : public ::testing::Test {
+class DrawingFixture : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -32,8 +34,10 @@ protected:
         runner.SetView(&Stage::View::Instance());
         Engine::Game_c::m_deviceScaleNarrowest = 1.0f;
         Engine::LayerManager& layers = Engine::LayerManager::Instance();
-        for (char const* name : {"DebugGraphics", "DebugGraphicsSS"}) {
-            if (layers.GetLayer(name) == nullptr) {
+        for (char const* name : {"DebugGraphics", "DebugGraphicsSS"})
+        {
+            if (layers.GetLayer(name) == nullptr)
+            {
                 layers.AddLayer(Engine::LayerDesc(name));
             }
         }
@@ -48,7 +52,8 @@ protected:
     void TearDown() override
     {
         Engine::Debug::DebugDraw_c::CleanUpLayerNodes();
-        for (Engine::LayerDesc& layer : Engine::LayerManager::Instance().GetLayers()) {
+        for (Engine::LayerDesc& layer : Engine::LayerManager::Instance().GetLayers())
+        {
             layer.m_node = nullptr; // the nodes go with the scene
         }
         Stage::SceneRunner::Instance().End();

@@ -13,16 +13,19 @@
 #include "platform/stage/Layer.h"
 #include "platform/stage/Ref.h"
 
-namespace {
+namespace
+{
 
+using Engine::Effects::Effect_i;
 using Engine::Effects::EffectsFade;
 using Engine::Effects::EffectsManager;
-using Engine::Effects::Effect_i;
 
 // An effect that records its ticks and its deletion; done after m_ticksToDone ticks (-1 never).
-class ProbeEffect_c : public Effect_i {
+class ProbeEffect_c : public Effect_i
+{
 public:
-    ProbeEffect_c(std::vector<std::string>& log, std::string name, int ticksToDone, bool agreesToRelease = true)
+    ProbeEffect_c(std::vector<std::string>& log, std::string name, int ticksToDone,
+                  bool agreesToRelease = true)
         : m_log(log), m_name(std::move(name)), m_ticksToDone(ticksToDone), m_agrees(agreesToRelease)
     {
     }
@@ -30,7 +33,8 @@ public:
     bool Tick(float) override
     {
         m_log.push_back(m_name + ":tick");
-        if (m_onTick) {
+        if (m_onTick)
+        {
             m_onTick();
         }
         ++m_ticks;
@@ -53,7 +57,8 @@ public:
 int Count(std::vector<std::string> const& log, std::string const& line)
 {
     int n = 0;
-    for (std::string const& l : log) {
+    for (std::string const& l : log)
+    {
         n += l == line ? 1 : 0;
     }
     return n;
@@ -81,9 +86,12 @@ TEST(EffectsManagerTest, AnEffectAddedDuringATickFirstTicksNextFrame)
     std::vector<std::string> log;
     EffectsManager manager;
     auto* parent = new ProbeEffect_c(log, "parent", -1);
-    parent->m_onTick = [&]() {
-        if (parent->m_ticks == 0) {
-            for (int i = 0; i < 300; ++i) { // enough to move the list's storage
+    parent->m_onTick = [&]()
+    {
+        if (parent->m_ticks == 0)
+        {
+            for (int i = 0; i < 300; ++i)
+            { // enough to move the list's storage
                 manager.AddEffect(new ProbeEffect_c(log, "child", -1));
             }
         }
@@ -151,7 +159,8 @@ TEST(EffectsManagerTest, ReleaseAllDeletesThoseThatAgreeAndKeepsTheRefusers)
 
 // ---- fades ----
 
-class FadeTest : public ::testing::Test {
+class FadeTest : public ::testing::Test
+{
 protected:
     // The scene's layer nodes made for the descriptions (a "Fade" colour layer added when missing);
     // the previous nodes come back afterwards.
@@ -159,15 +168,18 @@ protected:
     {
         Engine::LayerManager& layers = Engine::LayerManager::Instance();
         bool found = false;
-        for (Engine::LayerDesc const& desc : layers.GetLayers()) {
+        for (Engine::LayerDesc const& desc : layers.GetLayers())
+        {
             found = found || desc.m_name == "Fade";
         }
-        if (!found) {
+        if (!found)
+        {
             Engine::LayerDesc desc("Fade");
             desc.m_kind = Engine::LayerDesc::Kind::Colour;
             layers.AddLayer(desc);
         }
-        for (Engine::LayerDesc& desc : layers.GetLayers()) {
+        for (Engine::LayerDesc& desc : layers.GetLayers())
+        {
             m_previousNodes.push_back(desc.m_node);
         }
         m_parent = Stage::Layer::create();
@@ -179,7 +191,8 @@ protected:
     void TearDown() override
     {
         std::size_t i = 0;
-        for (Engine::LayerDesc& desc : Engine::LayerManager::Instance().GetLayers()) {
+        for (Engine::LayerDesc& desc : Engine::LayerManager::Instance().GetLayers())
+        {
             desc.m_node = i < m_previousNodes.size() ? m_previousNodes[i] : nullptr;
             ++i;
         }
@@ -199,7 +212,8 @@ void CountCall(void* user)
 
 TEST_F(FadeTest, TimelinesFollowDelayDurationAndDirection)
 {
-    struct Case_s {
+    struct Case_s
+    {
         bool fadeUp;
         float duration;
         float delay;
@@ -216,13 +230,16 @@ TEST_F(FadeTest, TimelinesFollowDelayDurationAndDirection)
         {true, 0.0f, 0.0f, {0}, 0, false},
         {false, 0.0f, 0.125f, {0, 255}, 1, true},
     };
-    for (Case_s const& c : cases) {
-        SCOPED_TRACE(testing::Message() << "up " << c.fadeUp << " duration " << c.duration << " delay " << c.delay);
+    for (Case_s const& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "up " << c.fadeUp << " duration " << c.duration << " delay " << c.delay);
         m_node->setOpacity(c.fadeUp ? 255 : 0);
         m_node->setVisible(true);
         int calls = 0;
         EffectsFade fade(c.fadeUp, c.duration, c.delay, Stage::Color3B{0, 0, 0}, &CountCall, &calls);
-        for (std::size_t i = 0; i < c.opacities.size(); ++i) {
+        for (std::size_t i = 0; i < c.opacities.size(); ++i)
+        {
             bool const done = fade.Tick(0.125f);
             EXPECT_EQ(m_node->getOpacity(), c.opacities[i]) << "tick " << i;
             EXPECT_EQ(done, static_cast<int>(i) == c.doneAt) << "tick " << i;

@@ -20,7 +20,8 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
-namespace {
+namespace
+{
 
 using Engine::Effects::EffectsManager;
 using Engine::Effects::EffectsParticleSystem;
@@ -30,13 +31,15 @@ using PSPointer = Engine::Templates::NotadPointer<EffectsParticleSystem>;
 
 constexpr float kLayerZ = Engine::AdvancedSprite::kUseLayerVertexZ;
 
-struct Entry_s {
+struct Entry_s
+{
     std::string key;
     std::string element; // "integer", "real" or "string"
     std::string value;
 };
 
-class ParticleFixture : public ::testing::Test {
+class ParticleFixture : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -64,7 +67,8 @@ protected:
     std::string Plist(std::string const& name, std::vector<Entry_s> const& entries)
     {
         std::string body;
-        for (Entry_s const& e : entries) {
+        for (Entry_s const& e : entries)
+        {
             body += "<key>" + e.key + "</key><" + e.element + ">" + e.value + "</" + e.element + ">";
         }
         m_dir.Write(name, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body +
@@ -91,7 +95,8 @@ protected:
     static int RunToEnd(EffectsManager& manager, PSPointer& pointer)
     {
         int frames = 0;
-        while (pointer.Get() != nullptr && frames < 600) {
+        while (pointer.Get() != nullptr && frames < 600)
+        {
             pointer->update(1.0f / 60.0f);
             manager.Tick(1.0f / 60.0f, false);
             ++frames;
@@ -109,10 +114,14 @@ protected:
 
 TEST_F(ParticleFixture, TextureFileNameLosesATrailingPngOnly)
 {
-    std::pair<char const*, char const*> const cases[] = {
-        {"smoke.png", "smoke"}, {"spark", "spark"}, {"a.png.png", "a.png"}, {"flare.PNG", "flare.PNG"}, {".png", ""}};
+    std::pair<char const*, char const*> const cases[] = {{"smoke.png", "smoke"},
+                                                         {"spark", "spark"},
+                                                         {"a.png.png", "a.png"},
+                                                         {"flare.PNG", "flare.PNG"},
+                                                         {".png", ""}};
     int index = 0;
-    for (auto const& [value, expected] : cases) {
+    for (auto const& [value, expected] : cases)
+    {
         SCOPED_TRACE(value);
         std::string const plist =
             Plist("p" + std::to_string(index++) + ".plist",
@@ -183,7 +192,8 @@ TEST_F(ParticleFixture, TheSpriteCacheIsReusedWithinFiveSecondsAndFreedAfter)
     RunToEnd(manager, first);
     EXPECT_EQ(entry->m_inUse, 0);
     EXPECT_EQ(entry->m_owner, nullptr);
-    for (auto* sprite : entry->m_sprites) {
+    for (auto* sprite : entry->m_sprites)
+    {
         EXPECT_FALSE(sprite->isVisible());
     }
 
@@ -210,7 +220,8 @@ TEST_F(ParticleFixture, ADifferentLookOrSizeTakesItsOwnEntry)
                                              {"emissionRate", "real", "1000"},
                                              {"textureFileName", "string", "smoke.png"}}));
     PSPointer c = Make(BurstPlist("look2.plist", "-1")); // same look, but the first entry is in use
-    for (EffectsParticleSystem* s : {a.Get(), b.Get(), c.Get()}) {
+    for (EffectsParticleSystem* s : {a.Get(), b.Get(), c.Get()})
+    {
         s->update(0.02f);
     }
     EXPECT_NE(a->GetCacheEntry(), b->GetCacheEntry());
@@ -233,7 +244,8 @@ TEST_F(ParticleFixture, ForcedReleaseStopsEmittersAndTheyFinishByThemselves)
     persistent->SetPersistent(true);
     manager.AddEffect(emitting.Get());
     manager.AddEffect(persistent.Get());
-    manager.AddEffect(new Engine::Effects::EffectsFade(true, 1.0f, 0.0f, Stage::Color3B{0, 0, 0}, nullptr, nullptr));
+    manager.AddEffect(
+        new Engine::Effects::EffectsFade(true, 1.0f, 0.0f, Stage::Color3B{0, 0, 0}, nullptr, nullptr));
     emitting->update(0.02f);
     manager.ReleaseAll();
     EXPECT_EQ(manager.GetEffects().size(), 3u);
@@ -242,7 +254,8 @@ TEST_F(ParticleFixture, ForcedReleaseStopsEmittersAndTheyFinishByThemselves)
     RunToEnd(manager, emitting);
     EXPECT_EQ(emitting.Get(), nullptr);
     EXPECT_EQ(manager.GetEffects().size(), 2u);
-    for (int i = 0; i < 70; ++i) { // the fade runs to its end
+    for (int i = 0; i < 70; ++i)
+    { // the fade runs to its end
         manager.Tick(1.0f / 60.0f, false);
     }
     EXPECT_EQ(manager.GetEffects().size(), 1u);
@@ -250,13 +263,16 @@ TEST_F(ParticleFixture, ForcedReleaseStopsEmittersAndTheyFinishByThemselves)
 
 TEST_F(ParticleFixture, FlipXMirrorsAnglesIntoTheirRangeAndNegatesGravityX)
 {
-    struct Case_s {
+    struct Case_s
+    {
         float angle;
         float mirrored;
     };
-    Case_s const cases[] = {{90.0f, 90.0f}, {0.0f, 180.0f}, {270.0f, -90.0f}, {-90.0f, -90.0f}, {200.0f, -20.0f}};
+    Case_s const cases[] = {
+        {90.0f, 90.0f}, {0.0f, 180.0f}, {270.0f, -90.0f}, {-90.0f, -90.0f}, {200.0f, -20.0f}};
     EffectsParticleSystem* system = Make(Plist("flip.plist", {{"totalParticles", "integer", "4"}}));
-    for (Case_s const& c : cases) {
+    for (Case_s const& c : cases)
+    {
         SCOPED_TRACE(c.angle);
         system->setAngle(c.angle);
         system->setStartSpin(c.angle);
@@ -278,7 +294,8 @@ TEST_F(ParticleFixture, AStartDelayHoldsTheSystemBack)
     PSPointer system = Make(BurstPlist("delayed.plist", "-1"));
     system->SetStartDelay(0.1f);
     manager.AddEffect(system.Get());
-    for (int i = 0; i < 5; ++i) { // 5/60 s: still delayed
+    for (int i = 0; i < 5; ++i)
+    { // 5/60 s: still delayed
         manager.Tick(1.0f / 60.0f, false);
         system->update(1.0f / 60.0f);
     }
@@ -298,7 +315,8 @@ TEST_F(ParticleFixture, AnAttachedSystemStopsWhenItsLifeEndsOrItsEntityGoes)
     PSPointer bound = new EffectsParticleSystemAttachedToEntity(*entity, &m_layer, 0, kLayerZ);
     bound->LoadFromPlist(BurstPlist("attached.plist", "-1"));
 
-    for (int i = 0; i < 119; ++i) {
+    for (int i = 0; i < 119; ++i)
+    {
         timed->update(1.0f / 60.0f);
     }
     EXPECT_TRUE(timed->isActive());

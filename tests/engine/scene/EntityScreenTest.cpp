@@ -18,18 +18,21 @@
 #include "platform/stage/Layer.h"
 #include "tests/engine/scene/SceneCameraSupport.h"
 
-namespace {
+namespace
+{
 
 using Engine::Entity::Entity_c;
 
-class PlainEntity_c : public Entity_c {
+class PlainEntity_c : public Entity_c
+{
 public:
     PlainEntity_c() : Entity_c("Plain", "TEST") {}
     using Entity_c::m_baseScaleX;
     using Entity_c::m_baseScaleY;
 };
 
-class EntityScreenFixture : public ::testing::Test {
+class EntityScreenFixture : public ::testing::Test
+{
 protected:
     void TearDown() override
     {
@@ -45,7 +48,8 @@ TEST_F(EntityScreenFixture, OffScreenTestsUseTheCullingBoxTimesTheBaseScale)
     float const pixelsPerUnit = scene.Camera().ConvertWorldDistanceToScreenDistance(1.0f);
     float const vx = 384.0f / pixelsPerUnit;
     float const vy = 512.0f / pixelsPerUnit;
-    struct Case_s {
+    struct Case_s
+    {
         b2Vec2 position;
         float halfWidth, halfHeight, scale;
         bool off, offTop, offBottom;
@@ -59,7 +63,8 @@ TEST_F(EntityScreenFixture, OffScreenTestsUseTheCullingBoxTimesTheBaseScale)
         {{0.0f, -2.0f * vy}, 0.1f * vx, 0.1f * vy, 1.0f, true, false, true},
         {{0.0f, -2.0f * vy}, 0.1f * vx, 1.2f * vy, 1.0f, false, false, false},
     };
-    for (Case_s const& c : cases) {
+    for (Case_s const& c : cases)
+    {
         auto* entity = new PlainEntity_c();
         entity->SetPosition(c.position);
         entity->SetCullingSize(c.halfWidth, c.halfHeight);
@@ -80,13 +85,15 @@ TEST_F(EntityScreenFixture, WithoutASceneCameraNothingIsOffScreen)
 }
 
 // The "DebugGraphics" layer on a parent layer for the duration of a test.
-class DebugLayer {
+class DebugLayer
+{
 public:
     DebugLayer()
     {
         Engine::Debug::DebugDraw_c::CleanUpLayerNodes();
         Engine::LayerManager& layers = Engine::LayerManager::Instance();
-        if (layers.GetLayer("DebugGraphics") == nullptr) {
+        if (layers.GetLayer("DebugGraphics") == nullptr)
+        {
             layers.AddLayer(Engine::LayerDesc("DebugGraphics"));
         }
         m_parent = Stage::Layer::create();
@@ -96,7 +103,8 @@ public:
     ~DebugLayer()
     {
         Engine::Debug::DebugDraw_c::CleanUpLayerNodes();
-        for (Engine::LayerDesc& layer : Engine::LayerManager::Instance().GetLayers()) {
+        for (Engine::LayerDesc& layer : Engine::LayerManager::Instance().GetLayers())
+        {
             layer.m_node = nullptr; // the nodes go with the parent
         }
         m_parent->Release();
@@ -107,7 +115,8 @@ public:
 
     static std::vector<Engine::Debug::DebugDrawItem*> Queue(float z)
     {
-        Engine::Debug::DebugGraphicsDrawNode const* node = Engine::Debug::DebugDraw_c::GetDrawNode("DebugGraphics", z);
+        Engine::Debug::DebugGraphicsDrawNode const* node =
+            Engine::Debug::DebugDraw_c::GetDrawNode("DebugGraphics", z);
         return node != nullptr ? node->GetQueue() : std::vector<Engine::Debug::DebugDrawItem*>();
     }
 
@@ -119,12 +128,14 @@ TEST_F(EntityScreenFixture, CullingBoxesAreDrawnOnlyInDisplayMode14AndOnlyWithAW
 {
     DebugLayer debug;
     int const savedMode = Engine::Debug::DEBUG_DISPLAY_MODE;
-    struct Case_s {
+    struct Case_s
+    {
         int mode;
         float halfWidth;
         std::size_t drawn;
     } const cases[] = {{14, 8.0f, 1}, {13, 8.0f, 0}, {14, 0.0f, 0}};
-    for (Case_s const& c : cases) {
+    for (Case_s const& c : cases)
+    {
         Engine::Debug::DebugDraw_c::CleanUpLayerNodes();
         auto* entity = new PlainEntity_c();
         entity->SetPosition(b2Vec2(5.0f, 6.0f));
@@ -134,7 +145,8 @@ TEST_F(EntityScreenFixture, CullingBoxesAreDrawnOnlyInDisplayMode14AndOnlyWithAW
         Entity_c::PostPhysicsStepTickAll(0.0f);
         std::vector<Engine::Debug::DebugDrawItem*> const queue = DebugLayer::Queue(0.0f);
         ASSERT_EQ(queue.size(), c.drawn) << "mode " << c.mode;
-        if (c.drawn == 1) {
+        if (c.drawn == 1)
+        {
             auto const* box = dynamic_cast<Engine::Debug::DebugDrawSolidPolygon const*>(queue[0]);
             ASSERT_NE(box, nullptr);
             EXPECT_FLOAT_EQ(box->m_colour.g, 1.0f);
@@ -142,7 +154,8 @@ TEST_F(EntityScreenFixture, CullingBoxesAreDrawnOnlyInDisplayMode14AndOnlyWithAW
             EXPECT_FLOAT_EQ(box->m_colour.a, 0.3f);
             float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
             ASSERT_EQ(box->m_count, 4);
-            for (int i = 0; i < box->m_count; ++i) {
+            for (int i = 0; i < box->m_count; ++i)
+            {
                 b2Vec2 const p = box->m_points[i];
                 minX = std::min(minX, p.x);
                 maxX = std::max(maxX, p.x);
@@ -172,7 +185,8 @@ TEST_F(EntityScreenFixture, VertexZIsTheFirstLayerSpritesAndTheOwnValueWithoutLa
     entity->GetOrCreateCompoundSprite().AddLayer(description);
     EXPECT_FLOAT_EQ(entity->GetVertexZ(), 12.0f);
     entity->SetVertexZ(7.0f);
-    for (Engine::AdvancedSprite::CompoundSpriteLayer* layer : entity->GetCompoundSprite()->GetLayers()) {
+    for (Engine::AdvancedSprite::CompoundSpriteLayer* layer : entity->GetCompoundSprite()->GetLayers())
+    {
         EXPECT_FLOAT_EQ(layer->GetSprite()->getVertexZ(), 7.0f);
     }
     EXPECT_FLOAT_EQ(entity->GetVertexZ(), 7.0f);
@@ -193,7 +207,8 @@ TEST_F(EntityScreenFixture, PhysicsDebugDepthOfEntitiesAndZones)
     drawn->SetupSphereHits(8.0f, 1.0f);
     EXPECT_FLOAT_EQ(DebugDraw_c::GetVertexZ(drawn->GetPhysicsBody()), 25.0f);
 
-    auto* zone = new Engine::Zones::Zone("deep", *new Engine::Zones::ZoneShapeCircle(b2Vec2(0, 0), 0, 20, 20));
+    auto* zone =
+        new Engine::Zones::Zone("deep", *new Engine::Zones::ZoneShapeCircle(b2Vec2(0, 0), 0, 20, 20));
     zone->SetDebugVertexZ(-300.0f);
     ASSERT_NE(zone->GetShape().GetSensorBody(), nullptr);
     EXPECT_FLOAT_EQ(DebugDraw_c::GetVertexZ(zone->GetShape().GetSensorBody()), -300.0f);

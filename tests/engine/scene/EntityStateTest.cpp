@@ -7,33 +7,38 @@
 #include "engine/scene/PhysicsWorld.h"
 #include "tests/engine/scene/EntityTestSupport.h"
 
-namespace {
+namespace
+{
 
 using namespace EntityTest;
 
 // Journals every hook as "state:hook"; optional actions run inside Tick and OnEnter.
-class ProbeState_c : public EntityState_c {
+class ProbeState_c : public EntityState_c
+{
 public:
     ProbeState_c(std::string const& name, Journal_s& journal) : EntityState_c(name), m_journal(journal) {}
     ~ProbeState_c() override { m_journal.Add(GetName() + ":destroyed"); }
     void OnEnter(Entity_c& entity) override
     {
         m_journal.Add(GetName() + ":enter");
-        if (m_onEnter) {
+        if (m_onEnter)
+        {
             m_onEnter(entity);
         }
     }
     void Tick(Entity_c& entity, float) override
     {
         m_journal.Add(GetName() + ":tick");
-        if (m_onTick) {
+        if (m_onTick)
+        {
             m_onTick(entity);
         }
     }
     void OnExit(Entity_c& entity) override
     {
         m_journal.Add(GetName() + ":exit");
-        if (m_onExit) {
+        if (m_onExit)
+        {
             m_onExit(entity);
         }
     }
@@ -49,7 +54,8 @@ private:
     Journal_s& m_journal;
 };
 
-class StateFixture : public ::testing::Test {
+class StateFixture : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -64,8 +70,10 @@ protected:
     std::vector<std::string> StateLines() const
     {
         std::vector<std::string> out;
-        for (std::string const& line : m_journal.m_lines) {
-            if (line.size() > 2 && line[1] == ':') {
+        for (std::string const& line : m_journal.m_lines)
+        {
+            if (line.size() > 2 && line[1] == ':')
+            {
                 out.push_back(line);
             }
         }
@@ -113,32 +121,35 @@ TEST_F(StateFixture, ChangeInAnotherPassAppliesAtOnce)
     m_entity->m_onMove = [](ProbeEntity_c& e) { e.ChangeState("B"); };
     m_journal.m_lines.clear();
     RunFrame(0.01f);
-    EXPECT_EQ(StateLines(), (std::vector<std::string>{"A:tick", "A:prestep", "A:movement", "A:exit", "B:enter",
-                                                      "B:poststep"}));
+    EXPECT_EQ(StateLines(), (std::vector<std::string>{"A:tick", "A:prestep", "A:movement", "A:exit",
+                                                      "B:enter", "B:poststep"}));
 }
 
 TEST_F(StateFixture, LazyEmptyAndSameNameChanges)
 {
-    struct Case_s {
+    struct Case_s
+    {
         char const* m_label;
         bool m_lazy;
         char const* m_name;
         std::vector<std::string> m_expected;
     };
     std::vector<Case_s> const cases = {
-        {"lazy to current", true, "A", {}},
-        {"change to current", false, "A", {"A:exit", "A:enter"}},
-        {"empty", false, "", {"A:exit"}},
-        {"lazy empty", true, "", {"A:exit"}},
+        {"lazy to current", true, "A", {}}, {"change to current", false, "A", {"A:exit", "A:enter"}},
+        {"empty", false, "", {"A:exit"}},   {"lazy empty", true, "", {"A:exit"}},
         {"unknown name", false, "Z", {}},
     };
     m_entity->ChangeState("A");
-    for (Case_s const& c : cases) {
+    for (Case_s const& c : cases)
+    {
         SCOPED_TRACE(c.m_label);
         m_journal.m_lines.clear();
-        if (c.m_lazy) {
+        if (c.m_lazy)
+        {
             m_entity->LazyChangeState(c.m_name);
-        } else {
+        }
+        else
+        {
             m_entity->ChangeState(c.m_name);
         }
         EXPECT_EQ(StateLines(), c.m_expected);
@@ -170,7 +181,8 @@ TEST_F(StateFixture, DeletionExitsTheCurrentStateOnceWhileTheEntityIsWhole)
     m_entity->ChangeState("A");
     std::uint32_t const id = m_entity->GetUniqueId();
     bool whole = false;
-    m_a->m_onExit = [&](Entity_c& e) {
+    m_a->m_onExit = [&](Entity_c& e)
+    {
         whole = e.GetPhysicsBody() != nullptr && e.GetCompoundSprite() != nullptr &&
                 Entity_c::FindByUniqueId(id) == &e;
     };
@@ -195,7 +207,8 @@ TEST(EntityStockStates, RandomImpulseKicksOnFirstCallThenEvery61st)
     entity->ChangeState("Kick");
     Engine::Entity::EntityStateRandomImpluseTest_c::m_counter = 0;
     int kicks = 0;
-    for (int frame = 0; frame < 123; ++frame) {
+    for (int frame = 0; frame < 123; ++frame)
+    {
         entity->GetPhysicsBody()->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
         entity->ProcessMovement(0.01f);
         kicks += Engine::Entity::EntityStateRandomImpluseTest_c::m_counter == 60 ? 1 : 0;

@@ -15,7 +15,8 @@
 #include "engine/scene/Zone.h"
 #include "tests/engine/scene/SceneCameraSupport.h"
 
-namespace {
+namespace
+{
 
 using Engine::Effects::EffectsSprite_c;
 using Engine::Entity::Entity_c;
@@ -24,7 +25,8 @@ using Engine::Entity::LifeState;
 using Snoodle::Entity::EmitterTiming_s;
 using Snoodle::Entity::EntityRotatingEmitter_c;
 
-class StockKindsFixture : public ::testing::Test {
+class StockKindsFixture : public ::testing::Test
+{
 protected:
     void SetUp() override { Engine::Game_c::m_totalGameTime = 10.0f; } // energy changes are accepted
     void TearDown() override
@@ -37,8 +39,10 @@ protected:
     static std::vector<EffectsSprite_c*> Smokes(Engine::Game_c& layer)
     {
         std::vector<EffectsSprite_c*> out;
-        for (Engine::Effects::Effect_i* effect : layer.m_effectsManager.GetEffects()) {
-            if (auto* smoke = dynamic_cast<EffectsSprite_c*>(effect)) {
+        for (Engine::Effects::Effect_i* effect : layer.m_effectsManager.GetEffects())
+        {
+            if (auto* smoke = dynamic_cast<EffectsSprite_c*>(effect))
+            {
                 out.push_back(smoke);
             }
         }
@@ -95,32 +99,38 @@ TEST_F(StockKindsFixture, EmitterSensorsFollowTheRepeatingTimetable)
     EXPECT_EQ(emitter->GetName().GetName(), "RotatingEmitter");
     EXPECT_EQ(emitter->GetStateManager().GetCurrentStateName(), "Waiting");
     ASSERT_NE(emitter->GetPhysicsBody(), nullptr);
-    auto sensorsOff = [emitter]() {
+    auto sensorsOff = [emitter]()
+    {
         std::array<bool, 3> off{};
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 3; ++i)
+        {
             off[static_cast<std::size_t>(i)] = emitter->GetEmitter(i)->IsSensorDisabled();
         }
         return off;
     };
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         Engine::Zones::ZonePhysicsRepulsor const* zone = emitter->GetEmitter(i);
         ASSERT_NE(zone, nullptr);
         ASSERT_EQ(zone->m_excludedEntities.size(), 1u);
         EXPECT_EQ(zone->m_excludedEntities.front(), emitter);
         EXPECT_FLOAT_EQ(zone->GetShape().GetRotation(),
-                        emitter->GetRotation() + EntityRotatingEmitter_c::kEmitterAngles[static_cast<std::size_t>(i)]);
+                        emitter->GetRotation() +
+                            EntityRotatingEmitter_c::kEmitterAngles[static_cast<std::size_t>(i)]);
     }
     EXPECT_EQ(EntityRotatingEmitter_c::kEmitterAngles[0], 30.0f);
     EXPECT_EQ(emitter->GetEmitter(3), nullptr);
-    struct Step_s {
+    struct Step_s
+    {
         float dt;
         std::array<bool, 3> off;
     } const steps[] = {
-        {0.25f, {false, true, true}}, // 0.25 s into the first row
+        {0.25f, {false, true, true}},  // 0.25 s into the first row
         {0.25f, {true, false, false}}, // the second row starts
         {0.25f, {false, true, true}},  // the empty row is skipped: back to the first
     };
-    for (Step_s const& step : steps) {
+    for (Step_s const& step : steps)
+    {
         Entity_c::PostPhysicsStepTickAll(step.dt);
         EXPECT_EQ(sensorsOff(), step.off);
     }
@@ -130,7 +140,8 @@ TEST_F(StockKindsFixture, EmitterSensorsFollowTheRepeatingTimetable)
     Entity_c::PostPhysicsStepTickAll(0.0f);
     EXPECT_EQ(Engine::Zones::Zone::Size(), zonesBefore - 3);
     ASSERT_EQ(Smokes(scene.Layer()).size(), 1u);
-    EXPECT_EQ(Smokes(scene.Layer())[0]->GetSprite()->GetSpriteSheetName(), EntityRotatingEmitter_c::kDeathSmoke);
+    EXPECT_EQ(Smokes(scene.Layer())[0]->GetSprite()->GetSpriteSheetName(),
+              EntityRotatingEmitter_c::kDeathSmoke);
 }
 
 TEST_F(StockKindsFixture, EmitterDriftsAndTurns)

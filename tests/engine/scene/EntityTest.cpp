@@ -8,13 +8,15 @@
 #include "engine/scene/PhysicsWorld.h"
 #include "tests/engine/scene/EntityTestSupport.h"
 
-namespace {
+namespace
+{
 
 using namespace EntityTest;
 using Engine::AdvancedSprite::CompoundSprite;
 using namespace Engine::AdvancedSprite::CompoundSpriteMotion;
 
-class EntityFixture : public ::testing::Test {
+class EntityFixture : public ::testing::Test
+{
 protected:
     void SetUp() override { Engine::Game_c::m_totalGameTime = 10.0f; }
     void TearDown() override
@@ -26,15 +28,19 @@ protected:
 };
 
 // Receives the compound sprite's messages as "Type:energy".
-class MessageRecorder_c : public MotionController_i {
+class MessageRecorder_c : public MotionController_i
+{
 public:
     explicit MessageRecorder_c(std::vector<std::string>& out) : m_out(out) {}
     void OnMessage(CompoundSprite&, Message const& message) override
     {
         std::string line = message.GetMessageType();
-        if (auto const* added = dynamic_cast<Message_EnergyAdded const*>(&message)) {
+        if (auto const* added = dynamic_cast<Message_EnergyAdded const*>(&message))
+        {
             line += ":" + std::to_string(added->m_energy).substr(0, 4);
-        } else if (auto const* removed = dynamic_cast<Message_EnergyRemoved const*>(&message)) {
+        }
+        else if (auto const* removed = dynamic_cast<Message_EnergyRemoved const*>(&message))
+        {
             line += ":" + std::to_string(removed->m_energy).substr(0, 4);
         }
         m_out.push_back(line);
@@ -43,13 +49,15 @@ public:
     std::vector<std::string>& m_out;
 };
 
-struct EnergyStep_s {
+struct EnergyStep_s
+{
     float m_timeAdvance; // seconds after the previous call
     float m_delta;
     bool m_accepted;
 };
 
-struct EnergyCase_s {
+struct EnergyCase_s
+{
     char const* m_label;
     float m_start;
     std::vector<EnergyStep_s> m_steps;
@@ -63,10 +71,20 @@ TEST_F(EntityFixture, EnergyChangesAndDeath)
 {
     std::vector<EnergyCase_s> const cases = {
         {"immune", -1.0f, {{1.0f, -5.0f, false}, {1.0f, 2.0f, false}}, -1.0f, 0, {}, {}},
-        {"same frame twice", 3.0f, {{1.0f, -1.0f, true}, {0.0f, -1.0f, false}}, 2.0f, 0, {"EnergyRemoved:2.00"}, {3.0f}},
-        {"refused call still records the time", 3.0f,
+        {"same frame twice",
+         3.0f,
+         {{1.0f, -1.0f, true}, {0.0f, -1.0f, false}},
+         2.0f,
+         0,
+         {"EnergyRemoved:2.00"},
+         {3.0f}},
+        {"refused call still records the time",
+         3.0f,
          {{1.0f, -1.0f, true}, {0.01f, -1.0f, false}, {0.01f, -1.0f, false}, {0.02f, -1.0f, true}},
-         1.0f, 0, {"EnergyRemoved:2.00", "EnergyRemoved:1.00"}, {3.0f, 2.0f}},
+         1.0f,
+         0,
+         {"EnergyRemoved:2.00", "EnergyRemoved:1.00"},
+         {3.0f, 2.0f}},
         {"same ceiling down", 1.5f, {{1.0f, -0.25f, true}}, 1.25f, 0, {}, {1.5f}},
         {"overkill", 1.0f, {{1.0f, -3.0f, true}}, 0.0f, 1, {"Died"}, {1.0f}},
         {"exactly to zero", 1.0f, {{1.0f, -1.0f, true}}, 0.0f, 1, {"Died"}, {1.0f}},
@@ -74,14 +92,17 @@ TEST_F(EntityFixture, EnergyChangesAndDeath)
         {"up within a ceiling", 1.2f, {{1.0f, 0.5f, true}}, 1.7f, 0, {}, {}},
         {"zero change", 2.0f, {{1.0f, 0.0f, true}}, 2.0f, 0, {}, {}},
     };
-    for (EnergyCase_s const& c : cases) {
+    for (EnergyCase_s const& c : cases)
+    {
         SCOPED_TRACE(c.m_label);
         std::vector<std::string> messages;
         auto* entity = new ProbeEntity_c("Probe", m_journal);
-        entity->GetOrCreateCompoundSprite().SetMotionController(std::make_unique<MessageRecorder_c>(messages));
+        entity->GetOrCreateCompoundSprite().SetMotionController(
+            std::make_unique<MessageRecorder_c>(messages));
         entity->SetEnergyForTest(c.m_start);
         float time = 100.0f;
-        for (EnergyStep_s const& step : c.m_steps) {
+        for (EnergyStep_s const& step : c.m_steps)
+        {
             time += step.m_timeAdvance;
             Engine::Game_c::m_totalGameTime = time;
             EXPECT_EQ(entity->ModifyEnergy(step.m_delta), step.m_accepted);
@@ -105,14 +126,16 @@ TEST_F(EntityFixture, EnergyMessageCreatesTheSpriteOnDemand)
 
 TEST_F(EntityFixture, RotationWrapsIntoHalfTurns)
 {
-    struct Case_s {
+    struct Case_s
+    {
         float m_in;
         float m_out;
     };
-    Case_s const cases[] = {{270.0f, -90.0f}, {-190.0f, 170.0f}, {0.0f, 0.0f},    {45.0f, 45.0f},
+    Case_s const cases[] = {{270.0f, -90.0f},  {-190.0f, 170.0f},  {0.0f, 0.0f},    {45.0f, 45.0f},
                             {180.0f, -180.0f}, {-180.0f, -180.0f}, {750.0f, 30.0f}, {-540.0f, 180.0f}};
     ProbeEntity_c entity("Probe", m_journal);
-    for (Case_s const& c : cases) {
+    for (Case_s const& c : cases)
+    {
         SCOPED_TRACE(c.m_in);
         entity.SetRotationNoPhysics(c.m_in);
         EXPECT_NEAR(entity.GetRotation(), c.m_out, 1e-4f);
@@ -145,7 +168,8 @@ TEST_F(EntityFixture, UniqueIdsStartAtTwoAndResolveWhileAlive)
 // When is an entity marked in each pass deleted, and what does it still receive?
 TEST_F(EntityFixture, RemovalTimingWithinThePasses)
 {
-    struct Case_s {
+    struct Case_s
+    {
         char const* m_markIn;
         std::vector<std::string> m_expected; // the marked entity's journal for one frame
     };
@@ -154,7 +178,8 @@ TEST_F(EntityFixture, RemovalTimingWithinThePasses)
         {"move", {"M:pre", "M:move", "M:deleted"}},
         {"post", {"M:pre", "M:move", "M:post", "M:deleted"}},
     };
-    for (Case_s const& c : cases) {
+    for (Case_s const& c : cases)
+    {
         SCOPED_TRACE(c.m_markIn);
         Journal_s journal;
         auto* marked = new ProbeEntity_c("M", journal);
@@ -173,8 +198,10 @@ TEST_F(EntityFixture, RemovalTimingWithinThePasses)
         RunFrame(1.0f / 60.0f);
 
         std::vector<std::string> mine;
-        for (std::string const& line : journal.m_lines) {
-            if (line.rfind("M:", 0) == 0) {
+        for (std::string const& line : journal.m_lines)
+        {
+            if (line.rfind("M:", 0) == 0)
+            {
                 mine.push_back(line);
             }
         }
@@ -198,8 +225,10 @@ TEST_F(EntityFixture, EntityMarkedByAnotherIsRemovedByThePass)
     CountingFunctor_c functor;
     victim->AddOnDestroyFunctor(&functor);
     // The victim was already visited by this post pass, so it goes at the end of the next one.
-    shooter->m_onPost = [&](ProbeEntity_c&) {
-        if (!watch.IsNull()) {
+    shooter->m_onPost = [&](ProbeEntity_c&)
+    {
+        if (!watch.IsNull())
+        {
             watch->SetLifeState(Engine::Entity::LifeState::ToRemove);
         }
     };
@@ -217,8 +246,10 @@ TEST_F(EntityFixture, EntitiesCreatedDuringAPassJoinTheNextPass)
 {
     auto* spawner = new ProbeEntity_c("Spawner", m_journal);
     ProbeEntity_c* spawned = nullptr;
-    spawner->m_onPre = [&](ProbeEntity_c&) {
-        if (spawned == nullptr) {
+    spawner->m_onPre = [&](ProbeEntity_c&)
+    {
+        if (spawned == nullptr)
+        {
             spawned = new ProbeEntity_c("Child", m_journal);
         }
     };
@@ -234,7 +265,8 @@ TEST_F(EntityFixture, EntitiesCreatedDuringAPassJoinTheNextPass)
 TEST_F(EntityFixture, MarkAllThenPostPassDeletesAll)
 {
     std::vector<CountingFunctor_c> functors(20);
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 20; ++i)
+    {
         auto* entity = new ProbeEntity_c("E" + std::to_string(i), m_journal);
         entity->AddOnDestroyFunctor(&functors[static_cast<std::size_t>(i)]);
         entity->AddOnDestroyFunctor(&functors[static_cast<std::size_t>(i)]);
@@ -244,7 +276,8 @@ TEST_F(EntityFixture, MarkAllThenPostPassDeletesAll)
     DeleteAllEntities();
     EXPECT_EQ(Entity_c::Size(), 0u);
     EXPECT_EQ(m_journal.Count("E7:post"), 1); // marked entities get no post step
-    for (CountingFunctor_c const& functor : functors) {
+    for (CountingFunctor_c const& functor : functors)
+    {
         EXPECT_EQ(functor.m_calls, 2); // each added functor once
     }
 }
@@ -253,11 +286,13 @@ TEST_F(EntityFixture, OnlyABodyWithMassDrivesThePosition)
 {
     auto& world = Engine::Physics::World_c::Instance();
     (void)world;
-    struct Case_s {
+    struct Case_s
+    {
         float m_density;
         bool m_follows;
     };
-    for (Case_s const c : {Case_s{1.0f, true}, Case_s{0.0f, false}}) {
+    for (Case_s const c : {Case_s{1.0f, true}, Case_s{0.0f, false}})
+    {
         SCOPED_TRACE(c.m_density);
         auto* entity = new ProbeEntity_c("Body", m_journal);
         entity->SetPosition(64.0f, 32.0f);

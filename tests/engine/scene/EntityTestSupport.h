@@ -9,19 +9,22 @@
 #include "engine/scene/CompoundSprite.h"
 #include "engine/scene/Entity.h"
 
-namespace EntityTest {
+namespace EntityTest
+{
 
 using Engine::Entity::Entity_c;
 using Engine::Entity::EntityState_c;
 
 // Every hook call of the entities and states that share it, as "who:what" lines.
-struct Journal_s {
+struct Journal_s
+{
     std::vector<std::string> m_lines;
     void Add(std::string const& line) { m_lines.push_back(line); }
     int Count(std::string const& line) const
     {
         int n = 0;
-        for (std::string const& l : m_lines) {
+        for (std::string const& l : m_lines)
+        {
             n += l == line ? 1 : 0;
         }
         return n;
@@ -29,9 +32,12 @@ struct Journal_s {
 };
 
 // Records the entity's steps; optional actions run inside them.
-class ProbeEntity_c : public Entity_c {
+class ProbeEntity_c : public Entity_c
+{
 public:
-    ProbeEntity_c(std::string const& name, Journal_s& journal) : Entity_c(name, "PROBE"), m_journal(journal) {}
+    ProbeEntity_c(std::string const& name, Journal_s& journal) : Entity_c(name, "PROBE"), m_journal(journal)
+    {
+    }
     ~ProbeEntity_c() override { m_journal.Add(GetName().GetName() + ":deleted"); }
 
     void PrePhysicsStepTick(float dt) override
@@ -65,7 +71,8 @@ public:
 private:
     void Run(std::function<void(ProbeEntity_c&)>& action)
     {
-        if (action) {
+        if (action)
+        {
             action(*this);
         }
     }
@@ -73,7 +80,8 @@ private:
 };
 
 // Counts the calls of an on-destroy functor.
-class CountingFunctor_c : public Entity_c::OnDestroyFunctor {
+class CountingFunctor_c : public Entity_c::OnDestroyFunctor
+{
 public:
     void operator()(Entity_c& entity) override
     {

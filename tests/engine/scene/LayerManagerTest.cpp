@@ -8,12 +8,14 @@
 #include "engine/scene/LayerManager.h"
 #include "platform/stage/Ref.h"
 
-namespace {
+namespace
+{
 
 using Engine::LayerDesc;
 using Engine::LayerManager;
 
-struct LayerRow_s {
+struct LayerRow_s
+{
     char const* m_name;
     bool m_worldSpace;
     bool m_colour;
@@ -55,10 +57,13 @@ LayerRow_s const kGameLayers[] = {
 
 void AddGameLayers(LayerManager& manager)
 {
-    for (LayerRow_s const& row : kGameLayers) {
+    for (LayerRow_s const& row : kGameLayers)
+    {
         LayerDesc desc(row.m_name);
-        desc.m_cameraMode = row.m_worldSpace ? LayerDesc::CameraMode::WorldSpace : LayerDesc::CameraMode::ScreenSpace;
-        if (row.m_colour) {
+        desc.m_cameraMode =
+            row.m_worldSpace ? LayerDesc::CameraMode::WorldSpace : LayerDesc::CameraMode::ScreenSpace;
+        if (row.m_colour)
+        {
             desc.m_kind = LayerDesc::Kind::Colour;
             desc.m_visible = false;
         }
@@ -66,7 +71,8 @@ void AddGameLayers(LayerManager& manager)
     }
 }
 
-class LayerManagerTest : public ::testing::Test {
+class LayerManagerTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -90,7 +96,8 @@ TEST_F(LayerManagerTest, GameLayersAreChildrenInDeclarationOrder)
     m_manager.CreateLayers(*m_parent);
     std::vector<Stage::Node*> const children = m_parent->getChildren();
     ASSERT_EQ(children.size(), std::size(kGameLayers));
-    for (std::size_t i = 0; i < children.size(); ++i) {
+    for (std::size_t i = 0; i < children.size(); ++i)
+    {
         LayerRow_s const& row = kGameLayers[i];
         LayerDesc* desc = m_manager.GetLayer(row.m_name);
         ASSERT_NE(desc, nullptr) << row.m_name;
@@ -99,13 +106,16 @@ TEST_F(LayerManagerTest, GameLayersAreChildrenInDeclarationOrder)
         EXPECT_EQ(children[i]->isVisible(), !row.m_colour) << row.m_name;
         auto* colourLayer = dynamic_cast<Engine::CustomLayerColor_c*>(children[i]);
         EXPECT_EQ(colourLayer != nullptr, row.m_colour) << row.m_name;
-        if (colourLayer != nullptr) {
+        if (colourLayer != nullptr)
+        {
             EXPECT_EQ(colourLayer->getColour().r, 0);
             EXPECT_EQ(colourLayer->getColour().g, 0);
             EXPECT_EQ(colourLayer->getColour().b, 0);
             EXPECT_EQ(colourLayer->getOpacity(), 255);
             EXPECT_EQ(colourLayer->m_layerDesc, desc);
-        } else {
+        }
+        else
+        {
             auto* plain = dynamic_cast<Engine::CustomLayer_c*>(children[i]);
             ASSERT_NE(plain, nullptr) << row.m_name;
             EXPECT_EQ(plain->m_layerDesc, desc);
@@ -121,10 +131,12 @@ TEST_F(LayerManagerTest, OnlyWorldSpaceLayersTakeTheCameraView)
     view.m[12] = 100.0f;
     m_manager.UpdateLayerCameras(view);
     int withView = 0;
-    for (LayerRow_s const& row : kGameLayers) {
+    for (LayerRow_s const& row : kGameLayers)
+    {
         Stage::Node* node = m_manager.GetLayer(row.m_name)->m_node;
         EXPECT_EQ(node->hasCameraView(), row.m_worldSpace) << row.m_name;
-        if (node->hasCameraView()) {
+        if (node->hasCameraView())
+        {
             EXPECT_EQ(node->getCameraView().m[12], 100.0f) << row.m_name;
             ++withView;
         }
@@ -161,7 +173,8 @@ TEST_F(LayerManagerTest, DescriptionsStayPutWhenLayersAreAdded)
     ASSERT_NE(play, nullptr);
     auto* node = dynamic_cast<Engine::CustomLayer_c*>(play->m_node);
     ASSERT_NE(node, nullptr);
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 200; ++i)
+    {
         m_manager.AddLayer(LayerDesc("Extra" + std::to_string(i)));
     }
     EXPECT_EQ(m_manager.GetLayer("PlayLayer"), play);
@@ -189,7 +202,8 @@ TEST_F(LayerManagerTest, NewSceneGetsNewNodes)
 TEST_F(LayerManagerTest, SoloHidesTheOtherSoloableLayers)
 {
     m_manager.CreateLayers(*m_parent);
-    for (char const* name : {"PlayLayer", "PlayLayer2", "UI"}) {
+    for (char const* name : {"PlayLayer", "PlayLayer2", "UI"})
+    {
         LayerDesc* desc = m_manager.GetLayer(name);
         desc->m_soloable = true;
         desc->m_group = std::string(name) == "UI" ? "front" : "play";

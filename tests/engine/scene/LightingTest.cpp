@@ -12,19 +12,22 @@
 #include "tests/engine/scene/SceneCameraSupport.h"
 #include "platform/stage/Ref.h"
 
-namespace {
+namespace
+{
 
 using Engine::LayerDesc;
 using Engine::Lighting::Light_c;
 using Engine::Lighting::LightManager_c;
 
 // Shader services that hand out opaque program handles and record every uniform write by name.
-class RecordingShaders : public Engine::ShaderServices_i {
+class RecordingShaders : public Engine::ShaderServices_i
+{
 public:
     RecordingShaders() { Install(this); }
     ~RecordingShaders() override { Install(nullptr); }
 
-    Stage::ShaderProgram* BuildProgramFromFiles(std::string const&, std::string const&, std::string const& key) override
+    Stage::ShaderProgram* BuildProgramFromFiles(std::string const&, std::string const&,
+                                                std::string const& key) override
     {
         m_built.push_back(key);
         return Handle(key);
@@ -33,7 +36,8 @@ public:
     int GetUniformLocation(Stage::ShaderProgram&, std::string const& name) override
     {
         auto const [it, inserted] = m_locations.try_emplace(name, static_cast<int>(m_names.size()));
-        if (inserted) {
+        if (inserted)
+        {
             m_names.push_back(name);
         }
         return it->second;
@@ -46,7 +50,8 @@ public:
     void SetUniformVec4(int location, Stage::Vec4 const& value) override
     {
         ++m_calls;
-        if (location >= 0 && location < static_cast<int>(m_names.size())) {
+        if (location >= 0 && location < static_cast<int>(m_names.size()))
+        {
             m_values[m_names[static_cast<std::size_t>(location)]] = value;
         }
     }
@@ -112,13 +117,16 @@ TEST(LightingTest, NoLightsUploadsWhiteAmbientAndEmptySlots)
     ASSERT_EQ(shaders.m_used.size(), 1u);
     EXPECT_EQ(shaders.m_used[0], shaders.Handle("VertexLightingShaderProgram"));
     ExpectVec4(shaders.Value("u_ambient"), 1, 1, 1, 1, "ambient");
-    for (char const* group : {"[0]", "[1]"}) {
+    for (char const* group : {"[0]", "[1]"})
+    {
         ExpectVec4(shaders.Value(std::string("u_lightPositionX") + group), 0, 0, 0, 0, group);
         ExpectVec4(shaders.Value(std::string("u_lightRadiusSq") + group), 0, 0, 0, 0, group);
-        ExpectVec4(shaders.Value(std::string("u_lightInnerRadiusSqToRadiusSqDiffTimesOneOverIntensity") + group), 1,
-                   1, 1, 1, group);
+        ExpectVec4(
+            shaders.Value(std::string("u_lightInnerRadiusSqToRadiusSqDiffTimesOneOverIntensity") + group), 1,
+            1, 1, 1, group);
     }
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 8; ++i)
+    {
         ExpectVec4(shaders.Value("u_lightColour[" + std::to_string(i) + "]"), 1, 1, 1, 1, "colour");
     }
 }
@@ -141,7 +149,8 @@ TEST(LightingTest, ALightFillsTheFirstSlot)
     ExpectVec4(shaders.Value("u_lightPositionY[0]"), 20, 0, 0, 0, "y");
     ExpectVec4(shaders.Value("u_lightRadiusSq[0]"), 10000, 0, 0, 0, "r2");
     ExpectVec4(shaders.Value("u_lightInnerRadiusSq[0]"), 4900, 0, 0, 0, "inner");
-    ExpectVec4(shaders.Value("u_lightInnerRadiusSqToRadiusSqDiffTimesOneOverIntensity[0]"), -5100, 1, 1, 1, "term");
+    ExpectVec4(shaders.Value("u_lightInnerRadiusSqToRadiusSqDiffTimesOneOverIntensity[0]"), -5100, 1, 1, 1,
+               "term");
     ExpectVec4(shaders.Value("u_lightColour[0]"), 1.0f, 0.5f, 0.25f, 1.0f, "colour");
 
     manager.m_enabled = false; // switched off: ambient white and no lights
@@ -169,7 +178,8 @@ TEST(LightingTest, ThirteenEligibleLightsLeaveTheFarthestOut)
     LightManager_c manager;
     std::vector<Light_c*> lights;
     // Added out of distance order; the one at 130 is the farthest.
-    for (int i : {5, 13, 1, 7, 3, 9, 11, 2, 4, 6, 8, 10, 12}) {
+    for (int i : {5, 13, 1, 7, 3, 9, 11, 2, 4, 6, 8, 10, 12})
+    {
         Light_c* light = manager.AddLight();
         light->SetPosition(b2Vec3(0.0f, 0.0f, 10.0f * static_cast<float>(i)));
         lights.push_back(light);
@@ -181,7 +191,8 @@ TEST(LightingTest, ThirteenEligibleLightsLeaveTheFarthestOut)
     manager.CalculateClosestLights(1);
     std::vector<Light_c*> const& closest = manager.GetClosestLights();
     ASSERT_EQ(closest.size(), 12u);
-    for (std::size_t i = 0; i < closest.size(); ++i) {
+    for (std::size_t i = 0; i < closest.size(); ++i)
+    {
         EXPECT_FLOAT_EQ(closest[i]->GetPosition().z, 10.0f * static_cast<float>(i + 1));
     }
     EXPECT_EQ(std::find(closest.begin(), closest.end(), lights[1]), closest.end());
@@ -215,14 +226,15 @@ TEST(LightingTest, OverlappingCircle)
     EXPECT_FLOAT_EQ(near->IsOverlappingCircle(b2Vec2(60.0f, 0.0f), 20.0f, true, true), -1.0f);
     EXPECT_FLOAT_EQ(near->IsOverlappingCircle(b2Vec2(60.0f, 0.0f), 20.0f, true, false), 60.0f);
     std::vector<float> distances;
-    manager.ForEachOverlappingCircle([&](Light_c const&, float d) { distances.push_back(d); }, b2Vec2(10.0f, 0.0f),
-                                     5.0f, true, false);
+    manager.ForEachOverlappingCircle([&](Light_c const&, float d) { distances.push_back(d); },
+                                     b2Vec2(10.0f, 0.0f), 5.0f, true, false);
     EXPECT_EQ(distances, (std::vector<float>{10.0f}));
 }
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST(LightingTest, LightsGoThroughTheSceneCameraToEachLayersDepth)
 {
@@ -234,7 +246,8 @@ TEST(LightingTest, LightsGoThroughTheSceneCameraToEachLayersDepth)
     Light_c* light = manager.AddLight();
     light->m_radius = 4.0f;
     float const pixelsPerUnit = scene.Camera().ConvertWorldDistanceToScreenDistance(1.0f, 0.0f);
-    struct Case_s {
+    struct Case_s
+    {
         char const* layer;
         b2Vec2 position;
         float vertexZ;
@@ -245,7 +258,8 @@ TEST(LightingTest, LightsGoThroughTheSceneCameraToEachLayersDepth)
         // The overlay takes window pixels.
         {"LensDust", {0.0f, 0.0f}, 0.0f, 384.0f, 512.0f, 4.0f * pixelsPerUnit},
     };
-    for (Case_s const& c : cases) {
+    for (Case_s const& c : cases)
+    {
         light->SetPosition(c.position, 0.0f);
         LayerDesc layer(c.layer);
         layer.m_vertexZ = c.vertexZ;

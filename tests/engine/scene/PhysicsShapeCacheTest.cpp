@@ -17,14 +17,16 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
-namespace {
+namespace
+{
 
 using Engine::Physics::World_c;
 
 float SignedArea(std::vector<b2Vec2> const& v)
 {
     float area = 0.0f;
-    for (std::size_t i = 0; i < v.size(); ++i) {
+    for (std::size_t i = 0; i < v.size(); ++i)
+    {
         b2Vec2 const& a = v[i];
         b2Vec2 const& b = v[(i + 1) % v.size()];
         area += a.x * b.y - b.x * a.y;
@@ -35,7 +37,8 @@ float SignedArea(std::vector<b2Vec2> const& v)
 std::string Polygon(std::vector<std::string> const& vertices)
 {
     std::string out = "<array>";
-    for (std::string const& v : vertices) {
+    for (std::string const& v : vertices)
+    {
         out += "<string>" + v + "</string>";
     }
     return out + "</array>";
@@ -43,17 +46,20 @@ std::string Polygon(std::vector<std::string> const& vertices)
 
 std::string BodyXml(std::string const& name, std::vector<std::string> const& polygons)
 {
-    std::string out = "<key>" + name + "</key><dict><key>fixtures</key><array><dict><key>polygons</key><array>";
-    for (std::string const& p : polygons) {
+    std::string out =
+        "<key>" + name + "</key><dict><key>fixtures</key><array><dict><key>polygons</key><array>";
+    for (std::string const& p : polygons)
+    {
         out += p;
     }
     // A second fixture is never read.
-    out += "</array></dict><dict><key>polygons</key><array>" +
-           Polygon({"{0,0}", "{900,0}", "{900,900}"}) + "</array></dict></array></dict>";
+    out += "</array></dict><dict><key>polygons</key><array>" + Polygon({"{0,0}", "{900,0}", "{900,900}"}) +
+           "</array></dict></array></dict>";
     return out;
 }
 
-class ShapeCache : public ::testing::Test {
+class ShapeCache : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -67,14 +73,16 @@ protected:
     }
     void Cache(std::string const& bodies)
     {
-        m_dir.Write("shapes.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>bodies</key><dict>" +
-                                        bodies + "</dict><key>metadata</key><dict/></dict></plist>");
+        m_dir.Write("shapes.plist",
+                    "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>bodies</key><dict>" + bodies +
+                        "</dict><key>metadata</key><dict/></dict></plist>");
         World_c::CachePhysics("shapes.plist");
     }
     static std::vector<std::vector<b2Vec2>> FixtureVertices(b2Body* body)
     {
         std::vector<std::vector<b2Vec2>> out;
-        for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+        for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext())
+        {
             auto const* shape = static_cast<b2PolygonShape const*>(f->GetShape());
             out.emplace_back(shape->m_vertices, shape->m_vertices + shape->m_count);
         }
@@ -86,7 +94,8 @@ protected:
 
 TEST(ShapeCacheVertex, ParseTable)
 {
-    struct Case {
+    struct Case
+    {
         char const* text;
         bool ok;
         float x;
@@ -103,10 +112,12 @@ TEST(ShapeCacheVertex, ParseTable)
         {"{1x, 2}", false, 0, 0},
         {"{                             1, 2}", false, 0, 0}, // the second number lies past 31 characters
     };
-    for (Case const& c : cases) {
+    for (Case const& c : cases)
+    {
         b2Vec2 v(99.0f, 99.0f);
         EXPECT_EQ(World_c::ParseVertex(c.text, v), c.ok) << c.text;
-        if (c.ok) {
+        if (c.ok)
+        {
             EXPECT_FLOAT_EQ(v.x, c.x) << c.text;
             EXPECT_FLOAT_EQ(v.y, c.y) << c.text;
         }
@@ -115,7 +126,8 @@ TEST(ShapeCacheVertex, ParseTable)
 
 TEST_F(ShapeCache, ScaledCopiesAreMadeOnceAndRadiusScales)
 {
-    Cache(BodyXml("balloon", {Polygon({"{10,-20}", "{10,10}", "{-10,10}"}), Polygon({"{0,0}", "{5,0}", "{0,5}"})}));
+    Cache(BodyXml("balloon",
+                  {Polygon({"{10,-20}", "{10,10}", "{-10,10}"}), Polygon({"{0,0}", "{5,0}", "{0,5}"})}));
     ASSERT_TRUE(World_c::IsObjectInPhysicsCache("balloon"));
     World_c::CacheEntry const& entry = *World_c::m_dictionaryCache.at("balloon");
     std::vector<b2Vec2> const& first = entry.m_polygons.at({1.0f, 1.0f})[0]->m_vertices;
@@ -125,7 +137,8 @@ TEST_F(ShapeCache, ScaledCopiesAreMadeOnceAndRadiusScales)
 
     b2BodyDef def;
     b2Body* body = World_c::Instance().CreateBody(def);
-    EXPECT_NEAR(World_c::AddFixtureFromPropertyList(body, "balloon", 2, 3, false, false), 3 * 22.3607f, 0.01f);
+    EXPECT_NEAR(World_c::AddFixtureFromPropertyList(body, "balloon", 2, 3, false, false), 3 * 22.3607f,
+                0.01f);
     EXPECT_EQ(FixtureVertices(body).size(), 2u);
     auto const* scaled = &entry.m_polygons.at({2.0f, 3.0f});
     ASSERT_EQ(scaled->size(), 2u);
@@ -143,13 +156,15 @@ TEST_F(ShapeCache, FlipsMirrorAndKeepCounterClockwise)
 {
     std::vector<b2Vec2> const square = {{0, 0}, {1, 0}, {1, 2}, {0, 2}};
     ASSERT_GT(SignedArea(square), 0.0f);
-    struct Case {
+    struct Case
+    {
         bool x;
         bool y;
         b2Vec2 first;
     };
     Case const cases[] = {{true, false, {0, 2}}, {false, true, {0, -2}}, {true, true, {0, 0}}};
-    for (Case const& c : cases) {
+    for (Case const& c : cases)
+    {
         std::vector<b2Vec2> const out = World_c::FlipVertices(square, c.x, c.y);
         EXPECT_GT(SignedArea(out), 0.0f) << c.x << c.y;
         EXPECT_FLOAT_EQ(out[0].x, c.first.x == 0 ? -0.0f : c.first.x);
@@ -161,7 +176,8 @@ TEST_F(ShapeCache, FlipsMirrorAndKeepCounterClockwise)
     World_c::AddFixtureFromPropertyList(body, "craft", 1, 1, true, false);
     std::vector<std::vector<b2Vec2>> const fixtures = FixtureVertices(body);
     ASSERT_EQ(fixtures.size(), 1u);
-    for (b2Vec2 const& v : fixtures[0]) {
+    for (b2Vec2 const& v : fixtures[0])
+    {
         EXPECT_LE(v.x, 0.0f); // mirrored into negative x
     }
     EXPECT_GT(SignedArea(fixtures[0]), 0.0f);
@@ -172,17 +188,19 @@ TEST_F(ShapeCache, BadPolygonsAreSkippedWithALogLine)
 {
     TestSupport::LogCapture log;
     std::vector<std::string> nine;
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 9; ++i)
+    {
         float const a = static_cast<float>(i) * 6.2831853f / 9.0f;
-        nine.push_back("{" + std::to_string(100 * std::cos(a)) + "," + std::to_string(100 * std::sin(a)) + "}");
+        nine.push_back("{" + std::to_string(100 * std::cos(a)) + "," + std::to_string(100 * std::sin(a)) +
+                       "}");
     }
     Cache(BodyXml("bad", {
-                             Polygon({"{0,0}", "{10,0}"}),                      // too few
-                             Polygon(nine),                                     // too many
-                             Polygon({"{0,0}", "{10,10}", "{20,20}"}),          // on a line
-                             Polygon({"{0,0}", "{0,0}", "{0.001,0}"}),          // one point
-                             Polygon({"{0,0}", "{nope}", "{0,10}"}),            // unreadable
-                             Polygon({"{0,0}", "{10,0}", "{0,10}"}),            // the only good one
+                             Polygon({"{0,0}", "{10,0}"}),             // too few
+                             Polygon(nine),                            // too many
+                             Polygon({"{0,0}", "{10,10}", "{20,20}"}), // on a line
+                             Polygon({"{0,0}", "{0,0}", "{0.001,0}"}), // one point
+                             Polygon({"{0,0}", "{nope}", "{0,10}"}),   // unreadable
+                             Polygon({"{0,0}", "{10,0}", "{0,10}"}),   // the only good one
                          }));
     EXPECT_EQ(log.Count("PHYSICS CACHE"), 5);
     World_c::CacheEntry const& entry = *World_c::m_dictionaryCache.at("bad");
@@ -204,7 +222,8 @@ TEST(PhysicsDebugDraw, BodiesDrawAtTheirDepthAndTheRatioIsPutBack)
     using Engine::Debug::DebugDraw_c;
     DebugDraw_c::CleanUpLayerNodes();
     Engine::LayerManager& layers = Engine::LayerManager::Instance();
-    if (layers.GetLayer("DebugGraphics") == nullptr) {
+    if (layers.GetLayer("DebugGraphics") == nullptr)
+    {
         layers.AddLayer(Engine::LayerDesc("DebugGraphics"));
     }
     Stage::Layer* parent = Stage::Layer::create();
@@ -220,7 +239,8 @@ TEST(PhysicsDebugDraw, BodiesDrawAtTheirDepthAndTheRatioIsPutBack)
     circle.m_radius = 0.5f;
     body->CreateFixture(&circle, 0);
     world.DrawDebugData();
-    Engine::Debug::DebugGraphicsDrawNode const* node = DebugDraw_c::GetDrawNode("DebugGraphics", 0.0f); // untagged body
+    Engine::Debug::DebugGraphicsDrawNode const* node =
+        DebugDraw_c::GetDrawNode("DebugGraphics", 0.0f); // untagged body
     ASSERT_NE(node, nullptr);
     ASSERT_FALSE(node->GetQueue().empty());
     auto const* shape = dynamic_cast<Engine::Debug::DebugDrawSolidCircle const*>(node->GetQueue()[0]);
@@ -233,7 +253,8 @@ TEST(PhysicsDebugDraw, BodiesDrawAtTheirDepthAndTheRatioIsPutBack)
     world.SetDebugDraw(nullptr);
     world.DestroyBody(body);
     DebugDraw_c::CleanUpLayerNodes();
-    for (Engine::LayerDesc& layer : layers.GetLayers()) {
+    for (Engine::LayerDesc& layer : layers.GetLayers())
+    {
         layer.m_node = nullptr; // the nodes go with the parent
     }
     parent->Release();

@@ -13,7 +13,8 @@
 #include "engine/scene/ZoneShape.h"
 #include "tests/support/LogCapture.h"
 
-namespace {
+namespace
+{
 
 using Engine::Entity::Entity_c;
 using Engine::Physics::ContactFilter;
@@ -21,12 +22,17 @@ using Engine::Physics::ContactListener;
 using Engine::Physics::ContactUserData;
 using Engine::Physics::World_c;
 
-World_c& World() { return World_c::Instance(); }
+World_c& World()
+{
+    return World_c::Instance();
+}
 
 // An entity with a circle body whose contact answers are set by the test.
-class Probe_c : public Entity_c {
+class Probe_c : public Entity_c
+{
 public:
-    Probe_c(b2Vec2 position, float radius, float density, int answer = 0) : Entity_c("probe", "PROBE"), m_answer(answer)
+    Probe_c(b2Vec2 position, float radius, float density, int answer = 0)
+        : Entity_c("probe", "PROBE"), m_answer(answer)
     {
         SetPosition(position);
         SetupSphereHits(radius, density);
@@ -34,7 +40,8 @@ public:
     int ShouldCollide(Entity_c&) override
     {
         ++m_asked;
-        if (m_onShouldCollide) {
+        if (m_onShouldCollide)
+        {
             m_onShouldCollide();
         }
         return m_answer;
@@ -44,7 +51,8 @@ public:
         ++m_resolved;
         m_lastOther = &other;
         m_lastManifold = manifold;
-        if (m_onResolve) {
+        if (m_onResolve)
+        {
             m_onResolve(other);
         }
         return m_disable;
@@ -59,7 +67,8 @@ public:
     std::function<void()> m_onShouldCollide;
 };
 
-class Counting_c : public Engine::Zones::Zone {
+class Counting_c : public Engine::Zones::Zone
+{
 public:
     explicit Counting_c(Engine::Zones::ZoneShape& shape) : Zone("counting", shape) {}
     bool ResolveContact(Engine::Entity::Entity_c&, b2WorldManifold& manifold) override
@@ -72,7 +81,8 @@ public:
     b2WorldManifold m_lastManifold{};
 };
 
-class PhysicsWorld : public ::testing::Test {
+class PhysicsWorld : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -92,7 +102,8 @@ protected:
 
 TEST(PhysicsWorldSteps, SubStepTable)
 {
-    struct Case {
+    struct Case
+    {
         float dt;
         std::vector<float> steps;
     };
@@ -105,11 +116,13 @@ TEST(PhysicsWorldSteps, SubStepTable)
         {1.0f / 120.0f, {s, 1.0f / 120.0f}},
         {0.02f, {s, s, 0.02f - s}},
     };
-    for (Case const& c : cases) {
+    for (Case const& c : cases)
+    {
         std::vector<float> steps;
         World_c::ForEachSubStep(c.dt, [&](float step) { steps.push_back(step); });
         ASSERT_EQ(steps.size(), c.steps.size()) << "dt " << c.dt;
-        for (std::size_t i = 0; i < steps.size(); ++i) {
+        for (std::size_t i = 0; i < steps.size(); ++i)
+        {
             EXPECT_NEAR(steps[i], c.steps[i], 1e-6f) << "dt " << c.dt << " step " << i;
         }
     }
@@ -132,22 +145,25 @@ TEST_F(PhysicsWorld, TickAdvancesByTheSubSteps)
 
 TEST_F(PhysicsWorld, FilterMatrix)
 {
-    struct Case {
+    struct Case
+    {
         int a;
         int b;
         bool collide;
     };
     Case const cases[] = {
-        {0, 0, true}, {0, 1, true}, {0, 2, false}, {1, 0, true}, {1, 1, true},
+        {0, 0, true}, {0, 1, true},  {0, 2, false}, {1, 0, true},  {1, 1, true},
         {1, 2, true}, {2, 0, false}, {2, 1, false}, {2, 2, false},
     };
     Probe_c a(b2Vec2(0, 0), 10, 1);
     Probe_c b(b2Vec2(100, 0), 10, 1);
-    for (Case const& c : cases) {
+    for (Case const& c : cases)
+    {
         a.m_answer = c.a;
         b.m_answer = c.b;
         a.m_asked = b.m_asked = 0;
-        EXPECT_EQ(ContactFilter::ShouldCollideTest(a.GetPhysicsBody()->GetFixtureList(), b.GetPhysicsBody()->GetFixtureList()),
+        EXPECT_EQ(ContactFilter::ShouldCollideTest(a.GetPhysicsBody()->GetFixtureList(),
+                                                   b.GetPhysicsBody()->GetFixtureList()),
                   c.collide)
             << c.a << " vs " << c.b;
         EXPECT_EQ(a.m_asked, 1);
@@ -161,7 +177,8 @@ TEST_F(PhysicsWorld, FilterMatrix)
     EXPECT_TRUE(ContactFilter::ShouldCollideTest(sensor, a.GetPhysicsBody()->GetFixtureList()));
     // Tags that name nothing: one entity collides, none does not.
     b2BodyDef def;
-    for (std::uint32_t kind = 3; kind < 16; ++kind) {
+    for (std::uint32_t kind = 3; kind < 16; ++kind)
+    {
         ContactUserData(kind << 28 | b.GetUniqueId()).WriteTo(def);
         b2Body* body = World().CreateBody(def);
         b2CircleShape circle;
@@ -189,7 +206,8 @@ TEST_F(PhysicsWorld, ZoneContactIsResolvedBeforeEveryStepUntilItEnds)
     // A sensor contact has no points: the manifold is zeros.
     EXPECT_EQ(zone->m_lastManifold.normal.x, 0.0f);
     EXPECT_EQ(zone->m_lastManifold.points[0].x, 0.0f);
-    for (int frame = 0; frame < 3; ++frame) {
+    for (int frame = 0; frame < 3; ++frame)
+    {
         ContactListener::TickContacts();
         World().Tick(1.0f / 60.0f);
     }
@@ -228,7 +246,8 @@ TEST_F(PhysicsWorld, DisabledContactStaysDisabledUntilItEnds)
     Probe_c a(b2Vec2(0, 0), 32, 1);
     Probe_c b(b2Vec2(40, 0), 32, 1); // deeply overlapping dynamic circles
     a.m_disable = true;
-    for (int frame = 0; frame < 10; ++frame) {
+    for (int frame = 0; frame < 10; ++frame)
+    {
         ContactListener::TickContacts();
         World().Tick(1.0f / 60.0f);
     }
@@ -267,7 +286,8 @@ TEST_F(PhysicsWorld, RayCastSkipsSensorsAndReturnsNearestAccepted)
     EXPECT_NEAR(hit.m_point.x, 268.0f, 0.01f);
     EXPECT_NEAR(hit.m_normal.x, -1.0f, 1e-5f);
 
-    struct FarOnly : World_c::RayCastCallback {
+    struct FarOnly : World_c::RayCastCallback
+    {
         b2Fixture* m_wanted = nullptr;
         bool AcceptHit(b2Fixture* f, b2Vec2 const&, b2Vec2 const&, float) override { return f == m_wanted; }
     } farOnly;
@@ -289,19 +309,22 @@ TEST_F(PhysicsWorld, HandlersChangeBodiesWhileTheWorldSteps)
     auto coin = std::make_unique<Probe_c>(b2Vec2(0, 0), 16, 1);
     auto hero = std::make_unique<Probe_c>(b2Vec2(20, 0), 16, 1);
     coin->m_disable = true;
-    coin->m_onResolve = [&](Entity_c& other) {
+    coin->m_onResolve = [&](Entity_c& other)
+    {
         spawned.push_back(std::make_unique<Probe_c>(b2Vec2(0, 500), 8, 1)); // a collect effect
         coin->RemoveHits();
         static_cast<Probe_c&>(other).m_answer = 1;
         zone->DisableSensor();
     };
     // Called inside the library's step: the world defers what it asks for.
-    hero->m_onShouldCollide = [&]() {
+    hero->m_onShouldCollide = [&]()
+    {
         b2Body* body = hero->GetPhysicsBody();
         World().SetBodyEnabled(body, true);
     };
     TestSupport::LogCapture log;
-    for (int frame = 0; frame < 5; ++frame) {
+    for (int frame = 0; frame < 5; ++frame)
+    {
         ContactListener::TickContacts();
         World().Tick(1.0f / 60.0f);
     }
@@ -313,8 +336,10 @@ TEST_F(PhysicsWorld, HandlersChangeBodiesWhileTheWorldSteps)
     // A body destroyed from inside the step goes at its end and touches nothing meanwhile.
     Probe_c victim(b2Vec2(20, 2000), 16, 1);
     Probe_c killer(b2Vec2(0, 2000), 16, 1);
-    killer.m_onShouldCollide = [&]() {
-        if (victim.GetPhysicsBody() != nullptr && World().IsInStep()) {
+    killer.m_onShouldCollide = [&]()
+    {
+        if (victim.GetPhysicsBody() != nullptr && World().IsInStep())
+        {
             victim.RemoveHits();
         }
     };
@@ -333,12 +358,14 @@ TEST_F(PhysicsWorld, WalkSurvivesRemovalOfRecords)
     Probe_c d(b2Vec2(320, 0), 16, 1);
     World().Tick(1.0f / 60.0f);
     ASSERT_EQ(ContactListener::m_contacts.size(), 2u);
-    a.m_onResolve = [&](Entity_c&) {
+    a.m_onResolve = [&](Entity_c&)
+    {
         a.RemoveHits();
         c.RemoveHits();
     };
     ContactUserData const tagA = Engine::Physics::ContactUserDataEntity(a);
-    bool const aFirst = ContactListener::m_contacts[0].m_tagA == tagA || ContactListener::m_contacts[0].m_tagB == tagA;
+    bool const aFirst =
+        ContactListener::m_contacts[0].m_tagA == tagA || ContactListener::m_contacts[0].m_tagB == tagA;
     ContactListener::TickContacts();
     EXPECT_TRUE(ContactListener::m_contacts.empty());
     // Walked after a's record, c's record had ended before the walk reached it.

@@ -9,9 +9,11 @@
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/View.h"
 
-namespace SceneCameraSupport {
+namespace SceneCameraSupport
+{
 
-class LiveScene {
+class LiveScene
+{
 public:
     LiveScene()
     {

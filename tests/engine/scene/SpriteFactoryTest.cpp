@@ -15,14 +15,16 @@
 #include "platform/stage/null/NullBackend.h"
 #include "tests/engine/scene/SpriteSheetSupport.h"
 
-namespace {
+namespace
+{
 
 using Engine::AdvancedSprite::AdvancedSprite_c;
 using Engine::AdvancedSprite::SpriteDescription_c;
 using Engine::AdvancedSprite::SpriteFactory_c;
 using Engine::AdvancedSprite::SpriteInstanceDescription_c;
 
-class SpriteBatchingTest : public SpriteTest::SpriteFixture {
+class SpriteBatchingTest : public SpriteTest::SpriteFixture
+{
 protected:
     void SetUp() override
     {
@@ -61,7 +63,8 @@ TEST_F(SpriteBatchingTest, SpritesOfOneKeyShareOneBatchAndOneDrawCall)
     WriteWalkSheet(4);
     ASSERT_EQ(DrawCalls(), 0u);
     AdvancedSprite_c* sprites[3];
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         sprites[i] = new AdvancedSprite_c(&m_layer, "walk_00", 2, i);
         sprites[i]->setPosition(10.0f * static_cast<float>(i), 0.0f);
     }
@@ -96,7 +99,9 @@ TEST_F(SpriteBatchingTest, ScissorGivesTheKeysBatchItsClipRectangle)
     sprite->ScheduleForDeletion();
 }
 
-class SpriteFactoryTest : public SpriteTest::SpriteFixture {};
+class SpriteFactoryTest : public SpriteTest::SpriteFixture
+{
+};
 
 TEST_F(SpriteFactoryTest, BuildsFromDescriptionsWithLiveValuesAndInterfaceScale)
 {
@@ -146,7 +151,8 @@ TEST_F(SpriteFactoryTest, DefaultDescriptionOfAPlainSheetPlaysItsSingleAnimation
     WriteSheet("backdrop", {});
     SpriteInstanceDescription_c instance;
     instance.m_layer = &m_layer;
-    AdvancedSprite_c* sprite = SpriteFactory_c::Instance().CreateSprite(SpriteDescription_c("backdrop"), instance);
+    AdvancedSprite_c* sprite =
+        SpriteFactory_c::Instance().CreateSprite(SpriteDescription_c("backdrop"), instance);
     EXPECT_EQ(sprite->GetSpriteSheetName(), "backdrop");
     EXPECT_EQ(sprite->GetAnimationName(), "");
     EXPECT_TRUE(sprite->IsPlaying());

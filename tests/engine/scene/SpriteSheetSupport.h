@@ -19,7 +19,8 @@
 extern "C" unsigned char* stbi_write_png_to_mem(unsigned char const* pixels, int stride, int x, int y, int n,
                                                 int* length);
 
-namespace SpriteTest {
+namespace SpriteTest
+{
 
 inline std::string MakePng(int width, int height)
 {
@@ -36,7 +37,8 @@ inline std::string SheetPlist(std::vector<std::string> const& keys)
 {
     std::string body;
     int i = 0;
-    for (std::string const& key : keys) {
+    for (std::string const& key : keys)
+    {
         int const x = (i % 8) * 8;
         int const y = (i / 8) * 8;
         body += "<key>" + key + "</key><dict><key>x</key><integer>" + std::to_string(x) +
@@ -44,11 +46,13 @@ inline std::string SheetPlist(std::vector<std::string> const& keys)
                 "</integer><key>width</key><integer>8</integer><key>height</key><integer>8</integer></dict>";
         ++i;
     }
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>" + body +
-           "</dict></dict></plist>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
+           "version=\"1.0\"><dict><key>frames</key><dict>" +
+           body + "</dict></dict></plist>\n";
 }
 
-class SpriteFixture : public ::testing::Test {
+class SpriteFixture : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -77,7 +81,8 @@ protected:
     void WriteSheet(std::string const& name, std::vector<std::string> const& keys)
     {
         m_dir.Write(name + ".png", MakePng(64, 32));
-        if (!keys.empty()) {
+        if (!keys.empty())
+        {
             m_dir.Write(name + ".plist", SheetPlist(keys));
         }
     }
@@ -85,7 +90,8 @@ protected:
     void WriteWalkSheet(int frames)
     {
         std::vector<std::string> keys;
-        for (int i = 0; i < frames; ++i) {
+        for (int i = 0; i < frames; ++i)
+        {
             keys.push_back(std::string("walk_0") + std::to_string(i));
         }
         WriteSheet("walk", keys);

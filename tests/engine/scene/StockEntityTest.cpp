@@ -15,14 +15,16 @@
 #include "engine/scene/EntitySimplePhysics.h"
 #include "engine/scene/LayerManager.h"
 
-namespace {
+namespace
+{
 
 using Engine::Entity::Entity_c;
 using Engine::Entity::EntityExplodingBit_c;
 using Engine::Entity::EntityExplodingBits_c;
 using Engine::Entity::EntitySimplePhysics_c;
 
-class StockEntityFixture : public ::testing::Test {
+class StockEntityFixture : public ::testing::Test
+{
 protected:
     void TearDown() override { Engine::Game_c::DestroyAllEntities(); }
     Engine::LayerDesc m_layer{"StockEntityLayer"};
@@ -30,7 +32,8 @@ protected:
 
 TEST_F(StockEntityFixture, SimplePhysicsMovesInSubStepsOfItsVelocityBeforeEachUpdate)
 {
-    struct Case_s {
+    struct Case_s
+    {
         b2Vec2 velocity;
         b2Vec2 acceleration;
         float dt;
@@ -44,7 +47,8 @@ TEST_F(StockEntityFixture, SimplePhysicsMovesInSubStepsOfItsVelocityBeforeEachUp
         {{0.0f, 0.0f}, {0.0f, -300.0f}, 0.1f, {0.0f, fall}, {0.0f, -30.0f}},
         {{50.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, {0.0f, 0.0f}, {50.0f, 0.0f}},
     };
-    for (Case_s const& c : cases) {
+    for (Case_s const& c : cases)
+    {
         auto* piece = new EntitySimplePhysics_c(m_layer);
         piece->m_velocity = c.velocity;
         piece->m_acceleration = c.acceleration;
@@ -63,14 +67,16 @@ TEST_F(StockEntityFixture, FadeDelayThenFadeOutThenRemoval)
     auto* piece = new EntitySimplePhysics_c(m_layer, "", 0);
     piece->m_fadeDelay = 0.5f;
     piece->m_fadeRate = -2.0f;
-    struct Step_s {
+    struct Step_s
+    {
         float dt;
         float opacity;
         int lifeState;
     };
     // The last step is a little longer: 150 sub-steps of -2/300 leave a float remainder at 1.0 s.
     Step_s const steps[] = {{0.25f, 1.0f, 0}, {0.25f, 1.0f, 0}, {0.25f, 0.5f, 0}, {0.26f, 0.0f, 2}};
-    for (Step_s const& s : steps) {
+    for (Step_s const& s : steps)
+    {
         Entity_c::ProcessMovementAll(s.dt);
         EXPECT_NEAR(piece->m_opacity, s.opacity, 0.02f);
         EXPECT_EQ(piece->GetLifeState(), s.lifeState);
@@ -88,7 +94,8 @@ TEST_F(StockEntityFixture, ScaleStaysWithinItsLimitsAndFadeInRampsUp)
     Entity_c::ProcessMovementAll(0.25f);
     EXPECT_NEAR(piece->GetBaseScaleX(), 0.75f, 1e-4f);
     EXPECT_NEAR(piece->m_opacity, 0.5f, 1e-4f);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 10; ++i)
+    {
         Entity_c::ProcessMovementAll(0.25f);
     }
     EXPECT_FLOAT_EQ(piece->GetBaseScaleX(), 0.2f);
@@ -98,7 +105,8 @@ TEST_F(StockEntityFixture, ScaleStaysWithinItsLimitsAndFadeInRampsUp)
 
 TEST_F(StockEntityFixture, ASimplePieceNeverCollides)
 {
-    class Eager_c : public Entity_c {
+    class Eager_c : public Entity_c
+    {
     public:
         Eager_c() : Entity_c("Eager", "TEST") {}
         int ShouldCollide(Entity_c&) override { return Engine::Entity::CollideAnswer::Always; }
@@ -113,20 +121,25 @@ TEST_F(StockEntityFixture, ASimplePieceNeverCollides)
 // ---- exploding bits ----
 
 // The pieces made since the last call, with their velocity measured over one second of flight.
-struct Piece_s {
+struct Piece_s
+{
     EntityExplodingBit_c* entity;
     b2Vec2 velocity;
 };
 std::vector<Piece_s> FlyPieces()
 {
     std::vector<Piece_s> pieces;
-    Entity_c::ForEach([&pieces](Entity_c& e) {
-        if (auto* bit = dynamic_cast<EntityExplodingBit_c*>(&e)) {
-            pieces.push_back({bit, bit->GetPosition()});
-        }
-    });
+    Entity_c::ForEach(
+        [&pieces](Entity_c& e)
+        {
+            if (auto* bit = dynamic_cast<EntityExplodingBit_c*>(&e))
+            {
+                pieces.push_back({bit, bit->GetPosition()});
+            }
+        });
     Entity_c::ProcessMovementAll(1.0f);
-    for (Piece_s& p : pieces) {
+    for (Piece_s& p : pieces)
+    {
         p.velocity = p.entity->GetPosition() - p.velocity;
     }
     return pieces;
@@ -146,37 +159,45 @@ float AngleDifference(float a, float b)
 
 TEST_F(StockEntityFixture, RadialPiecesSpreadEvenlyWithBoundedJitter)
 {
-    struct Case_s {
+    struct Case_s
+    {
         int count;
         bool flipped;
         float maxJitter;
     };
     Case_s const cases[] = {{4, false, 35.0f}, {2, false, 80.0f}, {18, false, 0.0f}, {4, true, 35.0f}};
-    for (Case_s const& c : cases) {
+    for (Case_s const& c : cases)
+    {
         SCOPED_TRACE(testing::Message() << c.count << " names, flipped " << c.flipped);
         srand48(7);
         // An exploding bit is the source: the one entity kind whose mirroring can be set from outside.
-        EntityExplodingBit_c source(m_layer, "", "", "", b2Vec2(10.0f, 20.0f), 0.0f, b2Vec2(0.0f, 0.0f), 0.0f);
+        EntityExplodingBit_c source(m_layer, "", "", "", b2Vec2(10.0f, 20.0f), 0.0f, b2Vec2(0.0f, 0.0f),
+                                    0.0f);
         source.SetCullingSize(3.0f, 7.0f);
         source.SetFlipX(c.flipped);
         std::vector<std::string> names(static_cast<std::size_t>(c.count), "bit");
-        EntityExplodingBits_c::ExplodeEntityRadial(m_layer, source, names, "", "", 0.0f, 100.0f, 200.0f, 10.0f, 20.0f);
+        EntityExplodingBits_c::ExplodeEntityRadial(m_layer, source, names, "", "", 0.0f, 100.0f, 200.0f,
+                                                   10.0f, 20.0f);
         std::vector<Piece_s> pieces = FlyPieces();
-        pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [&](Piece_s const& p) { return p.entity == &source; }),
+        pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                                    [&](Piece_s const& p) { return p.entity == &source; }),
                      pieces.end());
         ASSERT_EQ(pieces.size(), static_cast<std::size_t>(c.count));
         float const step = 360.0f / static_cast<float>(c.count);
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+        {
             float const k = c.flipped ? static_cast<float>(i) : -static_cast<float>(i);
             float const speed = pieces[i].velocity.Length();
             EXPECT_GE(speed, 100.0f - 1e-3f);
             EXPECT_LE(speed, 200.0f + 1e-3f);
-            EXPECT_LE(AngleDifference(AngleOf(pieces[i].velocity), k * step), c.maxJitter + 1e-2f) << "piece " << i;
+            EXPECT_LE(AngleDifference(AngleOf(pieces[i].velocity), k * step), c.maxJitter + 1e-2f)
+                << "piece " << i;
             EXPECT_EQ(pieces[i].entity->GetFlipPolygonX(), c.flipped);
             EXPECT_FLOAT_EQ(pieces[i].entity->GetCullingHalfWidth(), 7.0f);
             EXPECT_FLOAT_EQ(pieces[i].entity->GetCullingHalfHeight(), 3.0f);
         }
-        for (Piece_s& p : pieces) {
+        for (Piece_s& p : pieces)
+        {
             p.entity->SetLifeState(Engine::Entity::LifeState::ToRemove);
         }
         Entity_c::PostPhysicsStepTickAll(0.0f);
@@ -197,11 +218,12 @@ TEST_F(StockEntityFixture, DirectedPiecesStayWithinTheCone)
     srand48(11);
     Entity_c source("Source", "TEST");
     std::vector<std::string> names(20, "bit");
-    EntityExplodingBits_c::ExplodeEntityDirected(m_layer, source, names, "", "", 45.0f, 30.0f, 60.0f, 50.0f, 60.0f,
-                                                 5.0f, 6.0f);
+    EntityExplodingBits_c::ExplodeEntityDirected(m_layer, source, names, "", "", 45.0f, 30.0f, 60.0f, 50.0f,
+                                                 60.0f, 5.0f, 6.0f);
     std::vector<Piece_s> const pieces = FlyPieces();
     ASSERT_EQ(pieces.size(), 20u);
-    for (Piece_s const& p : pieces) {
+    for (Piece_s const& p : pieces)
+    {
         EXPECT_LE(AngleDifference(AngleOf(p.velocity), -45.0f), 30.0f + 1e-2f);
         float const turned = std::fabs(p.entity->GetRotation() - 30.0f); // one second of spin
         EXPECT_GE(turned, 5.0f - 1e-3f);
@@ -227,7 +249,8 @@ TEST_F(StockEntityFixture, ScreenRelativeFollowsTheTrackedMovementAlongItsAxes)
 {
     using Engine::Entity::EntityScreenRelative_c;
     using Engine::Entity::TrackingModes;
-    struct Case_s {
+    struct Case_s
+    {
         int mode;
         b2Vec2 expected;
     };
@@ -235,7 +258,8 @@ TEST_F(StockEntityFixture, ScreenRelativeFollowsTheTrackedMovementAlongItsAxes)
                             {TrackingModes::HorizontalOnly, {15.0f, 10.0f}},
                             {TrackingModes::Both, {15.0f, 17.0f}},
                             {7, {15.0f, 17.0f}}};
-    for (Case_s const& c : cases) {
+    for (Case_s const& c : cases)
+    {
         SCOPED_TRACE(c.mode);
         auto* tracked = new Entity_c("Tracked", "TEST");
         auto* follower = new EntityScreenRelative_c(*tracked, "HUD");
@@ -256,7 +280,8 @@ TEST_F(StockEntityFixture, ASnapSkipsTwoPassesAndAGoneTrackedEntityLeavesItStill
     auto* follower = new EntityScreenRelative_c(*tracked, "HUD");
     follower->SetTrackingMode(Engine::Entity::TrackingModes::Both);
     follower->SnapPosition(b2Vec2(1.0f, 1.0f));
-    for (int pass = 0; pass < 3; ++pass) {
+    for (int pass = 0; pass < 3; ++pass)
+    {
         tracked->SetPosition(tracked->GetPosition() + b2Vec2(2.0f, 0.0f));
         Entity_c::ProcessMovementAll(1.0f / 60.0f);
     }

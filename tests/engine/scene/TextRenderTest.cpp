@@ -8,7 +8,8 @@
 #include "engine/scene/DebugDrawText.h"
 #include "tests/engine/scene/DebugDrawTestSupport.h"
 
-namespace {
+namespace
+{
 
 using Engine::Debug::DebugDraw_c;
 using Engine::Debug::ParsedText_s;
@@ -16,7 +17,8 @@ using Engine::Debug::ParseMarkup;
 
 TEST(TextMarkup, TokensChangeColourSizeAndInsertIcons)
 {
-    struct Row_s {
+    struct Row_s
+    {
         char const* m_text;
         char const* m_chars;
         std::size_t m_colours;
@@ -26,17 +28,18 @@ TEST(TextMarkup, TokensChangeColourSizeAndInsertIcons)
         {"#FF0000Red#00FF00Green", "RedGreen", 2, 1, 0},
         {"^2^Big^1^small", "Bigsmall", 1, 2, 0},
         {"a\\#b", "a#b", 1, 1, 0},
-        {"a\\b", "a\\b", 1, 1, 0},               // no markup character: drawn as it stands
+        {"a\\b", "a\\b", 1, 1, 0}, // no markup character: drawn as it stands
         {"{coin} 10", "} 10", 1, 1, 1},
-        {"#12", "#12", 1, 1, 0},                  // too short: literal
-        {"#12345G", "#12345G", 1, 1, 0},          // not hexadecimal: literal
-        {"x^2", "x", 1, 2, 0},                    // size token at the end
-        {"x^12345678901y", "xy", 1, 2, 0},        // ten digits, the eleventh dropped
-        {"x{open", "xopen", 1, 1, 0},             // no closing brace
-        {"x^1^\\", "x", 1, 2, 0},                // backslash at the end
+        {"#12", "#12", 1, 1, 0},           // too short: literal
+        {"#12345G", "#12345G", 1, 1, 0},   // not hexadecimal: literal
+        {"x^2", "x", 1, 2, 0},             // size token at the end
+        {"x^12345678901y", "xy", 1, 2, 0}, // ten digits, the eleventh dropped
+        {"x{open", "xopen", 1, 1, 0},      // no closing brace
+        {"x^1^\\", "x", 1, 2, 0},          // backslash at the end
         {"#", "#", 1, 1, 0},
     };
-    for (Row_s const& row : rows) {
+    for (Row_s const& row : rows)
+    {
         ParsedText_s const parsed = ParseMarkup(row.m_text, Stage::Color3B{255, 255, 255}, false);
         EXPECT_EQ(parsed.m_chars, row.m_chars) << row.m_text;
         EXPECT_EQ(parsed.m_colours.size(), row.m_colours) << row.m_text;
@@ -57,21 +60,25 @@ TEST(TextMarkup, TokensChangeColourSizeAndInsertIcons)
 
 TEST(TextAlignment, OffsetsPerCell)
 {
-    struct Row_s {
+    struct Row_s
+    {
         int m_alignment;
         float m_x, m_y;
     } const rows[] = {
-        {0, 0, -10}, {1, -50, -10}, {2, -100, -10}, {3, 0, -5}, {4, -50, -5},
-        {5, -100, -5}, {6, 0, -3}, {7, -50, -3}, {8, -100, -3}, {9, 0, 0}, {-1, 0, 0},
+        {0, 0, -10}, {1, -50, -10}, {2, -100, -10}, {3, 0, -5}, {4, -50, -5}, {5, -100, -5},
+        {6, 0, -3},  {7, -50, -3},  {8, -100, -3},  {9, 0, 0},  {-1, 0, 0},
     };
-    for (Row_s const& row : rows) {
+    for (Row_s const& row : rows)
+    {
         b2Vec2 const offset = Engine::Debug::AlignmentOffset(row.m_alignment, 100.0f, 10.0f);
         EXPECT_FLOAT_EQ(offset.x, row.m_x) << row.m_alignment;
         EXPECT_FLOAT_EQ(offset.y, row.m_y) << row.m_alignment;
     }
 }
 
-class TextRenderTest : public DebugDrawTest::DrawingFixture {};
+class TextRenderTest : public DebugDrawTest::DrawingFixture
+{
+};
 
 TEST_F(TextRenderTest, UnchangedTextKeepsItsSpritesAndUndrawnTextIsSwept)
 {
@@ -85,7 +92,8 @@ TEST_F(TextRenderTest, UnchangedTextKeepsItsSpritesAndUndrawnTextIsSwept)
     Render();
     EXPECT_FALSE(m_backend->LastFrame().empty());
     EndFrame();
-    for (int frame = 0; frame < 3; ++frame) {
+    for (int frame = 0; frame < 3; ++frame)
+    {
         DebugDraw_c::DrawText(b2Vec2(100.0f + 10.0f * static_cast<float>(frame), 100), style, "Score %d", 42);
         EndFrame();
     }
@@ -151,12 +159,14 @@ TEST_F(TextRenderTest, ASceneReleaseForgetsTheGlyphSpritesAndBatches)
 
 } // namespace
 
-namespace {
+namespace
+{
 TEST_F(TextRenderTest, MarkupTextIsReusedToo)
 {
     DebugDraw_c::TextStyle const style;
     std::size_t const before = DebugDraw_c::GetGlyphSpritesCreated();
-    for (int frame = 0; frame < 3; ++frame) {
+    for (int frame = 0; frame < 3; ++frame)
+    {
         DebugDraw_c::DrawText(b2Vec2(10, 1000), style, "#FFCC00Line ^1.5^%03d#FFFFFF^1^ of the", 7);
         EndFrame();
     }

@@ -13,9 +13,11 @@
 #include "tests/engine/scene/CompoundSpriteTestSupport.h"
 #include "tests/support/LogCapture.h"
 
-namespace {
+namespace
+{
 
-class TilingSpriteTest : public ::testing::Test {
+class TilingSpriteTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -34,7 +36,8 @@ protected:
 
 TEST_F(TilingSpriteTest, TextureCoordinatesFollowScaleOffsetAndRotation)
 {
-    struct Case {
+    struct Case
+    {
         float offsetU;
         float rotation;
         float u[4];
@@ -48,11 +51,13 @@ TEST_F(TilingSpriteTest, TextureCoordinatesFollowScaleOffsetAndRotation)
         {0.5f, 90.0f, {-64.0f, 64.0f, -64.0f, 64.0f}, {-63.5f, -63.5f, 64.5f, 64.5f}},
     };
     Engine::TilingSprite sprite("tile.png", 5.0f, 1.0f / 256.0f);
-    for (Case const& c : cases) {
+    for (Case const& c : cases)
+    {
         sprite.SetTexCoordOffset(c.offsetU, 0.0f);
         sprite.SetTexCoordRotation(c.rotation);
         auto const vertices = sprite.BuildVertices();
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 4; ++i)
+        {
             EXPECT_NEAR(vertices[i].u, c.u[i], 1e-3f) << "rotation " << c.rotation << " vertex " << i;
             EXPECT_NEAR(vertices[i].v, c.v[i], 1e-3f) << "rotation " << c.rotation << " vertex " << i;
             EXPECT_FLOAT_EQ(vertices[i].z, -5.0f);
@@ -85,7 +90,8 @@ TEST_F(TilingSpriteTest, DrawsOneRepeatingTriangleStrip)
     sprite.draw();
     missing.draw();
     ASSERT_EQ(backend->CurrentFrame().size(), 2u);
-    for (Stage::DrawRecord const& record : backend->CurrentFrame()) {
+    for (Stage::DrawRecord const& record : backend->CurrentFrame())
+    {
         EXPECT_EQ(record.kind, Stage::DrawKind::Vertices);
         EXPECT_EQ(record.primitive, Stage::Primitive::TriangleStrip);
         EXPECT_EQ(record.vertexCount, 4u);

@@ -11,7 +11,8 @@
 #include "engine/scene/Zone.h"
 #include "engine/scene/ZoneShape.h"
 
-namespace {
+namespace
+{
 
 using Engine::Zones::Zone;
 using Engine::Zones::ZoneShape;
@@ -19,7 +20,8 @@ using Engine::Zones::ZoneShapeCircle;
 using Engine::Zones::ZoneShapeSector;
 using Engine::Zones::ZoneShapeSquare;
 
-struct PenetrationCase_s {
+struct PenetrationCase_s
+{
     char const* m_what;
     float m_hitRadius;
     b2Vec2 m_point;
@@ -28,7 +30,8 @@ struct PenetrationCase_s {
 
 void ExpectTable(ZoneShape const& shape, std::vector<PenetrationCase_s> const& cases)
 {
-    for (PenetrationCase_s const& c : cases) {
+    for (PenetrationCase_s const& c : cases)
+    {
         float const p = shape.GetPenetration(c.m_hitRadius, c.m_point);
         EXPECT_FALSE(std::isnan(p)) << c.m_what;
         EXPECT_NEAR(p, c.m_expected, 1e-4f) << c.m_what;
@@ -93,12 +96,13 @@ TEST(ZoneShapeTest, RotatedSquareUsesOneSenseForInsideAndDepth)
     float const c = std::cos(30.0f * b2_pi / 180.0f);
     float const s = std::sin(30.0f * b2_pi / 180.0f);
     ZoneShapeSquare box(b2Vec2(0.0f, 0.0f), 30.0f, 50.0f, 10.0f);
-    ExpectTable(box, {
-                         {"halfway along the turned long axis", 0.0f, b2Vec2(25.0f * c, -25.0f * s), 0.5f},
-                         {"near the end of the turned long axis", 0.0f, b2Vec2(45.0f * c, -45.0f * s), 0.1f},
-                         {"along the axis turned the other way: outside", 0.0f, b2Vec2(45.0f * c, 45.0f * s), 0.0f},
-                         {"across the turned short axis", 0.0f, b2Vec2(5.0f * s, 5.0f * c), 0.5f},
-                     });
+    ExpectTable(
+        box, {
+                 {"halfway along the turned long axis", 0.0f, b2Vec2(25.0f * c, -25.0f * s), 0.5f},
+                 {"near the end of the turned long axis", 0.0f, b2Vec2(45.0f * c, -45.0f * s), 0.1f},
+                 {"along the axis turned the other way: outside", 0.0f, b2Vec2(45.0f * c, 45.0f * s), 0.0f},
+                 {"across the turned short axis", 0.0f, b2Vec2(5.0f * s, 5.0f * c), 0.5f},
+             });
     ZoneShapeSquare quarter(b2Vec2(10.0f, 10.0f), 90.0f, 50.0f, 30.0f);
     ExpectTable(quarter, {{"quarter turn: long axis along y", 0.0f, b2Vec2(10.0f, 35.0f), 0.5f},
                           {"quarter turn: x beyond the short extent", 0.0f, b2Vec2(41.0f, 10.0f), 0.0f}});
@@ -111,7 +115,8 @@ TEST(ZoneShapeTest, SectorPenetration)
     EXPECT_EQ(sector.GetHalfHeight(), 100.0f);
     ExpectTable(sector, {
                             {"along the axis at 50", 0.0f, b2Vec2(50.0f, 0.0f), 0.5f},
-                            {"45 degrees off", 0.0f, b2Vec2(50.0f * std::cos(b2_pi / 4), 50.0f * std::sin(b2_pi / 4)), 0.0f},
+                            {"45 degrees off", 0.0f,
+                             b2Vec2(50.0f * std::cos(b2_pi / 4), 50.0f * std::sin(b2_pi / 4)), 0.0f},
                             {"22.5 degrees off at 50", 0.0f,
                              b2Vec2(50.0f * std::cos(b2_pi / 8), -50.0f * std::sin(b2_pi / 8)), 0.25f},
                             {"behind the centre", 0.0f, b2Vec2(-50.0f, 0.0f), 0.0f},
@@ -128,7 +133,8 @@ TEST(ZoneShapeTest, SectorPenetration)
 }
 
 // A zone whose ticks follow a script and record themselves.
-class ScriptedZone : public Zone {
+class ScriptedZone : public Zone
+{
 public:
     ScriptedZone(std::string const& name, std::vector<std::string>& journal, bool deleteMe)
         : Zone(name, *new ZoneShapeCircle(b2Vec2(0.0f, 0.0f), 0.0f, 10.0f, 10.0f)), m_journal(journal),
@@ -140,7 +146,8 @@ public:
     {
         (void)dt;
         m_journal.push_back(GetName() + ":tick");
-        if (m_removeOther != nullptr) {
+        if (m_removeOther != nullptr)
+        {
             delete m_removeOther;
             m_removeOther = nullptr;
         }
@@ -152,7 +159,8 @@ public:
     Zone* m_removeOther = nullptr;
 };
 
-class ZoneTest : public ::testing::Test {
+class ZoneTest : public ::testing::Test
+{
 protected:
     void TearDown() override { Zone::ReleaseAll(); }
 
@@ -197,7 +205,8 @@ TEST_F(ZoneTest, IdsTagsAndLookup)
     delete first;
     EXPECT_EQ(Zone::FindByUniqueId(goneId), nullptr);
     ASSERT_NE(second->GetShape().GetSensorBody(), nullptr);
-    EXPECT_EQ(Engine::Physics::ContactUserData::FromBody(second->GetShape().GetSensorBody()).GetZone(), second);
+    EXPECT_EQ(Engine::Physics::ContactUserData::FromBody(second->GetShape().GetSensorBody()).GetZone(),
+              second);
 }
 
 TEST_F(ZoneTest, SensorSwitchesOnAndOff)
@@ -254,15 +263,17 @@ TEST_F(ZoneTest, ReplaceShapeMakesTheNewSensor)
 TEST_F(ZoneTest, ColourLightTint)
 {
     Stage::Color3B const light{55, 155, 255};
-    struct Case_s {
+    struct Case_s
+    {
         float m_penetration;
         Stage::Color3B m_expected;
     };
     Case_s const cases[] = {
-        {0.0f, {255, 255, 255}}, {-1.0f, {255, 255, 255}}, {0.25f, {155, 205, 255}}, {0.5f, {55, 155, 255}},
-        {1.0f, {55, 155, 255}},
+        {0.0f, {255, 255, 255}}, {-1.0f, {255, 255, 255}}, {0.25f, {155, 205, 255}},
+        {0.5f, {55, 155, 255}},  {1.0f, {55, 155, 255}},
     };
-    for (Case_s const& c : cases) {
+    for (Case_s const& c : cases)
+    {
         Stage::Color3B const tint = Engine::Zones::ZoneLight::TintForPenetration(light, c.m_penetration);
         EXPECT_EQ(tint.r, c.m_expected.r) << c.m_penetration;
         EXPECT_EQ(tint.g, c.m_expected.g) << c.m_penetration;

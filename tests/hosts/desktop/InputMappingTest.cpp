@@ -20,8 +20,12 @@ TEST(InputMappingTest, StickAxisHasADeadZoneAndReachesOneAtEitherExtreme)
         double unit;
     };
     Case const cases[] = {
-        {0, 0.0},          {Desktop::kStickDeadZone, 0.0}, {-Desktop::kStickDeadZone, 0.0},
-        {32767, 1.0},      {-32768, -1.0},                 {(32767 + Desktop::kStickDeadZone) / 2, 0.5},
+        {0, 0.0},
+        {Desktop::kStickDeadZone, 0.0},
+        {-Desktop::kStickDeadZone, 0.0},
+        {32767, 1.0},
+        {-32768, -1.0},
+        {(32767 + Desktop::kStickDeadZone) / 2, 0.5},
         {-(32768 + Desktop::kStickDeadZone) / 2, -0.5},
     };
     for (Case const& c : cases)
@@ -75,7 +79,7 @@ TEST(InputMappingTest, FingerPositionsAreWindowPixelsFromTheTopLeftClamped)
         float x, y;
     };
     Case const cases[] = {
-        {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 320.0f, 480.0f}, {0.5f, 0.25f, 160.0f, 120.0f},
+        {0.0f, 0.0f, 0.0f, 0.0f},    {1.0f, 1.0f, 320.0f, 480.0f}, {0.5f, 0.25f, 160.0f, 120.0f},
         {-0.2f, 1.5f, 0.0f, 480.0f}, {NAN, 0.5f, 0.0f, 240.0f},
     };
     for (Case const& c : cases)

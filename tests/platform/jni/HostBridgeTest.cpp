@@ -43,7 +43,10 @@ struct FakeJvm_s
 FakeJvm_s* s_fake = nullptr;
 int s_handle = 0; // distinct fake object pointers
 
-jobject NewHandle() { return reinterpret_cast<jobject>(static_cast<std::intptr_t>(++s_handle) * 16); }
+jobject NewHandle()
+{
+    return reinterpret_cast<jobject>(static_cast<std::intptr_t>(++s_handle) * 16);
+}
 
 void InstallTables(FakeJvm_s& fake)
 {
@@ -159,7 +162,8 @@ protected:
 TEST_F(HostBridgeTest, OpenUrlPassesTheTextAsANewJavaString)
 {
     TestSupport::LogCapture log;
-    EXPECT_TRUE(HostBridge::CallStaticVoidStringMethod(kActivity, "openURL", "https://x.org/caf\xC3\xA9?\xF0\x9F\x98\x80"));
+    EXPECT_TRUE(HostBridge::CallStaticVoidStringMethod(kActivity, "openURL",
+                                                       "https://x.org/caf\xC3\xA9?\xF0\x9F\x98\x80"));
     ASSERT_EQ(m_fake.calls.size(), 1u);
     EXPECT_EQ(m_fake.calls[0], "com/example/HostActivity.openURL(Ljava/lang/String;)V");
     EXPECT_EQ(m_fake.lastString, u"https://x.org/caf\u00E9?\U0001F600");
@@ -202,7 +206,8 @@ TEST_F(HostBridgeTest, FailuresClearTheJavaExceptionAndLog)
         m_fake.methodThrows = c.methodThrows;
         int const clearedBefore = m_fake.exceptionsCleared;
         TestSupport::LogCapture log;
-        EXPECT_FALSE(HostBridge::CallStaticVoidStringMethod(kActivity, "openURL", "https://example.com")) << c.what;
+        EXPECT_FALSE(HostBridge::CallStaticVoidStringMethod(kActivity, "openURL", "https://example.com"))
+            << c.what;
         EXPECT_TRUE(log.Contains(c.logText)) << c.what;
         EXPECT_EQ(m_fake.exceptionsCleared, clearedBefore + 1) << c.what;
         EXPECT_FALSE(m_fake.exceptionPending) << c.what;

@@ -28,16 +28,17 @@ using Stage::BitmapGlyph_s;
 using Stage::BitmapLabel;
 
 // Page 64 x 32, line height 20; A and B kern by -2, B has no pair with A.
-char const kTinyFont[] = "info face=\"Tiny Font\" size=16 bold=0 padding=0,0,0,0 spacing=1,1\r\n"
-                         "common lineHeight=20 base=16 scaleW=64 scaleH=32 pages=1 packed=0\r\n"
-                         "page id=0 file=\"tiny_0.png\"\r\n"
-                         "chars count=3\r\n"
-                         "char id=65 x=1 y=2 width=10 height=12 xoffset=1 yoffset=3 xadvance=12 page=0 chnl=15\r\n"
-                         "char id=66   x=12 y=2 width=9 height=14 xoffset=-1 yoffset=4 xadvance=11 page=0\r\n"
-                         "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=16 xadvance=5 page=0\r\n"
-                         "kernings count=1\r\n"
-                         "kerning first=65 second=66 amount=-2\r\n"
-                         "someday newkey=\"with spaces\" other=7\r\n";
+char const kTinyFont[] =
+    "info face=\"Tiny Font\" size=16 bold=0 padding=0,0,0,0 spacing=1,1\r\n"
+    "common lineHeight=20 base=16 scaleW=64 scaleH=32 pages=1 packed=0\r\n"
+    "page id=0 file=\"tiny_0.png\"\r\n"
+    "chars count=3\r\n"
+    "char id=65 x=1 y=2 width=10 height=12 xoffset=1 yoffset=3 xadvance=12 page=0 chnl=15\r\n"
+    "char id=66   x=12 y=2 width=9 height=14 xoffset=-1 yoffset=4 xadvance=11 page=0\r\n"
+    "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=16 xadvance=5 page=0\r\n"
+    "kernings count=1\r\n"
+    "kerning first=65 second=66 amount=-2\r\n"
+    "someday newkey=\"with spaces\" other=7\r\n";
 
 std::string MakePng(int width, int height)
 {

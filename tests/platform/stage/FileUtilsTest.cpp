@@ -22,7 +22,8 @@ protected:
 TEST_F(StageFileUtils, ResolvesNamesUnderTheAssetRootAndKeepsKnownFullPaths)
 {
     auto& files = Stage::FileUtils::Instance();
-    EXPECT_EQ(files.FullPathForName("/Localisation/English.txt"), m_assets.Path() + "/Localisation/English.txt");
+    EXPECT_EQ(files.FullPathForName("/Localisation/English.txt"),
+              m_assets.Path() + "/Localisation/English.txt");
     EXPECT_EQ(files.FullPathForName("Shared/a.png"), m_assets.Path() + "/Shared/a.png");
     std::string const doc = m_documents.Path() + "/Options.xml";
     EXPECT_EQ(files.FullPathForName(doc), doc);

@@ -93,7 +93,10 @@ TEST(StageMatrix, LookAtMatchesHandComputedMatrices)
         // From +x towards the origin: side = (0,0,-1), up = (0,1,0), back = (1,0,0); eye 5 away.
         {{5, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, -5, 1}},
         // Above the point (240, 160) at height 100: translation by (-240, -160, -100).
-        {{240, 160, 100}, {240, 160, 0}, {0, 1, 0}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -240, -160, -100, 1}},
+        {{240, 160, 100},
+         {240, 160, 0},
+         {0, 1, 0},
+         {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -240, -160, -100, 1}},
     };
     for (Case const& c : cases)
     {
@@ -165,20 +168,21 @@ TEST(StageMatrix, QuaternionFromYawPitchRollRotatesQuarterTurns)
         Vec3 out;
     };
     Case const cases[] = {
-        {0, 0, 90, {1, 0, 0}, {0, 1, 0}},   // roll about z
-        {90, 0, 0, {0, 0, 1}, {1, 0, 0}},   // yaw about y
-        {90, 0, 0, {1, 0, 0}, {0, 0, -1}},  // yaw about y
-        {0, 90, 0, {0, 1, 0}, {0, 0, 1}},   // pitch about x
-        {0, 0, -90, {0, 1, 0}, {1, 0, 0}},  // negative roll turns clockwise
-        {90, 0, 90, {1, 0, 0}, {0, 1, 0}},  // roll first (x to y), then yaw leaves y alone
-        {90, 90, 0, {0, 1, 0}, {1, 0, 0}},  // pitch first (y to z), then yaw (z to x)
-        {0, 0, 0, {3, 4, 5}, {3, 4, 5}},    // no turn
+        {0, 0, 90, {1, 0, 0}, {0, 1, 0}},  // roll about z
+        {90, 0, 0, {0, 0, 1}, {1, 0, 0}},  // yaw about y
+        {90, 0, 0, {1, 0, 0}, {0, 0, -1}}, // yaw about y
+        {0, 90, 0, {0, 1, 0}, {0, 0, 1}},  // pitch about x
+        {0, 0, -90, {0, 1, 0}, {1, 0, 0}}, // negative roll turns clockwise
+        {90, 0, 90, {1, 0, 0}, {0, 1, 0}}, // roll first (x to y), then yaw leaves y alone
+        {90, 90, 0, {0, 1, 0}, {1, 0, 0}}, // pitch first (y to z), then yaw (z to x)
+        {0, 0, 0, {3, 4, 5}, {3, 4, 5}},   // no turn
     };
     for (Case const& c : cases)
     {
         Stage::Quaternion const q = Stage::QuaternionFromYawPitchRoll(c.yaw, c.pitch, c.roll);
         ExpectVec3(Stage::Rotate(q, c.in), c.out);
-        Vec4 const viaMatrix = Stage::Transform(Stage::RotationFromQuaternion(q), Vec4{c.in.x, c.in.y, c.in.z, 0});
+        Vec4 const viaMatrix =
+            Stage::Transform(Stage::RotationFromQuaternion(q), Vec4{c.in.x, c.in.y, c.in.z, 0});
         ExpectVec3({viaMatrix.x, viaMatrix.y, viaMatrix.z}, c.out);
     }
 }

@@ -92,7 +92,8 @@ TEST_F(NullBackendClipTest, AFrameStartsUnclippedAndANonPositiveSizeSwitchesClip
         EXPECT_TRUE(SameRect(m_backend->CurrentClipRect(), c.inForce)) << c.what;
         m_backend->EndFrame();
         m_backend->BeginFrame(Stage::Size{480, 320}, Stage::Mat4{});
-        EXPECT_TRUE(SameRect(m_backend->CurrentClipRect(), Rect{})) << c.what << ": left on into the next frame";
+        EXPECT_TRUE(SameRect(m_backend->CurrentClipRect(), Rect{}))
+            << c.what << ": left on into the next frame";
         EXPECT_TRUE(m_backend->CurrentFrameClips().empty()) << c.what;
         m_backend->EndFrame();
     }

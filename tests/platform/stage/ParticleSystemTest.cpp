@@ -20,8 +20,8 @@ constexpr float kStep = 1.0f / 60.0f;
 // A configuration dictionary read from XML: the given <key>/<value> pairs inside one <dict>.
 Stage::PlistValue Config(std::string const& entries)
 {
-    std::string const xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + entries +
-                            "</dict></plist>";
+    std::string const xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" +
+                            entries + "</dict></plist>";
     return Stage::PropertyList::LoadDictionaryFromMemory(xml.data(), xml.size(), "particle test");
 }
 
@@ -112,8 +112,9 @@ TEST_F(ParticleSystemTest, EmitsAtItsRateOverOneSecond)
     std::vector<Case> const cases = {
         {Int("totalParticles", 200) + Real("life", 10.0f) + Real("emissionRate", 10.0f), 10},
         {Int("totalParticles", 200) + Real("life", 10.0f) + Real("emissionRate", 45.0f), 45},
-        {Int("totalParticles", 20) + Real("life", 10.0f) + Real("emissionRate", 45.0f), 20}, // capacity caps it
-        {Int("totalParticles", 50) + Real("life", 2.0f), 25},                                // total / life
+        {Int("totalParticles", 20) + Real("life", 10.0f) + Real("emissionRate", 45.0f),
+         20},                                                 // capacity caps it
+        {Int("totalParticles", 50) + Real("life", 2.0f), 25}, // total / life
     };
     for (Case const& c : cases)
     {
@@ -130,10 +131,11 @@ TEST_F(ParticleSystemTest, EmitsAtItsRateOverOneSecond)
 
 TEST_F(ParticleSystemTest, SameSeedRepeatsTheRun)
 {
-    Stage::PlistValue const config = Config(Int("totalParticles", 40) + Real("speed", 50.0f) +
-                                            Real("speedVariance", 30.0f) + Real("angleVariance", 180.0f) +
-                                            Real("positionVarianceX", 10.0f) + Real("lifeVariance", 0.5f));
-    auto run = [&config]() {
+    Stage::PlistValue const config =
+        Config(Int("totalParticles", 40) + Real("speed", 50.0f) + Real("speedVariance", 30.0f) +
+               Real("angleVariance", 180.0f) + Real("positionVarianceX", 10.0f) + Real("lifeVariance", 0.5f));
+    auto run = [&config]()
+    {
         srand48(1234);
         Stage::ParticleSystem* system = Stage::ParticleSystem::createWithDictionary(config);
         std::vector<float> coordinates;
@@ -157,7 +159,8 @@ TEST_F(ParticleSystemTest, DurationEndsEmissionAndParticlesDieAfterwards)
 {
     srand48(5);
     Stage::ParticleSystem* system = Stage::ParticleSystem::createWithDictionary(
-        Config(Int("totalParticles", 100) + Real("duration", 0.5f) + Real("life", 1.0f) + Real("emissionRate", 20.0f)));
+        Config(Int("totalParticles", 100) + Real("duration", 0.5f) + Real("life", 1.0f) +
+               Real("emissionRate", 20.0f)));
     ASSERT_NE(system, nullptr);
     EXPECT_TRUE(system->isActive());
     for (int i = 0; i < 33; ++i) // just past the duration
@@ -221,8 +224,8 @@ TEST_F(ParticleSystemTest, ColourInterpolatesFromStartToEndOverTheLife)
 {
     srand48(9);
     Stage::ParticleSystem* system = Stage::ParticleSystem::createWithDictionary(
-        Config(Int("totalParticles", 50) + Real("life", 0.5f) + Colour("startColour", 1.0f, 0.0f, 0.5f, 1.0f) +
-               Colour("endColour", 0.0f, 1.0f, 0.5f, 0.0f)));
+        Config(Int("totalParticles", 50) + Real("life", 0.5f) +
+               Colour("startColour", 1.0f, 0.0f, 0.5f, 1.0f) + Colour("endColour", 0.0f, 1.0f, 0.5f, 0.0f)));
     ASSERT_NE(system, nullptr);
     int checked = 0;
     for (int step = 0; step < 60; ++step)

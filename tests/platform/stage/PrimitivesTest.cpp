@@ -20,8 +20,9 @@ namespace Prim = Stage::Primitives;
 class KeepingBackend : public Stage::NullBackend
 {
 public:
-    void DrawVertices(Stage::Primitive::Enum primitive, Stage::Texture const* texture, Stage::Mat4 const& modelView,
-                      std::span<Stage::Vertex const> vertices, Stage::BlendFunc blend) override
+    void DrawVertices(Stage::Primitive::Enum primitive, Stage::Texture const* texture,
+                      Stage::Mat4 const& modelView, std::span<Stage::Vertex const> vertices,
+                      Stage::BlendFunc blend) override
     {
         NullBackend::DrawVertices(primitive, texture, modelView, vertices, blend);
         lists.emplace_back(vertices.begin(), vertices.end());
@@ -61,15 +62,31 @@ TEST_F(PrimitivesTest, EachShapeIsOneUntexturedDrawWithItsAssemblyCountColourAnd
         float z;
     };
     Case const cases[] = {
-        {"point", [](auto const&) { return Prim::DrawPoint({1, 2}, 3.0f); }, Stage::Primitive::Points, 1, 3.0f},
-        {"points", [](auto const& p) { return Prim::DrawPoints(p, -2.0f); }, Stage::Primitive::Points, 4, -2.0f},
-        {"line", [](auto const&) { return Prim::DrawLine({0, 0}, {5, 5}, 7.0f); }, Stage::Primitive::Lines, 2, 7.0f},
-        {"line3", [](auto const&) { return Prim::DrawLine({0, 0}, 1.5f, {5, 5}, 9.0f); }, Stage::Primitive::Lines, 2,
-         1.5f},
-        {"outline", [](auto const& p) { return Prim::DrawPolygon(p, 4.0f); }, Stage::Primitive::LineLoop, 4, 4.0f},
-        {"solid", [](auto const& p) { return Prim::DrawSolidPolygon(p, 5.0f); }, Stage::Primitive::TriangleFan, 4,
-         5.0f},
-        {"circle", [](auto const&) { return Prim::DrawCircle(Prim::Circle{{0, 0}, 3.0f, 0.0f, 12}, 6.0f); },
+        {"point",
+         [](auto const&) {
+             return Prim::DrawPoint({1, 2}, 3.0f);
+         },
+         Stage::Primitive::Points, 1, 3.0f},
+        {"points", [](auto const& p) { return Prim::DrawPoints(p, -2.0f); }, Stage::Primitive::Points, 4,
+         -2.0f},
+        {"line",
+         [](auto const&) {
+             return Prim::DrawLine({0, 0}, {5, 5}, 7.0f);
+         },
+         Stage::Primitive::Lines, 2, 7.0f},
+        {"line3",
+         [](auto const&) {
+             return Prim::DrawLine({0, 0}, 1.5f, {5, 5}, 9.0f);
+         },
+         Stage::Primitive::Lines, 2, 1.5f},
+        {"outline", [](auto const& p) { return Prim::DrawPolygon(p, 4.0f); }, Stage::Primitive::LineLoop, 4,
+         4.0f},
+        {"solid", [](auto const& p) { return Prim::DrawSolidPolygon(p, 5.0f); },
+         Stage::Primitive::TriangleFan, 4, 5.0f},
+        {"circle",
+         [](auto const&) {
+             return Prim::DrawCircle(Prim::Circle{{0, 0}, 3.0f, 0.0f, 12}, 6.0f);
+         },
          Stage::Primitive::LineStrip, 13, 6.0f},
     };
     Prim::SetColour(Stage::Color4B{10, 20, 30, 40});

@@ -18,7 +18,10 @@ using Stage::PlistType;
 using Stage::PlistValue;
 using Stage::PropertyList;
 
-PlistValue Parse(std::string const& xml) { return PropertyList::LoadDictionaryFromMemory(xml.data(), xml.size()); }
+PlistValue Parse(std::string const& xml)
+{
+    return PropertyList::LoadDictionaryFromMemory(xml.data(), xml.size());
+}
 
 std::string const kSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
@@ -58,8 +61,8 @@ TEST(PropertyList, ReadsEveryValueTypeThroughNesting)
     TestSupport::LogCapture log;
     PlistValue const root = Parse(kSheet);
     ASSERT_TRUE(root.IsDictionary());
-    EXPECT_EQ(root.Keys(), (std::vector<std::string>{"zeta", "count", "negative", "speed", "on", "off", "when", "blob",
-                                                     "empty", "bodies", "alpha"}));
+    EXPECT_EQ(root.Keys(), (std::vector<std::string>{"zeta", "count", "negative", "speed", "on", "off",
+                                                     "when", "blob", "empty", "bodies", "alpha"}));
     EXPECT_EQ(root.StringForKey("zeta"), " spaced text ");
     EXPECT_EQ(root.IntForKey("count"), 42);
     EXPECT_EQ(root.IntegerForKey("negative"), -7);
@@ -72,8 +75,11 @@ TEST(PropertyList, ReadsEveryValueTypeThroughNesting)
     EXPECT_EQ(root.StringForKey("blob"), "AAEC");
     EXPECT_EQ(root.StringForKey("empty", "x"), "");
 
-    PlistValue const& polygons =
-        root.DictionaryForKey("bodies").DictionaryForKey("balloon").ArrayForKey("fixtures").At(0).ArrayForKey("polygons");
+    PlistValue const& polygons = root.DictionaryForKey("bodies")
+                                     .DictionaryForKey("balloon")
+                                     .ArrayForKey("fixtures")
+                                     .At(0)
+                                     .ArrayForKey("polygons");
     ASSERT_EQ(polygons.Count(), 1u);
     EXPECT_EQ(polygons.At(0).StringArray(), (std::vector<std::string>{"{10,-20}", "{ 3.5 , 4 }", "{0,0}"}));
 
@@ -115,8 +121,10 @@ TEST(PropertyList, WrongTypesGiveTheFallbackAndALogLine)
         {"array as dict", [](PlistValue const& r) { return r.DictionaryForKey("alpha").IsNone(); }},
         {"dict as array", [](PlistValue const& r) { return r.ArrayForKey("bodies").IsNone(); }},
         {"key of an array", [](PlistValue const& r) { return r.ArrayForKey("alpha").Get("x").IsNone(); }},
-        {"strings of a dict", [](PlistValue const& r) { return r.DictionaryForKey("bodies").StringArray().empty(); }},
-        {"mixed array as strings", [](PlistValue const& r) { return r.ArrayForKey("alpha").StringArray().size() == 1; }},
+        {"strings of a dict",
+         [](PlistValue const& r) { return r.DictionaryForKey("bodies").StringArray().empty(); }},
+        {"mixed array as strings",
+         [](PlistValue const& r) { return r.ArrayForKey("alpha").StringArray().size() == 1; }},
     };
     for (Case const& c : cases)
     {
@@ -183,9 +191,10 @@ TEST(PropertyList, BadEntriesAreSkippedAndTheRestIsKept)
 TEST(PropertyList, ExtremeNumbersConvertWithoutOverflow)
 {
     TestSupport::LogCapture log;
-    PlistValue const root = Parse("<plist><dict><key>big</key><real>1e300</real><key>nan</key><real>nan</real>"
-                                  "<key>huge</key><integer>99999999999999999999</integer>"
-                                  "<key>wide</key><integer>9000000000</integer></dict></plist>");
+    PlistValue const root =
+        Parse("<plist><dict><key>big</key><real>1e300</real><key>nan</key><real>nan</real>"
+              "<key>huge</key><integer>99999999999999999999</integer>"
+              "<key>wide</key><integer>9000000000</integer></dict></plist>");
     EXPECT_EQ(root.IntegerForKey("big"), LLONG_MAX);
     EXPECT_EQ(root.IntForKey("big"), INT_MAX);
     EXPECT_FLOAT_EQ(root.FloatForKey("big"), FLT_MAX);

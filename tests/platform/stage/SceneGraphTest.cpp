@@ -103,7 +103,8 @@ TEST_F(SceneGraphTest, ADrawNodeRemovingItselfIsFreedOnlyAfterTheWalk)
     scene->addChild(first);
     scene->addChild(quitter);
     scene->addChild(last);
-    quitter->onDraw = [&](JournalNode& self) {
+    quitter->onDraw = [&](JournalNode& self)
+    {
         self.removeFromParent();
         m_journal.push_back(self.getParent() == nullptr ? "detached" : "still attached");
         EXPECT_EQ(scene->getChildrenCount(), 2u);
@@ -126,7 +127,8 @@ TEST_F(SceneGraphTest, ChangesToTheChildListDuringAWalkTakeEffectAfterIt)
     JournalNode* victim = MakeJournalNode(m_journal, "victim");
     scene->addChild(changer, 0);
     scene->addChild(victim, 1);
-    changer->onDraw = [&](JournalNode& self) {
+    changer->onDraw = [&](JournalNode& self)
+    {
         victim->removeFromParent(); // a later sibling: never visited again
         scene->addChild(MakeJournalNode(m_journal, "newcomer"), -5);
         self.onDraw = nullptr;

@@ -46,7 +46,8 @@ TEST_F(SceneRunnerTest, ChangesDuringAPassTakeEffectAfterIt)
     {
         scene->addChild(node);
     }
-    first->onUpdate = [&](JournalNode& self) {
+    first->onUpdate = [&](JournalNode& self)
+    {
         second->unscheduleUpdate(); // later in this pass: not called
         late->scheduleUpdate();     // first runs in the next pass
         self.onUpdate = nullptr;
@@ -96,7 +97,8 @@ TEST_F(SceneRunnerTest, ReplacedSceneNeverTicksAfterTheReplacementIsProcessed)
     newScene->addChild(newLayer);
     newLayer->schedule(&JournalNode::tick); // not running yet: waits for the scene to enter
     // Requested from inside the old scene's tick, as the main layer does at the end of its frame.
-    oldLayer->onTick = [&](JournalNode& self) {
+    oldLayer->onTick = [&](JournalNode& self)
+    {
         Runner().ReplaceScene(newScene);
         self.onTick = nullptr;
     };
@@ -107,7 +109,8 @@ TEST_F(SceneRunnerTest, ReplacedSceneNeverTicksAfterTheReplacementIsProcessed)
     Runner().DrawFrame(kDt);
     Runner().DrawFrame(kDt);
     EXPECT_EQ(Runner().GetRunningScene(), newScene);
-    std::vector<std::string> const expected = {"old.destroyed", "new.tick", "new.draw", "new.tick", "new.draw"};
+    std::vector<std::string> const expected = {"old.destroyed", "new.tick", "new.draw", "new.tick",
+                                               "new.draw"};
     EXPECT_EQ(m_journal, expected);
 }
 
@@ -249,8 +252,8 @@ TEST_F(SceneRunnerTest, ContextLossHooksReachTheBackend)
     Runner().SetDepthTest(false);
 
     int posts = 0;
-    Stage::NotificationCentre::Instance().AddObserver(this, "event_come_to_foreground",
-                                                     [&posts](void* object) { posts += object == nullptr ? 1 : 100; });
+    Stage::NotificationCentre::Instance().AddObserver(
+        this, "event_come_to_foreground", [&posts](void* object) { posts += object == nullptr ? 1 : 100; });
     Runner().PostComeToForeground();
     Stage::NotificationCentre::Instance().RemoveAllObservers(this);
     EXPECT_EQ(posts, 1);

@@ -34,7 +34,8 @@ std::string MakePng(int width, int height)
 
 std::string Plist(std::string const& framesBody)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>" +
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
+           "version=\"1.0\"><dict><key>frames</key><dict>" +
            framesBody + "</dict></dict></plist>\n";
 }
 
@@ -45,9 +46,9 @@ std::string Frame(std::string const& name, std::string const& body)
 
 std::string Rect(int x, int y, int w, int h)
 {
-    return "<key>x</key><integer>" + std::to_string(x) + "</integer><key>y</key><integer>" + std::to_string(y) +
-           "</integer><key>width</key><integer>" + std::to_string(w) + "</integer><key>height</key><integer>" +
-           std::to_string(h) + "</integer>";
+    return "<key>x</key><integer>" + std::to_string(x) + "</integer><key>y</key><integer>" +
+           std::to_string(y) + "</integer><key>width</key><integer>" + std::to_string(w) +
+           "</integer><key>height</key><integer>" + std::to_string(h) + "</integer>";
 }
 
 class SpriteFrameCacheTest : public ::testing::Test
@@ -77,9 +78,10 @@ TEST_F(SpriteFrameCacheTest, ReadsEveryFrameOfASheetWithDefaults)
     std::string const plist = m_dir.Write(
         "sheet.plist",
         Plist(Frame("walk_00", Rect(0, 0, 16, 16)) +
-              Frame("walk_01", Rect(16, 0, 8, 20) + "<key>rotated</key><true/><key>offsetX</key><real>1.5</real>"
-                                                  "<key>offsetY</key><real>-2</real><key>originalWidth</key>"
-                                                  "<integer>12</integer><key>originalHeight</key><integer>24</integer>")));
+              Frame("walk_01", Rect(16, 0, 8, 20) +
+                                   "<key>rotated</key><true/><key>offsetX</key><real>1.5</real>"
+                                   "<key>offsetY</key><real>-2</real><key>originalWidth</key>"
+                                   "<integer>12</integer><key>originalHeight</key><integer>24</integer>")));
     SpriteFrameCache& cache = SpriteFrameCache::Instance();
     ASSERT_EQ(cache.AddSheetFile(plist, m_png), 2u);
     EXPECT_TRUE(cache.HasSheet(plist));
@@ -131,11 +133,13 @@ TEST_F(SpriteFrameCacheTest, MalformedSheetsSkipBadFramesWithOneLineEach)
     std::vector<Case> const cases = {
         {"no frames", "<plist><dict><key>other</key><dict/></dict></plist>", 0, 1},
         {"frames not a dict", "<plist><dict><key>frames</key><array/></dict></plist>", 0, 1},
-        {"missing width", Plist(Frame("a", "<key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
-                                           "<key>height</key><integer>4</integer>")),
+        {"missing width",
+         Plist(Frame("a", "<key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
+                          "<key>height</key><integer>4</integer>")),
          0, 1},
-        {"string rect key", Plist(Frame("a", "<key>x</key><string>0</string><key>y</key><integer>0</integer>"
-                                             "<key>width</key><integer>4</integer><key>height</key><integer>4</integer>")),
+        {"string rect key",
+         Plist(Frame("a", "<key>x</key><string>0</string><key>y</key><integer>0</integer>"
+                          "<key>width</key><integer>4</integer><key>height</key><integer>4</integer>")),
          0, 1},
         {"outside texture", Plist(Frame("a", Rect(60, 0, 8, 8)) + Frame("b", Rect(0, 0, 8, 8))), 1, 1},
         {"rotated outside", Plist(Frame("a", Rect(0, 0, 40, 8) + "<key>rotated</key><true/>")), 0, 1},

@@ -107,8 +107,8 @@ TEST_F(SpriteTest, TextureCoordinatesFollowRegionRotationAndMirroring)
         bool mirrorY;
         UV tl, bl, tr, br;
     };
-    float const l = 0.1f, r = 0.3f, t = 0.1f, b = 0.3f;   // plain: u 10..30, v 5..15
-    float const rr = 0.2f, rb = 0.5f;                      // rotated: u 10..20, v 5..25
+    float const l = 0.1f, r = 0.3f, t = 0.1f, b = 0.3f; // plain: u 10..30, v 5..15
+    float const rr = 0.2f, rb = 0.5f;                   // rotated: u 10..20, v 5..25
     std::vector<Case> const cases = {
         {"plain", false, false, false, {l, t}, {l, b}, {r, t}, {r, b}},
         {"mirror x", false, true, false, {r, t}, {r, b}, {l, t}, {l, b}},
@@ -132,8 +132,8 @@ TEST_F(SpriteTest, TextureCoordinatesFollowRegionRotationAndMirroring)
 
 TEST_F(SpriteTest, QuadCornersPlaceTheTrimmedRegionInsideTheContent)
 {
-    Stage::SpriteFrame* frame =
-        Stage::SpriteFrame::Create(m_texture, Stage::Rect{{0, 0}, {20, 10}}, false, Stage::Vec2{3, -1}, Stage::Size{40, 30});
+    Stage::SpriteFrame* frame = Stage::SpriteFrame::Create(m_texture, Stage::Rect{{0, 0}, {20, 10}}, false,
+                                                           Stage::Vec2{3, -1}, Stage::Size{40, 30});
     Sprite* sprite = Sprite::FromFrame(frame);
     frame->Release();
     ASSERT_NE(sprite, nullptr);

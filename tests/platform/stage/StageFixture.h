@@ -52,7 +52,10 @@ protected:
 class JournalNode : public Stage::Node
 {
 public:
-    JournalNode(std::vector<std::string>& journal, std::string name) : m_journal(journal), m_name(std::move(name)) {}
+    JournalNode(std::vector<std::string>& journal, std::string name)
+        : m_journal(journal), m_name(std::move(name))
+    {
+    }
 
     void update(float dt) override
     {

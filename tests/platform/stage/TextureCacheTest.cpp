@@ -113,8 +113,8 @@ TEST_F(TextureCacheTest, CompressedNamesAreRecognisedAndRejected)
         bool compressed;
     };
     Case const cases[] = {
-        {"Sheet.pvr", true}, {"Sheet.pvr.ccz", true}, {"Sheet.pvrabcd", true}, {"Sheet.pvr.gz", false},
-        {"Sheet.pvr.cczz", false}, {"Sheet.png", false}, {"pvr", false}, {".pvr", true},
+        {"Sheet.pvr", true},       {"Sheet.pvr.ccz", true}, {"Sheet.pvrabcd", true}, {"Sheet.pvr.gz", false},
+        {"Sheet.pvr.cczz", false}, {"Sheet.png", false},    {"pvr", false},          {".pvr", true},
     };
     for (Case const& c : cases)
     {
@@ -154,8 +154,8 @@ TEST_F(TextureCacheTest, AsyncCallbacksFireOnlyInDispatchOnThisThreadInQueueOrde
     ASSERT_EQ(arrived, 6u);
     EXPECT_TRUE(allOnThisThread);
     EXPECT_TRUE(allInsideDispatch);
-    EXPECT_EQ(order, (std::vector<std::string>{"red.png", "absent.png", "corrupt.png", "blue.png", "Sheet.pvr.ccz",
-                                               "red.png"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"red.png", "absent.png", "corrupt.png", "blue.png",
+                                               "Sheet.pvr.ccz", "red.png"}));
     for (Texture* texture : textures)
     {
         ASSERT_NE(texture, nullptr); // failures arrive as the placeholder
@@ -186,10 +186,20 @@ TEST_F(TextureCacheTest, CallbacksMayQueueLoadsAndCannotDispatchNested)
                         {
                             order.push_back("red");
                             ++arrived;
-                            cache.AddImageAsync("blue.png", [&](Texture*) { order.push_back("blue"); ++arrived; });
+                            cache.AddImageAsync("blue.png",
+                                                [&](Texture*)
+                                                {
+                                                    order.push_back("blue");
+                                                    ++arrived;
+                                                });
                             cache.DispatchCompleted(); // nested: ignored
                         });
-    cache.AddImageAsync("absent.png", [&](Texture*) { order.push_back("absent"); ++arrived; });
+    cache.AddImageAsync("absent.png",
+                        [&](Texture*)
+                        {
+                            order.push_back("absent");
+                            ++arrived;
+                        });
     DispatchUntil(arrived, 3);
     EXPECT_EQ(order, (std::vector<std::string>{"red", "absent", "blue"}));
 }
@@ -278,7 +288,8 @@ TEST_F(TextureCacheTest, LoadingThreadAndGlThreadShareTheCache)
     std::size_t arrived = 0;
     for (std::size_t i = 0; i < names.size(); ++i)
     {
-        cache.AddImageAsync(names[i], [&fromAsync, &arrived, i](Texture* texture)
+        cache.AddImageAsync(names[i],
+                            [&fromAsync, &arrived, i](Texture* texture)
                             {
                                 fromAsync[i] = texture;
                                 ++arrived;

@@ -115,8 +115,8 @@ TEST_F(StageTouchDispatcher, NonSwallowingClaimersAllFollowTheTouch)
     Began(3);
     Moved(3);
     Ended(3);
-    EXPECT_EQ(m_events, (Events{"a:began:3", "b:began:3", "watcher:began:3", "a:moved:3", "b:moved:3", "a:ended:3",
-                                "b:ended:3"}));
+    EXPECT_EQ(m_events, (Events{"a:began:3", "b:began:3", "watcher:began:3", "a:moved:3", "b:moved:3",
+                                "a:ended:3", "b:ended:3"}));
 }
 
 // Ten receivers that each follow one finger, the way the main layer uses the dispatcher.
@@ -165,8 +165,16 @@ TEST_F(StageTouchDispatcher, TouchKeepsStartPreviousAndCurrentLocations)
     struct Watch : Stage::TargetedTouchDelegate
     {
         bool TouchBegan(Touch const&) override { return true; }
-        void TouchMoved(Touch const& t) override { seen.push_back({t.GetStartLocationInView(), t.GetPreviousLocationInView(), t.GetLocationInView()}); }
-        void TouchEnded(Touch const& t) override { seen.push_back({t.GetStartLocationInView(), t.GetPreviousLocationInView(), t.GetLocationInView()}); }
+        void TouchMoved(Touch const& t) override
+        {
+            seen.push_back(
+                {t.GetStartLocationInView(), t.GetPreviousLocationInView(), t.GetLocationInView()});
+        }
+        void TouchEnded(Touch const& t) override
+        {
+            seen.push_back(
+                {t.GetStartLocationInView(), t.GetPreviousLocationInView(), t.GetLocationInView()});
+        }
         struct Seen
         {
             Stage::Vec2 start, previous, current;

@@ -32,14 +32,16 @@
 #include "platform/stage/gles2/FrameCapture.h"
 #include "platform/stage/gles2/Gles2Backend.h"
 
-namespace EngineGlTest {
+namespace EngineGlTest
+{
 
 constexpr int kSide = 256;
 constexpr char const* kWorldLayer = "GlTestWorld";
 constexpr char const* kScreenLayer = "GlTestScreenSS";
 constexpr char const* kDemoSheet = "Shared/Demo/DemoSheet";
 
-struct Rgb_s {
+struct Rgb_s
+{
     int r = 0;
     int g = 0;
     int b = 0;
@@ -47,7 +49,8 @@ struct Rgb_s {
 
 inline bool Near(Rgb_s a, Rgb_s b, int tolerance)
 {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
 inline std::string Describe(Rgb_s c)
@@ -57,13 +60,15 @@ inline std::string Describe(Rgb_s c)
 
 // Loads the camera's default projection P and 2-D view B on the runner's stacks, as the program's
 // projection callback does: screen-space layers then show z = 0 at one point per pixel.
-class CameraProjection_c : public Stage::SceneRunnerDelegate {
+class CameraProjection_c : public Stage::SceneRunnerDelegate
+{
 public:
     void UpdateProjection(Stage::Size) override
     {
         Stage::Mat4 projection;
         Stage::Mat4 baseView;
-        if (!Engine::Camera::Camera_c::GetDefaultProjection(projection, baseView)) {
+        if (!Engine::Camera::Camera_c::GetDefaultProjection(projection, baseView))
+        {
             return;
         }
         Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
@@ -85,11 +90,13 @@ inline float OnePixelPerPointMag()
     return (eyeZ - 1.0f) / correction;
 }
 
-class EngineGlFixture : public ::testing::Test {
+class EngineGlFixture : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
-        if (!m_context.Create(kSide, kSide)) {
+        if (!m_context.Create(kSide, kSide))
+        {
             GTEST_SKIP() << "surfaceless EGL with GL ES 2 is not available on this machine";
         }
         auto backend = std::make_unique<Stage::Gles2Backend>();
@@ -108,16 +115,20 @@ protected:
         runner.SetDepthTest(false);
         runner.SetProjection(Stage::Projection::Custom);
         Stage::View::Instance().SetFrameSize(Stage::Size{float(kSide), float(kSide)});
-        Stage::View::Instance().SetDesignResolutionSize(float(kSide), float(kSide), Stage::ResolutionPolicy::NoBorder);
+        Stage::View::Instance().SetDesignResolutionSize(float(kSide), float(kSide),
+                                                        Stage::ResolutionPolicy::NoBorder);
         runner.SetView(&Stage::View::Instance());
 
         Engine::LayerManager& layers = Engine::LayerManager::Instance();
-        if (layers.GetLayer(kWorldLayer) == nullptr) {
+        if (layers.GetLayer(kWorldLayer) == nullptr)
+        {
             Engine::LayerDesc world(kWorldLayer);
             world.m_cameraMode = Engine::LayerDesc::CameraMode::WorldSpace;
             layers.AddLayer(world);
-            for (char const* name : {kScreenLayer, "DebugGraphics", "DebugGraphicsSS"}) {
-                if (layers.GetLayer(name) == nullptr) {
+            for (char const* name : {kScreenLayer, "DebugGraphics", "DebugGraphicsSS"})
+            {
+                if (layers.GetLayer(name) == nullptr)
+                {
                     layers.AddLayer(Engine::LayerDesc(name));
                 }
             }
@@ -140,12 +151,14 @@ protected:
     }
     void TearDown() override
     {
-        if (m_running) {
+        if (m_running)
+        {
             Engine::Debug::DebugDraw_c::CleanUpLayerNodes();
             Engine::AdvancedSprite::CompoundSprite::ReleaseAll();
             Engine::Effects::ParticleSystemAdvancedSprite::FlushAllCache();
             Engine::AdvancedSprite::AdvancedSprite_c::ReleaseAll(nullptr);
-            for (Engine::LayerDesc& layer : Engine::LayerManager::Instance().GetLayers()) {
+            for (Engine::LayerDesc& layer : Engine::LayerManager::Instance().GetLayers())
+            {
                 layer.m_node = nullptr; // the nodes go with the scene
             }
             m_camera.reset();
@@ -169,7 +182,8 @@ protected:
     void Frame(std::function<void()> const& tick = {})
     {
         float const dt = 1.0f / 60.0f;
-        if (tick) {
+        if (tick)
+        {
             tick();
         }
         Engine::AdvancedSprite::CompoundSprite::TickAll(dt);
@@ -184,7 +198,8 @@ protected:
     // A pixel of the last capture, x from the left and y from the bottom (GL's way).
     Rgb_s Pixel(int x, int y) const
     {
-        if (x < 0 || y < 0 || x >= m_frame.width || y >= m_frame.height) {
+        if (x < 0 || y < 0 || x >= m_frame.width || y >= m_frame.height)
+        {
             return Rgb_s{};
         }
         std::size_t const at = (static_cast<std::size_t>(m_frame.height - 1 - y) * m_frame.width + x) * 4;

@@ -23,7 +23,8 @@ TEST_F(GlFixture, CaptureHasTheTopRowFirstAndItsPngReadsBackTheSame)
     ASSERT_TRUE(Stage::CaptureFrame(image));
     ASSERT_EQ(image.width, TargetSide);
     ASSERT_EQ(image.height, TargetSide);
-    auto at = [&](int x, int yFromTop) {
+    auto at = [&](int x, int yFromTop)
+    {
         std::uint8_t const* p = &image.pixels[(static_cast<std::size_t>(yFromTop) * TargetSide + x) * 4];
         return Stage::Color4B{p[0], p[1], p[2], p[3]};
     };

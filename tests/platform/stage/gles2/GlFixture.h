@@ -113,12 +113,12 @@ protected:
 };
 
 // Expects pixel (x, y) near the colour, naming the position on failure.
-#define EXPECT_PIXEL(x, y, colour)                                                                             \
-    do                                                                                                         \
-    {                                                                                                          \
-        Stage::Color4B const seen_ = Pixel((x), (y));                                                          \
-        EXPECT_TRUE(::GlTest::Near(seen_, (colour))) << "pixel (" << (x) << "," << (y) << ") is "           \
-                                                     << ::GlTest::Describe(seen_) << ", expected "             \
-                                                     << ::GlTest::Describe(colour);                            \
+#define EXPECT_PIXEL(x, y, colour)                                                                           \
+    do                                                                                                       \
+    {                                                                                                        \
+        Stage::Color4B const seen_ = Pixel((x), (y));                                                        \
+        EXPECT_TRUE(::GlTest::Near(seen_, (colour)))                                                         \
+            << "pixel (" << (x) << "," << (y) << ") is " << ::GlTest::Describe(seen_) << ", expected "       \
+            << ::GlTest::Describe(colour);                                                                   \
     } while (false)
 } // namespace GlTest

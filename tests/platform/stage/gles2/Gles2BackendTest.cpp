@@ -30,8 +30,8 @@ TEST_F(GlFixture, TexturedQuadLandsWithTheTextureColours)
         int x, y;
         Stage::Color4B colour;
     } const cases[] = {
-        {20, 44, Red}, {44, 44, Green}, {20, 20, Blue}, {44, 20, White}, // the four texels
-        {16, 16, Blue}, {47, 47, Green},                                  // the quad's corner pixels
+        {20, 44, Red},   {44, 44, Green}, {20, 20, Blue},  {44, 20, White}, // the four texels
+        {16, 16, Blue},  {47, 47, Green},                                   // the quad's corner pixels
         {15, 30, Black}, {48, 30, Black}, {30, 15, Black}, {30, 48, Black}, // just outside
     };
     for (Case const& c : cases)
@@ -84,8 +84,18 @@ TEST_F(GlFixture, BlendFunctionsCombineAsGlDefinesThem)
         BlendFunc aboveBlend;
         Stage::Color4B expected;
     } const cases[] = {
-        {"additive: two half reds give full red", {128, 0, 0, 255}, Additive, {128, 0, 0, 255}, Additive, {255, 0, 0, 255}},
-        {"additive with source alpha", {0, 0, 100, 255}, Normal, {255, 0, 0, 128}, BlendFunc{Stage::Blend::SrcAlpha, Stage::Blend::One}, {128, 0, 100, 255}},
+        {"additive: two half reds give full red",
+         {128, 0, 0, 255},
+         Additive,
+         {128, 0, 0, 255},
+         Additive,
+         {255, 0, 0, 255}},
+        {"additive with source alpha",
+         {0, 0, 100, 255},
+         Normal,
+         {255, 0, 0, 128},
+         BlendFunc{Stage::Blend::SrcAlpha, Stage::Blend::One},
+         {128, 0, 100, 255}},
         {"normal alpha mixes", {255, 0, 0, 255}, Normal, {0, 0, 255, 128}, Normal, {127, 0, 128, 191}},
         {"opaque normal covers", {255, 0, 0, 255}, Normal, {0, 255, 0, 255}, Normal, {0, 255, 0, 255}},
     };
@@ -99,7 +109,8 @@ TEST_F(GlFixture, BlendFunctionsCombineAsGlDefinesThem)
         // Alpha is blended with the same factors; only the colour channels are the point here.
         Stage::Color4B seen = Pixel(32, 32);
         seen.a = c.expected.a;
-        EXPECT_TRUE(Near(seen, c.expected)) << "seen " << Describe(seen) << ", expected " << Describe(c.expected);
+        EXPECT_TRUE(Near(seen, c.expected))
+            << "seen " << Describe(seen) << ", expected " << Describe(c.expected);
         EXPECT_PIXEL(4, 4, Black);
     }
 }
@@ -114,7 +125,8 @@ TEST_F(GlFixture, HundredQuadsAreOneDrawCallAndIdenticalStateIsNotSentAgain)
         {
             float const x = 2.0f + column * 6.0f;
             float const y = 2.0f + row * 6.0f;
-            quads.push_back(MakeQuad(x, y, x + 4, y + 4, Stage::Color4B{255, std::uint8_t(row * 25), 0, 255}));
+            quads.push_back(
+                MakeQuad(x, y, x + 4, y + 4, Stage::Color4B{255, std::uint8_t(row * 25), 0, 255}));
         }
     }
     Begin();
@@ -154,7 +166,8 @@ TEST_F(GlFixture, TextureUploadsOnceAndAgainAfterItsGenerationChanges)
 {
     TexturePtr texture = MakeTexture(1, 1, {Red});
     Quad const quad = MakeQuad(0, 0, 64, 64);
-    auto drawFrame = [&] {
+    auto drawFrame = [&]
+    {
         Begin();
         m_backend->DrawQuads(texture.get(), Stage::Mat4{}, {&quad, 1}, Normal);
         m_backend->EndFrame();
@@ -215,10 +228,26 @@ TEST_F(GlFixture, VertexListsDrawWhereAsked)
         std::vector<Stage::Vec2> lit;
         std::vector<Stage::Vec2> dark;
     } const cases[] = {
-        {"horizontal line", Stage::Primitive::Lines, {{0, 10.5f}, {64, 10.5f}}, {{3, 10}, {60, 10}}, {{30, 12}, {30, 8}}},
-        {"vertical line", Stage::Primitive::Lines, {{20.5f, 0}, {20.5f, 64}}, {{20, 5}, {20, 50}}, {{22, 30}}},
-        {"triangle fan square", Stage::Primitive::TriangleFan, {{40, 40}, {60, 40}, {60, 60}, {40, 60}}, {{41, 41}, {58, 58}, {50, 50}}, {{38, 50}, {50, 62}, {30, 30}}},
-        {"line loop outline", Stage::Primitive::LineLoop, {{10.5f, 30.5f}, {30.5f, 30.5f}, {30.5f, 50.5f}, {10.5f, 50.5f}}, {{20, 30}, {30, 40}, {20, 50}, {10, 40}}, {{20, 40}}},
+        {"horizontal line",
+         Stage::Primitive::Lines,
+         {{0, 10.5f}, {64, 10.5f}},
+         {{3, 10}, {60, 10}},
+         {{30, 12}, {30, 8}}},
+        {"vertical line",
+         Stage::Primitive::Lines,
+         {{20.5f, 0}, {20.5f, 64}},
+         {{20, 5}, {20, 50}},
+         {{22, 30}}},
+        {"triangle fan square",
+         Stage::Primitive::TriangleFan,
+         {{40, 40}, {60, 40}, {60, 60}, {40, 60}},
+         {{41, 41}, {58, 58}, {50, 50}},
+         {{38, 50}, {50, 62}, {30, 30}}},
+        {"line loop outline",
+         Stage::Primitive::LineLoop,
+         {{10.5f, 30.5f}, {30.5f, 30.5f}, {30.5f, 50.5f}, {10.5f, 50.5f}},
+         {{20, 30}, {30, 40}, {20, 50}, {10, 40}},
+         {{20, 40}}},
         {"triangle", Stage::Primitive::Triangles, {{0, 0}, {32, 0}, {0, 32}}, {{4, 4}, {20, 4}}, {{30, 30}}},
     };
     for (Case const& c : cases)

@@ -63,7 +63,8 @@ public:
     std::string Png() const
     {
         int length = 0;
-        unsigned char* png = stbi_write_png_to_mem(m_pixels.data(), m_width * 4, m_width, m_height, 4, &length);
+        unsigned char* png =
+            stbi_write_png_to_mem(m_pixels.data(), m_width * 4, m_width, m_height, 4, &length);
         std::string bytes(reinterpret_cast<char*>(png), static_cast<std::size_t>(length));
         std::free(png);
         return bytes;
@@ -100,16 +101,16 @@ std::string SheetPng()
 
 std::string FrameEntry(std::string const& name, int x, int y, int width, int height, bool rotated)
 {
-    auto integer = [](char const* key, int value) {
-        return std::string("<key>") + key + "</key><integer>" + std::to_string(value) + "</integer>";
-    };
+    auto integer = [](char const* key, int value)
+    { return std::string("<key>") + key + "</key><integer>" + std::to_string(value) + "</integer>"; };
     return "<key>" + name + "</key><dict>" + integer("x", x) + integer("y", y) + integer("width", width) +
            integer("height", height) + (rotated ? "<key>rotated</key><true/>" : "") + "</dict>";
 }
 
 std::string SheetPlist()
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>" +
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
+           "version=\"1.0\"><dict><key>frames</key><dict>" +
            FrameEntry("plain", 0, 0, 8, 8, false) + FrameEntry("turned", 8, 0, 8, 4, true) +
            FrameEntry("dim", 16, 0, 4, 4, false) + FrameEntry("solid", 24, 0, 8, 8, false) +
            "</dict></dict></plist>\n";
@@ -244,10 +245,22 @@ TEST_F(SceneRenderingTest, SheetFramesLandWhereTheSpritesAreWithTheirColoursRota
     DrawFrame();
 
     ExpectPixels({
-        {10, 54, Red}, {22, 54, Green}, {10, 42, Blue}, {22, 42, White},
-        {2, 48, Clear}, {30, 48, Clear}, {16, 34, Clear}, {16, 62, Clear},
-        {38, 23, Red}, {50, 23, Green}, {38, 17, Blue}, {50, 17, White},
-        {30, 20, Clear}, {58, 20, Clear}, {44, 12, Clear}, {44, 28, Clear},
+        {10, 54, Red},
+        {22, 54, Green},
+        {10, 42, Blue},
+        {22, 42, White},
+        {2, 48, Clear},
+        {30, 48, Clear},
+        {16, 34, Clear},
+        {16, 62, Clear},
+        {38, 23, Red},
+        {50, 23, Green},
+        {38, 17, Blue},
+        {50, 17, White},
+        {30, 20, Clear},
+        {58, 20, Clear},
+        {44, 12, Clear},
+        {44, 28, Clear},
     });
     EXPECT_EQ(m_gl->DrawCallCount(), 2u); // one per sprite that draws itself
 }
@@ -264,10 +277,16 @@ TEST_F(SceneRenderingTest, BatchClipRectangleCutsTheSpriteAndEndsWithTheBatch)
     DrawFrame();
 
     ExpectPixels({
-        {16, 24, Solid}, {35, 35, Solid}, {26, 30, Solid},                  // inside the clip
-        {15, 30, Clear}, {36, 30, Clear}, {26, 23, Clear}, {26, 36, Clear}, // just outside it
-        {10, 10, Clear}, {54, 54, Clear},                                   // the sprite's corners
-        {60, 60, Dim},                                                      // clipping ended
+        {16, 24, Solid},
+        {35, 35, Solid},
+        {26, 30, Solid}, // inside the clip
+        {15, 30, Clear},
+        {36, 30, Clear},
+        {26, 23, Clear},
+        {26, 36, Clear}, // just outside it
+        {10, 10, Clear},
+        {54, 54, Clear}, // the sprite's corners
+        {60, 60, Dim},   // clipping ended
     });
 }
 
@@ -322,8 +341,9 @@ TEST_F(SceneRenderingTest, BitmapLabelGlyphsCoverTheirLetterRectanglesOnly)
         Stage::Sprite const* letter = label->GetLetter(i);
         Stage::Vec2 const centre = letter->getPosition();
         Stage::Size const size = letter->getContentSize();
-        boxes.push_back(Box{origin.x + Scale * (centre.x - size.width / 2), origin.y + Scale * (centre.y - size.height / 2),
-                            origin.x + Scale * (centre.x + size.width / 2), origin.y + Scale * (centre.y + size.height / 2)});
+        boxes.push_back(Box{
+            origin.x + Scale * (centre.x - size.width / 2), origin.y + Scale * (centre.y - size.height / 2),
+            origin.x + Scale * (centre.x + size.width / 2), origin.y + Scale * (centre.y + size.height / 2)});
     }
     // Inside each box (one pixel in from its edges, where filtering blends with the page's clear texels)
     // every pixel is the glyph's white; no pixel more than one pixel outside every box is touched.
@@ -338,8 +358,10 @@ TEST_F(SceneRenderingTest, BitmapLabelGlyphsCoverTheirLetterRectanglesOnly)
             bool nearBox = false;
             for (Box const& b : boxes)
             {
-                inside = inside || (cx > b.left + 1 && cx < b.right - 1 && cy > b.bottom + 1 && cy < b.top - 1);
-                nearBox = nearBox || (cx > b.left - 1 && cx < b.right + 1 && cy > b.bottom - 1 && cy < b.top + 1);
+                inside =
+                    inside || (cx > b.left + 1 && cx < b.right - 1 && cy > b.bottom + 1 && cy < b.top - 1);
+                nearBox =
+                    nearBox || (cx > b.left - 1 && cx < b.right + 1 && cy > b.bottom - 1 && cy < b.top + 1);
             }
             if (inside)
             {
@@ -364,22 +386,35 @@ TEST_F(SceneRenderingTest, PrimitivesDrawWhereAsked)
     circle.centre = Stage::Vec2{44, 40};
     circle.radius = 12;
     circle.segments = 64;
-    ShapesNode* shapes = new ShapesNode([&]() {
-        Stage::Primitives::SetColour(Red);
-        Stage::Primitives::DrawLine(Stage::Vec2{4, 4.5f}, Stage::Vec2{60, 4.5f}, 0);
-        Stage::Primitives::SetColour(Green);
-        Stage::Primitives::DrawSolidPolygon(square, 0);
-        Stage::Primitives::SetColour(Blue);
-        Stage::Primitives::DrawCircle(circle, 0);
-    });
+    ShapesNode* shapes = new ShapesNode(
+        [&]()
+        {
+            Stage::Primitives::SetColour(Red);
+            Stage::Primitives::DrawLine(Stage::Vec2{4, 4.5f}, Stage::Vec2{60, 4.5f}, 0);
+            Stage::Primitives::SetColour(Green);
+            Stage::Primitives::DrawSolidPolygon(square, 0);
+            Stage::Primitives::SetColour(Blue);
+            Stage::Primitives::DrawCircle(circle, 0);
+        });
     shapes->Autorelease();
     m_scene->addChild(shapes);
     DrawFrame();
 
     ExpectPixels({
-        {10, 4, Red}, {32, 4, Red}, {58, 4, Red}, {32, 7, Clear}, {32, 1, Clear}, {62, 4, Clear}, // line
-        {16, 24, Green}, {9, 17, Green}, {23, 31, Green}, {26, 24, Clear}, {16, 34, Clear},      // square
-        {44, 40, Clear}, {44, 46, Clear}, {50, 40, Clear},                                       // circle's inside
+        {10, 4, Red},
+        {32, 4, Red},
+        {58, 4, Red},
+        {32, 7, Clear},
+        {32, 1, Clear},
+        {62, 4, Clear}, // line
+        {16, 24, Green},
+        {9, 17, Green},
+        {23, 31, Green},
+        {26, 24, Clear},
+        {16, 34, Clear}, // square
+        {44, 40, Clear},
+        {44, 46, Clear},
+        {50, 40, Clear}, // circle's inside
     });
     struct RimCase
     {
@@ -399,7 +434,8 @@ TEST_F(SceneRenderingTest, BatchOfAHundredSpritesIsOneDrawCall)
     ASSERT_NE(batch, nullptr);
     for (int i = 0; i < 100; ++i)
     {
-        ASSERT_TRUE(batch->AddSprite(FrameSprite("solid", float(4 + 6 * (i % 10)), float(4 + 6 * (i / 10)), 0.5f)));
+        ASSERT_TRUE(
+            batch->AddSprite(FrameSprite("solid", float(4 + 6 * (i % 10)), float(4 + 6 * (i / 10)), 0.5f)));
     }
     m_scene->addChild(batch);
     DrawFrame();

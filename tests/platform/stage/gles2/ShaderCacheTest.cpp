@@ -39,10 +39,12 @@ TEST_F(GlFixture, BrokenShaderGivesFalseAndOneLogLine)
         char const* fragment;
         char const* logText;
     } const cases[] = {
-        {"BadVertex", "#version 100\nvoid main() { gl_Position = undefinedThing; }\n", TintFragment, "vertex shader"},
+        {"BadVertex", "#version 100\nvoid main() { gl_Position = undefinedThing; }\n", TintFragment,
+         "vertex shader"},
         {"BadFragment", PlainVertex, "#version 100\nvoid main() { gl_FragColor = 1; ", "fragment shader"},
         {"BadLink", "#version 100\nvarying float v_only;\nvoid main() { gl_Position = vec4(0.0); }\n",
-         "#version 100\nprecision mediump float;\nvarying vec3 v_only;\nvoid main() { gl_FragColor = vec4(v_only, 1.0); }\n",
+         "#version 100\nprecision mediump float;\nvarying vec3 v_only;\nvoid main() { gl_FragColor = "
+         "vec4(v_only, 1.0); }\n",
          "does not link"},
     };
     for (Case const& c : cases)
@@ -68,7 +70,8 @@ TEST_F(GlFixture, AddedProgramSetsItsUniformsAndSurvivesAReload)
     ASSERT_EQ(m_backend->Shaders().Get("Tint"), tint);
     EXPECT_EQ(tint->UniformLocation("u_missing"), -1);
 
-    auto drawWithTint = [&] {
+    auto drawWithTint = [&]
+    {
         Begin();
         tint->Use();
         tint->SetUniformMat4(tint->MvpLocation(), m_projection);
