@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build clang-14 libclang-rt-14-dev
+    build-essential cmake ninja-build clang-14 clang-format libclang-rt-14-dev git
     libgtest-dev libgmock-dev libbenchmark-dev
     libbox2d-dev libtinyxml2-dev libopenal-dev libalut-dev libsdl2-dev libstb-dev
     libegl-dev libgles-dev libpng-dev libosmesa6-dev mesa-utils

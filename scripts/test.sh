@@ -11,6 +11,8 @@ scripts/deps.sh
 
 echo "== layering"
 scripts/check-layers.sh
+echo "== format"
+scripts/check-format.sh
 
 for preset in release asan; do
     echo "== build ($preset)"
