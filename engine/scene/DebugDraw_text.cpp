@@ -180,9 +180,12 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
                     sprite->setOpacity(static_cast<std::uint8_t>(opacity));
                     sprite->setUserData(mark);
                     sprite->setRotation(style.m_rotation);
-                    Stage::Color3B const colour = coloured ? Game_c::ConvertToGreyIfNeeded(Stage::Color3B{
-                                                                 info.m_red, info.m_green, info.m_blue})
-                                                           : (info.m_shadow ? black : styleColour);
+                    // Shadows stay black on the reuse path too, as on the frame that built them.
+                    Stage::Color3B const colour =
+                        info.m_shadow ? black
+                                      : (coloured ? Game_c::ConvertToGreyIfNeeded(
+                                                        Stage::Color3B{info.m_red, info.m_green, info.m_blue})
+                                                  : styleColour);
                     SetColourIfDifferent(*sprite, colour);
                     if (moved)
                     {

@@ -120,7 +120,8 @@ void ContactListener::DispatchBegunContacts()
             ContactRecord_s record;
             record.m_tagA = tagA;
             record.m_tagB = tagB;
-            record.m_manifold = manifold;
+            // The manifold as built: what a handler wrote into its copy is not kept.
+            record.m_manifold = begun.m_manifold;
             record.m_contact = begun.m_contact;
             m_contacts.push_back(record);
         }

@@ -222,17 +222,22 @@ void World_c::CachePhysics(std::string const& fileName)
             Stage::PlistValue const& corners = polygons.At(p);
             std::vector<b2Vec2> vertices;
             vertices.reserve(corners.Count());
-            float radius = 0.0f;
             bool readable = corners.IsArray();
-            for (std::size_t v = 0; readable && v < corners.Count(); ++v)
+            // Every vertex read raises the radius, also in a polygon that is then skipped; a string
+            // that does not hold two numbers contributes nothing.
+            for (std::size_t v = 0; corners.IsArray() && v < corners.Count(); ++v)
             {
                 b2Vec2 pixel;
-                readable = corners.At(v).GetType() == Stage::PlistType::String &&
-                           ParseVertex(corners.At(v).AsString(), pixel);
-                if (readable)
+                if (corners.At(v).GetType() == Stage::PlistType::String &&
+                    ParseVertex(corners.At(v).AsString(), pixel))
                 {
                     vertices.emplace_back(pixel.x / PixelsPerUnit, pixel.y / PixelsPerUnit);
-                    radius = std::max(radius, std::sqrt(pixel.x * pixel.x + pixel.y * pixel.y));
+                    entry->m_radius =
+                        std::max(entry->m_radius, std::sqrt(pixel.x * pixel.x + pixel.y * pixel.y));
+                }
+                else
+                {
+                    readable = false;
                 }
             }
             if (!readable)
@@ -245,7 +250,6 @@ void World_c::CachePhysics(std::string const& fileName)
             if (CacheEntry::OnePolygon* polygon = MakePolygon(std::move(vertices), name))
             {
                 list.push_back(polygon);
-                entry->m_radius = std::max(entry->m_radius, radius);
             }
         }
         auto const existing = m_dictionaryCache.find(name);

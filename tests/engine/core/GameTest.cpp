@@ -231,6 +231,51 @@ TEST_F(GameLayerTest, ProgressAdvancesByTextureWeightsAndFailedTexturesCountAsAr
     files.SetAssetRoot(oldRoot);
 }
 
+TEST_F(GameLayerTest, LoadingAndReleaseLogTheirLinesInOrder)
+{
+    TestSupport::TempDir dir;
+    dir.Write("first.png", std::string(100, 'x'));
+    dir.Write("second.png", std::string(300, 'y'));
+    Stage::FileUtils& files = Stage::FileUtils::Instance();
+    std::string const oldRoot = files.GetAssetRoot();
+    files.SetAssetRoot(dir.Path());
+    m_game.m_textures = {"first", "second"}; // names of their own: sheet look-ups are cached
+    TestSupport::LogCapture log;
+    Start();
+    Frame();
+    ASSERT_TRUE(RunUntilInitialised());
+    Live()->ReplaceScene("Next");
+    Frame();
+    files.SetAssetRoot(oldRoot);
+    std::vector<std::string> const lines = log.Lines();
+    auto at = [&](std::string const& text)
+    {
+        return std::find_if(lines.begin(), lines.end(),
+                            [&](std::string const& line) { return line.find(text) != std::string::npos; }) -
+               lines.begin();
+    };
+    std::string const bar = " ===================================================================";
+    std::vector<std::string> const expected = {
+        "Game_c::PreLoadingScreenInitialise" + bar + " OUT",
+        "Game_c::InitialiseBehindLoadingScreen" + bar + " IN",
+        "Load Progress: 0%",
+        "Textures Load Progress: 25.00%  100/400",
+        "Textures Load Progress: 100.00%  400/400",
+        "Game_c::InitialiseBehindLoadingScreen" + bar + " OUT",
+        "Game_c::Initialise" + bar + " IN",
+        "Game_c::Initialise" + bar + " OUT",
+        "Game_c::ReleaseAll" + bar,
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        ASSERT_LT(at(expected[i]), static_cast<std::ptrdiff_t>(lines.size())) << expected[i];
+        if (i > 0)
+        {
+            EXPECT_LT(at(expected[i - 1]), at(expected[i])) << expected[i];
+        }
+    }
+}
+
 TEST_F(GameLayerTest, InterfaceScaleFollowsTheWindow)
 {
     struct Case_s

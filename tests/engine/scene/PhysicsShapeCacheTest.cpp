@@ -205,7 +205,8 @@ TEST_F(ShapeCache, BadPolygonsAreSkippedWithALogLine)
     EXPECT_EQ(log.Count("PHYSICS CACHE"), 5);
     World_c::CacheEntry const& entry = *World_c::m_dictionaryCache.at("bad");
     EXPECT_EQ(entry.m_polygons.at({1.0f, 1.0f}).size(), 1u);
-    EXPECT_NEAR(entry.m_radius, 10.0f, 1e-4f);
+    // Every vertex read raises the radius, the skipped polygons' too (the nine on a circle of 100).
+    EXPECT_NEAR(entry.m_radius, 100.0f, 1e-3f);
     // A scale that squashes the polygon flat is refused the same way.
     b2BodyDef def;
     b2Body* body = World_c::Instance().CreateBody(def);
@@ -215,6 +216,22 @@ TEST_F(ShapeCache, BadPolygonsAreSkippedWithALogLine)
     // A file that cannot be read caches nothing.
     World_c::CachePhysics("no-such-file.plist");
     EXPECT_EQ(World_c::m_dictionaryCache.size(), 1u);
+}
+
+TEST_F(ShapeCache, VerticesOfASkippedPolygonStillRaiseTheRadius)
+{
+    TestSupport::LogCapture log;
+    Cache(BodyXml("kite", {
+                              Polygon({"{0,0}", "{30,40}", "{60,80}"}), // on a line, radius 100
+                              Polygon({"{0,0}", "{10,0}", "{0,10}"}),
+                          }));
+    World_c::CacheEntry const& entry = *World_c::m_dictionaryCache.at("kite");
+    EXPECT_EQ(entry.m_polygons.at({1.0f, 1.0f}).size(), 1u);
+    EXPECT_NEAR(entry.m_radius, 100.0f, 1e-4f);
+    b2BodyDef def;
+    b2Body* body = World_c::Instance().CreateBody(def);
+    EXPECT_NEAR(World_c::AddFixtureFromPropertyList(body, "kite", 0.5f, 0.25f, false, false), 50.0f, 1e-4f);
+    World_c::Instance().DestroyBody(body);
 }
 
 TEST(PhysicsDebugDraw, BodiesDrawAtTheirDepthAndTheRatioIsPutBack)

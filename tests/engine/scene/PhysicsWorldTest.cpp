@@ -2,6 +2,7 @@
 // handlers that change bodies while the world steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -55,10 +56,15 @@ public:
         {
             m_onResolve(other);
         }
+        if (m_scribble)
+        {
+            manifold.points[0].x += 1000.0f;
+        }
         return m_disable;
     }
     int m_answer = 0;
     bool m_disable = false;
+    bool m_scribble = false; // the handler writes into the manifold it is handed
     int m_asked = 0;
     int m_resolved = 0;
     Entity_c* m_lastOther = nullptr;
@@ -239,6 +245,28 @@ TEST_F(PhysicsWorld, EntityContactManifoldInPixelsWithUnitNormal)
     ContactListener::TickContacts();
     EXPECT_EQ(a.m_resolved, 2);
     EXPECT_EQ(a.m_lastManifold.points[0].x, m.points[0].x);
+}
+
+TEST_F(PhysicsWorld, RecordKeepsTheManifoldAsBuiltNotAsAHandlerLeftIt)
+{
+    Probe_c a(b2Vec2(0, 0), 32, 0);
+    Probe_c b(b2Vec2(48, 0), 32, 0);
+    a.GetPhysicsBody()->SetType(b2_dynamicBody);
+    a.m_scribble = true; // both handlers add 1000 to the first point's x
+    b.m_scribble = true;
+    World().Tick(1.0f / 60.0f);
+    ASSERT_EQ(a.m_resolved, 1);
+    ASSERT_EQ(b.m_resolved, 1);
+    // Whichever side the library makes A is asked first; the second side sees what the first wrote.
+    float const built = std::min(a.m_lastManifold.points[0].x, b.m_lastManifold.points[0].x);
+    EXPECT_FLOAT_EQ(std::max(a.m_lastManifold.points[0].x, b.m_lastManifold.points[0].x), built + 1000.0f);
+    ASSERT_EQ(ContactListener::m_contacts.size(), 1u);
+    EXPECT_FLOAT_EQ(ContactListener::m_contacts[0].m_manifold.points[0].x, built);
+    ContactListener::TickContacts();
+    ContactListener::TickContacts();
+    EXPECT_EQ(a.m_resolved, 3);
+    EXPECT_FLOAT_EQ(std::min(a.m_lastManifold.points[0].x, b.m_lastManifold.points[0].x), built);
+    EXPECT_FLOAT_EQ(std::max(a.m_lastManifold.points[0].x, b.m_lastManifold.points[0].x), built + 1000.0f);
 }
 
 TEST_F(PhysicsWorld, DisabledContactStaysDisabledUntilItEnds)

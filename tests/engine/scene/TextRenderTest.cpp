@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/scene/DebugDrawText.h"
 #include "tests/engine/scene/DebugDrawTestSupport.h"
+#include "platform/stage/Sprite.h"
 
 namespace
 {
@@ -120,6 +122,46 @@ TEST_F(TextRenderTest, ShadowsAndSizesFollowTheMarkup)
     EXPECT_EQ(DebugDraw_c::GetGlyphSpriteCount(), 0u);
 }
 
+// Colours of the glyph sprites under the style's layer node, split into shadows (black) and letters.
+static void CountGlyphColours(DebugDraw_c::TextStyle const& style, int& black, int& red)
+{
+    black = 0;
+    red = 0;
+    if (style.m_layer == nullptr || style.m_layer->m_node == nullptr)
+    {
+        return;
+    }
+    for (Stage::Node* batch : style.m_layer->m_node->getChildren())
+    {
+        for (Stage::Node* child : batch->getChildren())
+        {
+            auto const* sprite = dynamic_cast<Stage::Sprite const*>(child);
+            if (sprite == nullptr || !sprite->isVisible())
+            {
+                continue;
+            }
+            Stage::Color3B const c = sprite->GetColour();
+            black += (c.r == 0 && c.g == 0 && c.b == 0) ? 1 : 0;
+            red += (c.r == 255 && c.g == 0 && c.b == 0) ? 1 : 0;
+        }
+    }
+}
+
+TEST_F(TextRenderTest, ShadowsOfColouredTextStayBlackWhenTheSpritesAreReused)
+{
+    DebugDraw_c::TextStyle style; // shadow on
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        DebugDraw_c::DrawText(b2Vec2(0, 0), style, "#FF0000AB");
+        int black = 0;
+        int red = 0;
+        CountGlyphColours(style, black, red);
+        EXPECT_EQ(black, 2) << "frame " << frame;
+        EXPECT_EQ(red, 2) << "frame " << frame;
+        EndFrame();
+    }
+}
+
 TEST_F(TextRenderTest, FormattingIsCutAt2047Characters)
 {
     std::string const longText(3000, 'x');
@@ -171,5 +213,105 @@ TEST_F(TextRenderTest, MarkupTextIsReusedToo)
         EndFrame();
     }
     EXPECT_EQ(DebugDraw_c::GetGlyphSpritesCreated() - before, 2u * 12u);
+}
+} // namespace
+
+namespace
+{
+struct Placed_s
+{
+    int m_index;
+    float m_x;
+    float m_y;
+    float m_scaleX;
+};
+
+// Draws the text with a callback that records every glyph placed (no shadows).
+std::vector<Placed_s> Place(DebugDraw_c::TextStyle style, char const* text)
+{
+    std::vector<Placed_s> placed;
+    style.m_shadow = false;
+    style.m_callback = [&placed](int index, float& x, float& y, float& scaleX, float&, float&) {
+        placed.push_back(Placed_s{index, x, y, scaleX});
+    };
+    DebugDraw_c::DrawText(b2Vec2(100, 200), style, "%s", text);
+    return placed;
+}
+
+TEST_F(TextRenderTest, AlignmentCellsMoveTheTextByItsWidthAndHeight)
+{
+    DebugDraw_c::TextStyle style;
+    style.m_scrollOffset = 3.4028235e38f; // the shift -W/2 is stored, mode 0 does not apply it
+    Place(style, "AAAA");
+    float const W = -2.0f * DebugDraw_c::GetLastTextClippingOffset();
+    ASSERT_GT(W, 0.0f);
+    style.m_scrollOffset = 0.0f;
+    style.m_alignment = 0;
+    std::vector<Placed_s> const topLeft = Place(style, "AAAA");
+    style.m_alignment = 2;
+    std::vector<Placed_s> const topRight = Place(style, "AAAA");
+    style.m_alignment = 3;
+    std::vector<Placed_s> const left = Place(style, "AAAA");
+    style.m_alignment = 4;
+    std::vector<Placed_s> const centre = Place(style, "AAAA");
+    style.m_alignment = 6;
+    std::vector<Placed_s> const bottom = Place(style, "AAAA");
+    ASSERT_EQ(topLeft.size(), 4u);
+    ASSERT_EQ(centre.size(), 4u);
+    EXPECT_FLOAT_EQ(topRight[0].m_x, topLeft[0].m_x - W);
+    EXPECT_FLOAT_EQ(topRight[0].m_y, topLeft[0].m_y);
+    EXPECT_FLOAT_EQ(centre[0].m_x, left[0].m_x - W / 2.0f);
+    EXPECT_FLOAT_EQ(centre[0].m_y, left[0].m_y);
+    // Rows: -H, -H/2, -0.3 H.
+    float const H = 2.0f * (left[0].m_y - topLeft[0].m_y);
+    EXPECT_GT(H, 0.0f);
+    EXPECT_NEAR(bottom[0].m_y - topLeft[0].m_y, 0.7f * H, 1e-3f);
+    EndFrame();
+}
+
+TEST_F(TextRenderTest, RingStartsAQuarterIntoTheTextAndContinuesFromItsBeginning)
+{
+    DebugDraw_c::TextStyle style;
+    style.m_alignment = 0;
+    style.m_scrollOffset = 3.4028235e38f;
+    std::vector<Placed_s> const plain = Place(style, "AAAA");
+    float const W = -2.0f * DebugDraw_c::GetLastTextClippingOffset();
+    ASSERT_EQ(plain.size(), 4u);
+    style.m_scrollMode = 2;
+    style.m_scrollOffset = -W / 4.0f;
+    std::vector<Placed_s> const ring = Place(style, "AAAA");
+    EXPECT_FLOAT_EQ(DebugDraw_c::GetLastTextClippingOffset(), -W / 4.0f);
+    ASSERT_EQ(ring.size(), 4u);
+    int const order[] = {1, 2, 3, 0};
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(ring[i].m_index, order[i]);
+        EXPECT_NEAR(ring[i].m_x, plain[i].m_x, 1e-3f); // the ring draws from the pen's start
+    }
+    // Mode 1 shifts the whole text by the offset.
+    style.m_scrollMode = 1;
+    style.m_scrollOffset = 7.0f;
+    std::vector<Placed_s> const shifted = Place(style, "AAAA");
+    ASSERT_EQ(shifted.size(), 4u);
+    EXPECT_NEAR(shifted[0].m_x, plain[0].m_x + 7.0f, 1e-3f);
+    EndFrame();
+}
+
+TEST_F(TextRenderTest, TheVisibleWindowCutsAndHidesGlyphs)
+{
+    DebugDraw_c::TextStyle style;
+    style.m_alignment = 0;
+    style.m_scrollOffset = 3.4028235e38f;
+    std::vector<Placed_s> const plain = Place(style, "AAAA");
+    float const W = -2.0f * DebugDraw_c::GetLastTextClippingOffset();
+    float const w = W / 4.0f;
+    ASSERT_EQ(plain.size(), 4u);
+    style.m_scrollOffset = 0.0f;
+    style.m_visibleHalfWidth = 0.75f * w; // column 0: the window is [-inf, 1.5 w]
+    std::vector<Placed_s> const cut = Place(style, "AAAA");
+    ASSERT_EQ(cut.size(), 2u); // the third and fourth glyphs are outside
+    EXPECT_FLOAT_EQ(cut[0].m_scaleX, plain[0].m_scaleX);
+    EXPECT_NEAR(cut[1].m_scaleX, 0.5f * plain[1].m_scaleX, 1e-4f); // half of the second is seen
+    EndFrame();
 }
 } // namespace
