@@ -13,7 +13,7 @@
 #include "app/HostSide.h"
 #include "engine/core/Game.h"
 #include "engine/core/LoadingScreen.h"
-#include "engine/core/SpecificGame.h"
+#include "engine/core/GameInterface.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/LayerManager.h"
 #include "platform/stage/FileUtils.h"

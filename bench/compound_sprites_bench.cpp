@@ -18,6 +18,7 @@
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/TextureCache.h"
 #include "bench/BenchGlTarget.h"
+#include "tests/support/Images.h"
 
 namespace
 {
@@ -27,38 +28,13 @@ using namespace Engine::AdvancedSprite;
 constexpr int kSpriteCount = 500;
 constexpr float kDt = 1.0f / 60.0f;
 
-// An uncompressed 32-bit image of width x height grey pixels.
-std::string MakeImage(int width, int height)
-{
-    std::uint32_t const pixelBytes = static_cast<std::uint32_t>(width * height * 4);
-    std::string out(54, '\0');
-    auto put32 = [&out](std::size_t at, std::uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-        {
-            out[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-        }
-    };
-    out[0] = 'B';
-    out[1] = 'M';
-    put32(2, 54 + pixelBytes);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<std::uint32_t>(width));
-    put32(22, static_cast<std::uint32_t>(height));
-    out[26] = 1;
-    out[28] = 32;
-    put32(34, pixelBytes);
-    out += std::string(pixelBytes, static_cast<char>(200));
-    return out;
-}
-
 // A sheet of one eight-frame animation, in a fresh folder made the asset root.
 std::string WriteSheet()
 {
     std::filesystem::path const dir = std::filesystem::temp_directory_path() / "compound_sprites_bench";
     std::filesystem::create_directories(dir);
-    std::ofstream((dir / "bench.png").string(), std::ios::binary) << MakeImage(128, 16);
+    std::ofstream((dir / "bench.png").string(), std::ios::binary)
+        << TestSupport::SolidPng(128, 16, Stage::Color4B{200, 200, 200, 200});
     std::string frames;
     for (int i = 0; i < 8; ++i)
     {

@@ -10,7 +10,7 @@
 #include "engine/audio/Core.h"
 #include "engine/core/DebugPrintf.h"
 #include "engine/core/Map.h"
-#include "engine/core/SpecificGame.h"
+#include "engine/core/GameInterface.h"
 #include "engine/input/Controller.h"
 #include "engine/input/Joystick.h"
 #include "engine/scene/Camera.h"

@@ -10,7 +10,7 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Game.h"
 #include "engine/core/Map.h"
-#include "engine/core/SpecificGame.h"
+#include "engine/core/GameInterface.h"
 #include "engine/scene/AdvancedSprite.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/DebugDraw.h"

@@ -8,7 +8,7 @@
 #include "engine/core/Game.h"
 #include "engine/core/GameCenter.h"
 #include "engine/core/Map.h"
-#include "engine/core/SpecificGame.h"
+#include "engine/core/GameInterface.h"
 #include "engine/input/Controller.h"
 #include "engine/input/GestureDetector.h"
 #include "engine/input/Joystick.h"

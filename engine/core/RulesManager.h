@@ -4,7 +4,7 @@
 // Tick(dt) once per frame; states are created with new by the game and owned from AddState on.
 
 #include "engine/core/FSM.h"
-#include "engine/core/SpecificGame.h"
+#include "engine/core/GameInterface.h"
 
 namespace Engine
 {

@@ -15,7 +15,7 @@
 
 #include "app/Gles2ShaderServices.h"
 #include "engine/core/Game.h"
-#include "engine/core/SpecificGame.h"
+#include "engine/core/GameInterface.h"
 #include "engine/scene/ShaderServices.h"
 #include "platform/stage/Accelerometer.h"
 #include "platform/stage/Clock.h"

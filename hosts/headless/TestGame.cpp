@@ -1,56 +1,13 @@
 // The headless host's game object: drawing layers at boot, no assets, the logo loading screen, and
-// per-frame hooks that only count. The layer list is the one a game declares, in draw order.
+// per-frame hooks that only count.
 #include "hosts/headless/TestGame.h"
 
 #include "engine/scene/Camera.h"
 #include "engine/scene/LayerManager.h"
+#include "hosts/headless/GameLayers.h"
 
 namespace Headless
 {
-namespace
-{
-struct LayerSpec_s
-{
-    char const* name;
-    bool worldSpace;
-    bool colourLayer; // a colour layer, not visible
-};
-
-// Back to front.
-constexpr LayerSpec_s kLayers[] = {
-    {"BackgroundCloudLayer", false, false},
-    {"BackgroundLayer", true, false},
-    {"BackgroundLayerSS", false, false},
-    {"BillboardBarrageBalloon", true, false},
-    {"BillboardBarrageBalloonSS", false, false},
-    {"BillboardBarrageBalloon2", true, false},
-    {"InFrontOfBackgroundCloudLayer", false, false},
-    {"CoinLayerSS", false, false},
-    {"RururZeppelinLayer", true, false},
-    {"RururAttackedBloodLayerSS", false, false},
-    {"RururZeppelinHatchLayer", true, false},
-    {"BetweenRururZeppAndPropellorsCloudLayer", false, false},
-    {"JustBehindPlayLayer", true, false},
-    {"JustBehindPlayLayerSS", false, false},
-    {"FrontendZeppelinEngineLayer", true, false},
-    {"FrontendZeppelinEffectsLayerSS", false, false},
-    {"PlayLayer", true, false},
-    {"PlayLayerSS", false, false},
-    {"PlayLayer2", true, false},
-    {"PlayLayer2SS", false, false},
-    {"InFrontOfPlayLayer", true, false},
-    {"InFrontOfPlayLayerSS", false, false},
-    {"InFrontOfEverythingCloudLayer", false, false},
-    {"BehindUIFade", false, true},
-    {"UI", false, false},
-    {"Menu", false, false},
-    {"InFrontOfMenu", false, false},
-    {"DebugGraphics", true, false},
-    {"DebugGraphicsSS", false, false},
-    {"Fade", false, true},
-};
-} // namespace
-
 void TestGame_c::BootInitialise()
 {
     Engine::LayerManager& layers = Engine::LayerManager::Instance();
@@ -58,20 +15,7 @@ void TestGame_c::BootInitialise()
     {
         return; // declared once per process
     }
-    for (LayerSpec_s const& spec : kLayers)
-    {
-        Engine::LayerDesc desc(spec.name);
-        if (spec.worldSpace)
-        {
-            desc.m_cameraMode = Engine::LayerDesc::CameraMode::WorldSpace;
-        }
-        if (spec.colourLayer)
-        {
-            desc.m_kind = Engine::LayerDesc::Kind::Colour;
-            desc.m_visible = false;
-        }
-        layers.AddLayer(desc);
-    }
+    AddGameLayers(layers);
 }
 
 void TestGame_c::InitialiseBehindLoadingScreenThread(

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/LoadingScreen.h"
-#include "engine/core/SpecificGame.h"
+#include "engine/core/GameInterface.h"
 
 namespace Headless
 {

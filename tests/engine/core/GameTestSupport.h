@@ -8,7 +8,7 @@
 
 #include "engine/core/Game.h"
 #include "engine/core/RulesManager.h"
-#include "engine/core/SpecificGame.h"
+#include "engine/core/GameInterface.h"
 #include "engine/input/Joystick.h"
 #include "engine/scene/Camera.h"
 

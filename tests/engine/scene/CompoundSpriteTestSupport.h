@@ -11,35 +11,10 @@
 #include "engine/scene/CompoundSprite.h"
 #include "platform/stage/FileUtils.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Images.h"
 
 namespace CompoundSpriteTests
 {
-
-// An uncompressed 32-bit image file of width x height grey pixels (the stage decodes it by content).
-inline std::string MakeImage(int width, int height)
-{
-    std::uint32_t const pixelBytes = static_cast<std::uint32_t>(width * height * 4);
-    std::string out(54, '\0');
-    auto put32 = [&out](std::size_t at, std::uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-        {
-            out[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-        }
-    };
-    out[0] = 'B';
-    out[1] = 'M';
-    put32(2, 54 + pixelBytes);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<std::uint32_t>(width));
-    put32(22, static_cast<std::uint32_t>(height));
-    out[26] = 1;
-    out[28] = 32;
-    put32(34, pixelBytes);
-    out += std::string(pixelBytes, static_cast<char>(200));
-    return out;
-}
 
 inline std::string FrameXml(std::string const& name, int x)
 {
@@ -55,7 +30,7 @@ protected:
     {
         m_oldRoot = Stage::FileUtils::Instance().GetAssetRoot();
         Stage::FileUtils::Instance().SetAssetRoot(Dir().Path());
-        Dir().Write("cs.png", MakeImage(128, 16));
+        Dir().Write("cs.png", TestSupport::SolidPng(128, 16, Stage::Color4B{200, 200, 200, 200}));
         std::string frames;
         char const* names[] = {"WALK_00", "WALK_01", "WALK_02", "WALK_03", "RUN_00", "RUN_01", "STILL"};
         for (int i = 0; i < 7; ++i)

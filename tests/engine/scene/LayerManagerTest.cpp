@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/LayerManager.h"
+#include "hosts/headless/GameLayers.h"
 #include "platform/stage/Ref.h"
 
 namespace
@@ -14,62 +15,9 @@ namespace
 using Engine::LayerDesc;
 using Engine::LayerManager;
 
-struct LayerRow_s
-{
-    char const* m_name;
-    bool m_worldSpace;
-    bool m_colour;
-};
-
-// The game's layers, back to front.
-LayerRow_s const kGameLayers[] = {
-    {"BackgroundCloudLayer", false, false},
-    {"BackgroundLayer", true, false},
-    {"BackgroundLayerSS", false, false},
-    {"BillboardBarrageBalloon", true, false},
-    {"BillboardBarrageBalloonSS", false, false},
-    {"BillboardBarrageBalloon2", true, false},
-    {"InFrontOfBackgroundCloudLayer", false, false},
-    {"CoinLayerSS", false, false},
-    {"RururZeppelinLayer", true, false},
-    {"RururAttackedBloodLayerSS", false, false},
-    {"RururZeppelinHatchLayer", true, false},
-    {"BetweenRururZeppAndPropellorsCloudLayer", false, false},
-    {"JustBehindPlayLayer", true, false},
-    {"JustBehindPlayLayerSS", false, false},
-    {"FrontendZeppelinEngineLayer", true, false},
-    {"FrontendZeppelinEffectsLayerSS", false, false},
-    {"PlayLayer", true, false},
-    {"PlayLayerSS", false, false},
-    {"PlayLayer2", true, false},
-    {"PlayLayer2SS", false, false},
-    {"InFrontOfPlayLayer", true, false},
-    {"InFrontOfPlayLayerSS", false, false},
-    {"InFrontOfEverythingCloudLayer", false, false},
-    {"BehindUIFade", false, true},
-    {"UI", false, false},
-    {"Menu", false, false},
-    {"InFrontOfMenu", false, false},
-    {"DebugGraphics", true, false},
-    {"DebugGraphicsSS", false, false},
-    {"Fade", false, true},
-};
-
-void AddGameLayers(LayerManager& manager)
-{
-    for (LayerRow_s const& row : kGameLayers)
-    {
-        LayerDesc desc(row.m_name);
-        desc.m_cameraMode =
-            row.m_worldSpace ? LayerDesc::CameraMode::WorldSpace : LayerDesc::CameraMode::ScreenSpace;
-        if (row.m_colour)
-        {
-            desc.m_kind = LayerDesc::Kind::Colour;
-            desc.m_visible = false;
-        }
-        manager.AddLayer(desc);
-    }
-}
+using Headless::AddGameLayers;
+using Headless::kGameLayers;
+using Headless::LayerRow_s;
 
 class LayerManagerTest : public ::testing::Test
 {

@@ -15,22 +15,10 @@
 #include "platform/stage/SpriteFrameCache.h"
 #include "platform/stage/TextureCache.h"
 #include "tests/support/TempDir.h"
-
-extern "C" unsigned char* stbi_write_png_to_mem(unsigned char const* pixels, int stride, int x, int y, int n,
-                                                int* length);
+#include "tests/support/Images.h"
 
 namespace SpriteTest
 {
-
-inline std::string MakePng(int width, int height)
-{
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(width * height * 4), 200);
-    int length = 0;
-    unsigned char* png = stbi_write_png_to_mem(pixels.data(), width * 4, width, height, 4, &length);
-    std::string bytes(reinterpret_cast<char*>(png), static_cast<std::size_t>(length));
-    std::free(png);
-    return bytes;
-}
 
 // A property list whose "frames" holds the keys in the given (file) order, each an 8 x 8 frame.
 inline std::string SheetPlist(std::vector<std::string> const& keys)
@@ -80,7 +68,7 @@ protected:
     // Writes name.png (64 x 32) and, when keys are given, name.plist.
     void WriteSheet(std::string const& name, std::vector<std::string> const& keys)
     {
-        m_dir.Write(name + ".png", MakePng(64, 32));
+        m_dir.Write(name + ".png", TestSupport::SolidPng(64, 32, Stage::Color4B{200, 200, 200, 200}));
         if (!keys.empty())
         {
             m_dir.Write(name + ".plist", SheetPlist(keys));

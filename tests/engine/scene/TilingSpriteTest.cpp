@@ -12,6 +12,7 @@
 #include "platform/stage/null/NullBackend.h"
 #include "tests/engine/scene/CompoundSpriteTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Images.h"
 
 namespace
 {
@@ -23,7 +24,7 @@ protected:
     {
         m_oldRoot = Stage::FileUtils::Instance().GetAssetRoot();
         Stage::FileUtils::Instance().SetAssetRoot(m_dir.Path());
-        m_dir.Write("tile.png", CompoundSpriteTests::MakeImage(256, 256));
+        m_dir.Write("tile.png", TestSupport::SolidPng(256, 256, Stage::Color4B{200, 200, 200, 200}));
     }
     void TearDown() override
     {

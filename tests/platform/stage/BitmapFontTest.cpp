@@ -16,9 +16,7 @@
 #include "tests/platform/stage/StageFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
-
-extern "C" unsigned char* stbi_write_png_to_mem(unsigned char const* pixels, int stride, int x, int y, int n,
-                                                int* length);
+#include "tests/support/Images.h"
 
 namespace
 {
@@ -39,16 +37,6 @@ char const kTinyFont[] =
     "kernings count=1\r\n"
     "kerning first=65 second=66 amount=-2\r\n"
     "someday newkey=\"with spaces\" other=7\r\n";
-
-std::string MakePng(int width, int height)
-{
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(width * height * 4), 255);
-    int length = 0;
-    unsigned char* png = stbi_write_png_to_mem(pixels.data(), width * 4, width, height, 4, &length);
-    std::string bytes(reinterpret_cast<char*>(png), static_cast<std::size_t>(length));
-    std::free(png);
-    return bytes;
-}
 
 TEST(BitmapFontDescriptorTest, ReadsMetricsPagesGlyphsAndKerning)
 {
@@ -163,7 +151,7 @@ protected:
         m_previousRoot = Stage::FileUtils::Instance().GetAssetRoot();
         Stage::FileUtils::Instance().SetAssetRoot(m_dir.Path());
         m_dir.Write("Fonts/tiny.fnt", kTinyFont);
-        m_dir.Write("Fonts/tiny_0.png", MakePng(64, 32));
+        m_dir.Write("Fonts/tiny_0.png", TestSupport::SolidPng(64, 32, Stage::Color4B{255, 255, 255, 255}));
         BitmapFontCache::Instance().RemoveAll();
     }
     void TearDown() override

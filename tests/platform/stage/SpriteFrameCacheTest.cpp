@@ -13,24 +13,12 @@
 #include "platform/stage/TextureCache.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
-
-extern "C" unsigned char* stbi_write_png_to_mem(unsigned char const* pixels, int stride, int x, int y, int n,
-                                                int* length);
+#include "tests/support/Images.h"
 
 namespace
 {
 using Stage::SpriteFrame;
 using Stage::SpriteFrameCache;
-
-std::string MakePng(int width, int height)
-{
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(width * height * 4), 200);
-    int length = 0;
-    unsigned char* png = stbi_write_png_to_mem(pixels.data(), width * 4, width, height, 4, &length);
-    std::string bytes(reinterpret_cast<char*>(png), static_cast<std::size_t>(length));
-    std::free(png);
-    return bytes;
-}
 
 std::string Plist(std::string const& framesBody)
 {
@@ -58,7 +46,7 @@ protected:
     {
         m_previousRoot = Stage::FileUtils::Instance().GetAssetRoot();
         Stage::FileUtils::Instance().SetAssetRoot(m_dir.Path());
-        m_png = m_dir.Write("sheet.png", MakePng(64, 32));
+        m_png = m_dir.Write("sheet.png", TestSupport::SolidPng(64, 32, Stage::Color4B{200, 200, 200, 200}));
         SpriteFrameCache::Instance().RemoveAll();
     }
     void TearDown() override

@@ -14,28 +14,12 @@
 #include "platform/stage/FileUtils.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
-
-extern "C" unsigned char* stbi_write_png_to_mem(unsigned char const* pixels, int stride, int x, int y, int n,
-                                                int* length);
+#include "tests/support/Images.h"
 
 namespace
 {
 using Stage::Texture;
 using Stage::TextureCache;
-
-std::string MakePng(int width, int height, Stage::Color4B colour)
-{
-    std::vector<unsigned char> pixels;
-    for (int i = 0; i < width * height; ++i)
-    {
-        pixels.insert(pixels.end(), {colour.r, colour.g, colour.b, colour.a});
-    }
-    int length = 0;
-    unsigned char* png = stbi_write_png_to_mem(pixels.data(), width * 4, width, height, 4, &length);
-    std::string bytes(reinterpret_cast<char*>(png), static_cast<std::size_t>(length));
-    std::free(png);
-    return bytes;
-}
 
 class TextureCacheTest : public ::testing::Test
 {
@@ -44,8 +28,8 @@ protected:
     {
         m_previousRoot = Stage::FileUtils::Instance().GetAssetRoot();
         Stage::FileUtils::Instance().SetAssetRoot(m_dir.Path());
-        m_dir.Write("red.png", MakePng(4, 2, {255, 0, 0, 255}));
-        m_dir.Write("blue.png", MakePng(3, 3, {0, 0, 255, 128}));
+        m_dir.Write("red.png", TestSupport::SolidPng(4, 2, {255, 0, 0, 255}));
+        m_dir.Write("blue.png", TestSupport::SolidPng(3, 3, {0, 0, 255, 128}));
         m_dir.Write("corrupt.png", "\x89PNG but not really a picture");
     }
     void TearDown() override
@@ -120,7 +104,7 @@ TEST_F(TextureCacheTest, CompressedNamesAreRecognisedAndRejected)
     {
         EXPECT_EQ(TextureCache::IsCompressedName(c.name), c.compressed) << c.name;
     }
-    m_dir.Write("real.pvr.ccz", MakePng(2, 2, {}));
+    m_dir.Write("real.pvr.ccz", TestSupport::SolidPng(2, 2, Stage::Color4B{}));
     TestSupport::LogCapture log;
     EXPECT_EQ(TextureCache::Instance().AddImage("real.pvr.ccz"), nullptr);
     EXPECT_TRUE(log.Contains("compressed texture 'real.pvr.ccz'"));
@@ -216,7 +200,7 @@ TEST_F(TextureCacheTest, ReloadAllRereadsFilesAndBumpsGenerations)
     std::uint32_t const redGeneration = red->GetGeneration();
     std::uint32_t const blueGeneration = blue->GetGeneration();
     std::uint32_t const placeholderGeneration = cache.Placeholder()->GetGeneration();
-    m_dir.Write("red.png", MakePng(8, 8, {0, 255, 0, 255})); // the file changed on disk
+    m_dir.Write("red.png", TestSupport::SolidPng(8, 8, {0, 255, 0, 255})); // the file changed on disk
     m_dir.Write("blue.png", "gone bad");
 
     TestSupport::LogCapture log;
@@ -282,7 +266,7 @@ TEST_F(TextureCacheTest, LoadingThreadAndGlThreadShareTheCache)
     for (int i = 0; i < 24; ++i)
     {
         names.push_back("tex" + std::to_string(i) + ".png");
-        m_dir.Write(names.back(), MakePng(16, 16, {static_cast<std::uint8_t>(i), 0, 0, 255}));
+        m_dir.Write(names.back(), TestSupport::SolidPng(16, 16, {static_cast<std::uint8_t>(i), 0, 0, 255}));
     }
     std::vector<Texture*> fromAsync(names.size(), nullptr);
     std::size_t arrived = 0;
