@@ -23,8 +23,8 @@ int AdvancedSprite_c::m_countTicked = 0;
 int AdvancedSprite_c::m_countNotTicked = 0;
 int AdvancedSprite_c::m_countSteps = 0;
 int AdvancedSprite_c::m_countAdvanced = 0;
-std::unordered_set<AdvancedSprite_c*> AdvancedSprite_c::m_autoTickList(10);
-std::unordered_set<AdvancedSprite_c*> AdvancedSprite_c::m_autoTickWhenPausedList(10);
+AdvancedSprite_c::TickSet_s AdvancedSprite_c::m_autoTickList;
+AdvancedSprite_c::TickSet_s AdvancedSprite_c::m_autoTickWhenPausedList;
 std::unordered_map<std::string, TextureInfo> AdvancedSprite_c::m_spriteSheetNameToTextureInfo;
 std::unordered_map<std::string, std::string> AdvancedSprite_c::m_animationSpriteSheetReverseLookup;
 std::unordered_map<std::string, PListCache_s> AdvancedSprite_c::m_animationPListCache;
@@ -134,8 +134,8 @@ AdvancedSprite_c::~AdvancedSprite_c()
         m_layer->RemoveSprite(this);
         m_layer = nullptr;
     }
-    m_autoTickList.erase(this);
-    m_autoTickWhenPausedList.erase(this);
+    m_autoTickList.erase({m_serial, this});
+    m_autoTickWhenPausedList.erase({m_serial, this});
     for (AnimEventFunctor* functor : m_functors)
     {
         delete functor;
@@ -244,12 +244,12 @@ void AdvancedSprite_c::SetIsAutoTick(bool on)
     m_autoTick = on ? 1 : 0;
     if (on)
     {
-        m_autoTickList.insert(this);
+        m_autoTickList.insert({m_serial, this});
     }
     else
     {
-        m_autoTickList.erase(this);
-        m_autoTickWhenPausedList.erase(this);
+        m_autoTickList.erase({m_serial, this});
+        m_autoTickWhenPausedList.erase({m_serial, this});
     }
 }
 
@@ -257,13 +257,13 @@ void AdvancedSprite_c::AddToTickWhenPausedList(AdvancedSprite_c* sprite)
 {
     if (sprite != nullptr)
     {
-        m_autoTickWhenPausedList.insert(sprite);
+        m_autoTickWhenPausedList.insert({sprite->m_serial, sprite});
     }
 }
 
 bool AdvancedSprite_c::IsInTickList() const
 {
-    return m_autoTickList.count(const_cast<AdvancedSprite_c*>(this)) != 0;
+    return m_autoTickList.count({m_serial, const_cast<AdvancedSprite_c*>(this)}) != 0;
 }
 
 void AdvancedSprite_c::Tick(float dt, bool paused)
@@ -272,20 +272,20 @@ void AdvancedSprite_c::Tick(float dt, bool paused)
     m_countNotTicked = 0;
     m_countSteps = 0;
     m_countAdvanced = 0;
-    std::unordered_set<AdvancedSprite_c*> const& set = paused ? m_autoTickWhenPausedList : m_autoTickList;
+    TickSet_s const& set = paused ? m_autoTickWhenPausedList : m_autoTickList;
     // A snapshot: steps may create sprites (not ticked until the next frame), delete them, or take
     // them out of the set; the serial tells a sprite from a new one at a freed address.
     s_tickSnapshot.clear();
-    for (AdvancedSprite_c* sprite : set)
+    for (auto const& [serial, sprite] : set)
     {
-        s_tickSnapshot.emplace_back(sprite, sprite->m_serial);
+        s_tickSnapshot.emplace_back(sprite, serial);
     }
     {
         StepGuard_s guard;
         for (std::size_t i = 0; i < s_tickSnapshot.size(); ++i)
         {
             AdvancedSprite_c* sprite = s_tickSnapshot[i].first;
-            if (set.count(sprite) == 0 || sprite->m_serial != s_tickSnapshot[i].second)
+            if (set.count({s_tickSnapshot[i].second, sprite}) == 0)
             {
                 continue;
             }
@@ -305,8 +305,8 @@ void AdvancedSprite_c::ScheduleForDeletion()
         return;
     }
     m_deletionScheduled = true;
-    m_autoTickList.erase(this);
-    m_autoTickWhenPausedList.erase(this);
+    m_autoTickList.erase({m_serial, this});
+    m_autoTickWhenPausedList.erase({m_serial, this});
     if (s_passDepth > 0)
     {
         s_deferred.push_back(this);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -304,8 +305,11 @@ public:
     static int m_countSteps;
     static int m_countAdvanced;
 
-    static std::unordered_set<AdvancedSprite_c*> m_autoTickList;           // borrowed
-    static std::unordered_set<AdvancedSprite_c*> m_autoTickWhenPausedList; // borrowed
+    // The sprites stepped each frame, keyed by creation serial so that the frame steps them in the
+    // same order on every run (address order would change from run to run). Borrowed.
+    using TickSet_s = std::set<std::pair<std::uint64_t, AdvancedSprite_c*>>;
+    static TickSet_s m_autoTickList;
+    static TickSet_s m_autoTickWhenPausedList;
     static std::unordered_map<std::string, TextureInfo> m_spriteSheetNameToTextureInfo;
     static std::unordered_map<std::string, std::string> m_animationSpriteSheetReverseLookup;
     static std::unordered_map<std::string, PListCache_s> m_animationPListCache;

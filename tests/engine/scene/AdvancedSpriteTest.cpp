@@ -401,6 +401,42 @@ TEST_F(AdvancedSpriteTest, TickSurvivesSpritesCreatedAndDeletedByEndCallbacks)
     EXPECT_EQ(Sprites::Size(), 0u);
 }
 
+TEST_F(AdvancedSpriteTest, TheFrameStepsSpritesInTheOrderTheyWereMade)
+{
+    WriteWalkSheet(4);
+    std::vector<AdvancedSprite_c*> made;
+    std::vector<AdvancedSprite_c*> stepped;
+    for (int i = 0; i < 40; ++i)
+    {
+        auto* sprite = new AdvancedSprite_c(&m_layer, "walk_00");
+        sprite->startAnimation("walk_00", -1, 10.0f, PlayType::Loop);
+        sprite->AddAnimEventFunctor(
+            new AnimEvent_CallbackAtEnd([&](AdvancedSprite_c& s) { stepped.push_back(&s); }));
+        made.push_back(sprite);
+    }
+    // Free every other sprite so later allocations do not follow address order.
+    for (std::size_t i = 0; i < made.size(); i += 2)
+    {
+        made[i]->ScheduleForDeletion();
+    }
+    std::vector<AdvancedSprite_c*> alive;
+    for (std::size_t i = 1; i < made.size(); i += 2)
+    {
+        alive.push_back(made[i]);
+    }
+    for (int i = 0; i < 20; ++i)
+    {
+        auto* sprite = new AdvancedSprite_c(&m_layer, "walk_00");
+        sprite->startAnimation("walk_00", -1, 10.0f, PlayType::Loop);
+        sprite->AddAnimEventFunctor(
+            new AnimEvent_CallbackAtEnd([&](AdvancedSprite_c& s) { stepped.push_back(&s); }));
+        alive.push_back(sprite);
+    }
+    AdvancedSprite_c::Tick(0.45f, false); // four frames at 10 per second: every sprite reaches its end
+    EXPECT_EQ(stepped, alive);
+    AdvancedSprite_c::ReleaseAll(nullptr);
+}
+
 TEST_F(AdvancedSpriteTest, ReleaseAllDeletesEverySpriteAndEmptiesTheCaches)
 {
     WriteWalkSheet(4);
