@@ -15,6 +15,7 @@ namespace
 {
 GameFactory s_gameFactory;
 GameApplication_c* s_application = nullptr; // owned; lives until the process ends
+bool s_launched = false;                    // the launch of s_application succeeded
 } // namespace
 
 void SetGameFactory(GameFactory factory)
@@ -30,7 +31,7 @@ Engine::SpecificGame_i* CreateGame()
 bool InitialiseRenderer(int width, int height)
 {
     Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
-    if (runner.HasView())
+    if (s_launched && runner.HasView())
     {
         runner.ReinitialisePrimitives();
         runner.InvalidateStateCache();
@@ -42,13 +43,16 @@ bool InitialiseRenderer(int width, int height)
     }
     if (s_application != nullptr)
     {
-        // A launch that failed leaves no view; starting again would make a second game object.
-        DebugPrintf("APP: renderer initialised again after a failed launch, ignored\n");
+        // A failed launch may leave a view behind, but no running program: nothing to reload, and
+        // starting again would make a second game object.
+        DebugPrintf(
+            "APP: renderer initialised again but the program is not running (its launch failed), ignored\n");
         return false;
     }
     Stage::View::Instance().SetFrameSize(Stage::Size{static_cast<float>(width), static_cast<float>(height)});
     s_application = new GameApplication_c();
-    return s_application->Run() == 0;
+    s_launched = s_application->Run() == 0;
+    return s_launched;
 }
 
 } // namespace App

@@ -1,7 +1,8 @@
 #pragma once
 // Named state machine over an owner type: states are heap objects registered by name and owned by
 // the machine. A change requested inside the owner's tick loop waits until the running state call
-// returns; one requested outside applies at once. The current state is kept as a pointer beside its
+// returns; one requested outside applies at once. Every run of changes (one tick loop, or one request
+// from outside with all it sets off) is capped. The current state is kept as a pointer beside its
 // name, so ticking it costs no lookup. GL thread only; the in-tick flag is not a lock.
 
 #include <memory>
@@ -36,8 +37,10 @@ template <typename T>
 class FSM_c
 {
 public:
-    // Most changes applied in one run of the tick loop; a further pending change is dropped with a
-    // log line, so two states that request each other cannot hang the frame.
+    // Most changes (exits of the empty name included) in one run: one tick loop, or one request made
+    // outside it together with every request its OnExit and OnEnter calls make. A further change is
+    // dropped with one log line, so two states that request each other neither hang the frame nor,
+    // outside the loop, recurse without end.
     static constexpr int MAX_CHANGES_PER_TICK = 16;
 
     FSM_c() = default;
@@ -77,9 +80,10 @@ public:
     // state carries is ignored with a log line.
     void ChangeState(std::string const& name)
     {
+        RunScope const run(*this);
         if (name.empty())
         {
-            if (m_current != nullptr && m_owner != nullptr)
+            if (m_current != nullptr && m_owner != nullptr && CountChange(name))
             {
                 m_current->OnExit(*m_owner);
             }
@@ -111,6 +115,7 @@ public:
     // new one, which may itself request the next change.
     void ApplyStateChange()
     {
+        RunScope const run(*this);
         if (m_owner == nullptr)
         {
             if (!m_nextName.empty())
@@ -122,8 +127,9 @@ public:
         }
         while (!m_nextName.empty())
         {
-            if (m_inTick && !CountChange())
+            if (!CountChange(m_nextName))
             {
+                m_nextName.clear();
                 return;
             }
             if (m_current != nullptr)
@@ -145,9 +151,8 @@ public:
     // tick left a change pending, so a newly requested state is entered and ticked in this frame.
     void Tick(float dt)
     {
+        RunScope const run(*this);
         m_inTick = true;
-        m_changesThisTick = 0;
-        m_capLogged = false;
         do
         {
             ApplyStateChange();
@@ -187,26 +192,57 @@ private:
         return found == m_states.end() ? nullptr : found->second.get();
     }
 
-    // Counts one change of this tick; false (with the pending change dropped) past the cap.
-    bool CountChange()
+    // Marks one run of changes: the outermost scope (a tick loop, or a request from outside it)
+    // starts a fresh count; scopes opened by the calls it makes share that count.
+    class RunScope
     {
-        if (m_changesThisTick >= MAX_CHANGES_PER_TICK)
+    public:
+        explicit RunScope(FSM_c& machine) : m_machine(machine)
+        {
+            if (m_machine.m_runDepth++ == 0)
+            {
+                m_machine.m_changesThisRun = 0;
+                m_machine.m_capLogged = false;
+            }
+        }
+        ~RunScope() { --m_machine.m_runDepth; }
+        RunScope(RunScope const&) = delete;
+        RunScope& operator=(RunScope const&) = delete;
+
+    private:
+        FSM_c& m_machine;
+    };
+
+    // Counts one change of this run; false (with one log line per run) past the cap. The caller
+    // drops the change.
+    bool CountChange(std::string const& name)
+    {
+        if (m_changesThisRun >= MAX_CHANGES_PER_TICK)
         {
             if (!m_capLogged)
             {
-                DebugPrintf("FSM: more than %d state changes in one tick, change to '%s' dropped\n",
-                            MAX_CHANGES_PER_TICK, m_nextName.c_str());
+                DebugPrintf(
+                    "FSM: more than %d state changes in one tick or request, change to '%s' dropped\n",
+                    MAX_CHANGES_PER_TICK, name.c_str());
                 m_capLogged = true;
             }
-            m_nextName.clear();
             return false;
         }
-        ++m_changesThisTick;
+        ++m_changesThisRun;
         return true;
     }
 
     // After a state's tick: false once the cap is reached (the pending change is dropped).
-    bool CanChangeAgain() { return m_changesThisTick < MAX_CHANGES_PER_TICK || CountChange(); }
+    bool CanChangeAgain()
+    {
+        if (m_changesThisRun < MAX_CHANGES_PER_TICK)
+        {
+            return true;
+        }
+        CountChange(m_nextName); // logs the drop once per run
+        m_nextName.clear();
+        return false;
+    }
 
     std::unordered_map<std::string, std::unique_ptr<FSMState_i<T>>> m_states; // owned
     std::string m_currentName;
@@ -215,7 +251,8 @@ private:
     std::string m_previousName;
     T* m_owner = nullptr; // borrowed
     bool m_inTick = false;
-    int m_changesThisTick = 0;
+    int m_runDepth = 0;       // open RunScopes: nested requests made by OnEnter and OnExit
+    int m_changesThisRun = 0; // changes applied (or exits run) in the current run
     bool m_capLogged = false;
 };
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 
 #include "engine/audio/Core.h"
 #include "engine/core/DebugPrintf.h"
@@ -17,6 +16,7 @@
 #include "engine/scene/PhysicsDebugDraw.h"
 #include "engine/scene/PhysicsWorld.h"
 #include "engine/scene/SpriteFactory.h"
+#include "platform/stage/Clock.h"
 #include "platform/stage/Layer.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/Texture.h"
@@ -40,7 +40,8 @@ void Game_c::GameBootInitialise()
 {
     SetUpAndroid();
     CalculateInterfaceScale();
-    srand48(static_cast<long>(std::time(nullptr)));
+    // The stage clock, not the system's: a host that fixes the time of day repeats the run.
+    srand48(static_cast<long>(Stage::Clock::Now()));
     AD::Core_c::Init();
     Controller::Controller_c::Instance();
     Controller::Joystick_c::Install(new Controller::JoystickNULL_c());
@@ -166,6 +167,7 @@ Game_c::Game_c(std::string& name) : m_sceneName(name), m_nextSceneName(name)
 Game_c::~Game_c()
 {
     JoinLoadingThread();
+    LoadingScreenRelease(); // a layer destroyed while it loads still takes its loading screen down
     // The rules machine goes first: its current state exits while this layer is still whole. The
     // owner is then cleared so the machine's own destructor does not exit the state a second time.
     ExitRulesState();

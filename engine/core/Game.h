@@ -150,6 +150,8 @@ public:
     // The loading thread's body; the argument is ignored; returns 0.
     int InitialiseBehindLoadingScreen(void* unused);
     void LoadingScreenRender(float dt);
+    // The game's LoadingScreenRelease, once per shown loading screen: at the hand-off, or when the
+    // scene is released or destroyed while it loads. Later calls do nothing.
     void LoadingScreenRelease();
     void Initialise();
 
@@ -197,8 +199,11 @@ private:
     // Runs the current rules state's OnExit once and detaches the machine from its owner.
     void ExitRulesState();
     static void ReleaseTextureCacheEntries();
+    // Empties the six asset lists (a loading phase that was stopped leaves them part-filled).
+    static void ClearAssetLists();
 
     std::atomic<bool> m_abortLoading{false}; // asks the loading thread to stop waiting (replacement)
+    bool m_loadingScreenShown = false;       // the game's loading screen is up and not yet released
     std::thread m_loadingThread;             // joined at the hand-off, at a replacement and at destruction
 };
 

@@ -2,6 +2,8 @@
 // achievements and the achievements kept for re-submission. The service calls are empty here.
 #include "engine/core/GameCenter.h"
 
+#include <algorithm>
+
 #include "engine/core/DebugPrintf.h"
 
 namespace Engine::Network
@@ -50,13 +52,13 @@ void GameCenter::RegisterPlayerDisplayName(std::string const& playerId, std::str
     m_playerDisplayNames[playerId] = name;
 }
 
-std::string const& GameCenter::GetPlayerAlias(std::string const& playerId) const
+std::string GameCenter::GetPlayerAlias(std::string const& playerId) const
 {
     auto const found = m_playerAliases.find(playerId);
     return found != m_playerAliases.end() ? found->second : playerId;
 }
 
-std::string const& GameCenter::GetPlayerDisplayName(std::string const& playerId) const
+std::string GameCenter::GetPlayerDisplayName(std::string const& playerId) const
 {
     auto const found = m_playerDisplayNames.find(playerId);
     return found != m_playerDisplayNames.end() ? found->second : GetPlayerAlias(playerId);
@@ -147,27 +149,47 @@ float GameCenter::GetGroupAchievementCompletePercentage(std::string const& group
     return found->second->GetPercentComplete();
 }
 
-void GameCenter::StoreAchievement(Achievement const& achievement)
+void GameCenter::StoreAchievement(Achievement& achievement)
 {
     DebugPrintf("GameCenter::StoreAchievement() %s\n", achievement.GetName().c_str());
-    // A copy: the caller's achievement may die before the re-submission.
-    m_storedAchievements.insert_or_assign(achievement.GetName(), achievement);
+    auto const found =
+        std::find_if(m_storedAchievements.begin(), m_storedAchievements.end(),
+                     [&](auto const& stored) { return stored.first == achievement.GetName(); });
+    if (found != m_storedAchievements.end())
+    {
+        found->second = &achievement;
+    }
+    else
+    {
+        m_storedAchievements.emplace_back(achievement.GetName(), &achievement);
+    }
     WriteStoredAchievements();
 }
 
 void GameCenter::ResubmitStoredAchievements()
 {
     DebugPrintf("GameCenter::ResubmitStoredAchievements()\n");
-    for (auto& [name, achievement] : m_storedAchievements)
+    // By index: a backend's submission may store further achievements.
+    for (std::size_t i = 0; i < m_storedAchievements.size(); ++i)
     {
-        SubmitAchievement(achievement);
+        Achievement* achievement = m_storedAchievements[i].second.Get();
+        if (achievement != nullptr)
+        {
+            SubmitAchievement(*achievement);
+        }
     }
 }
 
-Achievement const* GameCenter::GetStoredAchievement(std::string const& name) const
+Achievement* GameCenter::GetStoredAchievement(std::string const& name) const
 {
-    auto const found = m_storedAchievements.find(name);
-    return found != m_storedAchievements.end() ? &found->second : nullptr;
+    for (auto const& [storedName, achievement] : m_storedAchievements)
+    {
+        if (storedName == name)
+        {
+            return achievement.Get();
+        }
+    }
+    return nullptr;
 }
 
 void GameCenter::SetAchievementCompletedCallback(AchievementCompletedCallback callback)

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/NotadPointer.h"
 #include "engine/core/Singleton.h"
 
 namespace Engine::Network
@@ -23,8 +24,9 @@ struct LeaderboardEntry
 };
 
 // One achievement. Its percentage lives on the service: on this platform it always reads 0 and the
-// data operations do nothing. A service backend overrides them.
-class Achievement
+// data operations do nothing. A service backend overrides them. The front keeps stored achievements
+// by auto-nulling reference, so one that dies first is simply no longer there.
+class Achievement : public Templates::NotadPointerTarget
 {
 public:
     Achievement() = default;
@@ -72,10 +74,10 @@ public:
     // Both replace an earlier name for the id.
     void RegisterPlayerAlias(std::string const& playerId, std::string const& alias);
     void RegisterPlayerDisplayName(std::string const& playerId, std::string const& name);
-    // The alias, else the id itself.
-    std::string const& GetPlayerAlias(std::string const& playerId) const;
+    // The alias, else the id itself. A copy: the id may be a temporary of the caller's.
+    std::string GetPlayerAlias(std::string const& playerId) const;
     // The display name, else GetPlayerAlias.
-    std::string const& GetPlayerDisplayName(std::string const& playerId) const;
+    std::string GetPlayerDisplayName(std::string const& playerId) const;
     // Appends without a check for repeats.
     void RegisterFriend(std::string const& playerId);
     std::vector<std::string> const& GetFriends() const { return m_friends; }
@@ -94,11 +96,14 @@ public:
     // 0 when no achievement has the group.
     float GetGroupAchievementCompletePercentage(std::string const& group) const;
 
-    // Keeps a copy under the achievement's name (replacing an earlier one) for re-submission.
-    void StoreAchievement(Achievement const& achievement);
+    // Remembers the caller's achievement itself (not a copy, so a backend's kind stays whole) under
+    // its name, replacing an earlier one, for re-submission. The caller keeps ownership; an
+    // achievement destroyed before the re-submission is skipped.
+    void StoreAchievement(Achievement& achievement);
+    // Submits every stored achievement still alive, in the order their names were first stored.
     void ResubmitStoredAchievements();
-    // The copy kept under name, or null. Borrowed; valid until the next StoreAchievement.
-    Achievement const* GetStoredAchievement(std::string const& name) const;
+    // The achievement stored under name, or null (none stored, or it has been destroyed). Borrowed.
+    Achievement* GetStoredAchievement(std::string const& name) const;
 
     void SetAuthenticatedCallback(AuthenticatedCallback callback) { m_authenticatedCallback = callback; }
     // Null restores the default, which refuses completion.
@@ -138,7 +143,8 @@ protected:
     std::string m_localPlayerId;
     std::unordered_map<std::string, FriendScoreMap> m_friendScores;
     std::unordered_map<std::string, Achievement*> m_groupAchievements; // borrowed from the service backend
-    std::unordered_map<std::string, Achievement> m_storedAchievements; // owned copies
+    // By name, in order of first storing; the caller's achievements, auto-nulled when they die.
+    std::vector<std::pair<std::string, Templates::NotadPointer<Achievement>>> m_storedAchievements;
     AuthenticatedCallback m_authenticatedCallback = nullptr;
     AchievementCompletedCallback m_achievementCompletedCallback = &DefaultAchievementCompletedCallback;
     FriendScoresCallback m_friendScoresCallback = nullptr;

@@ -2,6 +2,7 @@
 // game fill the asset lists and queues the textures; one loading thread waits for them, fills the
 // particle, sprite-sheet and physics caches and waits for the loading screen. Shared with the thread:
 // the atomics m_loaded (release/acquire), m_itemsLoaded, m_loadProgress and m_abortLoading.
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -106,6 +107,7 @@ void Game_c::LoadingScreenInit()
         return;
     }
     m_specificGame->LoadingScreenInit();
+    m_loadingScreenShown = true;
     Game_c* live = m_currentScene.load(std::memory_order_acquire);
     if (live != nullptr)
     {
@@ -177,10 +179,16 @@ int Game_c::InitialiseBehindLoadingScreen(void* unused)
     addQueuedSheets(singleSpriteSheetsToLoad);
     addQueuedSheets(animatedSpriteSheetsToLoad);
     addQueuedSheets(texturesToLoad);
+    // One step per queued font texture: a null entry was not queued, so it has no weight either
+    // (otherwise every later step would read its neighbour's weight).
     for (Debug::DebugDraw_c::FontDescription const* font : fontsToLoad)
     {
+        if (font == nullptr)
+        {
+            continue;
+        }
         unsigned int size = 0;
-        if (font != nullptr && !General::FileUtils::FileExists(font->m_fntFile, &size))
+        if (!General::FileUtils::FileExists(font->m_fntFile, &size))
         {
             DebugPrintf("Missing File : %s\n", font->m_fntFile.c_str());
             size = 0;
@@ -291,7 +299,8 @@ int Game_c::InitialiseBehindLoadingScreen(void* unused)
 
     m_loadProgress.store(1.0f);
     // The entries are released by the GL thread after the join: the stage may still hold them.
-    while (!aborted() && (m_specificGame == nullptr || !m_specificGame->LoadingScreenHasFinished()))
+    // Without a game object there is no loading screen to wait for.
+    while (!aborted() && m_specificGame != nullptr && !m_specificGame->LoadingScreenHasFinished())
     {
         LoadingSleep();
     }
@@ -324,13 +333,30 @@ void Game_c::JoinLoadingThread()
     {
         return;
     }
-    if (!m_loaded.load(std::memory_order_acquire))
+    bool const abort = !m_loaded.load(std::memory_order_acquire);
+    if (abort)
     {
         m_abortLoading.store(true, std::memory_order_release);
         DebugPrintf("LOADING: scene '%s' released while loading; loading stopped\n", m_sceneName.c_str());
     }
     m_loadingThread.join();
     ReleaseTextureCacheEntries();
+    if (abort)
+    {
+        // What the stopped phase left in the lists (its fonts above all, which only the hand-off
+        // takes) belongs to no scene: the next scene's lists start empty.
+        ClearAssetLists();
+    }
+}
+
+void Game_c::ClearAssetLists()
+{
+    singleSpriteSheetsToLoad.clear();
+    animatedSpriteSheetsToLoad.clear();
+    texturesToLoad.clear();
+    particleSystemsToLoad.clear();
+    physicsToLoad.clear();
+    fontsToLoad.clear();
 }
 
 void Game_c::LoadingScreenRender(float dt)
@@ -343,6 +369,11 @@ void Game_c::LoadingScreenRender(float dt)
 
 void Game_c::LoadingScreenRelease()
 {
+    if (!m_loadingScreenShown)
+    {
+        return;
+    }
+    m_loadingScreenShown = false;
     if (m_specificGame != nullptr)
     {
         m_specificGame->LoadingScreenRelease();
@@ -353,7 +384,8 @@ void Game_c::Initialise()
 {
     DebugPrintf(
         "Game_c::Initialise =================================================================== IN\n");
-    int const fontCount = static_cast<int>(fontsToLoad.size());
+    int const fontCount = static_cast<int>(std::count_if(fontsToLoad.begin(), fontsToLoad.end(),
+                                                         [](auto const* font) { return font != nullptr; }));
     int running = 0;
     for (Debug::DebugDraw_c::FontDescription const* font : fontsToLoad)
     {

@@ -166,8 +166,10 @@ void Game_c::ExitRulesState()
 void Game_c::ReleaseAll()
 {
     DebugPrintf("Game_c::ReleaseAll ===================================================================\n");
-    // A loading thread still filling the caches must end before they are released.
+    // A loading thread still filling the caches must end before they are released; a loading screen
+    // still up goes with the scene (the next scene builds its own).
     JoinLoadingThread();
+    LoadingScreenRelease();
     // The current rules state exits now, while this layer is still the live one; the machine's own
     // destruction, which comes only after the next layer exists, then exits nothing.
     ExitRulesState();

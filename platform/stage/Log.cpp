@@ -1,6 +1,7 @@
 #include "platform/stage/Log.h"
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -8,24 +9,36 @@ namespace Stage
 {
 namespace
 {
-std::mutex& SinkMutex()
+// Serialises the sink calls across threads. Recursive, so that a sink may log or replace the sink
+// on its own thread without waiting for itself.
+std::recursive_mutex& SinkMutex()
 {
-    static std::mutex mutex;
+    static std::recursive_mutex mutex;
     return mutex;
 }
 
-LogSink& CurrentSink()
+// Shared, so that a sink replaced from inside its own call stays alive until that call returns.
+std::shared_ptr<LogSink>& CurrentSink()
 {
-    static LogSink sink;
+    static std::shared_ptr<LogSink> sink;
     return sink;
+}
+
+// Set while this thread runs the sink: a line the sink itself logs goes to standard error instead,
+// so a logging sink neither deadlocks nor calls itself without end.
+thread_local bool t_inSink = false;
+
+void WriteToStandardError(std::string const& line)
+{
+    std::fwrite(line.data(), 1, line.size(), stderr);
 }
 } // namespace
 
 LogSink SetLogSink(LogSink sink)
 {
-    std::lock_guard<std::mutex> lock(SinkMutex());
-    LogSink previous = std::move(CurrentSink());
-    CurrentSink() = std::move(sink);
+    std::lock_guard<std::recursive_mutex> lock(SinkMutex());
+    LogSink previous = CurrentSink() != nullptr ? *CurrentSink() : LogSink();
+    CurrentSink() = sink ? std::make_shared<LogSink>(std::move(sink)) : nullptr;
     return previous;
 }
 
@@ -56,15 +69,16 @@ void LogV(char const* format, va_list args)
         line.resize(static_cast<size_t>(length));
     }
 
-    std::lock_guard<std::mutex> lock(SinkMutex());
-    if (CurrentSink())
+    std::lock_guard<std::recursive_mutex> lock(SinkMutex());
+    std::shared_ptr<LogSink> const sink = CurrentSink();
+    if (sink == nullptr || t_inSink)
     {
-        CurrentSink()(line);
+        WriteToStandardError(line);
+        return;
     }
-    else
-    {
-        std::fwrite(line.data(), 1, line.size(), stderr);
-    }
+    t_inSink = true;
+    (*sink)(line);
+    t_inSink = false;
 }
 
 void Log(char const* format, ...)

@@ -9,7 +9,8 @@ namespace Stage
 {
 using LogSink = std::function<void(std::string_view line)>;
 
-// Replaces the sink; an empty sink restores standard error. Returns the previous sink.
+// Replaces the sink; an empty sink restores standard error. Returns the previous sink. Sink calls
+// are serialised; a sink may log (that line goes to standard error) or replace the sink.
 LogSink SetLogSink(LogSink sink);
 
 // True unless this is a shipping build, whose log calls print nothing.

@@ -52,10 +52,18 @@ public:
             m_onTick();
         }
     }
-    void OnExit(Owner_s& owner) override { owner.m_events.push_back("exit " + GetName()); }
+    void OnExit(Owner_s& owner) override
+    {
+        owner.m_events.push_back("exit " + GetName());
+        if (m_onExit)
+        {
+            m_onExit();
+        }
+    }
 
     std::function<void()> m_onEnter;
     std::function<void()> m_onTick;
+    std::function<void()> m_onExit;
 
 private:
     int* m_deletions;
@@ -239,6 +247,62 @@ TEST(FSM, StatesRequestingEachOtherStopAtTheCapWithOneLogLine)
         f.owner.m_events.clear();
         f.machine.Tick(0.0f);
         EXPECT_FALSE(f.owner.m_events.empty());
+    }
+}
+
+// Outside the tick loop (a menu callback, the game's Initialise) a change applies at once, inside the
+// OnEnter or OnExit that requested it: the cap holds there too, instead of recursing without end.
+TEST(FSM, OutsideTheLoopRequestsThatSetEachOtherOffStopAtTheCap)
+{
+    struct Ping_s
+    {
+        char const* title;
+        std::function<void(Fixture_s&)> arm;     // makes the states request each other
+        std::function<void(Fixture_s&)> trigger; // the one request from outside the loop
+        char const* counted;                     // the event the cap bounds
+    };
+    Ping_s const pings[] = {
+        {"OnEnter of A requests B, OnEnter of B requests A",
+         [](Fixture_s& f)
+         {
+             f.states["A"]->m_onEnter = [&f] { f.machine.ChangeState("B"); };
+             f.states["B"]->m_onEnter = [&f] { f.machine.ChangeState("A"); };
+         },
+         [](Fixture_s& f) { f.machine.ChangeState("A"); }, "enter "},
+        {"OnExit of A requests the empty name, which only exits A again",
+         [](Fixture_s& f)
+         {
+             f.machine.ChangeState("A");
+             f.states["A"]->m_onExit = [&f] { f.machine.ChangeState(""); };
+         },
+         [](Fixture_s& f) { f.machine.ChangeState(""); }, "exit "},
+    };
+    for (Ping_s const& ping : pings)
+    {
+        SCOPED_TRACE(ping.title);
+        TestSupport::LogCapture log;
+        Fixture_s f;
+        f.machine.ChangeState("C");
+        ping.arm(f);
+        f.owner.m_events.clear();
+        ping.trigger(f);
+        int counted = 0;
+        for (std::string const& e : f.owner.m_events)
+        {
+            counted += e.rfind(ping.counted, 0) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(counted, Machine::MAX_CHANGES_PER_TICK);
+        EXPECT_EQ(log.Count("FSM: more than 16 state changes in one tick or request"), 1);
+        EXPECT_TRUE(f.machine.GetNextStateName().empty());
+        // Each request from outside is a run of its own: a later one is not refused.
+        for (auto& [name, state] : f.states)
+        {
+            state->m_onEnter = nullptr;
+            state->m_onExit = nullptr;
+        }
+        f.machine.ChangeState("C");
+        EXPECT_EQ(f.machine.GetCurrentStateName(), "C");
+        EXPECT_EQ(f.owner.m_events.back(), "entered C");
     }
 }
 

@@ -3,19 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
+#include <ctime>
+#include <vector>
 
 #include "engine/audio/Core.h"
 #include "engine/core/Game.h"
+#include "engine/core/Maths.h"
 #include "engine/input/Controller.h"
 #include "engine/scene/Effect.h"
 #include "engine/scene/EffectsManager.h"
+#include "engine/scene/Entity.h"
+#include "engine/scene/Zone.h"
+#include "engine/scene/ZoneShape.h"
+#include "platform/stage/Clock.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/Layer.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/View.h"
-#include "platform/stage/null/NullBackend.h"
 #include "tests/engine/core/GameTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
@@ -25,8 +29,6 @@ using GameTest::Trace;
 
 namespace
 {
-constexpr float kFrame = 1.0f / 60.0f;
-
 // An effect that never ends and records each of its ticks; the test keeps it (not owned).
 class RecordingEffect : public Engine::Effects::Effect_i
 {
@@ -34,7 +36,7 @@ public:
     explicit RecordingEffect(std::string name) : m_name(std::move(name)) { m_notOwned = 1; }
     bool Tick(float) override
     {
-        Trace().push_back(m_name);
+        GameTest::Record(m_name);
         return false;
     }
 
@@ -42,72 +44,55 @@ private:
     std::string m_name;
 };
 
-class GameLayerTest : public ::testing::Test
+class GameLayerTest : public GameTest::LayerFixture
 {
-protected:
-    static void SetUpTestSuite()
+};
+
+// A dynamic circle entity that records its three passes and its contacts.
+class RecordingEntity : public Engine::Entity::Entity_c
+{
+public:
+    explicit RecordingEntity(b2Vec2 position) : Entity_c("recording", "PROBE")
     {
-        Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
-        runner.SetBackend(std::make_unique<Stage::NullBackend>());
-        Stage::View::Instance().SetFrameSize(Stage::Size{1280.0f, 720.0f});
-        runner.SetView(&Stage::View::Instance());
-        Game_c::GameBootInitialise();
+        SetPosition(position);
+        SetupSphereHits(16.0f, 1.0f);
     }
-
-    void SetUp() override
+    void PrePhysicsStepTick(float dt) override
     {
-        Trace().clear();
-        Game_c::m_specificGame = &m_game;
+        GameTest::Record("entity.pre");
+        Entity_c::PrePhysicsStepTick(dt);
     }
-
-    void TearDown() override
+    void ProcessMovement(float dt) override
     {
-        Stage::SceneRunner::Instance().End();
-        Game_c::m_specificGame = nullptr;
-        Trace().clear();
+        GameTest::Record("entity.move");
+        Entity_c::ProcessMovement(dt);
     }
-
-    static void Frame(float dt = kFrame) { Stage::SceneRunner::Instance().DrawFrame(dt); }
-    static Game_c* Live() { return Game_c::m_currentScene.load(); }
-
-    void Start(std::string const& name = "TestLevel")
+    void PostPhysicsStepTick(float dt) override
     {
-        Stage::SceneRunner::Instance().RunWithScene(Game_c::scene(name));
+        GameTest::Record("entity.post");
+        Entity_c::PostPhysicsStepTick(dt);
     }
+};
 
-    // Frames until the layer is initialised (the loading thread sleeps between its steps).
-    bool RunUntilInitialised()
+// A circular zone in the tick list that records its ticks and its contacts (kept, never disabled).
+class RecordingZone : public Engine::Zones::Zone
+{
+public:
+    RecordingZone() : Zone("recording", *new Engine::Zones::ZoneShapeCircle(b2Vec2(0, 0), 0, 64, 64))
     {
-        for (int i = 0; i < 2000; ++i)
-        {
-            Frame();
-            if (Live() != nullptr && Live()->m_initialised)
-            {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        EnableSensor();
+        AddToTickList();
+    }
+    bool Tick(float) override
+    {
+        GameTest::Record("zone.tick");
         return false;
     }
-
-    // Waits, without drawing frames, until the loading thread has set the loaded flag.
-    static bool WaitForLoaded()
+    bool ResolveContact(Engine::Entity::Entity_c&, b2WorldManifold&) override
     {
-        for (int i = 0; i < 2000 && !Live()->m_loaded.load(); ++i)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return Live()->m_loaded.load();
+        GameTest::Record("zone.contact");
+        return false;
     }
-
-    std::vector<std::string> TraceOfOneFrame(float dt = kFrame)
-    {
-        Trace().clear();
-        Frame(dt);
-        return Trace();
-    }
-
-    GameTest::RecordingGame m_game;
 };
 
 TEST_F(GameLayerTest, FrameCallOrderForLoadingInitialisedAndPausedFrames)
@@ -127,11 +112,12 @@ TEST_F(GameLayerTest, FrameCallOrderForLoadingInitialisedAndPausedFrames)
     std::vector<Case_s> const cases = {
         {"loading",
          {"game.TickTune", "game.CreateGameCamera", "game.LoadingScreenInit", "game.lists",
-          "game.LoadingScreenRender", "pad", "camera.pre", "camera.move", "camera.post"}},
+          "game.LoadingScreenRender", "pad", "camera.pre", "audio.tick", "camera.move", "camera.post"}},
         {"initialised",
-         {"game.TickTune", "pad", "game.Tick", "rules.tick Frontend", "camera.pre", "camera.move",
-          "camera.post", "effect", "effect.whenPaused"}},
-        {"paused", {"game.TickTune", "pad", "game.Tick", "rules.tick Frontend", "effect.whenPaused"}},
+         {"game.TickTune", "pad", "game.Tick", "rules.tick Frontend", "camera.pre", "audio.tick",
+          "camera.move", "camera.post", "effect", "effect.whenPaused"}},
+        {"paused",
+         {"game.TickTune", "pad", "game.Tick", "rules.tick Frontend", "audio.tick", "effect.whenPaused"}},
     };
     for (Case_s const& c : cases)
     {
@@ -197,7 +183,7 @@ TEST_F(GameLayerTest, HandOffComesExactlyOneFrameAfterTheLoadedFlag)
     Frame(); // the flag is seen: one frame to wait
     EXPECT_FALSE(Live()->m_initialised);
     EXPECT_TRUE(Live()->m_loading);
-    Trace().clear();
+    GameTest::ClearTrace();
     Frame();
     EXPECT_TRUE(Live()->m_initialised);
     EXPECT_FALSE(Live()->m_loading);
@@ -324,7 +310,7 @@ TEST_F(GameLayerTest, ReplacementExitsTheRulesStateThenReleasesThenBuildsTheNewL
     Frame();
     ASSERT_TRUE(RunUntilInitialised());
     Live()->ReplaceScene("Next");
-    Trace().clear();
+    GameTest::ClearTrace();
     Frame();
     std::vector<std::string> const& trace = Trace();
     auto at = [&](std::string const& name)
@@ -354,5 +340,83 @@ TEST_F(GameLayerTest, ReplacementDuringLoadingStopsTheLoadingThreadFirst)
     EXPECT_TRUE(log.Contains("released while loading"));
     m_game.m_finished = true;
     ASSERT_TRUE(RunUntilInitialised());
+}
+
+// The boot seeds the one random generator from the stage clock: a host that fixes the time of day
+// repeats every draw, and another time of day draws differently.
+TEST_F(GameLayerTest, BootSeedsTheRandomNumbersFromTheStageClock)
+{
+    auto drawsAfterBootAt = [](std::time_t timeOfDay)
+    {
+        Stage::Clock::SetFixedTime(timeOfDay);
+        Game_c::GameBootInitialise();
+        std::vector<int> draws;
+        for (int i = 0; i < 8; ++i)
+        {
+            draws.push_back(Engine::Maths::RandomIntegerRangeExclusive(0, 1 << 30, -1));
+        }
+        return draws;
+    };
+    std::vector<int> const first = drawsAfterBootAt(1000000000);
+    std::vector<int> const again = drawsAfterBootAt(1000000000);
+    std::vector<int> const later = drawsAfterBootAt(1000000001);
+    Stage::Clock::ClearFixedTime();
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, later);
+}
+
+// Where the persistent contacts, the audio tick, the zones and the physics step fall in the frame: a
+// contact begins inside the physics step (after the zones, before the post-physics passes) and is
+// resolved again in the next frame after the pre-physics passes, before the audio tick.
+TEST_F(GameLayerTest, ContactsAudioZonesAndThePhysicsStepTakeTheirPlaceInTheFrame)
+{
+    Start();
+    ASSERT_TRUE(RunUntilInitialised());
+    auto* entity = new RecordingEntity(b2Vec2(10.0f, 0.0f));
+    auto* zone = new RecordingZone();
+    std::vector<std::string> const begin = {
+        "game.TickTune", "game.Tick",   "rules.tick Frontend", "entity.pre",   "camera.pre",  "audio.tick",
+        "entity.move",   "camera.move", "zone.tick",           "zone.contact", "entity.post", "camera.post"};
+    std::vector<std::string> const persisting = {
+        "game.TickTune", "game.Tick",   "rules.tick Frontend", "entity.pre", "camera.pre",  "zone.contact",
+        "audio.tick",    "entity.move", "camera.move",         "zone.tick",  "entity.post", "camera.post"};
+    auto withoutPad = [](std::vector<std::string> trace)
+    {
+        trace.erase(std::remove(trace.begin(), trace.end(), "pad"), trace.end());
+        return trace;
+    };
+    EXPECT_EQ(withoutPad(TraceOfOneFrame()), begin) << "the frame in which the contact begins";
+    EXPECT_EQ(withoutPad(TraceOfOneFrame()), persisting) << "the next frame";
+    delete zone;
+    delete entity; // outside every pass
+}
+
+// A rules change requested by the game's Tick is entered and ticked in the same frame; one requested
+// outside the rules loop (there, as from a menu callback, the in-tick flag is clear) applies at once,
+// before the request returns.
+TEST_F(GameLayerTest, RulesChangeFromTheGameTickAppliesInTheSameFrameAndAtOnce)
+{
+    Start();
+    ASSERT_TRUE(RunUntilInitialised());
+    Engine::RulesManager_c& rules = Live()->m_rulesManager;
+    rules.AddState(*new GameTest::RecordingState("MainGame"));
+    bool appliedAtOnce = false;
+    bool inTickDuringRequest = true;
+    m_game.m_onTick = [&]
+    {
+        inTickDuringRequest = rules.IsInTick();
+        rules.ChangeState("MainGame");
+        appliedAtOnce = rules.GetCurrentStateName() == "MainGame";
+        m_game.m_onTick = nullptr;
+    };
+    std::vector<std::string> trace = TraceOfOneFrame();
+    trace.erase(std::remove(trace.begin(), trace.end(), "pad"), trace.end());
+    std::vector<std::string> const expected = {"game.TickTune", "game.Tick",
+                                               "rules.exit Frontend live=TestLevel", "rules.enter MainGame",
+                                               "rules.tick MainGame"};
+    trace.resize(std::min(trace.size(), expected.size()));
+    EXPECT_EQ(trace, expected);
+    EXPECT_FALSE(inTickDuringRequest);
+    EXPECT_TRUE(appliedAtOnce);
 }
 } // namespace

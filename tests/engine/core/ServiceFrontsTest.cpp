@@ -110,6 +110,12 @@ TEST(GameCenterTest, NamesFallBackFromDisplayNameToAliasToId)
         EXPECT_EQ(front.GetPlayerAlias(c.id), c.alias) << c.id;
         EXPECT_EQ(front.GetPlayerDisplayName(c.id), c.display) << c.id;
     }
+    // The fallback is the id itself, here a temporary made for the call: what is returned must stay
+    // readable after the temporary is gone (the sanitized tree reads freed memory otherwise).
+    std::string const& alias = front.GetPlayerAlias(std::string(40, 'q'));
+    std::string const& display = front.GetPlayerDisplayName(std::string(40, 'r'));
+    EXPECT_EQ(alias, std::string(40, 'q'));
+    EXPECT_EQ(display, std::string(40, 'r'));
 }
 
 TEST(GameCenterTest, FriendsTitlesAndCategories)
@@ -183,22 +189,35 @@ TEST(GameCenterTest, GroupPercentagesOnlyRiseAndCompletionNeedsConsent)
     EXPECT_FLOAT_EQ(plain.GetPercentComplete(), 0.0f);
 }
 
-TEST(GameCenterTest, StoredAchievementsAreCopiesThatOutliveTheOriginal)
+// The front keeps the caller's own achievement, whole: a backend's kind answers with its own data.
+// One that dies first is no longer stored and the re-submission skips it.
+TEST(GameCenterTest, StoredAchievementsAreTheCallersOwnAndReadNullOnceGone)
 {
     GameCenter front;
     TestSupport::LogCapture log;
+    KeptAchievement firstJump("FIRST_JUMP");
+    firstJump.m_percent = 40.0f;
     {
-        auto shortLived = std::make_unique<Achievement>("FIRST_JUMP");
-        front.StoreAchievement(*shortLived);
+        KeptAchievement shortLived("FIRST_JUMP");
+        front.StoreAchievement(shortLived);
+        EXPECT_EQ(front.GetStoredAchievement("FIRST_JUMP"), &shortLived);
     }
-    front.StoreAchievement(Achievement("FIRST_JUMP")); // replaces under the same name
-    front.StoreAchievement(Achievement("COIN_100"));
-    ASSERT_NE(front.GetStoredAchievement("FIRST_JUMP"), nullptr);
-    EXPECT_EQ(front.GetStoredAchievement("FIRST_JUMP")->GetName(), "FIRST_JUMP");
+    EXPECT_EQ(front.GetStoredAchievement("FIRST_JUMP"), nullptr) << "gone with its owner";
+    front.ResubmitStoredAchievements(); // skips the gone one
+
+    front.StoreAchievement(firstJump); // replaces under the same name
+    Achievement coins("COIN_100");
+    front.StoreAchievement(coins);
+    Achievement const* stored = front.GetStoredAchievement("FIRST_JUMP");
+    ASSERT_EQ(stored, &firstJump) << "not a copy";
+    EXPECT_FLOAT_EQ(stored->GetPercentComplete(), 40.0f) << "not sliced to the plain kind";
+    firstJump.m_percent = 60.0f;
+    EXPECT_FLOAT_EQ(front.GetStoredAchievement("FIRST_JUMP")->GetPercentComplete(), 60.0f);
+    EXPECT_EQ(front.GetStoredAchievement("COIN_100"), &coins);
     EXPECT_EQ(front.GetStoredAchievement("missing"), nullptr);
     EXPECT_EQ(log.Count("GameCenter::StoreAchievement() FIRST_JUMP"), 2);
     front.ResubmitStoredAchievements();
-    EXPECT_EQ(log.Count("GameCenter::ResubmitStoredAchievements()"), 1);
+    EXPECT_EQ(log.Count("GameCenter::ResubmitStoredAchievements()"), 2);
 }
 
 TEST(GameCenterTest, ScoreResultsReachTheirCallbacksWhenSet)

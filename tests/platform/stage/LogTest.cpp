@@ -1,0 +1,62 @@
+// The log channel's sink: a sink that logs, or replaces the sink, from inside its own call neither
+// deadlocks nor calls itself again; its own line goes to standard error.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/stage/Log.h"
+
+namespace
+{
+// Runs body on a thread of its own and waits up to five seconds. A body that deadlocks is left
+// behind (detached) so the test can fail instead of hanging.
+bool FinishesInTime(std::function<void()> body)
+{
+    std::packaged_task<void()> task(std::move(body));
+    std::future<void> done = task.get_future();
+    std::thread runner(std::move(task));
+    if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+    {
+        runner.detach();
+        return false;
+    }
+    runner.join();
+    return true;
+}
+
+TEST(Log, ASinkMayLogAndReplaceTheSinkFromInsideItsOwnCall)
+{
+    struct Case_s
+    {
+        char const* title;
+        bool replaces; // the sink also replaces itself while it runs
+    };
+    for (Case_s const c : {Case_s{"logs", false}, Case_s{"logs and replaces itself", true}})
+    {
+        SCOPED_TRACE(c.title);
+        std::vector<std::string> lines; // written by the sink only, read after it has run
+        Stage::LogSink const previous = Stage::SetLogSink(
+            [&lines, replaces = c.replaces](std::string_view line)
+            {
+                lines.emplace_back(line);
+                Stage::Log("SINK: saw a line of %zu bytes\n", line.size());
+                if (replaces)
+                {
+                    Stage::SetLogSink([&lines](std::string_view later)
+                                      { lines.emplace_back("later: ").append(later); });
+                }
+            });
+        ASSERT_TRUE(FinishesInTime([] { Stage::Log("TEST: first\n"); })) << "the sink deadlocked";
+        Stage::Log("TEST: second\n");
+        Stage::SetLogSink(previous);
+        std::vector<std::string> const expected =
+            c.replaces ? std::vector<std::string>{"TEST: first\n", "later: TEST: second\n"}
+                       : std::vector<std::string>{"TEST: first\n", "TEST: second\n"};
+        EXPECT_EQ(lines, expected) << "the sink's own line does not reach the sink";
+    }
+}
+} // namespace
