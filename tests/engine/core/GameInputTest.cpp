@@ -3,20 +3,15 @@
 // device angles, and the two debug key combinations.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Game.h"
 #include "engine/input/Controller.h"
 #include "engine/input/Keyboard.h"
 #include "platform/stage/Accelerometer.h"
-#include "platform/stage/SceneRunner.h"
 #include "platform/stage/Touch.h"
 #include "platform/stage/TouchDispatcher.h"
-#include "platform/stage/View.h"
-#include "platform/stage/null/NullBackend.h"
 #include "tests/engine/core/GameTestSupport.h"
 
 using Engine::Game_c;
@@ -24,26 +19,16 @@ using Engine::Controller::Controller_c;
 
 namespace
 {
-constexpr float kFrame = 1.0f / 60.0f;
-constexpr float kWindowHeight = 720.0f;
+constexpr float kWindowHeight = 720.0f; // the fixture's window is 1280 x 720
 
-class GameInputTest : public ::testing::Test
+class GameInputTest : public GameTest::LayerFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
-        runner.SetBackend(std::make_unique<Stage::NullBackend>());
-        Stage::View::Instance().SetFrameSize(Stage::Size{1280.0f, kWindowHeight});
-        runner.SetView(&Stage::View::Instance());
-        Game_c::GameBootInitialise();
-    }
-
     void SetUp() override
     {
-        Game_c::m_specificGame = &m_game;
+        LayerFixture::SetUp();
         m_game.m_recordTicks = false;
-        Stage::SceneRunner::Instance().RunWithScene(Game_c::scene("InputLevel"));
+        Start("InputLevel");
         ASSERT_TRUE(RunUntilInitialised());
         Controller_c& controller = Controller_c::Instance();
         controller.Reset();
@@ -64,26 +49,7 @@ protected:
         }
         keyboard.Tick();
         Engine::Debug::DEBUG_DISPLAY_MODE = 0;
-        Stage::SceneRunner::Instance().End();
-        Game_c::m_specificGame = nullptr;
-        GameTest::Trace().clear();
-    }
-
-    static Game_c* Live() { return Game_c::m_currentScene.load(); }
-    static void Frame() { Stage::SceneRunner::Instance().DrawFrame(kFrame); }
-
-    static bool RunUntilInitialised()
-    {
-        for (int i = 0; i < 2000; ++i)
-        {
-            Frame();
-            if (Live() != nullptr && Live()->m_initialised)
-            {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        LayerFixture::TearDown();
     }
 
     static void Touch(char kind, int id, float x, float y)
