@@ -48,6 +48,26 @@ class GameLayerTest : public GameTest::LayerFixture
 {
 };
 
+// A rules state whose OnEnter requests another state at once.
+class RequestingState : public Engine::RulesState_i
+{
+public:
+    RequestingState(std::string name, std::string next)
+        : RulesState_i(std::move(name)), m_next(std::move(next))
+    {
+    }
+    void OnEnter(Engine::SpecificGame_i&) override
+    {
+        GameTest::Record("rules.enter " + GetName());
+        Game_c::m_currentScene.load()->m_rulesManager.ChangeState(m_next);
+    }
+    void Tick(Engine::SpecificGame_i&, float) override { GameTest::Record("rules.tick " + GetName()); }
+    void OnExit(Engine::SpecificGame_i&) override {}
+
+private:
+    std::string m_next;
+};
+
 // A dynamic circle entity that records its three passes and its contacts.
 class RecordingEntity : public Engine::Entity::Entity_c
 {
@@ -418,5 +438,31 @@ TEST_F(GameLayerTest, RulesChangeFromTheGameTickAppliesInTheSameFrameAndAtOnce)
     EXPECT_EQ(trace, expected);
     EXPECT_FALSE(inTickDuringRequest);
     EXPECT_TRUE(appliedAtOnce);
+}
+
+// Two rules states whose OnEnter request each other, entered from the game's Initialise (outside the
+// rules loop, where each request applies at once): the changes stop at the cap with one log line
+// and the scene goes on.
+TEST_F(GameLayerTest, StatesRequestingEachOtherFromInitialiseStopAtTheCap)
+{
+    m_game.m_onInitialise = []
+    {
+        Engine::RulesManager_c& rules = Game_c::m_currentScene.load()->m_rulesManager;
+        rules.AddState(*new RequestingState("Ping", "Pong"));
+        rules.AddState(*new RequestingState("Pong", "Ping"));
+        rules.ChangeState("Ping");
+    };
+    TestSupport::LogCapture log;
+    Start();
+    ASSERT_TRUE(RunUntilInitialised());
+    EXPECT_EQ(log.Count("FSM: more than 16 state changes in one tick or request"), 1);
+    std::vector<std::string> const& trace = Trace();
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                            [](std::string const& e) { return e.rfind("rules.enter P", 0) == 0; }),
+              Engine::RulesManager_c::MAX_CHANGES_PER_TICK);
+    EXPECT_EQ(Live()->m_rulesManager.GetCurrentStateName(), "Pong") << "the last change applied";
+    std::vector<std::string> const next = TraceOfOneFrame();
+    EXPECT_NE(std::find(next.begin(), next.end(), "rules.tick Pong"), next.end()) << "and it is ticked";
+    EXPECT_EQ(log.Count("FSM: more than 16 state changes"), 1);
 }
 } // namespace

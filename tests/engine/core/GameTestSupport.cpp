@@ -76,6 +76,10 @@ void RecordingGame::Initialise()
     Engine::Game_c* live = Engine::Game_c::m_currentScene.load();
     live->m_rulesManager.AddState(*new RecordingState("Frontend"));
     live->m_rulesManager.ChangeState("Frontend");
+    if (m_onInitialise)
+    {
+        m_onInitialise();
+    }
 }
 
 void RecordingGame::InitialiseBehindLoadingScreenThread(

@@ -78,8 +78,9 @@ public:
     std::vector<std::string> m_particles;
     std::vector<std::string> m_physics;
     std::vector<Engine::Debug::DebugDraw_c::FontDescription const*> m_fonts;
-    std::function<void()> m_onTick; // runs inside Tick, after it is recorded
-    std::vector<float> m_progress;  // every progress the loading screen was shown
+    std::function<void()> m_onTick;       // runs inside Tick, after it is recorded
+    std::function<void()> m_onInitialise; // runs at the end of Initialise
+    std::vector<float> m_progress;        // every progress the loading screen was shown
     std::vector<float> m_tuneDts;
     std::vector<float> m_tickDts;
     bool m_recordTicks = true;
