@@ -115,13 +115,14 @@ public:
     // new one, which may itself request the next change.
     void ApplyStateChange()
     {
+        if (m_nextName.empty())
+        {
+            return; // nothing pending: the common case of every tick
+        }
         RunScope const run(*this);
         if (m_owner == nullptr)
         {
-            if (!m_nextName.empty())
-            {
-                DebugPrintf("FSM: no owner, change to '%s' dropped\n", m_nextName.c_str());
-            }
+            DebugPrintf("FSM: no owner, change to '%s' dropped\n", m_nextName.c_str());
             m_nextName.clear();
             return;
         }
