@@ -259,6 +259,7 @@ protected:
     bool m_inAnimChainCallback = false;
     bool m_animChainChanged = false;
     std::string m_animChainLayerName;
+    std::uint32_t m_animChainRuns = 0; // counts ProcessNextAnimChainEntry calls: tells a nested run
 
 private:
     friend class AnimManager_c;
