@@ -41,6 +41,33 @@ EffectsManager::EffectsManager()
     m_effectsThatTickWhenPaused.reserve(kReserved);
 }
 
+EffectsManager::~EffectsManager()
+{
+    // Rounds, because a deleted effect's destructor may add or remove effects.
+    while (!m_effects.empty() || !m_effectsThatTickWhenPaused.empty() || !m_toDelete.empty())
+    {
+        std::vector<Effect_i*> left;
+        for (std::vector<Effect_i*>* list : {&m_effects, &m_effectsThatTickWhenPaused, &m_toDelete})
+        {
+            for (Effect_i* effect : *list)
+            {
+                if (effect != nullptr && std::find(left.begin(), left.end(), effect) == left.end())
+                {
+                    left.push_back(effect);
+                }
+            }
+            list->clear();
+        }
+        for (Effect_i* effect : left)
+        {
+            if (effect->m_notOwned == 0)
+            {
+                delete effect;
+            }
+        }
+    }
+}
+
 void EffectsManager::AddEffect(Effect_i* effect)
 {
     if (effect == nullptr)
@@ -108,9 +135,11 @@ void EffectsManager::TickAndDeleteIfDone(float dt, Effect_i*& slot)
 void EffectsManager::TickList(float dt, std::vector<Effect_i*>& list)
 {
     // By position over the entries present at the start: additions land behind the end, and a
-    // reallocation by an addition is harmless because the slot is re-read by index.
+    // reallocation by an addition is harmless because the slot is re-read by index. Nothing shortens
+    // the list during the walk (removals and releases null slots and wait for the clean-up).
+    ++m_walkDepth;
     std::size_t const count = list.size();
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count && i < list.size(); ++i)
     {
         Effect_i* effect = list[i];
         TickAndDeleteIfDone(dt, effect);
@@ -119,10 +148,15 @@ void EffectsManager::TickList(float dt, std::vector<Effect_i*>& list)
             list[i] = nullptr;
         }
     }
+    --m_walkDepth;
 }
 
 void EffectsManager::DeleteEffectsScheduledForDeleting()
 {
+    if (m_walkDepth > 0)
+    {
+        return;
+    }
     DropNulls(m_effects);
     DropNulls(m_effectsThatTickWhenPaused);
     // A deleted effect's destructor may remove further effects: walk by index and re-read the size.
@@ -195,8 +229,41 @@ void EffectsManager::UpdateParticleCounters()
     PS::m_numSpritesUpdatedThisFrame = 0;
 }
 
+bool EffectsManager::AskForRelease()
+{
+    bool anyAgreed = false;
+    for (std::vector<Effect_i*>* list : {&m_effects, &m_effectsThatTickWhenPaused})
+    {
+        for (std::size_t i = 0; i < list->size(); ++i)
+        {
+            Effect_i* effect = (*list)[i];
+            if (effect != nullptr && effect->OnForcedRelease())
+            {
+                RemoveEffect(effect);
+                // Re-found by value: the call may have added effects (and moved the list).
+                auto const slot = std::find(list->begin(), list->end(), effect);
+                if (slot != list->end())
+                {
+                    *slot = nullptr;
+                }
+                anyAgreed = true;
+            }
+        }
+    }
+    return anyAgreed;
+}
+
 void EffectsManager::ReleaseAll()
 {
+    if (m_walkDepth > 0)
+    {
+        // Under a tick walk: the same rounds, but the deletions wait for the walk's clean-up.
+        while (AskForRelease())
+        {
+        }
+        std::fill(m_effectsThatTickWhenPaused.begin(), m_effectsThatTickWhenPaused.end(), nullptr);
+        return;
+    }
     DeleteEffectsScheduledForDeleting();
     // Each round deletes at least one effect, so the loop ends; effects that refuse stay listed.
     while (!m_effects.empty() || !m_effectsThatTickWhenPaused.empty() || !m_toDelete.empty())
@@ -204,19 +271,7 @@ void EffectsManager::ReleaseAll()
         DebugPrintf("size : %u TickWhenPaused : %u toDelete : %u\n", static_cast<unsigned>(m_effects.size()),
                     static_cast<unsigned>(m_effectsThatTickWhenPaused.size()),
                     static_cast<unsigned>(m_toDelete.size()));
-        bool anyAgreed = false;
-        for (std::vector<Effect_i*>* list : {&m_effects, &m_effectsThatTickWhenPaused})
-        {
-            for (std::size_t i = 0; i < list->size(); ++i)
-            {
-                Effect_i* effect = (*list)[i];
-                if (effect != nullptr && effect->OnForcedRelease())
-                {
-                    RemoveEffect(effect);
-                    anyAgreed = true;
-                }
-            }
-        }
+        bool const anyAgreed = AskForRelease();
         DeleteEffectsScheduledForDeleting();
         if (!anyAgreed)
         {

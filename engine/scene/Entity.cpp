@@ -34,7 +34,7 @@ Entity_c::Entity_c(std::string const& name, std::string const& type)
 
 Entity_c::~Entity_c()
 {
-    // The current state leaves while the entity still has its body, sprite and id.
+    // Normally done already; a direct delete still exits while body, sprite and id exist.
     m_stateManager.ExitForDestruction();
     auto const found = m_uniqueIdEntityMap.find(m_uniqueId);
     if (found != m_uniqueIdEntityMap.end() && found->second == this)
@@ -45,6 +45,11 @@ Entity_c::~Entity_c()
     delete m_compoundSprite;
     m_compoundSprite = nullptr;
     // The states go with m_stateManager; NotadPointers and the registry with the bases.
+}
+
+void Entity_c::PrepareForDeletion()
+{
+    m_stateManager.ExitForDestruction();
 }
 
 Entity_c* Entity_c::FindByUniqueId(unsigned id)

@@ -67,9 +67,13 @@ public:
     };
 
     Entity_c(std::string const& name, std::string const& type);
-    // Runs the current state's OnExit while body and sprite still exist, then frees them.
-    // Only the post-physics pass (or code outside every pass) deletes entities.
+    // Frees body and sprite. Only the post-physics pass (or code outside every pass) deletes
+    // entities; whoever deletes one calls PrepareForDeletion first (the destructor does it as a last
+    // resort, when the derived part is already gone).
     virtual ~Entity_c();
+    // Runs the current state's OnExit while the whole entity (its derived part, body and sprite)
+    // still exists, and detaches the state machine so nothing exits twice.
+    void PrepareForDeletion();
 
     virtual void Load() {}
     virtual void Save() {}
@@ -213,6 +217,9 @@ public:
     static void ProcessMovementAll(float dt);
     // Also deletes, at its end, every entity in life state 2 after calling its on-destroy functors.
     static void PostPhysicsStepTickAll(float dt);
+    // Scene release: removes every entity as the post-physics pass does, again for the entities the
+    // on-destroy functors create, until the registry is empty.
+    static void DestroyAll();
 
     static std::uint32_t m_uniqueIdGenerator; // pre-incremented by each constructor: first id is 2
     static std::unordered_map<std::uint32_t, Entity_c*> m_uniqueIdEntityMap; // borrowed entries
