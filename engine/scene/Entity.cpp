@@ -11,6 +11,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/CompoundSprite.h"
 #include "engine/scene/DebugDraw.h"
+#include "engine/scene/PhysicsWorld.h"
 #include "platform/stage/SceneRunner.h"
 
 namespace Engine::Entity
@@ -105,13 +106,8 @@ void Entity_c::SetRotation(float degrees)
     {
         return;
     }
-    if (m_physicsBody->GetWorld()->IsLocked())
-    {
-        DebugPrintf("ENTITY: rotation of '%s' not given to its body during the physics step\n",
-                    m_name.GetName().c_str());
-        return;
-    }
-    m_physicsBody->SetTransform(m_physicsBody->GetPosition(), -degrees * kDegToRad);
+    // Inside the physics step the world applies it when the step ends, in order with the others.
+    Engine::Physics::World_c::Instance().SetBodyAngle(m_physicsBody, -degrees * kDegToRad);
 }
 
 void Entity_c::SetRotationNoPhysics(float degrees)
@@ -148,17 +144,10 @@ void Entity_c::UpdatePhysicsPosition()
 {
     if (m_physicsBody != nullptr)
     {
-        if (m_physicsBody->GetWorld()->IsLocked())
-        {
-            DebugPrintf("ENTITY: position of '%s' not given to its body during the physics step\n",
-                        m_name.GetName().c_str());
-        }
-        else
-        {
-            b2Vec2 const position = GetPosition();
-            m_physicsBody->SetTransform(b2Vec2(position.x / kPixelsPerUnit, position.y / kPixelsPerUnit),
-                                        -GetRotation() * kDegToRad);
-        }
+        b2Vec2 const position = GetPosition();
+        Engine::Physics::World_c::Instance().SetBodyTransform(
+            m_physicsBody, b2Vec2(position.x / kPixelsPerUnit, position.y / kPixelsPerUnit),
+            -GetRotation() * kDegToRad);
     }
     if (m_compoundSprite != nullptr && !m_isCulled)
     {

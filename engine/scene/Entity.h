@@ -134,8 +134,8 @@ public:
     void SetHitReactPeriod(float seconds) { m_hitReactPeriod = seconds; }
     float GetHitReactPeriod() const { return m_hitReactPeriod; }
 
-    // Hit shapes: each makes one body (replacing none: call RemoveHits first to rebuild) and ends
-    // with PostPhysicsSetup(). Density 0 makes a static body.
+    // Hit shapes: each destroys the current body, makes a new one and ends with PostPhysicsSetup().
+    // Density 0 makes a static body.
     void SetupSphereHits(float radius, float density);
     void SetupBoxHits(float halfWidth, float halfHeight, float density, b2Vec2 offset);
     // Replaces the hit fixture of the existing body with a box; nothing without a body.
@@ -143,7 +143,8 @@ public:
     // Adds the cached polygon fixtures of a named shape; the hit radius is what the cache returns.
     void SetupPolygonHits(std::string const& bodyName, float density);
     void RemoveHits();
-    // Adopts a body made elsewhere and writes this entity's contact tag into its user data.
+    // Adopts a body made elsewhere and writes this entity's contact tag into its user data; a
+    // different current body is destroyed first.
     void SetPhysicsBody(b2Body* body);
     b2Body* GetPhysicsBody() const { return m_physicsBody; }
     b2Fixture* GetPhysicsFixture() const { return m_physicsFixture; }
