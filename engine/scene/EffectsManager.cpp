@@ -60,7 +60,7 @@ EffectsManager::~EffectsManager()
         }
         for (Effect_i* effect : left)
         {
-            if (effect->m_notOwned == 0)
+            if (m_owned.erase(effect) != 0)
             {
                 delete effect;
             }
@@ -75,6 +75,10 @@ void EffectsManager::AddEffect(Effect_i* effect)
         DebugPrintf("EFFECTS: null effect not added\n");
         return;
     }
+    if (effect->m_notOwned == 0)
+    {
+        m_owned.insert(effect);
+    }
     m_effects.push_back(effect);
 }
 
@@ -84,6 +88,10 @@ void EffectsManager::AddEffectThatTicksWhenPaused(Effect_i* effect)
     {
         DebugPrintf("EFFECTS: null effect not added\n");
         return;
+    }
+    if (effect->m_notOwned == 0)
+    {
+        m_owned.insert(effect);
     }
     m_effectsThatTickWhenPaused.push_back(effect);
 }
@@ -165,6 +173,7 @@ void EffectsManager::DeleteEffectsScheduledForDeleting()
         Effect_i* effect = m_toDelete[i];
         DropEffect(m_effects, effect);
         DropEffect(m_effectsThatTickWhenPaused, effect);
+        m_owned.erase(effect);
         if (effect->m_notOwned == 0)
         {
             delete effect;
@@ -261,7 +270,7 @@ void EffectsManager::ReleaseAll()
         while (AskForRelease())
         {
         }
-        std::fill(m_effectsThatTickWhenPaused.begin(), m_effectsThatTickWhenPaused.end(), nullptr);
+        DropTicksWhenPausedList();
         return;
     }
     DeleteEffectsScheduledForDeleting();
@@ -275,9 +284,25 @@ void EffectsManager::ReleaseAll()
         DeleteEffectsScheduledForDeleting();
         if (!anyAgreed)
         {
-            m_effectsThatTickWhenPaused.clear();
+            DropTicksWhenPausedList();
             return;
         }
+    }
+}
+
+void EffectsManager::DropTicksWhenPausedList()
+{
+    for (Effect_i*& effect : m_effectsThatTickWhenPaused)
+    {
+        if (effect != nullptr && std::find(m_effects.begin(), m_effects.end(), effect) == m_effects.end())
+        {
+            m_owned.erase(effect);
+        }
+        effect = nullptr; // the slots go at the next clean-up: a walk may be under way
+    }
+    if (m_walkDepth == 0)
+    {
+        m_effectsThatTickWhenPaused.clear();
     }
 }
 

@@ -4,6 +4,7 @@
 // at scene end. Also keeps the peaks of the particle counters and draws them in debug mode 6.
 #include <box2d/box2d.h>
 
+#include <unordered_set>
 #include <vector>
 
 namespace Engine::Effects
@@ -15,7 +16,8 @@ class EffectsManager
 {
 public:
     EffectsManager();
-    // Deletes every owned effect still listed (those that refused forced release among them).
+    // Deletes every owned effect still listed (those that refused forced release among them);
+    // not-owned ones are not touched.
     ~EffectsManager();
     EffectsManager(EffectsManager const&) = delete;
     EffectsManager& operator=(EffectsManager const&) = delete;
@@ -65,7 +67,13 @@ private:
     // slots read null. Returns whether any agreed.
     bool AskForRelease();
 
+    // Drops the effects of the ticks-when-paused list without deleting them (scene release).
+    void DropTicksWhenPausedList();
+
     int m_walkDepth = 0; // tick walks under way: lists keep their length, nothing is deleted
+    // The listed effects the manager owns, taken when they were added: a not-owned effect may be
+    // freed by its owner at any time, so the destruction never reads one. Looked up, never walked.
+    std::unordered_set<Effect_i const*> m_owned;
 
     std::vector<Effect_i*> m_effects;                   // owned unless an entry's not-owned flag is set
     std::vector<Effect_i*> m_effectsThatTickWhenPaused; // owned unless an entry's not-owned flag is set

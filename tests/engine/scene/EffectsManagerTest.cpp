@@ -193,17 +193,17 @@ TEST(EffectsManagerTest, ReleaseAllFromInsideATickWaitsForTheWalkToEnd)
     }
 }
 
-TEST(EffectsManagerTest, DestructionDeletesEveryOwnedEffectLeft)
+TEST(EffectsManagerTest, DestructionDeletesEveryOwnedEffectLeftAndTouchesNoOtherOne)
 {
     std::vector<std::string> log;
-    auto* loose = new ProbeEffect_c(log, "loose", -1, false);
-    loose->m_notOwned = 1;
     for (bool release : {false, true})
     {
         log.clear();
         {
             EffectsManager manager;
             manager.AddEffect(new ProbeEffect_c(log, "refuses", -1, false));
+            auto* loose = new ProbeEffect_c(log, "loose", -1, false);
+            loose->m_notOwned = 1;
             manager.AddEffect(loose);
             manager.AddEffectThatTicksWhenPaused(new ProbeEffect_c(log, "paused", -1, true));
             auto* removed = new ProbeEffect_c(log, "removed", -1, true);
@@ -214,14 +214,13 @@ TEST(EffectsManagerTest, DestructionDeletesEveryOwnedEffectLeft)
                 manager.ReleaseAll(); // the refuser stays
             }
             EXPECT_EQ(Count(log, "refuses:deleted"), 0);
+            delete loose; // its owner frees it first (a particle system's layer node, say)
         }
-        for (char const* name : {"refuses", "paused", "removed"})
+        for (char const* name : {"refuses", "paused", "removed", "loose"})
         {
             EXPECT_EQ(Count(log, std::string(name) + ":deleted"), 1) << name << " " << release;
         }
-        EXPECT_EQ(Count(log, "loose:deleted"), 0);
     }
-    delete loose;
 }
 
 // ---- fades ----

@@ -11,21 +11,15 @@
 #include "engine/scene/PhysicsWorld.h"
 #include "engine/scene/Zone.h"
 #include "engine/scene/ZoneShape.h"
+#include "tests/engine/scene/PhysicsTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 namespace
 {
 
 using Engine::Entity::Entity_c;
-using Engine::Physics::ContactFilter;
-using Engine::Physics::ContactListener;
 using Engine::Physics::ContactUserData;
-using Engine::Physics::World_c;
-
-World_c& World()
-{
-    return World_c::Instance();
-}
+using PhysicsTestSupport::World;
 
 // Runs a hook each time the contact filter asks it (inside the library's step).
 class Asked_c : public Entity_c
@@ -47,26 +41,14 @@ public:
     std::function<void()> m_onAsked;
 };
 
-class PhysicsBodyLifetime : public ::testing::Test
+class PhysicsBodyLifetime : public PhysicsTestSupport::WorldFixture
 {
 protected:
-    void SetUp() override
-    {
-        World().SetContactListener(&m_listener);
-        World().SetContactFilter(&m_filter);
-    }
     void TearDown() override
     {
-        World().SetContactListener(nullptr);
-        World().SetContactFilter(nullptr);
         Engine::Zones::Zone::ReleaseAll();
-        EXPECT_EQ(World().GetWorld().GetBodyCount(), m_bodiesAtStart);
+        WorldFixture::TearDown();
     }
-    int Bodies() const { return World_c::Instance().GetWorld().GetBodyCount() - m_bodiesAtStart; }
-
-    ContactListener m_listener;
-    ContactFilter m_filter;
-    int const m_bodiesAtStart = World_c::Instance().GetWorld().GetBodyCount();
 };
 
 TEST_F(PhysicsBodyLifetime, EveryHitSetUpReplacesTheBodyBeforeIt)
