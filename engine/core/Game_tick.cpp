@@ -202,9 +202,7 @@ void Game_c::ReleaseAll()
 
 void Game_c::DestroyAllEntities()
 {
-    Entity::Entity_c::ForEach([](Entity::Entity_c& entity)
-                              { entity.SetLifeState(Entity::LifeState::ToRemove); });
-    Entity::Entity_c::PostPhysicsStepTickAll(0.0f);
+    Entity::Entity_c::DestroyAll();
 }
 
 Camera::Camera_c* Game_c::GetCurrentCamera()

@@ -197,7 +197,11 @@ void AdvancedSprite_c::CountLoop(bool pastEnd)
     if (m_playType == PlayType::OnceThenDelete)
     {
         OfferToFirst(Event::Destroy);
-        ScheduleForDeletion();
+        // A compound-sprite layer owns its sprite and ends it itself: a held sprite stops and stays.
+        if (!m_heldByLayer)
+        {
+            ScheduleForDeletion();
+        }
     }
 }
 

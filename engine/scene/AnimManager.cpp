@@ -4,6 +4,8 @@
 // removes alive until the event returns. GL thread only.
 #include "engine/scene/AnimManager.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "engine/scene/AdvancedSprite.h"
@@ -100,26 +102,24 @@ bool AnimChainEntry_c::Apply(Entity_c& entity) const
 
 void Entity_c::ResetChain()
 {
-    int breakpoints = 0;
-    for (AnimChainEntry_c const& entry : m_animChain)
+    auto const last = std::find_if(m_animChain.rbegin(), m_animChain.rend(),
+                                   [](AnimChainEntry_c const& entry) { return entry.IsBreakpoint(); });
+    if (last == m_animChain.rend())
     {
-        breakpoints += entry.IsBreakpoint() ? 1 : 0;
+        return;
     }
-    while (breakpoints > 0 && !m_animChain.empty())
+    // Everything up to the newest sequence leaves the chain before any of it runs: a callback that
+    // queues or snaps a sequence of its own then finds a chain without the entries being dropped.
+    auto const end = last.base();
+    std::vector<AnimChainEntry_c> dropped(std::make_move_iterator(m_animChain.begin()),
+                                          std::make_move_iterator(end));
+    m_animChain.erase(m_animChain.begin(), end);
+    for (AnimChainEntry_c const& entry : dropped)
     {
-        AnimChainEntry_c const front = m_animChain.front(); // a copy: applying it may grow the chain
-        if (front.IsBreakpoint())
-        {
-            --breakpoints;
-        }
-        else if (front.ExecuteIfInterrupted() && front.Apply(*this))
+        if (entry.ExecuteIfInterrupted() && entry.Apply(*this))
         {
             m_animChain.clear();
             return;
-        }
-        if (!m_animChain.empty())
-        {
-            m_animChain.erase(m_animChain.begin());
         }
     }
 }
@@ -127,7 +127,14 @@ void Entity_c::ResetChain()
 void Entity_c::ProcessNextAnimChainEntry()
 {
     ++m_animChainDepth;
+    std::uint32_t const run = ++m_animChainRuns;
     ResetChain();
+    if (m_animChainRuns != run)
+    {
+        // A dropped callback snapped a sequence: that nested run has already advanced the chain.
+        --m_animChainDepth;
+        return;
+    }
     while (!m_animChain.empty())
     {
         AnimChainEntry_c const entry = std::move(m_animChain.front());

@@ -42,17 +42,40 @@ CompoundSprite::CompoundSprite() : m_layersByName(10)
     m_layersByName.max_load_factor(1.0f);
 }
 
+CompoundSprite::TickFrame_s* CompoundSprite::s_tickFrames = nullptr;
+std::vector<CompoundSpriteLayer*> CompoundSprite::s_retiredLayers;
+
 CompoundSprite::~CompoundSprite()
 {
+    for (TickFrame_s* frame = s_tickFrames; frame != nullptr; frame = frame->m_outer)
+    {
+        if (frame->m_sprite == this)
+        {
+            frame->m_sprite = nullptr;
+        }
+    }
     m_motionController.reset();
     // Last first, so no layer outlives the one it follows.
     while (!m_layers.empty())
     {
         CompoundSpriteLayer* layer = m_layers.back();
         m_layers.pop_back();
-        delete layer;
+        RetireLayer(layer);
     }
     m_layersByName.clear();
+}
+
+void CompoundSprite::RetireLayer(CompoundSpriteLayer* layer)
+{
+    layer->m_owner = nullptr;
+    if (s_tickFrames == nullptr)
+    {
+        delete layer;
+        return;
+    }
+    // Its own step (or its sprite's callback) may still be on the stack.
+    layer->SetVisible(false);
+    s_retiredLayers.push_back(layer);
 }
 
 CompoundSpriteLayer* CompoundSprite::AddLayer(CompoundSpriteLayerDescription& description)
@@ -75,7 +98,15 @@ void CompoundSprite::RemoveLayerAt(std::size_t index)
     {
         m_layersByName.erase(named);
     }
-    delete layer; // layers that followed it read a null previous layer: they follow the root
+    for (TickFrame_s* frame = s_tickFrames; frame != nullptr; frame = frame->m_outer)
+    {
+        if (frame->m_sprite == this && index < frame->m_next)
+        {
+            --frame->m_next; // the walk goes on with the layer that followed the removed one
+        }
+    }
+    // Layers that followed it read a null previous layer once it is deleted: they follow the root.
+    RetireLayer(layer);
     m_cullSizeChanged = true;
 }
 
@@ -307,17 +338,52 @@ void CompoundSprite::Tick(float dt)
     {
         return;
     }
+    TickFrame_s frame;
+    frame.m_sprite = this;
+    frame.m_outer = s_tickFrames;
+    s_tickFrames = &frame;
+    TickLayers(frame, dt);
+    s_tickFrames = frame.m_outer;
+    if (s_tickFrames == nullptr)
+    {
+        // The outermost pass is over: no step of a retired layer is on the stack any more.
+        while (!s_retiredLayers.empty())
+        {
+            CompoundSpriteLayer* layer = s_retiredLayers.back();
+            s_retiredLayers.pop_back();
+            delete layer;
+        }
+    }
+}
+
+void CompoundSprite::TickLayers(TickFrame_s& frame, float dt)
+{
+    // Every callback below may delete this sprite (frame.m_sprite reads null after) or remove layers
+    // (frame.m_next follows).
     if (m_motionController != nullptr)
     {
         m_motionController->Tick(dt, *this);
+        if (frame.m_sprite == nullptr)
+        {
+            return;
+        }
     }
-    bool const skipTime = m_skipTime;
     m_skipTime = false;
-    for (std::size_t i = 0; i < m_layers.size(); ++i)
+    while (frame.m_next < m_layers.size())
     {
-        CompoundSpriteLayer& layer = *m_layers[i];
-        layer.Tick(i > 0 && skipTime ? 0.0f : dt);
+        std::size_t const index = frame.m_next++;
+        CompoundSpriteLayer& layer = *m_layers[index];
+        // Read afresh for every layer: a chain started in the first layer's step sets it.
+        layer.Tick(index > 0 && m_skipTime ? 0.0f : dt);
+        if (frame.m_sprite == nullptr)
+        {
+            return;
+        }
         ++m_numLayersTicked;
+        if (frame.m_next == 0 || m_layers[frame.m_next - 1] != &layer)
+        {
+            continue; // removed during its own step
+        }
         if (!m_transformChanged && !layer.m_changed)
         {
             continue;

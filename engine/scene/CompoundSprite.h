@@ -29,7 +29,9 @@ public:
     using AnimEventFunctorFactory = std::function<AnimEventFunctor*()>;
 
     CompoundSprite();
-    // Deletes the motion controller and every layer.
+    // Deletes the motion controller and every layer. Inside a tick pass (a callback that deletes its
+    // own compound sprite) the layers are deleted when the outermost pass ends, and the interrupted
+    // Tick stops touching this sprite.
     ~CompoundSprite() override;
     CompoundSprite(CompoundSprite const&) = delete;
     CompoundSprite& operator=(CompoundSprite const&) = delete;
@@ -37,7 +39,8 @@ public:
     // Builds a layer (taking the description's motion functor) after the current last layer.
     CompoundSpriteLayer* AddLayer(CompoundSpriteLayerDescription& description);
     // Delete the layer; the reference form nulls the caller's pointer. Layers that followed it
-    // follow the compound sprite from then on.
+    // follow the compound sprite from then on. Inside a tick pass (an animation-end callback, say)
+    // the layer leaves the sprite at once and is deleted when the outermost pass ends.
     void RemoveLayer(std::string const& name);
     void RemoveLayer(CompoundSpriteLayer*& layer);
     CompoundSpriteLayer* GetLayer(std::string const& name);
@@ -117,7 +120,8 @@ public:
     void MarkTransformChanged() { m_transformChanged = true; }
     bool IsCullSizeChanged() const { return m_cullSizeChanged; }
     void MarkCullSizeChanged() { m_cullSizeChanged = true; }
-    // While set, layers after the first tick with 0 s; Tick clears it.
+    // Tick clears it first; while set during the pass (a chain started in an earlier layer's step),
+    // the layers after the first tick with 0 s, so every layer starts the new animation in step.
     void SetSkipTime(bool skip) { m_skipTime = skip; }
     bool IsSkipTime() const { return m_skipTime; }
 
@@ -136,6 +140,19 @@ public:
     static int m_numLayersTicked;
 
 private:
+    // One running Tick of one compound sprite, innermost first: the destructor and layer removal
+    // correct the walks under way.
+    struct TickFrame_s
+    {
+        CompoundSprite* m_sprite = nullptr; // borrowed; null once the sprite is deleted
+        std::size_t m_next = 0;             // index of the next layer to tick
+        TickFrame_s* m_outer = nullptr;
+    };
+    static TickFrame_s* s_tickFrames;
+    // Layers removed or orphaned during a pass, deleted when the outermost pass ends.
+    static std::vector<CompoundSpriteLayer*> s_retiredLayers; // owned
+    static void RetireLayer(CompoundSpriteLayer* layer);
+    void TickLayers(TickFrame_s& frame, float dt);
     void RemoveLayerAt(std::size_t index);
 
     std::vector<CompoundSpriteLayer*> m_layers;                           // owned, creation order

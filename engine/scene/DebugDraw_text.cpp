@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <limits>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/DebugPrintf.h"
 #include "engine/core/Game.h"
@@ -70,6 +72,16 @@ Stage::Sprite* FreeSprite(std::vector<Stage::Sprite*> const& sprites, void* mark
         }
     }
     return nullptr;
+}
+// How many pooled sprites of a record are not yet used in this frame.
+std::size_t FreeSpriteCount(std::vector<Stage::Sprite*> const& sprites, void* mark)
+{
+    std::size_t free = 0;
+    for (Stage::Sprite* sprite : sprites)
+    {
+        free += sprite->getUserData() != mark ? 1 : 0;
+    }
+    return free;
 }
 } // namespace
 
@@ -153,10 +165,13 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
             bool allFree = match != nullptr;
             if (allFree)
             {
+                // Every occurrence takes a sprite of its own: glyphs of no width repeat one record.
+                std::unordered_map<std::vector<Stage::Sprite*> const*, std::size_t> needed;
                 for (CharInfo const& info : match->m_chars)
                 {
                     auto const record = pool.find(info);
-                    if (record == pool.end() || FreeSprite(record->second, mark) == nullptr)
+                    if (record == pool.end() ||
+                        ++needed[&record->second] > FreeSpriteCount(record->second, mark))
                     {
                         allFree = false;
                         break;

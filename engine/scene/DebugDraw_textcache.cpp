@@ -241,7 +241,10 @@ ParsedText_s ParseMarkup(std::string const& text, Stage::Color3B startColour, bo
             if (j < n && text[j] == '}')
             {
                 std::string name = text.substr(i + 1, j - (i + 1));
-                if (registerIcons && Tables().m_icons.find(name) == Tables().m_icons.end())
+                // An entry without a sprite (left by a look-up of a name never registered) counts
+                // as not registered.
+                auto const known = Tables().m_icons.find(name);
+                if (registerIcons && (known == Tables().m_icons.end() || known->second.m_sprite == nullptr))
                 {
                     DebugDraw_c::RegisterIcon(name, name, 30.0f);
                 }

@@ -41,12 +41,43 @@ EffectsManager::EffectsManager()
     m_effectsThatTickWhenPaused.reserve(kReserved);
 }
 
+EffectsManager::~EffectsManager()
+{
+    // Rounds, because a deleted effect's destructor may add or remove effects.
+    while (!m_effects.empty() || !m_effectsThatTickWhenPaused.empty() || !m_toDelete.empty())
+    {
+        std::vector<Effect_i*> left;
+        for (std::vector<Effect_i*>* list : {&m_effects, &m_effectsThatTickWhenPaused, &m_toDelete})
+        {
+            for (Effect_i* effect : *list)
+            {
+                if (effect != nullptr && std::find(left.begin(), left.end(), effect) == left.end())
+                {
+                    left.push_back(effect);
+                }
+            }
+            list->clear();
+        }
+        for (Effect_i* effect : left)
+        {
+            if (m_owned.erase(effect) != 0)
+            {
+                delete effect;
+            }
+        }
+    }
+}
+
 void EffectsManager::AddEffect(Effect_i* effect)
 {
     if (effect == nullptr)
     {
         DebugPrintf("EFFECTS: null effect not added\n");
         return;
+    }
+    if (effect->m_notOwned == 0)
+    {
+        m_owned.insert(effect);
     }
     m_effects.push_back(effect);
 }
@@ -57,6 +88,10 @@ void EffectsManager::AddEffectThatTicksWhenPaused(Effect_i* effect)
     {
         DebugPrintf("EFFECTS: null effect not added\n");
         return;
+    }
+    if (effect->m_notOwned == 0)
+    {
+        m_owned.insert(effect);
     }
     m_effectsThatTickWhenPaused.push_back(effect);
 }
@@ -108,9 +143,11 @@ void EffectsManager::TickAndDeleteIfDone(float dt, Effect_i*& slot)
 void EffectsManager::TickList(float dt, std::vector<Effect_i*>& list)
 {
     // By position over the entries present at the start: additions land behind the end, and a
-    // reallocation by an addition is harmless because the slot is re-read by index.
+    // reallocation by an addition is harmless because the slot is re-read by index. Nothing shortens
+    // the list during the walk (removals and releases null slots and wait for the clean-up).
+    ++m_walkDepth;
     std::size_t const count = list.size();
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count && i < list.size(); ++i)
     {
         Effect_i* effect = list[i];
         TickAndDeleteIfDone(dt, effect);
@@ -119,10 +156,15 @@ void EffectsManager::TickList(float dt, std::vector<Effect_i*>& list)
             list[i] = nullptr;
         }
     }
+    --m_walkDepth;
 }
 
 void EffectsManager::DeleteEffectsScheduledForDeleting()
 {
+    if (m_walkDepth > 0)
+    {
+        return;
+    }
     DropNulls(m_effects);
     DropNulls(m_effectsThatTickWhenPaused);
     // A deleted effect's destructor may remove further effects: walk by index and re-read the size.
@@ -131,6 +173,7 @@ void EffectsManager::DeleteEffectsScheduledForDeleting()
         Effect_i* effect = m_toDelete[i];
         DropEffect(m_effects, effect);
         DropEffect(m_effectsThatTickWhenPaused, effect);
+        m_owned.erase(effect);
         if (effect->m_notOwned == 0)
         {
             delete effect;
@@ -195,8 +238,41 @@ void EffectsManager::UpdateParticleCounters()
     PS::m_numSpritesUpdatedThisFrame = 0;
 }
 
+bool EffectsManager::AskForRelease()
+{
+    bool anyAgreed = false;
+    for (std::vector<Effect_i*>* list : {&m_effects, &m_effectsThatTickWhenPaused})
+    {
+        for (std::size_t i = 0; i < list->size(); ++i)
+        {
+            Effect_i* effect = (*list)[i];
+            if (effect != nullptr && effect->OnForcedRelease())
+            {
+                RemoveEffect(effect);
+                // Re-found by value: the call may have added effects (and moved the list).
+                auto const slot = std::find(list->begin(), list->end(), effect);
+                if (slot != list->end())
+                {
+                    *slot = nullptr;
+                }
+                anyAgreed = true;
+            }
+        }
+    }
+    return anyAgreed;
+}
+
 void EffectsManager::ReleaseAll()
 {
+    if (m_walkDepth > 0)
+    {
+        // Under a tick walk: the same rounds, but the deletions wait for the walk's clean-up.
+        while (AskForRelease())
+        {
+        }
+        DropTicksWhenPausedList();
+        return;
+    }
     DeleteEffectsScheduledForDeleting();
     // Each round deletes at least one effect, so the loop ends; effects that refuse stay listed.
     while (!m_effects.empty() || !m_effectsThatTickWhenPaused.empty() || !m_toDelete.empty())
@@ -204,25 +280,29 @@ void EffectsManager::ReleaseAll()
         DebugPrintf("size : %u TickWhenPaused : %u toDelete : %u\n", static_cast<unsigned>(m_effects.size()),
                     static_cast<unsigned>(m_effectsThatTickWhenPaused.size()),
                     static_cast<unsigned>(m_toDelete.size()));
-        bool anyAgreed = false;
-        for (std::vector<Effect_i*>* list : {&m_effects, &m_effectsThatTickWhenPaused})
-        {
-            for (std::size_t i = 0; i < list->size(); ++i)
-            {
-                Effect_i* effect = (*list)[i];
-                if (effect != nullptr && effect->OnForcedRelease())
-                {
-                    RemoveEffect(effect);
-                    anyAgreed = true;
-                }
-            }
-        }
+        bool const anyAgreed = AskForRelease();
         DeleteEffectsScheduledForDeleting();
         if (!anyAgreed)
         {
-            m_effectsThatTickWhenPaused.clear();
+            DropTicksWhenPausedList();
             return;
         }
+    }
+}
+
+void EffectsManager::DropTicksWhenPausedList()
+{
+    for (Effect_i*& effect : m_effectsThatTickWhenPaused)
+    {
+        if (effect != nullptr && std::find(m_effects.begin(), m_effects.end(), effect) == m_effects.end())
+        {
+            m_owned.erase(effect);
+        }
+        effect = nullptr; // the slots go at the next clean-up: a walk may be under way
+    }
+    if (m_walkDepth == 0)
+    {
+        m_effectsThatTickWhenPaused.clear();
     }
 }
 

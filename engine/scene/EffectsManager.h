@@ -4,6 +4,7 @@
 // at scene end. Also keeps the peaks of the particle counters and draws them in debug mode 6.
 #include <box2d/box2d.h>
 
+#include <unordered_set>
 #include <vector>
 
 namespace Engine::Effects
@@ -15,8 +16,9 @@ class EffectsManager
 {
 public:
     EffectsManager();
-    // Frees the lists only: ReleaseAll releases the effects.
-    ~EffectsManager() = default;
+    // Deletes every owned effect still listed (those that refused forced release among them);
+    // not-owned ones are not touched.
+    ~EffectsManager();
     EffectsManager(EffectsManager const&) = delete;
     EffectsManager& operator=(EffectsManager const&) = delete;
 
@@ -36,8 +38,11 @@ public:
     // to-delete list.
     void TickAndDeleteIfDone(float dt, Effect_i*& slot);
     // Drops null entries, then removes (and, when owned, deletes) every effect scheduled for deletion.
+    // Inside a tick walk it waits for the walk's own clean-up.
     void DeleteEffectsScheduledForDeleting();
     // Scene release: deletes every effect that agrees; those that refuse stay and keep ticking.
+    // Called from inside a tick walk (a fade's callback that releases the scene), the effects that
+    // agree leave their slots at once, are not ticked again and are deleted when the walk ends.
     void ReleaseAll();
 
     std::vector<Effect_i*> const& GetEffects() const { return m_effects; }
@@ -58,6 +63,17 @@ public:
 private:
     void TickList(float dt, std::vector<Effect_i*>& list);
     void UpdateParticleCounters();
+    // One round of asking every listed effect; those that agree go on the to-delete list and their
+    // slots read null. Returns whether any agreed.
+    bool AskForRelease();
+
+    // Drops the effects of the ticks-when-paused list without deleting them (scene release).
+    void DropTicksWhenPausedList();
+
+    int m_walkDepth = 0; // tick walks under way: lists keep their length, nothing is deleted
+    // The listed effects the manager owns, taken when they were added: a not-owned effect may be
+    // freed by its owner at any time, so the destruction never reads one. Looked up, never walked.
+    std::unordered_set<Effect_i const*> m_owned;
 
     std::vector<Effect_i*> m_effects;                   // owned unless an entry's not-owned flag is set
     std::vector<Effect_i*> m_effectsThatTickWhenPaused; // owned unless an entry's not-owned flag is set

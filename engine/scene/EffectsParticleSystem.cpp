@@ -129,8 +129,8 @@ Stage::PlistValue const* EffectsParticleSystem::GetParticleSystem(std::string co
     }
     if (m_cacheIsSealed.load())
     {
-        DebugPrintf("PARTICLES: cache sealed; '%s' is not in it\n", name.c_str());
-        return nullptr;
+        // Not among the scene's lists: loaded now, on first use, once (it is cached from here on).
+        DebugPrintf("PARTICLES: '%s' was not loaded with the scene; loading it now\n", name.c_str());
     }
     std::string const fullPath = Stage::FileUtils::Instance().FullPathForName(name);
     auto const inserted = PlistCache().emplace(name, Stage::PropertyList::LoadDictionaryFromFile(fullPath));

@@ -43,8 +43,9 @@ public:
     // speed variance, position variance and gravity are scaled by the interface scale over the
     // content scale. False (logged) when the list does not initialise a system.
     bool LoadFromPlist(std::string const& name);
-    // The cached dictionary of a property list, loaded on first use from the full path. Null (logged)
-    // once the cache is sealed and the name is not in it; a missing file caches the empty value.
+    // The cached dictionary of a property list, loaded on first use from the full path; a list first
+    // asked for after the scene's lists were loaded (the cache sealed) is loaded too, with one log
+    // line naming it. A missing file caches the empty value.
     static Stage::PlistValue const* GetParticleSystem(std::string const& name);
     static std::size_t CachedCount();
     // Empties the property-list caches and lifts the seal.

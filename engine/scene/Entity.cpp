@@ -11,6 +11,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/CompoundSprite.h"
 #include "engine/scene/DebugDraw.h"
+#include "engine/scene/PhysicsWorld.h"
 #include "platform/stage/SceneRunner.h"
 
 namespace Engine::Entity
@@ -34,7 +35,7 @@ Entity_c::Entity_c(std::string const& name, std::string const& type)
 
 Entity_c::~Entity_c()
 {
-    // The current state leaves while the entity still has its body, sprite and id.
+    // Normally done already; a direct delete still exits while body, sprite and id exist.
     m_stateManager.ExitForDestruction();
     auto const found = m_uniqueIdEntityMap.find(m_uniqueId);
     if (found != m_uniqueIdEntityMap.end() && found->second == this)
@@ -45,6 +46,11 @@ Entity_c::~Entity_c()
     delete m_compoundSprite;
     m_compoundSprite = nullptr;
     // The states go with m_stateManager; NotadPointers and the registry with the bases.
+}
+
+void Entity_c::PrepareForDeletion()
+{
+    m_stateManager.ExitForDestruction();
 }
 
 Entity_c* Entity_c::FindByUniqueId(unsigned id)
@@ -100,13 +106,8 @@ void Entity_c::SetRotation(float degrees)
     {
         return;
     }
-    if (m_physicsBody->GetWorld()->IsLocked())
-    {
-        DebugPrintf("ENTITY: rotation of '%s' not given to its body during the physics step\n",
-                    m_name.GetName().c_str());
-        return;
-    }
-    m_physicsBody->SetTransform(m_physicsBody->GetPosition(), -degrees * kDegToRad);
+    // Inside the physics step the world applies it when the step ends, in order with the others.
+    Engine::Physics::World_c::Instance().SetBodyAngle(m_physicsBody, -degrees * kDegToRad);
 }
 
 void Entity_c::SetRotationNoPhysics(float degrees)
@@ -143,17 +144,10 @@ void Entity_c::UpdatePhysicsPosition()
 {
     if (m_physicsBody != nullptr)
     {
-        if (m_physicsBody->GetWorld()->IsLocked())
-        {
-            DebugPrintf("ENTITY: position of '%s' not given to its body during the physics step\n",
-                        m_name.GetName().c_str());
-        }
-        else
-        {
-            b2Vec2 const position = GetPosition();
-            m_physicsBody->SetTransform(b2Vec2(position.x / kPixelsPerUnit, position.y / kPixelsPerUnit),
-                                        -GetRotation() * kDegToRad);
-        }
+        b2Vec2 const position = GetPosition();
+        Engine::Physics::World_c::Instance().SetBodyTransform(
+            m_physicsBody, b2Vec2(position.x / kPixelsPerUnit, position.y / kPixelsPerUnit),
+            -GetRotation() * kDegToRad);
     }
     if (m_compoundSprite != nullptr && !m_isCulled)
     {

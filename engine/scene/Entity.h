@@ -67,9 +67,13 @@ public:
     };
 
     Entity_c(std::string const& name, std::string const& type);
-    // Runs the current state's OnExit while body and sprite still exist, then frees them.
-    // Only the post-physics pass (or code outside every pass) deletes entities.
+    // Frees body and sprite. Only the post-physics pass (or code outside every pass) deletes
+    // entities; whoever deletes one calls PrepareForDeletion first (the destructor does it as a last
+    // resort, when the derived part is already gone).
     virtual ~Entity_c();
+    // Runs the current state's OnExit while the whole entity (its derived part, body and sprite)
+    // still exists, and detaches the state machine so nothing exits twice.
+    void PrepareForDeletion();
 
     virtual void Load() {}
     virtual void Save() {}
@@ -130,8 +134,8 @@ public:
     void SetHitReactPeriod(float seconds) { m_hitReactPeriod = seconds; }
     float GetHitReactPeriod() const { return m_hitReactPeriod; }
 
-    // Hit shapes: each makes one body (replacing none: call RemoveHits first to rebuild) and ends
-    // with PostPhysicsSetup(). Density 0 makes a static body.
+    // Hit shapes: each destroys the current body, makes a new one and ends with PostPhysicsSetup().
+    // Density 0 makes a static body.
     void SetupSphereHits(float radius, float density);
     void SetupBoxHits(float halfWidth, float halfHeight, float density, b2Vec2 offset);
     // Replaces the hit fixture of the existing body with a box; nothing without a body.
@@ -139,7 +143,8 @@ public:
     // Adds the cached polygon fixtures of a named shape; the hit radius is what the cache returns.
     void SetupPolygonHits(std::string const& bodyName, float density);
     void RemoveHits();
-    // Adopts a body made elsewhere and writes this entity's contact tag into its user data.
+    // Adopts a body made elsewhere and writes this entity's contact tag into its user data; a
+    // different current body is destroyed first.
     void SetPhysicsBody(b2Body* body);
     b2Body* GetPhysicsBody() const { return m_physicsBody; }
     b2Fixture* GetPhysicsFixture() const { return m_physicsFixture; }
@@ -213,6 +218,9 @@ public:
     static void ProcessMovementAll(float dt);
     // Also deletes, at its end, every entity in life state 2 after calling its on-destroy functors.
     static void PostPhysicsStepTickAll(float dt);
+    // Scene release: removes every entity as the post-physics pass does, again for the entities the
+    // on-destroy functors create, until the registry is empty.
+    static void DestroyAll();
 
     static std::uint32_t m_uniqueIdGenerator; // pre-incremented by each constructor: first id is 2
     static std::unordered_map<std::uint32_t, Entity_c*> m_uniqueIdEntityMap; // borrowed entries
@@ -259,6 +267,7 @@ protected:
     bool m_inAnimChainCallback = false;
     bool m_animChainChanged = false;
     std::string m_animChainLayerName;
+    std::uint32_t m_animChainRuns = 0; // counts ProcessNextAnimChainEntry calls: tells a nested run
 
 private:
     friend class AnimManager_c;

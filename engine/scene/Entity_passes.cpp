@@ -3,6 +3,7 @@
 // the one place where entities are deleted during a frame.
 #include <vector>
 
+#include "engine/core/DebugPrintf.h"
 #include "engine/scene/CompoundSprite.h"
 #include "engine/scene/DebugDraw.h"
 #include "engine/scene/Entity.h"
@@ -137,7 +138,41 @@ void Entity_c::PostPhysicsStepTickAll(float dt)
                 doomed.push_back(&entity);
             }
         });
+    // Every doomed state exits while every doomed entity is still whole; then they go.
     for (Entity_c* entity : doomed)
+    {
+        entity->PrepareForDeletion();
+    }
+    for (Entity_c* entity : doomed)
+    {
+        delete entity;
+    }
+}
+
+void Entity_c::DestroyAll()
+{
+    // A functor that creates an entity on every removal would keep the registry filled for ever:
+    // after this many rounds the rest go without their functors.
+    constexpr int kMaxRounds = 32;
+    for (int round = 0; round < kMaxRounds && Size() != 0; ++round)
+    {
+        ForEach([](Entity_c& entity) { entity.SetLifeState(LifeState::ToRemove); });
+        PostPhysicsStepTickAll(0.0f);
+    }
+    if (Size() == 0)
+    {
+        return;
+    }
+    DebugPrintf("ENTITY: on-destroy functors still create entities after %d release rounds; %u deleted "
+                "without their functors\n",
+                kMaxRounds, static_cast<unsigned>(Size()));
+    std::vector<Entity_c*> rest;
+    ForEach([&rest](Entity_c& entity) { rest.push_back(&entity); });
+    for (Entity_c* entity : rest)
+    {
+        entity->PrepareForDeletion();
+    }
+    for (Entity_c* entity : rest)
     {
         delete entity;
     }

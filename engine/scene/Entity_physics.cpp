@@ -35,6 +35,9 @@ b2FixtureDef HitFixtureDef(b2Shape const& shape, float friction, float restituti
 
 b2Body* Entity_c::CreateHitBody(float density, float angularDamping, bool fixedRotation)
 {
+    // A new hit shape replaces the old body; left in the world, it would still collide under this
+    // entity's tag.
+    RemoveHits();
     b2Vec2 const position = GetPosition();
     b2BodyDef def;
     def.type = density != 0.0f ? b2_dynamicBody : b2_staticBody;
@@ -148,6 +151,10 @@ void Entity_c::RemoveHits()
 
 void Entity_c::SetPhysicsBody(b2Body* body)
 {
+    if (body != m_physicsBody)
+    {
+        RemoveHits(); // the old body would stay in the world with this entity's tag
+    }
     m_physicsBody = body;
     if (body != nullptr)
     {
@@ -163,14 +170,13 @@ void Entity_c::SeekRotation(float degrees)
     }
     float err =
         degrees * kDegToRad - (m_physicsBody->GetAngle() + m_physicsBody->GetAngularVelocity() / 3.0f);
-    while (err > kPi)
+    if (!std::isfinite(err))
     {
-        err -= 2.0f * kPi;
+        DebugPrintf("ENTITY: '%s' cannot seek the rotation %g\n", m_name.GetName().c_str(), degrees);
+        return;
     }
-    while (err < -kPi)
-    {
-        err += 2.0f * kPi;
-    }
+    // Into -pi..pi in one step, however many turns the angle holds.
+    err = std::remainder(err, 2.0f * kPi);
     if (m_physicsBody->GetType() == b2_staticBody)
     {
         return;

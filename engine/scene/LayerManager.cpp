@@ -27,9 +27,29 @@ void DrawSpriteOutline(AdvancedSprite::AdvancedSprite_c& sprite)
 
 } // namespace
 
+// ---- LayerSpriteSet_c ----
+
+void LayerSpriteSet_c::insert(AdvancedSprite::AdvancedSprite_c* sprite)
+{
+    if (m_placed.emplace(sprite, m_next).second)
+    {
+        m_order.emplace(m_next++, sprite);
+    }
+}
+
+void LayerSpriteSet_c::erase(AdvancedSprite::AdvancedSprite_c* sprite)
+{
+    auto const placed = m_placed.find(sprite);
+    if (placed != m_placed.end())
+    {
+        m_order.erase(placed->second);
+        m_placed.erase(placed);
+    }
+}
+
 // ---- LayerDesc ----
 
-LayerDesc::LayerDesc(std::string const& name) : m_name(name), m_sprites(10) {}
+LayerDesc::LayerDesc(std::string const& name) : m_name(name) {}
 
 void LayerDesc::AddSprite(AdvancedSprite::AdvancedSprite_c* sprite)
 {
@@ -60,18 +80,13 @@ void LayerDesc::Tick(float dt)
     if (m_colourDirty)
     {
         Stage::Color3B const colour = m_resetToWhite ? Stage::Color3B{255, 255, 255} : m_colour;
-        for (AdvancedSprite::AdvancedSprite_c* sprite : m_sprites)
-        {
-            PushColourToSprite(*sprite, colour);
-        }
+        m_sprites.ForEach([colour](AdvancedSprite::AdvancedSprite_c& sprite)
+                          { PushColourToSprite(sprite, colour); });
         m_colourDirty = false;
     }
     if (m_drawOutlines)
     {
-        for (AdvancedSprite::AdvancedSprite_c* sprite : m_sprites)
-        {
-            DrawSpriteOutline(*sprite);
-        }
+        m_sprites.ForEach(DrawSpriteOutline);
     }
 }
 

@@ -5,6 +5,7 @@
 // default view. Descriptions live from boot to unload at stable addresses. GL thread only.
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -27,6 +28,34 @@ class AdvancedSprite_c;
 
 namespace Engine
 {
+
+// The animated sprites placed on a layer, walked in the order they were placed (never by address, so
+// every run walks them alike). A sprite placed twice keeps its first place. Borrowed pointers.
+class LayerSpriteSet_c
+{
+public:
+    using Order = std::map<std::uint64_t, AdvancedSprite::AdvancedSprite_c*>;
+
+    void insert(AdvancedSprite::AdvancedSprite_c* sprite);
+    void erase(AdvancedSprite::AdvancedSprite_c* sprite);
+    bool empty() const { return m_order.empty(); }
+    std::size_t size() const { return m_order.size(); }
+    bool contains(AdvancedSprite::AdvancedSprite_c* sprite) const { return m_placed.count(sprite) != 0; }
+    // fn must not place sprites on this layer or remove them from it.
+    template <typename Fn>
+    void ForEach(Fn&& fn) const
+    {
+        for (auto const& entry : m_order)
+        {
+            fn(*entry.second);
+        }
+    }
+
+private:
+    Order m_order;                                                                 // by placing number
+    std::unordered_map<AdvancedSprite::AdvancedSprite_c*, std::uint64_t> m_placed; // look-up only
+    std::uint64_t m_next = 0;
+};
 
 class LayerDesc : public Engine::Templates::Autolist<LayerDesc>
 {
@@ -78,8 +107,8 @@ public:
     bool m_drawOutlines = false;
     // Lights whose mask shares a bit with this one may light the layer; 0 turns lighting off.
     std::int32_t m_lightMask = -1;
-    std::unordered_set<AdvancedSprite::AdvancedSprite_c*> m_sprites; // borrowed
-    Stage::ShaderProgram* m_shader = nullptr;                        // borrowed from the shader cache
+    LayerSpriteSet_c m_sprites;               // borrowed, in placing order
+    Stage::ShaderProgram* m_shader = nullptr; // borrowed from the shader cache
 };
 
 class LayerManager : public Engine::Templates::Singleton_c<LayerManager>

@@ -204,6 +204,24 @@ void World_c::SetBodyTransform(b2Body* body, b2Vec2 const& position, float angle
     m_deferred.push_back(change);
 }
 
+void World_c::SetBodyAngle(b2Body* body, float angle)
+{
+    if (body == nullptr)
+    {
+        return;
+    }
+    if (!IsInStep())
+    {
+        body->SetTransform(body->GetPosition(), angle);
+        return;
+    }
+    Deferred_s change;
+    change.m_kind = Deferred_s::Kind::Angle;
+    change.m_body = body;
+    change.m_angle = angle;
+    m_deferred.push_back(change);
+}
+
 void World_c::ApplyDeferred()
 {
     if (m_deferred.empty())
@@ -230,6 +248,9 @@ void World_c::ApplyDeferred()
             break;
         case Deferred_s::Kind::Transform:
             change.m_body->SetTransform(change.m_position, change.m_angle);
+            break;
+        case Deferred_s::Kind::Angle:
+            change.m_body->SetTransform(change.m_body->GetPosition(), change.m_angle);
             break;
         default:
             break;

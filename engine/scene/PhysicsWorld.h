@@ -172,6 +172,9 @@ public:
     void SetBodyEnabled(b2Body* body, bool enabled);
     // Inside a step the change is applied when the step ends. Position in physics units, angle radians.
     void SetBodyTransform(b2Body* body, b2Vec2 const& position, float angle);
+    // Turns the body where it stands when the change is applied (at once, or at the step's end in
+    // order with the other changes). Radians. Null does nothing.
+    void SetBodyAngle(b2Body* body, float angle);
     // True for the whole of the physics library's step, including its search for new contacts
     // (where the contact filter is asked before the library locks itself).
     bool IsInStep() const { return m_inStep || m_world.IsLocked(); }
@@ -273,7 +276,8 @@ private:
             {
                 Destroy,
                 Enable,
-                Transform
+                Transform,
+                Angle
             };
         };
         int m_kind = Kind::Destroy;

@@ -119,6 +119,17 @@ void Zone::ReplaceShape(ZoneShape& shape)
     delete m_shape;
     m_shape = &shape;
     m_shape->CreateSensor(*this);
+    ApplySensorStateToShape();
+}
+
+void Zone::ApplySensorStateToShape()
+{
+    // Sensors are made active; a disabled zone's new sensor must touch nothing either.
+    b2Body* body = m_shape != nullptr ? m_shape->GetSensorBody() : nullptr;
+    if (body != nullptr && m_sensorDisabled)
+    {
+        World().SetBodyEnabled(body, false);
+    }
 }
 
 void Zone::AddToTickList()

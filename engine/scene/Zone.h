@@ -45,8 +45,11 @@ public:
     void DisableSensor();
     bool IsSensorDisabled() const { return m_sensorDisabled; }
 
-    // Deletes the old shape with its sensor, takes ownership of shape and makes its sensor.
+    // Deletes the old shape with its sensor, takes ownership of shape and makes its sensor, switched
+    // off while the zone's sensor is disabled.
     void ReplaceShape(ZoneShape& shape);
+    // A sensor made anew (new shape, new size) takes the zone's disabled state.
+    void ApplySensorStateToShape();
     // Appends the zone to the tick list (a zone added twice is ticked twice).
     void AddToTickList();
 

@@ -85,18 +85,15 @@ void ZoneShape::RebuildSensor()
         return;
     }
     CreateSensor(*zone);
+    zone->ApplySensorStateToShape();
 }
 
 void ZoneShape::MoveSensor()
 {
-    // The physics library cannot move bodies while it steps; contact handlers run outside it.
-    if (World().IsInStep())
-    {
-        DebugPrintf("ZONES: sensor not moved inside a physics step\n");
-        return;
-    }
-    m_sensorBody->SetTransform(b2Vec2(m_position.x / kPixelsPerMetre, m_position.y / kPixelsPerMetre),
-                               -m_rotation * kDegreesToRadians);
+    // Inside the physics step the world applies the move when the step ends.
+    World().SetBodyTransform(m_sensorBody,
+                             b2Vec2(m_position.x / kPixelsPerMetre, m_position.y / kPixelsPerMetre),
+                             -m_rotation * kDegreesToRadians);
 }
 
 void ZoneShape::CreateCircleSensor(Zone& zone)

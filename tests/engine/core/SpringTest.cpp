@@ -86,6 +86,71 @@ TEST(Spring, ProcessRunsTheSubStepTable)
     }
 }
 
+// Worked by hand from the step v += rate (accel d - v) h, current += h v (accel 2, rate 4, target 10).
+// 1/60 s is two steps of h = 1/120: v1 = 80/120 = 0.6666667, c1 = v1/120 = 0.0055556;
+// v2 = v1 + 4 (2 x 9.9944444 - v1)/120 = 1.3107407, c2 = c1 + v2/120 = 0.0164784.
+// 0.02 s adds a third full step and the remainder 0.02 - 2/120 = 1/300 s:
+// v3 = v2 + 4 (2 x 9.9835216 - v2)/120 = 1.9326175, c3 = 0.0325835;
+// v4 = v3 + 4 (2 x 9.9674165 - v3)/300 = 2.1726470, c4 = c3 + v4/300 = 0.0398257.
+TEST(Spring, StepsMatchValuesWorkedByHand)
+{
+    struct
+    {
+        float dt;
+        float current;
+        float velocity;
+    } const cases[] = {{kFrame, 0.0164784f, 1.3107407f}, {0.02f, 0.0398257f, 2.1726470f}};
+    for (auto const& c : cases)
+    {
+        Spring_c spring(0.0f, 10.0f, 2.0f);
+        spring.Process(c.dt);
+        EXPECT_NEAR(spring.GetCurrent(), c.current, 2e-6f) << c.dt;
+        EXPECT_NEAR(spring.GetVelocity(), c.velocity, 2e-6f) << c.dt;
+        EXPECT_NEAR(spring.GetLastDelta(), c.current, 2e-6f) << c.dt;
+    }
+    // The 2-D spring is two of them.
+    b2Vec2Spring_c point(b2Vec2(0.0f, 0.0f), 2.0f);
+    point.SetTarget(b2Vec2(10.0f, -10.0f));
+    point.Process(kFrame);
+    EXPECT_NEAR(point.GetCurrent().x, 0.0164784f, 2e-6f);
+    EXPECT_NEAR(point.GetCurrent().y, -0.0164784f, 2e-6f);
+}
+
+// One step per call of h = dt (at most 0.5 s): v += (accel d - v) rate h, step = v h, d the short turn.
+TEST(SpringAngle, StepsMatchValuesWorkedByHand)
+{
+    // 350 towards 10: d = 20; v = 40 x 4/60 = 2.6666667, step = 0.0444444 -> 350.0444444. Next:
+    // d = 19.9555556; v = 2.6666667 + (39.9111111 - 2.6666667) x 4/60 = 5.1496296, step = 0.0858272.
+    SpringAngle_c up(350.0f, 10.0f, 2.0f);
+    up.Process(kFrame);
+    EXPECT_NEAR(up.GetCurrent(), 350.0444444f, 2e-4f);
+    EXPECT_NEAR(up.GetVelocity(), 2.6666667f, 1e-5f);
+    up.Process(kFrame);
+    EXPECT_NEAR(up.GetCurrent(), 350.1302716f, 2e-4f);
+    EXPECT_NEAR(up.GetVelocity(), 5.1496296f, 1e-5f);
+
+    // accel 0.5, rate 1, 0 towards 90 with dt 2 clamped to 0.5: v = 45 x 0.5 = 22.5, step = 11.25.
+    // (Unclamped, h = 2 would give v = 90 and a step of 180, landing on 90.)
+    SpringAngle_c clamped(0.0f, 90.0f, 0.5f);
+    clamped.Process(2.0f);
+    EXPECT_NEAR(clamped.GetCurrent(), 11.25f, 1e-5f);
+    EXPECT_NEAR(clamped.GetVelocity(), 22.5f, 1e-5f);
+
+    // Turning away from the target: 0 towards 10 at -1000 deg/s. v = -1000 + (20 + 1000) x 4/60 = -932,
+    // step = -15.5333333; the distance that way is 360 - 10, so no landing: 360 - 15.5333333.
+    SpringAngle_c away(0.0f, 10.0f, 2.0f);
+    away.m_velocity = -1000.0f;
+    away.Process(kFrame);
+    EXPECT_NEAR(away.GetVelocity(), -932.0f, 1e-3f);
+    EXPECT_NEAR(away.GetCurrent(), 344.4666667f, 2e-4f);
+
+    // A step longer than the distance lands: 0 towards 90 with accel 2, h = 0.5: v = 360, step 180.
+    SpringAngle_c lands(0.0f, 90.0f, 2.0f);
+    lands.Process(0.5f);
+    EXPECT_EQ(lands.GetCurrent(), 90.0f);
+    EXPECT_EQ(lands.GetVelocity(), 0.0f);
+}
+
 TEST(Spring, ApproachesWithoutPassingAndRestsExactlyOnTarget)
 {
     Spring_c spring(0.0f, 10.0f, 2.0f);

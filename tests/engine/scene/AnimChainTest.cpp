@@ -150,4 +150,42 @@ TEST_F(AnimChainTest, CallbackThatBuildsASequenceMakesTheChainWaitForTheNextEnd)
     EXPECT_EQ(m_log, "cn");
 }
 
+TEST_F(AnimChainTest, AlwaysCalledCallbackThatStartsASequenceRunsOnceAndItsSequenceLeads)
+{
+    struct Case
+    {
+        bool snap;                // the dropped callback snaps its sequence, else chains it
+        char const* afterSecond;  // the animation right after the second sequence is queued
+        char const* afterOneLoop; // the log after the next animation end
+    } const cases[] = {{true, "jump_00", "k"}, {false, "walk_00", "k"}};
+    for (Case const& c : cases)
+    {
+        Step(2); // mid-animation
+        int calls = 0;
+        bool const snap = c.snap;
+        m_log.clear();
+        AnimManager_c(*m_entity).ChainAnimation(kJump).ChainAlwaysCallCallback(
+            [this, &calls, snap](Entity_c& entity)
+            {
+                ++calls;
+                AnimManager_c builder(entity);
+                if (snap)
+                {
+                    builder.SnapAnimation(kJump);
+                }
+                builder.ChainCallback([this](Entity_c&) { m_log += "k"; });
+            });
+        AnimManager_c(*m_entity).SnapAnimation(kWalk).ChainCallback([this](Entity_c&) { m_log += "w"; });
+        EXPECT_EQ(calls, 1) << c.snap;
+        EXPECT_EQ(Sprite()->GetAnimationName(), c.afterSecond) << c.snap;
+        EXPECT_EQ(m_log, "") << c.snap;
+        Step(4); // the running animation ends: the newest sequence goes on
+        EXPECT_EQ(m_log, c.afterOneLoop) << c.snap;
+        EXPECT_EQ(calls, 1) << c.snap;
+        EXPECT_TRUE(m_entity->GetAnimChain().empty()) << c.snap;
+        Step(4);
+        EXPECT_EQ(m_log, c.afterOneLoop) << c.snap;
+    }
+}
+
 } // namespace

@@ -157,6 +157,72 @@ TEST(EffectsManagerTest, ReleaseAllDeletesThoseThatAgreeAndKeepsTheRefusers)
     EXPECT_TRUE(manager.GetEffects().empty());
 }
 
+TEST(EffectsManagerTest, ReleaseAllFromInsideATickWaitsForTheWalkToEnd)
+{
+    struct Case
+    {
+        bool doneToo; // the releasing effect also reports done in that tick (a fade's callback)
+    } const cases[] = {{false}, {true}};
+    for (Case const& c : cases)
+    {
+        std::vector<std::string> log;
+        EffectsManager manager;
+        auto* releaser = new ProbeEffect_c(log, "r", c.doneToo ? 1 : -1, true);
+        manager.AddEffect(releaser);
+        manager.AddEffect(new ProbeEffect_c(log, "agrees", -1, true));
+        manager.AddEffect(new ProbeEffect_c(log, "refuses", 2, false));
+        auto* paused = new ProbeEffect_c(log, "paused", -1, true);
+        manager.AddEffectThatTicksWhenPaused(paused);
+        releaser->m_onTick = [&manager, &log]()
+        {
+            manager.ReleaseAll();
+            log.push_back("released");
+        };
+        manager.Tick(0.1f, false);
+        // Nothing is freed under the walk; what agreed is not ticked after the release.
+        std::vector<std::string> const expected = {"r:tick",           "r:release?",      "agrees:release?",
+                                                   "refuses:release?", "paused:release?", "refuses:release?",
+                                                   "released",         "refuses:tick",    "r:deleted",
+                                                   "agrees:deleted",   "paused:deleted"};
+        EXPECT_EQ(log, expected) << c.doneToo;
+        ASSERT_EQ(manager.GetEffects().size(), 1u) << c.doneToo;
+        EXPECT_TRUE(manager.GetEffectsThatTickWhenPaused().empty()) << c.doneToo;
+        EXPECT_TRUE(manager.GetEffectsToDelete().empty()) << c.doneToo;
+        manager.Tick(0.1f, false);
+        EXPECT_EQ(Count(log, "refuses:deleted"), 1) << c.doneToo;
+    }
+}
+
+TEST(EffectsManagerTest, DestructionDeletesEveryOwnedEffectLeftAndTouchesNoOtherOne)
+{
+    std::vector<std::string> log;
+    for (bool release : {false, true})
+    {
+        log.clear();
+        {
+            EffectsManager manager;
+            manager.AddEffect(new ProbeEffect_c(log, "refuses", -1, false));
+            auto* loose = new ProbeEffect_c(log, "loose", -1, false);
+            loose->m_notOwned = 1;
+            manager.AddEffect(loose);
+            manager.AddEffectThatTicksWhenPaused(new ProbeEffect_c(log, "paused", -1, true));
+            auto* removed = new ProbeEffect_c(log, "removed", -1, true);
+            manager.AddEffect(removed);
+            manager.RemoveEffect(removed); // listed and on the to-delete list at once
+            if (release)
+            {
+                manager.ReleaseAll(); // the refuser stays
+            }
+            EXPECT_EQ(Count(log, "refuses:deleted"), 0);
+            delete loose; // its owner frees it first (a particle system's layer node, say)
+        }
+        for (char const* name : {"refuses", "paused", "removed", "loose"})
+        {
+            EXPECT_EQ(Count(log, std::string(name) + ":deleted"), 1) << name << " " << release;
+        }
+    }
+}
+
 // ---- fades ----
 
 class FadeTest : public ::testing::Test

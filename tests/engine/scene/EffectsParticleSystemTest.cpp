@@ -134,6 +134,21 @@ TEST_F(ParticleFixture, TextureFileNameLosesATrailingPngOnly)
     }
 }
 
+TEST_F(ParticleFixture, AListFirstUsedAfterTheSceneLoadedIsLoadedThenWithOneLogLine)
+{
+    std::string const early = BurstPlist("early.plist");
+    ASSERT_NE(EffectsParticleSystem::GetParticleSystem(early), nullptr);
+    EffectsParticleSystem::m_cacheIsSealed.store(true); // what the scene loader does at its end
+    std::string const late = BurstPlist("late.plist");
+    TestSupport::LogCapture log;
+    EffectsParticleSystem* system = Make(late);
+    EXPECT_EQ(system->getTotalParticles(), 10u);
+    EXPECT_NE(EffectsParticleSystem::GetParticleSystem(late), nullptr);
+    EXPECT_NE(EffectsParticleSystem::GetParticleSystem(early), nullptr);
+    EXPECT_EQ(log.Count("'late.plist' was not loaded with the scene"), 1);
+    EXPECT_EQ(log.Count("early.plist"), 0);
+}
+
 TEST_F(ParticleFixture, GravityModeIsScaledByTheInterfaceScaleRadiusModeIsNot)
 {
     Engine::Game_c::m_deviceScaleNarrowest = 2.0f; // the content scale is 1

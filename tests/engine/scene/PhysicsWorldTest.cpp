@@ -12,6 +12,7 @@
 #include "engine/scene/PhysicsWorld.h"
 #include "engine/scene/Zone.h"
 #include "engine/scene/ZoneShape.h"
+#include "tests/engine/scene/PhysicsTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 namespace
@@ -23,10 +24,7 @@ using Engine::Physics::ContactListener;
 using Engine::Physics::ContactUserData;
 using Engine::Physics::World_c;
 
-World_c& World()
-{
-    return World_c::Instance();
-}
+using PhysicsTestSupport::World;
 
 // An entity with a circle body whose contact answers are set by the test.
 class Probe_c : public Entity_c
@@ -87,23 +85,8 @@ public:
     b2WorldManifold m_lastManifold{};
 };
 
-class PhysicsWorld : public ::testing::Test
+class PhysicsWorld : public PhysicsTestSupport::WorldFixture
 {
-protected:
-    void SetUp() override
-    {
-        World().SetContactListener(&m_listener);
-        World().SetContactFilter(&m_filter);
-    }
-    void TearDown() override
-    {
-        World().SetContactListener(nullptr);
-        World().SetContactFilter(nullptr);
-        EXPECT_EQ(World().GetWorld().GetBodyCount(), m_bodiesAtStart);
-    }
-    ContactListener m_listener;
-    ContactFilter m_filter;
-    int m_bodiesAtStart = World_c::Instance().GetWorld().GetBodyCount();
 };
 
 TEST(PhysicsWorldSteps, SubStepTable)
