@@ -1,7 +1,8 @@
 #pragma once
 // A live scene for the input tests: a minimal game whose camera the tests place, run by the stage's
-// scene runner on the null backend in a 1024 x 768 window, touches sent through the stage's touch
-// dispatcher to the layer's real receivers, and frame-keyed touch scripts.
+// scene runner on the null backend in a 1024 x 768 window with the drawing layer "UI" and the pad's
+// sheet of the generated asset pack, touches sent through the stage's touch dispatcher to the
+// layer's real receivers, and frame-keyed touch scripts.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,6 +18,8 @@
 #include "engine/input/Gesture.h"
 #include "engine/input/Joystick.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/LayerManager.h"
+#include "platform/stage/FileUtils.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/Touch.h"
 #include "platform/stage/TouchDispatcher.h"
@@ -28,15 +31,17 @@ namespace InputTest
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kWindowWidth = 1024.0f;
 constexpr float kWindowHeight = 768.0f;
+constexpr char const* kPadSheet = "Gravlin/Sprites/BexoPad";
 
 class InputGame : public Engine::SpecificGame_i
 {
 public:
     void InitialiseBehindLoadingScreenThread(
-        std::vector<std::string>&, std::vector<std::string>&, std::vector<std::string>&,
+        std::vector<std::string>&, std::vector<std::string>& animated, std::vector<std::string>&,
         std::vector<std::string>&, std::vector<std::string>&,
         std::vector<Engine::Debug::DebugDraw_c::FontDescription const*>&) override
     {
+        animated.push_back(kPadSheet);
     }
     void LoadingScreenInit() override {}
     void LoadingScreenRender(float, float) override {}
@@ -84,10 +89,12 @@ protected:
         runner.SetBackend(std::make_unique<Stage::NullBackend>());
         Stage::View::Instance().SetFrameSize(Stage::Size{kWindowWidth, kWindowHeight});
         runner.SetView(&Stage::View::Instance());
+        Stage::FileUtils::Instance().SetAssetRoot(GRAVLIN_TEST_PACK_DIR);
         static bool s_booted = false;
         if (!s_booted)
         {
             Engine::Game_c::GameBootInitialise();
+            Engine::LayerManager::Instance().AddLayer(Engine::LayerDesc("UI"));
             s_booted = true;
         }
     }

@@ -205,10 +205,11 @@ TEST(Joystick, TickAllRunsFuzzyButtonsFirstAndSurvivesAPadReplacedDuringThePass)
     Order().clear();
     OrderButton fuzzy;
     fuzzy.SetDown();
+    Joystick_c::Install(new JoystickNULL_c()); // a current pad, whatever ran before
     std::size_t const padsBefore = Joystick_c::Size();
     auto* replacing = new ReplacingPad(true);
-    Joystick_c::Install(replacing);
-    ReplacingPad plain(false); // registered after: visited after
+    Joystick_c::Install(replacing); // deletes that one
+    ReplacingPad plain(false);      // registered after: visited after
     Joystick_c::TickAll(0.1f);
     EXPECT_FALSE(fuzzy.IsDown()) << "the fuzzy buttons ran";
     EXPECT_EQ(Order(), (std::vector<std::string>{"replacing pad", "pad"}));
