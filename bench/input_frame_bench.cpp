@@ -1,0 +1,343 @@
+// One input frame on a live scene of the null backend: ten fingers down and moving, an on-screen pad
+// of two sticks and a button shown (sprites of the generated asset pack), the gesture detector on,
+// the world refresh through the scene's camera, the end-of-frame clear, and one read of each of the
+// game's 21 control events. The same frame on the boot's null pad runs beside it for the ratio.
+// Heap allocations inside the timed loop are counted (the "allocs" counter, per frame).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Game.h"
+#include "engine/core/GameInterface.h"
+#include "engine/input/Controller.h"
+#include "engine/input/ControllerEventDispatcher.h"
+#include "engine/input/Gesture.h"
+#include "engine/input/JoystickVirtual.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/LayerManager.h"
+#include "platform/stage/FileUtils.h"
+#include "platform/stage/SceneRunner.h"
+#include "platform/stage/TouchDispatcher.h"
+#include "platform/stage/View.h"
+#include "platform/stage/null/NullBackend.h"
+
+namespace
+{
+std::atomic<std::size_t> g_allocations{0};
+}
+
+// The counting allocator below pairs its own new with free; GCC sees malloc-backed new inlined next
+// to the library's deletes and would call the pair mismatched.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    void* p = std::malloc(size != 0 ? size : 1);
+    if (p == nullptr)
+    {
+        std::abort();
+    }
+    return p;
+}
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace
+{
+using namespace Engine::Controller;
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kHeight = 768.0f;
+
+class PadGame : public Engine::SpecificGame_i
+{
+public:
+    void InitialiseBehindLoadingScreenThread(
+        std::vector<std::string>&, std::vector<std::string>& animated, std::vector<std::string>&,
+        std::vector<std::string>&, std::vector<std::string>&,
+        std::vector<Engine::Debug::DebugDraw_c::FontDescription const*>&) override
+    {
+        animated.push_back("Gravlin/Sprites/BexoPad");
+    }
+    void LoadingScreenInit() override {}
+    void LoadingScreenRender(float, float) override {}
+    void LoadingScreenRelease() override {}
+    bool LoadingScreenHasFinished() override { return true; }
+    std::string const& GetGameName() const override { return m_name; }
+    std::string GetFullAudioPath(std::string const& name) const override { return name; }
+    void TickTune(float) override {}
+    void Tick(float) override {}
+    void ReleaseAll() override {}
+    void OnAppBecomingInactive() override {}
+    void OnAppBecomingActive() override {}
+    std::shared_ptr<Engine::Camera::Camera_c> CreateGameCamera() override
+    {
+        return std::make_shared<Engine::Camera::Camera_c>();
+    }
+
+private:
+    std::string m_name = "InputBench";
+};
+
+class AnywhereStick : public JoystickVirtualStick_c
+{
+public:
+    using JoystickVirtualStick_c::JoystickVirtualStick_c;
+    bool GetIsValidPositionToActivate(b2Vec2 const&) const override { return true; }
+};
+
+class AnywhereButton : public JoystickVirtualButton_c
+{
+public:
+    using JoystickVirtualButton_c::JoystickVirtualButton_c;
+    bool GetIsValidPositionToActivate(b2Vec2 const&) const override { return true; }
+};
+
+char const* const kEvents[] = {
+    "START_GAME",
+    "PAUSE",
+    "MOVE_BEXO_X",
+    "MOVE_BEXO_Y",
+    "MOVE_GUN_X",
+    "MOVE_GUN_Y",
+    "MOVE_GUN_ROTATE_X",
+    "MOVE_GUN_ROTATE_Y",
+    "CHUTE",
+    "CHUTE_RELEASED",
+    "FIRE",
+    "DOG_1_ABILITY",
+    "DOG_2_ABILITY",
+    "DOG_WHISTLE",
+    "MENU_SELECT",
+    "MENU_SELECT_RELEASED",
+    "MENU_UP",
+    "MENU_DOWN",
+    "MENU_LEFT",
+    "MENU_RIGHT",
+    "TV_MENU_SCROLL",
+};
+
+void RegisterEvents(ControllerEventDispatcher_c& d)
+{
+    using LX = StickNorm_c<STICK_SIDE::LEFT, STICK_AXIS::X, EXTENTS::WHOLE>;
+    using LY = StickNorm_c<STICK_SIDE::LEFT, STICK_AXIS::Y, EXTENTS::WHOLE>;
+    using RX = StickNorm_c<STICK_SIDE::RIGHT, STICK_AXIS::X, EXTENTS::WHOLE>;
+    using RY = StickNorm_c<STICK_SIDE::RIGHT, STICK_AXIS::Y, EXTENTS::WHOLE>;
+    d.RegisterEvent("START_GAME", *new buttonOneShot_c<PAD_BUTTON::START>());
+    d.RegisterEvent("PAUSE", *new buttonOneShot_c<PAD_BUTTON::START>());
+    d.RegisterEvent("MOVE_BEXO_X", *new LX());
+    d.RegisterEvent("MOVE_BEXO_Y", *new LY());
+    d.RegisterEvent("MOVE_GUN_X", *new LX());
+    d.RegisterEvent("MOVE_GUN_Y", *new LY());
+    d.RegisterEvent("MOVE_GUN_ROTATE_X", *new RX());
+    d.RegisterEvent("MOVE_GUN_ROTATE_Y", *new RY());
+    d.RegisterEvent("CHUTE", *new buttonPress_c<PAD_BUTTON::A>());
+    d.RegisterEvent("CHUTE_RELEASED", *new buttonReleased_c<PAD_BUTTON::A>());
+    d.RegisterEvent("FIRE", *new buttonPress_c<PAD_BUTTON::RIGHT_TRIGGER>());
+    d.RegisterEvent("DOG_1_ABILITY", *new buttonPress_c<PAD_BUTTON::B>());
+    d.RegisterEvent("DOG_2_ABILITY", *new buttonPress_c<PAD_BUTTON::X>());
+    d.RegisterEvent("DOG_WHISTLE", *new buttonOneShot_c<PAD_BUTTON::LEFT_SHOULDER>());
+    d.RegisterEvent("MENU_SELECT", *new buttonPress_c<PAD_BUTTON::A>());
+    d.RegisterEvent("MENU_SELECT_RELEASED", *new buttonReleased_c<PAD_BUTTON::A>());
+    d.RegisterEvent("MENU_UP",
+                    *new StickOneShot_c<STICK_SIDE::LEFT, STICK_AXIS::Y, EXTENTS::POSITIVE>(0.5f, 0.5f));
+    d.RegisterEvent("MENU_DOWN",
+                    *new StickOneShot_c<STICK_SIDE::LEFT, STICK_AXIS::Y, EXTENTS::NEGATIVE>(-0.5f, -0.5f));
+    d.RegisterEvent("MENU_LEFT",
+                    *new StickOneShot_c<STICK_SIDE::LEFT, STICK_AXIS::X, EXTENTS::NEGATIVE>(-0.5f, -0.5f));
+    d.RegisterEvent("MENU_RIGHT",
+                    *new StickOneShot_c<STICK_SIDE::LEFT, STICK_AXIS::X, EXTENTS::POSITIVE>(0.5f, 0.5f));
+    d.RegisterEvent("TV_MENU_SCROLL", *new RY());
+}
+
+// The live scene, once per process.
+PadGame& Scene()
+{
+    static PadGame* s_game = nullptr;
+    if (s_game != nullptr)
+    {
+        return *s_game;
+    }
+    s_game = new PadGame(); // lives until exit, as the game object does
+    Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
+    runner.SetBackend(std::make_unique<Stage::NullBackend>());
+    Stage::View::Instance().SetFrameSize(Stage::Size{1024.0f, kHeight});
+    runner.SetView(&Stage::View::Instance());
+    Stage::FileUtils::Instance().SetAssetRoot(GRAVLIN_BENCH_PACK_DIR);
+    Engine::Game_c::GameBootInitialise();
+    Engine::LayerManager::Instance().AddLayer(Engine::LayerDesc("UI"));
+    Engine::Game_c::m_specificGame = s_game;
+    runner.RunWithScene(Engine::Game_c::scene("InputBench"));
+    for (int i = 0; i < 2000; ++i)
+    {
+        runner.DrawFrame(kFrame);
+        Engine::Game_c* live = Engine::Game_c::m_currentScene.load();
+        if (live != nullptr && live->m_initialised)
+        {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Engine::Game_c::GetCurrentCamera()->SetPosition(b2Vec2(100.0f, 50.0f), -600.0f, 0.0f);
+    Engine::Game_c::GetCurrentCamera()->CalculateMatrices();
+    return *s_game;
+}
+
+void Touch(char kind, int finger, float x, float y)
+{
+    Stage::TouchPoint const point{finger, x, kHeight - y};
+    std::span<Stage::TouchPoint const> const points(&point, 1);
+    Stage::TouchDispatcher& touches = Stage::TouchDispatcher::Instance();
+    if (kind == 'b')
+    {
+        touches.TouchesBegan(points);
+    }
+    else if (kind == 'm')
+    {
+        touches.TouchesMoved(points);
+    }
+    else
+    {
+        touches.TouchesEnded(points);
+    }
+}
+
+JoystickVirtualStickOptions_c Stick(b2Vec2 home, bool left)
+{
+    JoystickVirtualStickOptions_c o;
+    o.m_layerName = "UI";
+    o.m_knobSpriteName = "BEXO_PAD_STICK_00000";
+    o.m_rimSpriteName = "BEXO_PAD_SURROUND_00000";
+    o.m_position = home;
+    o.m_isLeftStick = left;
+    o.m_knobTravel = 102.4f;
+    o.m_activationRadius = 122.9f;
+    o.m_knobActiveOpacity = 0.9f;
+    o.m_knobIdleOpacity = 0.2f;
+    o.m_rimActiveOpacity = 0.7f;
+    o.m_rimIdleOpacity = 0.2f;
+    o.m_idleDelay = 3.0f;
+    o.m_rimOffset = b2Vec2(0.0f, -41.0f);
+    return o;
+}
+
+// Ten fingers down: 0 and 1 on the sticks, 2 on the button, the rest elsewhere.
+b2Vec2 FingerHome(int finger)
+{
+    static b2Vec2 const kHomes[3] = {b2Vec2(130.0f, 256.0f), b2Vec2(894.0f, 256.0f), b2Vec2(700.0f, 150.0f)};
+    return finger < 3 ? kHomes[finger] : b2Vec2(200.0f + 60.0f * finger, 600.0f);
+}
+
+void RunInputFrames(benchmark::State& state, bool onScreenPad)
+{
+    Scene();
+    Gesture_c& gesture = Gesture_c::Instance();
+    gesture.SetEnabled(true);
+    if (onScreenPad)
+    {
+        auto* pad = new JoystickVirtual_c();
+        pad->AddStick(new AnywhereStick(Stick(b2Vec2(130.0f, 256.0f), true)));
+        pad->AddStick(new AnywhereStick(Stick(b2Vec2(894.0f, 256.0f), false)));
+        JoystickVirtualButtonOptions_c button;
+        button.m_layerName = "UI";
+        button.m_spriteName = "BEXO_PAD_BUTTON_00000";
+        button.m_position = b2Vec2(700.0f, 150.0f);
+        button.m_activationRadius = 80.0f;
+        button.m_idleOpacity = 0.5f;
+        button.m_pressedScale = 0.9f;
+        pad->AddButton(new AnywhereButton(PAD_BUTTON::A, button));
+        RegisterEvents(*pad->GetEventDispatcher());
+    }
+    else
+    {
+        Joystick_c::Install(new JoystickNULL_c());
+        RegisterEvents(*Joystick_c::m_instance->GetEventDispatcher());
+    }
+    Controller_c& controller = Controller_c::Instance();
+    Joystick_c::TickAll(kFrame); // sprites made before the fingers land
+    for (int finger = 0; finger < 10; ++finger)
+    {
+        b2Vec2 const p = FingerHome(finger);
+        Touch('b', 100 + finger, p.x, p.y);
+    }
+    Joystick_c::TickAll(kFrame); // the sticks and the button take their fingers
+    controller.Reset();
+
+    std::shared_ptr<ControllerEventDispatcher_c> const events = Joystick_c::m_instance->GetEventDispatcher();
+    int frame = 0;
+    float sum = 0.0f;
+    std::size_t const allocationsBefore = g_allocations.load();
+    for (auto _ : state)
+    {
+        float const wobble = static_cast<float>(frame % 20) - 10.0f;
+        for (int finger = 0; finger < 10; ++finger)
+        {
+            b2Vec2 const p = FingerHome(finger);
+            Touch('m', 100 + finger, p.x + wobble * 3.0f, p.y + wobble);
+        }
+        Joystick_c::TickAll(kFrame);
+        gesture.Tick(kFrame);
+        controller.UpdateWorldTouchPositionAfterCameraChange();
+        for (char const* name : kEvents)
+        {
+            sum += events->GetSafe<float>(name) + (events->GetSafe<bool>(name) ? 1.0f : 0.0f);
+        }
+        controller.Reset();
+        ++frame;
+    }
+    std::size_t const allocations = g_allocations.load() - allocationsBefore;
+    benchmark::DoNotOptimize(sum);
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    for (int finger = 0; finger < 10; ++finger)
+    {
+        b2Vec2 const p = FingerHome(finger);
+        Touch('e', 100 + finger, p.x, p.y);
+    }
+    Joystick_c::TickAll(kFrame);
+    controller.Reset();
+    gesture.SetEnabled(false);
+    Joystick_c::Install(new JoystickNULL_c());
+}
+
+void BM_InputFrameOnScreenPad(benchmark::State& state)
+{
+    RunInputFrames(state, true);
+}
+void BM_InputFrameNullPad(benchmark::State& state)
+{
+    RunInputFrames(state, false);
+}
+} // namespace
+
+BENCHMARK(BM_InputFrameOnScreenPad)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InputFrameNullPad)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
