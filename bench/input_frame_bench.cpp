@@ -28,6 +28,8 @@
 #include "platform/stage/TouchDispatcher.h"
 #include "platform/stage/View.h"
 #include "platform/stage/null/NullBackend.h"
+#include "tests/engine/input/GameEventTable.h"
+#include "tests/engine/input/InputTestGame.h"
 
 namespace
 {
@@ -75,36 +77,6 @@ using namespace Engine::Controller;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kHeight = 768.0f;
 
-class PadGame : public Engine::SpecificGame_i
-{
-public:
-    void InitialiseBehindLoadingScreenThread(
-        std::vector<std::string>&, std::vector<std::string>& animated, std::vector<std::string>&,
-        std::vector<std::string>&, std::vector<std::string>&,
-        std::vector<Engine::Debug::DebugDraw_c::FontDescription const*>&) override
-    {
-        animated.push_back("Gravlin/Sprites/BexoPad");
-    }
-    void LoadingScreenInit() override {}
-    void LoadingScreenRender(float, float) override {}
-    void LoadingScreenRelease() override {}
-    bool LoadingScreenHasFinished() override { return true; }
-    std::string const& GetGameName() const override { return m_name; }
-    std::string GetFullAudioPath(std::string const& name) const override { return name; }
-    void TickTune(float) override {}
-    void Tick(float) override {}
-    void ReleaseAll() override {}
-    void OnAppBecomingInactive() override {}
-    void OnAppBecomingActive() override {}
-    std::shared_ptr<Engine::Camera::Camera_c> CreateGameCamera() override
-    {
-        return std::make_shared<Engine::Camera::Camera_c>();
-    }
-
-private:
-    std::string m_name = "InputBench";
-};
-
 class AnywhereStick : public JoystickVirtualStick_c
 {
 public:
@@ -119,72 +91,15 @@ public:
     bool GetIsValidPositionToActivate(b2Vec2 const&) const override { return true; }
 };
 
-char const* const kEvents[] = {
-    "START_GAME",
-    "PAUSE",
-    "MOVE_BEXO_X",
-    "MOVE_BEXO_Y",
-    "MOVE_GUN_X",
-    "MOVE_GUN_Y",
-    "MOVE_GUN_ROTATE_X",
-    "MOVE_GUN_ROTATE_Y",
-    "CHUTE",
-    "CHUTE_RELEASED",
-    "FIRE",
-    "DOG_1_ABILITY",
-    "DOG_2_ABILITY",
-    "DOG_WHISTLE",
-    "MENU_SELECT",
-    "MENU_SELECT_RELEASED",
-    "MENU_UP",
-    "MENU_DOWN",
-    "MENU_LEFT",
-    "MENU_RIGHT",
-    "TV_MENU_SCROLL",
-};
-
-void RegisterEvents(ControllerEventDispatcher_c& d)
-{
-    using LX = StickNorm_c<STICK_SIDE::LEFT, STICK_AXIS::X, EXTENTS::WHOLE>;
-    using LY = StickNorm_c<STICK_SIDE::LEFT, STICK_AXIS::Y, EXTENTS::WHOLE>;
-    using RX = StickNorm_c<STICK_SIDE::RIGHT, STICK_AXIS::X, EXTENTS::WHOLE>;
-    using RY = StickNorm_c<STICK_SIDE::RIGHT, STICK_AXIS::Y, EXTENTS::WHOLE>;
-    d.RegisterEvent("START_GAME", *new buttonOneShot_c<PAD_BUTTON::START>());
-    d.RegisterEvent("PAUSE", *new buttonOneShot_c<PAD_BUTTON::START>());
-    d.RegisterEvent("MOVE_BEXO_X", *new LX());
-    d.RegisterEvent("MOVE_BEXO_Y", *new LY());
-    d.RegisterEvent("MOVE_GUN_X", *new LX());
-    d.RegisterEvent("MOVE_GUN_Y", *new LY());
-    d.RegisterEvent("MOVE_GUN_ROTATE_X", *new RX());
-    d.RegisterEvent("MOVE_GUN_ROTATE_Y", *new RY());
-    d.RegisterEvent("CHUTE", *new buttonPress_c<PAD_BUTTON::A>());
-    d.RegisterEvent("CHUTE_RELEASED", *new buttonReleased_c<PAD_BUTTON::A>());
-    d.RegisterEvent("FIRE", *new buttonPress_c<PAD_BUTTON::RIGHT_TRIGGER>());
-    d.RegisterEvent("DOG_1_ABILITY", *new buttonPress_c<PAD_BUTTON::B>());
-    d.RegisterEvent("DOG_2_ABILITY", *new buttonPress_c<PAD_BUTTON::X>());
-    d.RegisterEvent("DOG_WHISTLE", *new buttonOneShot_c<PAD_BUTTON::LEFT_SHOULDER>());
-    d.RegisterEvent("MENU_SELECT", *new buttonPress_c<PAD_BUTTON::A>());
-    d.RegisterEvent("MENU_SELECT_RELEASED", *new buttonReleased_c<PAD_BUTTON::A>());
-    d.RegisterEvent("MENU_UP",
-                    *new StickOneShot_c<STICK_SIDE::LEFT, STICK_AXIS::Y, EXTENTS::POSITIVE>(0.5f, 0.5f));
-    d.RegisterEvent("MENU_DOWN",
-                    *new StickOneShot_c<STICK_SIDE::LEFT, STICK_AXIS::Y, EXTENTS::NEGATIVE>(-0.5f, -0.5f));
-    d.RegisterEvent("MENU_LEFT",
-                    *new StickOneShot_c<STICK_SIDE::LEFT, STICK_AXIS::X, EXTENTS::NEGATIVE>(-0.5f, -0.5f));
-    d.RegisterEvent("MENU_RIGHT",
-                    *new StickOneShot_c<STICK_SIDE::LEFT, STICK_AXIS::X, EXTENTS::POSITIVE>(0.5f, 0.5f));
-    d.RegisterEvent("TV_MENU_SCROLL", *new RY());
-}
-
 // The live scene, once per process.
-PadGame& Scene()
+InputTest::InputGame& Scene()
 {
-    static PadGame* s_game = nullptr;
+    static InputTest::InputGame* s_game = nullptr;
     if (s_game != nullptr)
     {
         return *s_game;
     }
-    s_game = new PadGame(); // lives until exit, as the game object does
+    s_game = new InputTest::InputGame(); // lives until exit, as the game object does
     Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
     runner.SetBackend(std::make_unique<Stage::NullBackend>());
     Stage::View::Instance().SetFrameSize(Stage::Size{1024.0f, kHeight});
@@ -272,12 +187,12 @@ void RunInputFrames(benchmark::State& state, bool onScreenPad)
         button.m_idleOpacity = 0.5f;
         button.m_pressedScale = 0.9f;
         pad->AddButton(new AnywhereButton(PAD_BUTTON::A, button));
-        RegisterEvents(*pad->GetEventDispatcher());
+        InputTest::RegisterGameEvents(*pad->GetEventDispatcher());
     }
     else
     {
         Joystick_c::Install(new JoystickNULL_c());
-        RegisterEvents(*Joystick_c::m_instance->GetEventDispatcher());
+        InputTest::RegisterGameEvents(*Joystick_c::m_instance->GetEventDispatcher());
     }
     Controller_c& controller = Controller_c::Instance();
     Joystick_c::TickAll(kFrame); // sprites made before the fingers land
@@ -304,7 +219,7 @@ void RunInputFrames(benchmark::State& state, bool onScreenPad)
         Joystick_c::TickAll(kFrame);
         gesture.Tick(kFrame);
         controller.UpdateWorldTouchPositionAfterCameraChange();
-        for (char const* name : kEvents)
+        for (std::string const& name : InputTest::kGameEvents)
         {
             sum += events->GetSafe<float>(name) + (events->GetSafe<bool>(name) ? 1.0f : 0.0f);
         }

@@ -9,6 +9,7 @@
 
 #include "engine/input/ControllerEventDispatcher.h"
 #include "engine/input/Joystick.h"
+#include "tests/engine/input/GameEventTable.h"
 
 namespace
 {
@@ -16,63 +17,8 @@ using namespace Engine::Controller;
 using Functors = Engine::Templates::Autolist<ControllerAtomicFunct_c>;
 
 constexpr std::uint32_t kA = PAD_BUTTON::A;
-
-// The game's table: 21 events in registration order.
-void RegisterGameEvents(ControllerEventDispatcher_c& d)
-{
-    d.RegisterEvent("START_GAME", *new buttonOneShot_c<PAD_BUTTON::START>());
-    d.RegisterEvent("PAUSE", *new buttonOneShot_c<PAD_BUTTON::START>());
-    d.RegisterEvent("MOVE_BEXO_X", *new StickNorm_c<STICK_SIDE::LEFT, STICK_AXIS::X, EXTENTS::WHOLE>(0.0f));
-    d.RegisterEvent("MOVE_BEXO_Y", *new StickNorm_c<STICK_SIDE::LEFT, STICK_AXIS::Y, EXTENTS::WHOLE>(0.0f));
-    d.RegisterEvent("MOVE_GUN_X", *new StickNorm_c<STICK_SIDE::LEFT, STICK_AXIS::X, EXTENTS::WHOLE>(0.0f));
-    d.RegisterEvent("MOVE_GUN_Y", *new StickNorm_c<STICK_SIDE::LEFT, STICK_AXIS::Y, EXTENTS::WHOLE>(0.0f));
-    d.RegisterEvent("MOVE_GUN_ROTATE_X",
-                    *new StickNorm_c<STICK_SIDE::RIGHT, STICK_AXIS::X, EXTENTS::WHOLE>(0.0f));
-    d.RegisterEvent("MOVE_GUN_ROTATE_Y",
-                    *new StickNorm_c<STICK_SIDE::RIGHT, STICK_AXIS::Y, EXTENTS::WHOLE>(0.0f));
-    d.RegisterEvent("CHUTE", *new buttonPress_c<kA>());
-    d.RegisterEvent("CHUTE_RELEASED", *new buttonReleased_c<kA>());
-    d.RegisterEvent("FIRE", *new buttonPress_c<PAD_BUTTON::RIGHT_TRIGGER>());
-    d.RegisterEvent("DOG_1_ABILITY", *new buttonPress_c<PAD_BUTTON::B>());
-    d.RegisterEvent("DOG_2_ABILITY", *new buttonPress_c<PAD_BUTTON::X>());
-    d.RegisterEvent("DOG_WHISTLE", *new buttonOneShot_c<PAD_BUTTON::LEFT_SHOULDER>());
-    d.RegisterEvent("MENU_SELECT", *new buttonPress_c<kA>());
-    d.RegisterEvent("MENU_SELECT_RELEASED", *new buttonReleased_c<kA>());
-    d.RegisterEvent("MENU_UP",
-                    *new StickOneShot_c<STICK_SIDE::LEFT, STICK_AXIS::Y, EXTENTS::POSITIVE>(0.5f, 0.5f));
-    d.RegisterEvent("MENU_DOWN",
-                    *new StickOneShot_c<STICK_SIDE::LEFT, STICK_AXIS::Y, EXTENTS::NEGATIVE>(-0.5f, -0.5f));
-    d.RegisterEvent("MENU_LEFT",
-                    *new StickOneShot_c<STICK_SIDE::LEFT, STICK_AXIS::X, EXTENTS::NEGATIVE>(-0.5f, -0.5f));
-    d.RegisterEvent("MENU_RIGHT",
-                    *new StickOneShot_c<STICK_SIDE::LEFT, STICK_AXIS::X, EXTENTS::POSITIVE>(0.5f, 0.5f));
-    d.RegisterEvent("TV_MENU_SCROLL",
-                    *new StickNorm_c<STICK_SIDE::RIGHT, STICK_AXIS::Y, EXTENTS::WHOLE>(0.0f));
-}
-
-std::vector<std::string> const kGameEvents = {
-    "START_GAME",
-    "PAUSE",
-    "MOVE_BEXO_X",
-    "MOVE_BEXO_Y",
-    "MOVE_GUN_X",
-    "MOVE_GUN_Y",
-    "MOVE_GUN_ROTATE_X",
-    "MOVE_GUN_ROTATE_Y",
-    "CHUTE",
-    "CHUTE_RELEASED",
-    "FIRE",
-    "DOG_1_ABILITY",
-    "DOG_2_ABILITY",
-    "DOG_WHISTLE",
-    "MENU_SELECT",
-    "MENU_SELECT_RELEASED",
-    "MENU_UP",
-    "MENU_DOWN",
-    "MENU_LEFT",
-    "MENU_RIGHT",
-    "TV_MENU_SCROLL",
-};
+using InputTest::kGameEvents;
+using InputTest::RegisterGameEvents;
 
 // A pad whose hardware the test sets each frame.
 class ScriptedPad : public JoystickNULL_c

@@ -15,6 +15,7 @@
 #include "engine/core/Game.h"
 #include "engine/core/GameInterface.h"
 #include "engine/input/Controller.h"
+#include "tests/engine/input/InputTestGame.h"
 #include "engine/input/Gesture.h"
 #include "engine/input/Joystick.h"
 #include "engine/scene/Camera.h"
@@ -31,37 +32,6 @@ namespace InputTest
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kWindowWidth = 1024.0f;
 constexpr float kWindowHeight = 768.0f;
-constexpr char const* kPadSheet = "Gravlin/Sprites/BexoPad";
-
-class InputGame : public Engine::SpecificGame_i
-{
-public:
-    void InitialiseBehindLoadingScreenThread(
-        std::vector<std::string>&, std::vector<std::string>& animated, std::vector<std::string>&,
-        std::vector<std::string>&, std::vector<std::string>&,
-        std::vector<Engine::Debug::DebugDraw_c::FontDescription const*>&) override
-    {
-        animated.push_back(kPadSheet);
-    }
-    void LoadingScreenInit() override {}
-    void LoadingScreenRender(float, float) override {}
-    void LoadingScreenRelease() override {}
-    bool LoadingScreenHasFinished() override { return true; }
-    std::string const& GetGameName() const override { return m_name; }
-    std::string GetFullAudioPath(std::string const& name) const override { return name; }
-    void TickTune(float) override {}
-    void Tick(float) override {}
-    void ReleaseAll() override {}
-    void OnAppBecomingInactive() override {}
-    void OnAppBecomingActive() override {}
-    std::shared_ptr<Engine::Camera::Camera_c> CreateGameCamera() override
-    {
-        return std::make_shared<Engine::Camera::Camera_c>();
-    }
-
-private:
-    std::string m_name = "InputTest";
-};
 
 // One line of a touch script: in frame `frame`, before that frame runs, finger `finger` does
 // 'b' (begin), 'm' (move), 'e' (end) or 'c' (cancel) at view position (x, y) (y down).
