@@ -335,4 +335,14 @@ TEST_F(JoystickVirtualTest, AStartingTouchSlotOutsideTheTenIsNone)
     Frame();
     EXPECT_EQ(m_stick->GetTouchIndex(), -1);
 }
+TEST_F(JoystickVirtualTest, APadOutlivingItsScenesSpritesStaysSafe)
+{
+    MakePad(StickOptions(), PAD_BUTTON::A);
+    Frame();
+    Live()->ReleaseAll(); // the scene's sprites are released while the pad still holds its own
+    EXPECT_TRUE(m_stick->GetKnobSprite()->IsDeletionScheduled());
+    Joystick_c::TickAll(InputTest::kFrame);    // the pad goes on with its detached sprites
+    Joystick_c::Install(new JoystickNULL_c()); // and frees them with itself
+    Frame();
+}
 } // namespace
