@@ -203,6 +203,13 @@ void RunInputFrames(benchmark::State& state, bool onScreenPad)
     }
     Joystick_c::TickAll(kFrame); // the sticks and the button take their fingers
     controller.Reset();
+    auto const* shown = dynamic_cast<JoystickVirtual_c const*>(Joystick_c::m_instance);
+    if (onScreenPad && (shown == nullptr || shown->GetStick(0)->GetTouchIndex() != 0 ||
+                        shown->GetStick(1)->GetTouchIndex() != 1 || !shown->GetButton(0)->IsPressed()))
+    {
+        state.SkipWithError("the sticks and the button did not take their fingers");
+        return;
+    }
 
     std::shared_ptr<ControllerEventDispatcher_c> const events = Joystick_c::m_instance->GetEventDispatcher();
     int frame = 0;
