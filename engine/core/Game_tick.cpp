@@ -10,7 +10,7 @@
 #include "engine/core/Map.h"
 #include "engine/core/GameInterface.h"
 #include "engine/input/Controller.h"
-#include "engine/input/GestureDetector.h"
+#include "engine/input/Gesture.h"
 #include "engine/input/Joystick.h"
 #include "engine/input/Keyboard.h"
 #include "engine/scene/AdvancedSprite.h"
@@ -79,7 +79,7 @@ void Game_c::tick(float dt)
     Network::GameCenter::Instance().Tick();
     Lighting::LightManager_c::Instance().Tick(cdt);
     Controller::Joystick_c::TickAll(cdt);
-    Controller::GestureDetector_c::Instance().Tick(cdt);
+    Controller::Gesture_c::Instance().Tick(cdt);
     ProcessKeyboard(cdt);
     if (m_initialised && m_specificGame != nullptr)
     {

@@ -1,9 +1,12 @@
-// The touch and motion controller: slot writers, the accelerometer filter, the device angles and the
-// end-of-frame clear. World positions and drags wait for the camera's conversion (not built yet).
+// The touch and motion controller: slot writers with their world conversion, the accelerometer
+// filter, the device angles, the world refresh and the end-of-frame clear with its touch display.
 #include "engine/input/Controller.h"
 
 #include <algorithm>
 
+#include "engine/core/Game.h"
+#include "engine/input/InputScene.h"
+#include "engine/scene/DebugDraw.h"
 #include "platform/stage/SceneRunner.h"
 
 namespace Engine::Controller
@@ -30,6 +33,11 @@ void Controller_c::SetTouchScreenPosition(int slot, b2Vec2 viewPosition)
     }
     float const height = Stage::SceneRunner::Instance().GetWinSize().height;
     m_screenPosition[slot] = b2Vec2(viewPosition.x, height - viewPosition.y);
+    Camera::Camera_c const* camera = CurrentCamera();
+    if (camera != nullptr)
+    {
+        m_worldPosition[slot] = camera->ConvertScreenToWorld(m_screenPosition[slot]);
+    }
 }
 
 void Controller_c::SetDragInScreenSpace(int slot, b2Vec2& delta)
@@ -40,6 +48,13 @@ void Controller_c::SetDragInScreenSpace(int slot, b2Vec2& delta)
     }
     delta.y = -delta.y;
     m_screenDrag[slot] += delta;
+    Camera::Camera_c const* camera = CurrentCamera();
+    if (camera != nullptr)
+    {
+        // The drag is converted as if it were a screen point: the difference is its world length.
+        m_worldDrag[slot] +=
+            camera->ConvertScreenToWorld(delta) - camera->ConvertScreenToWorld(b2Vec2(0.0f, 0.0f));
+    }
 }
 
 void Controller_c::SetTouchEnded(int slot)
@@ -104,6 +119,17 @@ void Controller_c::SetRawAccelValues(float x, float y, float z, bool filter)
     }
 }
 
+b2Vec2 Controller_c::GetTouchWorldPosition(int slot, float depth) const
+{
+    if (!IsSlot(slot))
+    {
+        return b2Vec2(0.0f, 0.0f);
+    }
+    Camera::Camera_c const* camera = CurrentCamera();
+    return camera != nullptr ? camera->ConvertScreenToWorld(m_screenPosition[slot], depth)
+                             : m_worldPosition[slot];
+}
+
 void Controller_c::GetRawAccelValues(float& x, float& y, float& z) const
 {
     x = m_rawAccel[0];
@@ -142,10 +168,66 @@ float Controller_c::GetRawDeviceYawInDegrees() const
 void Controller_c::UpdateWorldTouchPositionAfterCameraChange()
 {
     ++m_worldUpdates;
+    Camera::Camera_c const* camera = CurrentCamera();
+    if (camera == nullptr)
+    {
+        return;
+    }
+    for (int slot = 0; slot < kSlotCount; ++slot)
+    {
+        if (m_touchDown[slot])
+        {
+            m_worldPosition[slot] = camera->ConvertScreenToWorld(m_screenPosition[slot]);
+        }
+    }
+}
+
+// One text line per held touch from 0.9 x the narrowest window length down, a world-space circle at
+// its world position and a screen-space one in the slot's colour.
+void Controller_c::DrawTouches() const
+{
+    static Stage::Color4F const kSlotColours[kSlotCount] = {
+        {0.0f, 1.0f, 0.0f, 0.4f}, {1.0f, 1.0f, 0.0f, 0.4f}, {0.0f, 1.0f, 1.0f, 0.4f},
+        {1.0f, 1.0f, 1.0f, 0.4f}, {1.0f, 0.0f, 0.0f, 0.4f}, {0.0f, 0.0f, 1.0f, 0.4f},
+        {1.0f, 0.0f, 1.0f, 0.4f}, {0.5f, 1.0f, 0.5f, 0.4f}, {0.5f, 0.5f, 1.0f, 0.4f},
+        {1.0f, 0.5f, 0.5f, 0.4f},
+    };
+    using Debug::DebugDraw_c;
+    Camera::Camera_c const* camera = CurrentCamera();
+    float y = 0.9f * Game_c::GetNarrowestWinLength();
+    for (int slot = 0; slot < kSlotCount; ++slot)
+    {
+        if (!m_touchDown[slot])
+        {
+            continue;
+        }
+        b2Vec2 const& screen = m_screenPosition[slot];
+        b2Vec2 const& world = m_worldPosition[slot];
+        DebugDraw_c::DrawText(50.0f, y, "%d: screen: %.1f %.1f   world: %.1f %.1f\n", slot,
+                              static_cast<double>(screen.x), static_cast<double>(screen.y),
+                              static_cast<double>(world.x), static_cast<double>(world.y));
+        y -= 30.0f;
+        if (camera != nullptr)
+        {
+            DebugDraw_c::SetDrawLayer(DebugDraw_c::DefaultLayerName, camera->GetDefaultDepth());
+        }
+        else
+        {
+            DebugDraw_c::SetDrawLayer(DebugDraw_c::DefaultLayerName);
+        }
+        DebugDraw_c::DrawSolidCircle(world, 100.0f, Stage::Color4F{1.0f, 0.0f, 0.0f, 0.4f});
+        DebugDraw_c::SetDrawLayer("DebugGraphicsSS");
+        DebugDraw_c::DrawSolidCircle(screen, 30.0f * Game_c::m_deviceScaleNarrowest, kSlotColours[slot]);
+        DebugDraw_c::SetDrawLayer(DebugDraw_c::DefaultLayerName);
+    }
 }
 
 void Controller_c::Reset()
 {
+    if (Debug::DEBUG_DISPLAY_MODE == 11 || Debug::DEBUG_DISPLAY_MODE == 12)
+    {
+        DrawTouches();
+    }
     for (int slot = 0; slot < kSlotCount; ++slot)
     {
         m_singleTap[slot] = false;

@@ -1,9 +1,9 @@
 #pragma once
 // The one store of raw touch and motion input: ten touch slots written by the layer's touch receivers,
 // the accelerometer samples and the device angles. Polled by every consumer; per-frame flags live
-// until Reset at the end of the frame. GL thread only. What it does not do yet: world positions and
-// world drags (they need the camera's screen-to-world conversion) stay as they are, and Reset draws
-// no touch diagnostics.
+// until Reset at the end of the frame. Screen positions are pixels with the origin at the bottom
+// left; world positions go through the live scene's camera at its own depth (unchanged while there
+// is no camera). GL thread only.
 #include <cstdint>
 
 #include <box2d/box2d.h>
@@ -34,15 +34,20 @@ public:
     // filter: low-pass the smoothed vector by 12/13 old + 1/13 sample.
     void SetRawAccelValues(float x, float y, float z, bool filter);
 
-    // Readers.
+    // Readers. A slot outside 0..9 gives the zero vector.
+    // The slot's screen position through the live camera at depth (the largest float: the camera's
+    // own depth); the stored world position while there is no camera.
+    b2Vec2 GetTouchWorldPosition(int slot, float depth) const;
     void GetRawAccelValues(float& x, float& y, float& z) const;
     void GetAccelWithoutGravity(float& x, float& y, float& z) const;
     float GetRawDeviceRollInDegrees() const;
     float GetRawDevicePitchInDegrees() const;
     float GetRawDeviceYawInDegrees() const;
 
-    // Per frame: after the camera moved (not while paused), and the end-of-frame clear.
+    // Per frame: after the camera moved (not while paused), the world positions of held touches.
     void UpdateWorldTouchPositionAfterCameraChange();
+    // The end-of-frame clear of the per-frame flags and drags; in display modes 11 and 12 it first
+    // draws every held touch.
     void Reset();
 
     bool m_singleTap[kSlotCount] = {};
@@ -62,12 +67,14 @@ public:
     float m_rawAccel[3] = {};
     float m_smoothedAccel[3] = {};
 
+    // Frames cleared and world refreshes run, for the frame-order checks.
     std::uint32_t GetResetCount() const { return m_resets; }
     std::uint32_t GetWorldUpdateCount() const { return m_worldUpdates; }
 
 private:
     Controller_c();
     static bool IsSlot(int slot) { return slot >= 0 && slot < kSlotCount; }
+    void DrawTouches() const;
 
     std::uint32_t m_resets = 0;
     std::uint32_t m_worldUpdates = 0;

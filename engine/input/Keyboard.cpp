@@ -14,19 +14,35 @@ bool Keyboard::IsKeyDownOneShot(Key::Enum key) const
 bool Keyboard::IsKeyDownLeftOrRight(Key::Enum key) const
 {
     int const k = static_cast<int>(key);
-    if (k >= 115 && k <= 122)
+    if (k >= Key::KEY_115 && k <= Key::KEY_122)
     {
-        int const left = k - ((k - 115) % 2);
+        int const left = k - ((k - Key::KEY_115) % 2);
         return m_current[left] == 1 || m_current[left + 1] == 1;
     }
     return IsKeyDown(key);
 }
 
-void Keyboard::SetKeyState(Key::Enum key, bool down)
+void Keyboard::SetKeyDown(Key::Enum key)
 {
     if (IsKey(key))
     {
-        m_current[key] = down ? 1 : 0;
+        m_current[key] = 1;
+    }
+}
+
+void Keyboard::SetKeyUp(Key::Enum key)
+{
+    if (IsKey(key))
+    {
+        m_current[key] = 0;
+    }
+}
+
+void Keyboard::LostFocus()
+{
+    for (std::int32_t& state : m_current)
+    {
+        state = 0;
     }
 }
 

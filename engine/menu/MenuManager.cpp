@@ -8,4 +8,10 @@ void MenuManager::Tick(float dt)
     (void)dt;
     ++m_ticks;
 }
+
+bool MenuManager::IsOverButton(b2Vec2 const& screenPosition) const
+{
+    (void)screenPosition;
+    return false; // no group exists, so no button does
+}
 } // namespace Engine::Menu

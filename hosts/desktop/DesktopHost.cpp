@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/Gles2ShaderServices.h"
+#include "engine/input/Keyboard.h"
 #include "engine/scene/ShaderServices.h"
 #include "hosts/desktop/InputMapping.h"
 #include "platform/stage/Accelerometer.h"
@@ -201,6 +202,19 @@ void InputRouter::SetKey(SDL_Keycode key, bool down)
     default:
         break;
     }
+    int const engineKey = EngineKeyFor(key);
+    if (engineKey >= 0)
+    {
+        auto const k = static_cast<Keyboard::Key::Enum>(engineKey);
+        if (down)
+        {
+            Keyboard::Instance().SetKeyDown(k);
+        }
+        else
+        {
+            Keyboard::Instance().SetKeyUp(k);
+        }
+    }
 }
 
 void InputRouter::FocusChanged(bool gained)
@@ -219,6 +233,7 @@ void InputRouter::FocusChanged(bool gained)
     else
     {
         Stage::TouchDispatcher::Instance().CancelAllTouches();
+        Keyboard::Instance().LostFocus(); // the releases of keys held now go to another window
         m_application.ApplicationDidEnterBackground();
         runner.Pause();
     }

@@ -1,5 +1,8 @@
-// The desktop host's input mapping: stick scaling, tilt composition, finger positions and touch slots.
+// The desktop host's input mapping: stick scaling, tilt composition, finger positions, touch slots and
+// the engine key table.
 #include "hosts/desktop/InputMapping.h"
+
+#include <SDL_keycode.h>
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +40,31 @@ Stage::Vec2 FingerToWindowPixels(float normalisedX, float normalisedY, int windo
     float const ny = std::isfinite(normalisedY) ? std::clamp(normalisedY, 0.0f, 1.0f) : 0.0f;
     return Stage::Vec2{nx * static_cast<float>(std::max(windowWidth, 0)),
                        ny * static_cast<float>(std::max(windowHeight, 0))};
+}
+
+namespace
+{
+constexpr KeyBinding_s kEngineKeys[] = {
+    {15, SDLK_p},      {17, SDLK_r},     {115, SDLK_LSHIFT}, {116, SDLK_RSHIFT}, {117, SDLK_LCTRL},
+    {118, SDLK_RCTRL}, {119, SDLK_LALT}, {120, SDLK_RALT},   {121, SDLK_LGUI},   {122, SDLK_RGUI},
+};
+} // namespace
+
+std::span<KeyBinding_s const> EngineKeyTable()
+{
+    return kEngineKeys;
+}
+
+int EngineKeyFor(std::int32_t desktopKey)
+{
+    for (KeyBinding_s const& binding : kEngineKeys)
+    {
+        if (binding.desktopKey == desktopKey)
+        {
+            return binding.engineKey;
+        }
+    }
+    return -1;
 }
 
 int TouchSlots::Begin(std::int64_t fingerId)

@@ -1,10 +1,13 @@
 #pragma once
-// The desktop host's input mapping, free of any window library so it can be tested alone: arrow keys
-// and a game controller's left stick become a tilt sample in g, and the mouse and touch-screen fingers
-// become touch ids for the stage's touch dispatcher (the mouse is one finger, slot 0).
+// The desktop host's input mapping, free of any window (only the window library's key-code constants),
+// so it can be tested alone: arrow keys and a game controller's left stick become a tilt sample in g,
+// the mouse and touch-screen fingers become touch ids for the stage's touch dispatcher (the mouse is
+// one finger, slot 0), and the keys the engine reads get their engine key numbers. There is no
+// hardware pad on this platform: the controller only tilts.
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "platform/stage/Types.h"
 
@@ -49,6 +52,20 @@ Tilt_s TiltFrom(TiltKeys_s const& keys, Stick_s const& stick);
 // A finger position as the window library reports it (0..1 across the window) in window pixels,
 // origin top-left, y down; values outside 0..1 are clamped to the window's edge.
 Stage::Vec2 FingerToWindowPixels(float normalisedX, float normalisedY, int windowWidth, int windowHeight);
+
+// One key the engine reads: its engine key number (0..141) and the desktop key code behind it.
+struct KeyBinding_s
+{
+    int engineKey;
+    std::int32_t desktopKey;
+};
+
+// The engine keys the desktop reports: 15 P (the physics-shape view), 17 R (with Shift, the scene
+// restart), and the left/right pairs 115/116 Shift, 117/118 Ctrl, 119/120 Alt, 121/122 Super. The
+// engine numbers its letter keys from A = 0, so P is 15 and R is 17.
+std::span<KeyBinding_s const> EngineKeyTable();
+// The engine key number of a desktop key code, -1 when the engine reads no such key.
+int EngineKeyFor(std::int32_t desktopKey);
 
 // Touch ids for the dispatcher: the mouse always uses slot 0; each finger that goes down takes the
 // lowest free slot from 1 on and keeps it until it lifts.

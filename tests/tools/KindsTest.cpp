@@ -22,7 +22,10 @@ TEST(AssetGenKinds, AcceptsSheetsParticlesAndShapes)
         "particles path=P/three.plist texture=S/Other preset=swirl values=\"life=3\"\n"
         "particles path=P/four.plist texture=icon preset=burst\n"
         "shapes path=B/shapes.plist bodies=\"crate:box/64x48 wheel:ngon/8/24 "
-        "hammer:box/12x60+box/40x16@0,30\"\n";
+        "hammer:box/12x60+box/40x16@0,30\"\n"
+        "sheet path=S/Five frame=8x8 layout=grid columns=3 digits=5 animations=\"PAD_STICK_:1:#FFFFFF "
+        "PAD_RUN_:12:#000000\"\n"
+        "particles path=P/five.plist texture=PAD_STICK_00000 preset=burst\n";
     EXPECT_EQ(CheckManifest(text), "");
 }
 
@@ -78,6 +81,8 @@ TEST(AssetGenKinds, RejectsBadLinesNamingTheLineAndTheFault)
         {"particles path=P.plist texture=walk_0000 values=\"life=2\"",
          "line 3: the list needs totalParticles"},
         {"particles path=P.txt texture=walk_0000 preset=burst", "line 3: 'path' must end in .plist"},
+        {"sheet path=T frame=8x8 layout=grid columns=4 digits=6 animations=\"a:2:#112233\"",
+         "line 3: 'digits'"},
         {"shapes path=B.plist", "line 3: shapes needs 'bodies='"},
         {"shapes path=B.plist bodies=\"a:circle/4\"", "line 3: 'bodies' must be NAME:SHAPE[+SHAPE...] words"},
         {"shapes path=B.plist bodies=\"a:ngon/9/10\"", "line 3: 'bodies' must be NAME:SHAPE"},

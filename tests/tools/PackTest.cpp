@@ -84,8 +84,9 @@ TEST(AssetGenPack, RealManifestWritesEveryLoadingScreenFrameByItsName)
     int files = 0;
     std::string error;
     ASSERT_TRUE(Build(GRAVLIN_ASSET_MANIFEST, pack, files, error)) << error;
-    EXPECT_EQ(files, 95) << "89 loading-screen frames, the font's descriptor and page, the demo sheet's "
-                            "texture and list, the demo particles and the demo shapes";
+    EXPECT_EQ(files, 97) << "89 loading-screen frames, the font's descriptor and page, the demo sheet's "
+                            "texture and list, the demo particles, the demo shapes and the pad sheet's "
+                            "texture and list";
 
     char const* const names[] = {
         "BACKDROP_00000.png",
@@ -111,6 +112,14 @@ TEST(AssetGenPack, RealManifestWritesEveryLoadingScreenFrameByItsName)
     EXPECT_FALSE(fs::exists(pack + "/Shared/LoadingScreen/DRIPPY/DRIPPY_00060.png"));
     EXPECT_TRUE(fs::is_regular_file(pack + "/Shared/Fonts/Arial@24.fnt"));
     EXPECT_TRUE(fs::is_regular_file(pack + "/Shared/Fonts/Arial@24_0.png"));
+
+    // The on-screen pad's pictures carry the five-digit names the pad asks for.
+    std::ifstream list(pack + "/Gravlin/Sprites/BexoPad.plist");
+    std::string const text((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
+    for (char const* frame : {"BEXO_PAD_STICK_00000", "BEXO_PAD_SURROUND_00000", "BEXO_PAD_BUTTON_00000"})
+    {
+        EXPECT_NE(text.find(std::string("<key>") + frame + "</key>"), std::string::npos) << frame;
+    }
 }
 
 TEST(AssetGenPack, RerunEmptiesItsOwnFolderButNeverAForeignOne)

@@ -240,8 +240,8 @@ bool ClaimAll(ManifestLine_s const& line, PackContext_c& pack, std::vector<std::
     return true;
 }
 
-// sheet path=NAME frame=WxH layout=grid|rows columns=N animations="P:N:#RGB ..." [images="N:#RGB ..."]:
-// NAME.png and NAME.plist.
+// sheet path=NAME frame=WxH layout=grid|rows columns=N [digits=4|5] animations="P:N:#RGB ..."
+// [images="N:#RGB ..."]: NAME.png and NAME.plist.
 bool RunSheet(ManifestLine_s const& line, PackContext_c& pack, std::string& error)
 {
     FieldReader_c fields(line);
@@ -250,6 +250,7 @@ bool RunSheet(ManifestLine_s const& line, PackContext_c& pack, std::string& erro
     fields.Size("frame", recipe.frameWidth, recipe.frameHeight);
     std::string const layout = fields.Text("layout");
     recipe.columns = fields.Int("columns", 1, 256);
+    recipe.digits = fields.Has("digits") ? fields.Int("digits", 4, 5) : 4;
     std::string const animations = fields.Text("animations");
     std::string const images = fields.Has("images") ? fields.Text("images") : std::string();
     std::string message;

@@ -76,7 +76,7 @@ void DrawFrame(SheetFrame_s const& frame, int width, int height, TrueTypeFont_c 
     int const nameHeight = innerHeight / 4;
     int const numberHeight = innerHeight / 2;
     DrawLabelled(image, border, border, innerWidth, nameHeight, font, frame.name, frame.colour);
-    std::string const number = frame.name.substr(frame.name.size() - 4);
+    std::string const number = frame.name.substr(frame.name.find_last_not_of("0123456789") + 1);
     DrawLabelled(image, border, border + nameHeight, innerWidth, numberHeight, font, number, frame.colour);
     int const barHeight = std::max(1, innerHeight / 10);
     int const barWidth = std::max(1, innerWidth * (frame.number + 1) / frame.count);
@@ -131,11 +131,12 @@ bool ParseSheetImages(std::string_view text, std::vector<SheetImage_s>& images, 
     return true;
 }
 
-std::string SheetFrameName(std::string const& prefix, int number)
+std::string SheetFrameName(std::string const& prefix, int number, int digits)
 {
-    std::string digits = std::to_string(number);
-    digits.insert(0, digits.size() < 4 ? 4 - digits.size() : 0, '0');
-    return prefix + digits;
+    std::string text = std::to_string(number);
+    std::size_t const wanted = digits > 0 ? static_cast<std::size_t>(digits) : 0;
+    text.insert(0, text.size() < wanted ? wanted - text.size() : 0, '0');
+    return prefix + text;
 }
 
 std::vector<FrameGroup_s> GroupFrameNames(std::vector<std::string> names)
@@ -186,11 +187,11 @@ bool PlanSheet(SheetRecipe_s const& recipe, SheetPlan_s& plan, std::string& erro
     {
         for (int number = 0; number < animation.frames; ++number)
         {
-            place(SheetFrame_s{SheetFrameName(animation.prefix, number), 0, 0, number, animation.frames,
-                               false, animation.colour},
+            place(SheetFrame_s{SheetFrameName(animation.prefix, number, recipe.digits), 0, 0, number,
+                               animation.frames, false, animation.colour},
                   number == 0);
         }
-        expected[SheetFrameName(animation.prefix, 0)] = animation.frames;
+        expected[SheetFrameName(animation.prefix, 0, recipe.digits)] = animation.frames;
     }
     for (SheetImage_s const& image : recipe.images)
     {

@@ -24,7 +24,7 @@ struct SheetLayout
 
 struct SheetAnimation_s
 {
-    std::string prefix; // frame names are prefix + four digits, from 0000
+    std::string prefix; // frame names are prefix + the recipe's digits (four or five), from 0000
     int frames = 1;
     Colour_s colour;
 };
@@ -41,6 +41,7 @@ struct SheetRecipe_s
     int frameHeight = 1;
     SheetLayout::Enum layout = SheetLayout::Grid;
     int columns = 1;
+    int digits = 4; // digits of an animation's frame numbers: 4 (PREFIX0000) or 5 (PREFIX00000)
     std::vector<SheetAnimation_s> animations;
     std::vector<SheetImage_s> images;
 };
@@ -79,7 +80,8 @@ bool ParseSheetAnimations(std::string_view text, std::vector<SheetAnimation_s>& 
                           std::string& error);
 bool ParseSheetImages(std::string_view text, std::vector<SheetImage_s>& images, std::string& error);
 
-std::string SheetFrameName(std::string const& prefix, int number);
+// prefix + number with at least `digits` digits (leading zeros).
+std::string SheetFrameName(std::string const& prefix, int number, int digits = 4);
 
 // Sorts the names by byte value and groups neighbours whose names (after the last '/') differ only
 // in trailing decimal digits, the way the engine cuts a sheet into animations.

@@ -45,7 +45,7 @@ protected:
         for (auto key :
              {Keyboard::Key::KEY_15, Keyboard::Key::KEY_17, Keyboard::Key::KEY_115, Keyboard::Key::KEY_116})
         {
-            keyboard.SetKeyState(key, false);
+            keyboard.SetKeyUp(key);
         }
         keyboard.Tick();
         Engine::Debug::DEBUG_DISPLAY_MODE = 0;
@@ -214,7 +214,7 @@ TEST_F(GameInputTest, DebugKeysToggleThePhysicsViewOrRestartTheScene)
         Game_c* const before = Live();
         for (Key::Enum key : c.down)
         {
-            keyboard.SetKeyState(key, true);
+            keyboard.SetKeyDown(key);
         }
         Frame();
         EXPECT_EQ(Engine::Debug::DEBUG_DISPLAY_MODE, c.modeAfter) << c.what;
@@ -223,7 +223,7 @@ TEST_F(GameInputTest, DebugKeysToggleThePhysicsViewOrRestartTheScene)
         EXPECT_EQ(Live()->m_sceneName, "InputLevel") << c.what;
         for (Key::Enum key : c.down)
         {
-            keyboard.SetKeyState(key, false);
+            keyboard.SetKeyUp(key);
         }
         Frame();
         if (c.restarts)

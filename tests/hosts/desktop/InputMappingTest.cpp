@@ -1,9 +1,13 @@
 // The desktop host's input mapping: stick scaling with its dead zone, keys and stick composed into a
-// unit tilt, finger positions in window pixels, and touch slots (mouse 0, fingers from 1).
+// unit tilt, finger positions in window pixels, touch slots (mouse 0, fingers from 1) and the engine
+// key table.
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include <gtest/gtest.h>
+
+#include <SDL_keycode.h>
 
 #include "hosts/desktop/InputMapping.h"
 
@@ -111,5 +115,40 @@ TEST(InputMappingTest, FingersTakeTheLowestFreeSlotAfterTheMouseAndKeepIt)
     }
     EXPECT_EQ(slots.Begin(999), -1); // every finger slot taken; slot 0 stays the mouse's
     EXPECT_EQ(slots.FingersDown(), Desktop::TouchSlots::kSlotCount - 1);
+}
+} // namespace
+
+namespace
+{
+TEST(InputMappingTest, EngineKeysAreTheDebugKeysAndTheModifierPairs)
+{
+    struct Case
+    {
+        std::int32_t desktopKey;
+        int engineKey;
+    };
+    Case const cases[] = {
+        {SDLK_p, 15},      {SDLK_r, 17},      {SDLK_LSHIFT, 115}, {SDLK_RSHIFT, 116},
+        {SDLK_LCTRL, 117}, {SDLK_RCTRL, 118}, {SDLK_LALT, 119},   {SDLK_RALT, 120},
+        {SDLK_LGUI, 121},  {SDLK_RGUI, 122},  {SDLK_a, -1},       {SDLK_LEFT, -1},
+        {SDLK_F12, -1},    {0, -1},           {-1, -1},
+    };
+    for (Case const& c : cases)
+    {
+        EXPECT_EQ(Desktop::EngineKeyFor(c.desktopKey), c.engineKey) << c.desktopKey;
+    }
+    // One desktop key per engine key, every engine key within the table's 0..141.
+    std::span<Desktop::KeyBinding_s const> const table = Desktop::EngineKeyTable();
+    EXPECT_EQ(table.size(), 10u);
+    for (std::size_t i = 0; i < table.size(); ++i)
+    {
+        EXPECT_GE(table[i].engineKey, 0);
+        EXPECT_LE(table[i].engineKey, 141);
+        for (std::size_t j = i + 1; j < table.size(); ++j)
+        {
+            EXPECT_NE(table[i].engineKey, table[j].engineKey);
+            EXPECT_NE(table[i].desktopKey, table[j].desktopKey);
+        }
+    }
 }
 } // namespace
