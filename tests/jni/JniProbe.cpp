@@ -7,6 +7,7 @@
 
 #include "app/HostSide.h"
 #include "engine/audio/Core.h"
+#include "engine/audio/MasterMixer.h"
 #include "engine/core/WebUtils.h"
 #include "game/core/GameCircle.h"
 
@@ -30,9 +31,9 @@ extern "C"
         Engine::AD::Core_c::m_audioInitialised = on == JNI_TRUE;
     }
 
-    JNIEXPORT void JNICALL Java_com_QuogMarosk_TumblewixBexoLITE_JniTest_runGLThreadWork(JNIEnv*, jclass)
+    JNIEXPORT jint JNICALL Java_com_QuogMarosk_TumblewixBexoLITE_JniTest_rootBusPauseCount(JNIEnv*, jclass)
     {
-        App::RunHostWork();
+        return static_cast<jint>(Engine::AD::MasterMixer_c::Instance().GetBus(1)->GetPauseCount());
     }
 
     JNIEXPORT jboolean JNICALL Java_com_QuogMarosk_TumblewixBexoLITE_JniTest_isAudioPauseOn(JNIEnv*, jclass)

@@ -5,7 +5,7 @@ package com.QuogMarosk.TumblewixBexoLITE;
 public class JniTest {
     static native int onLoadVersion();
     static native void setAudioInitialised(boolean on);
-    static native void runGLThreadWork();
+    static native int rootBusPauseCount();
     static native boolean isAudioPauseOn();
     static native int audioTickCount();
     static native boolean glThreadSeesGameCircleReady();
@@ -34,18 +34,17 @@ public class JniTest {
         check(onLoadVersion() == 0x00010004, "JNI_OnLoad answers JNI 1.4");
 
         activity.PauseAudio();
-        runGLThreadWork();
-        check(!isAudioPauseOn(), "PauseAudio before the audio core is up does nothing");
+        check(!isAudioPauseOn() && rootBusPauseCount() == 0, "PauseAudio before the audio core is up does nothing");
 
+        // The phone in the background: frames have stopped, so nothing but the entry itself runs.
         setAudioInitialised(true);
         int ticks = audioTickCount();
         fromHostThread(activity::PauseAudio);
-        check(!isAudioPauseOn(), "PauseAudio from the host thread waits for the GL thread");
-        runGLThreadWork();
-        check(isAudioPauseOn() && audioTickCount() == ticks + 1, "PauseAudio pauses, with one audio tick");
+        check(isAudioPauseOn() && rootBusPauseCount() == 1 && audioTickCount() == ticks + 1,
+              "PauseAudio from the host thread pauses at once, with one audio tick and no frame");
         fromHostThread(activity::PauseAudio);
-        runGLThreadWork();
-        check(!isAudioPauseOn(), "PauseAudio again resumes");
+        check(!isAudioPauseOn() && rootBusPauseCount() == 0 && audioTickCount() == ticks + 2,
+              "PauseAudio again resumes at once");
         setAudioInitialised(false);
 
         check(!glThreadSeesGameCircleReady(), "game services not ready at load");
