@@ -8,8 +8,8 @@
 
 namespace
 {
-using Engine::AD::Bus_c;
 using Engine::AD::BUS;
+using Engine::AD::Bus_c;
 using Engine::AD::MasterMixer_c;
 using Engine::AD::Sounds_c;
 

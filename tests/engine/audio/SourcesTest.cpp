@@ -14,8 +14,8 @@
 namespace
 {
 using Engine::AD::BUS;
-using Engine::AD::SourceHandle;
 using Engine::AD::Sounds_c;
+using Engine::AD::SourceHandle;
 
 BUS::Enum B(int id)
 {
@@ -61,7 +61,9 @@ TEST(AudioSources, ThirtyThirdCriticalSoundLogsTheVoiceTableAndALowVoiceIsStolen
         refused = Sounds_c::Instance().PlaySound(B(15), tone, 0.0f, 1.0f);
         std::vector<std::string> const lines = log.Lines();
         ASSERT_EQ(lines.size(), 34u);
-        EXPECT_EQ(lines.front().rfind(">>>>> OUT OF VOICES!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!! - Take a look", 0), 0u);
+        EXPECT_EQ(
+            lines.front().rfind(">>>>> OUT OF VOICES!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!! - Take a look", 0),
+            0u);
         EXPECT_EQ(lines[1].rfind("[ 0 ] Used : yes : CRITICAL - mixer", 0), std::string::npos);
         EXPECT_EQ(lines[1].rfind("[ 0 ] Used : yes : CRITICAL - src/loop", 0), 0u);
         EXPECT_EQ(lines.back().rfind("<<<<< OUT OF VOICES", 0), 0u);
