@@ -84,8 +84,8 @@ TEST(AssetGenPack, RealManifestWritesEveryLoadingScreenFrameByItsName)
     int files = 0;
     std::string error;
     ASSERT_TRUE(Build(GRAVLIN_ASSET_MANIFEST, pack, files, error)) << error;
-    EXPECT_EQ(files, 95) << "89 loading-screen frames, the font's descriptor and page, the demo sheet's "
-                            "texture and list, the demo particles and the demo shapes";
+    EXPECT_EQ(files, 96) << "89 loading-screen frames, the font's descriptor and page, the demo sheet's "
+                            "texture and list, the demo particles, the demo shapes and the test tone";
 
     char const* const names[] = {
         "BACKDROP_00000.png",

@@ -424,7 +424,10 @@ bool RunSound(ManifestLine_s const& line, PackContext_c& pack, std::string& erro
         return true;
     }
     std::string message;
-    if (!WriteToneWav(pack.OutputFile(path), tone, message))
+    std::string const file = pack.OutputFile(path);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+    if (!WriteToneWav(file, tone, message))
     {
         error = LineError(line, message);
         return false;
