@@ -135,32 +135,32 @@ bool Bus_c::IsActive() const
     return IsActiveBounded(*this, 0);
 }
 
-void Bus_c::RaisePauseCount()
+// One step of a count (never below 0); the flag follows as count > 0.
+static void Step(std::int32_t& count, bool& flag, int delta)
 {
     std::lock_guard<std::recursive_mutex> lock(Core_c::MixMutex());
-    ++m_pauseCount;
-    m_paused = m_pauseCount > 0;
+    count = std::max(0, count + delta);
+    flag = count > 0;
+}
+
+void Bus_c::RaisePauseCount()
+{
+    Step(m_pauseCount, m_paused, 1);
 }
 
 void Bus_c::LowerPauseCount()
 {
-    std::lock_guard<std::recursive_mutex> lock(Core_c::MixMutex());
-    m_pauseCount = std::max(0, m_pauseCount - 1);
-    m_paused = m_pauseCount > 0;
+    Step(m_pauseCount, m_paused, -1);
 }
 
 void Bus_c::RaiseMuteCount()
 {
-    std::lock_guard<std::recursive_mutex> lock(Core_c::MixMutex());
-    ++m_muteCount;
-    m_muted = m_muteCount > 0;
+    Step(m_muteCount, m_muted, 1);
 }
 
 void Bus_c::LowerMuteCount()
 {
-    std::lock_guard<std::recursive_mutex> lock(Core_c::MixMutex());
-    m_muteCount = std::max(0, m_muteCount - 1);
-    m_muted = m_muteCount > 0;
+    Step(m_muteCount, m_muted, -1);
 }
 
 void Bus_c::AddFrameOffsetdB(float dB)

@@ -7,12 +7,13 @@
 #include <AL/alut.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
 #include "engine/audio/Core.h"
 #include "engine/audio/Listener.h"
-#include "engine/audio/SoundBuffer.h"
 #include "engine/audio/Sounds.h"
 #include "engine/scene/Entity.h"
 #include "platform/stage/FileUtils.h"
@@ -25,19 +26,74 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 constexpr float kSilentdB = -96.0f;
 constexpr char const kAssetPrefix[] = "assets/";
 
+std::uint32_t Le32(unsigned char const* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::uint32_t Le16(unsigned char const* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8;
+}
+
+// Whether an image is a PCM WAV (8 or 16 bits, one or two channels) whose every chunk lies inside it.
+// The loader trusts the lengths a file states and reads past the end of a cut image, so nothing else
+// reaches it.
+bool IsWholePcmWave(std::vector<unsigned char> const& image)
+{
+    std::size_t const size = image.size();
+    unsigned char const* d = image.data();
+    if (size < 12 || std::memcmp(d, "RIFF", 4) != 0 || std::memcmp(d + 8, "WAVE", 4) != 0)
+    {
+        return false;
+    }
+    bool format = false;
+    bool samples = false;
+    for (std::size_t at = 12; at + 8 <= size;)
+    {
+        std::uint32_t const length = Le32(d + at + 4);
+        std::size_t const body = at + 8;
+        if (length > size - body)
+        {
+            return false;
+        }
+        if (std::memcmp(d + at, "fmt ", 4) == 0)
+        {
+            if (length < 16)
+            {
+                return false;
+            }
+            std::uint32_t const tag = Le16(d + body);
+            std::uint32_t const channels = Le16(d + body + 2);
+            std::uint32_t const rate = Le32(d + body + 4);
+            std::uint32_t const align = Le16(d + body + 12);
+            std::uint32_t const bits = Le16(d + body + 14);
+            format = tag == 1 && (channels == 1 || channels == 2) && rate > 0 && (bits == 8 || bits == 16) &&
+                     align == channels * bits / 8;
+            if (!format)
+            {
+                return false;
+            }
+        }
+        else if (std::memcmp(d + at, "data", 4) == 0)
+        {
+            samples = format && length > 0;
+        }
+        at = body + length + (length & 1u);
+    }
+    return format && samples;
+}
+
 // Reads a wave file whole and makes a library buffer of it; 0 when it cannot be read or loaded.
 unsigned LoadBuffer(std::string const& path, int& lastError)
 {
     std::vector<unsigned char> data;
-    if (!Stage::FileUtils::Instance().ReadWholeFile(path, data) || data.empty())
+    if (!Stage::FileUtils::Instance().ReadWholeFile(path, data))
     {
         return 0;
     }
-    // The loader refuses to work while a library error is pending.
-    alGetError();
-    ALuint const buffer = alutCreateBufferFromFileImage(data.data(), static_cast<ALsizei>(data.size()));
-    lastError = alGetError();
-    return buffer;
+    return Source_c::CreateBuffer(data, lastError);
 }
 
 // Playing time of a buffer in seconds; 0 for no buffer or one the library describes as empty.
@@ -63,6 +119,19 @@ float BufferLength(unsigned buffer)
     return static_cast<float>(frames) / static_cast<float>(frequency);
 }
 } // namespace
+
+unsigned Source_c::CreateBuffer(std::vector<unsigned char> const& image, int& lastError)
+{
+    if (!IsWholePcmWave(image) || image.size() > 0x7fffffffu)
+    {
+        return 0;
+    }
+    // The loader refuses to work while a library error is pending.
+    alGetError();
+    ALuint const buffer = alutCreateBufferFromFileImage(image.data(), static_cast<ALsizei>(image.size()));
+    lastError = alGetError();
+    return buffer;
+}
 
 std::string Source_c::WavePath(std::string const& name)
 {
@@ -102,19 +171,8 @@ void Source_c::PlaySound(BUS::Enum bus, std::string const& name, float volumedB,
     busPtr = GetBusPtr();
     m_soundType = type;
 
-    // The cache holds no images in this program; a name it has no image for is read from its file.
-    WaveCache_c::CacheEntry_s const* cached =
-        WaveCache_c::Instance().IsDisabled() ? nullptr : WaveCache_c::Instance().GetCacheEntry(name);
-    if (cached != nullptr && cached->m_name == name && cached->m_data != nullptr && cached->m_size > 0)
-    {
-        alGetError();
-        m_alBuffer = alutCreateBufferFromFileImage(cached->m_data, cached->m_size);
-        m_lastError = alGetError();
-    }
-    else
-    {
-        m_alBuffer = LoadBuffer(WavePath(name), m_lastError);
-    }
+    // The wave cache is sealed before the first play and holds no images: every play reads its file.
+    m_alBuffer = LoadBuffer(WavePath(name), m_lastError);
     sounds.ReclaimHardwareSources();
     m_alSource =
         sounds.GetHardwareVoice(busPtr->GetPriority(), name, Templates::NotadPointer<Source_c>(this));

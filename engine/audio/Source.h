@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/audio/MasterMixer.h"
 #include "engine/core/Autolist.h"
@@ -128,6 +129,9 @@ public:
 
     /// The full path of "assets/" + name + ".wav": the leading "assets/" names the asset root.
     static std::string WavePath(std::string const& name);
+    /// A library buffer made from a WAV image, or 0. Only a PCM WAV (8 or 16 bits, one or two channels)
+    /// whose chunks all lie inside the image reaches the loader. lastError receives the library's error.
+    static unsigned CreateBuffer(std::vector<unsigned char> const& image, int& lastError);
 
 private:
     bool HasVoice() const;

@@ -59,6 +59,8 @@ TEST(AudioBadInput, UnusableWaveFilesGiveStoppedSourcesOfNoLength)
         {"bad/empty", "", true},
         {"bad/header", headerOnly, true},
         {"bad/cut", good.substr(0, 30), true},
+        {"bad/cutdata", good.substr(0, 200), true},
+        {"bad/nodata", good.substr(0, 36), true},
         {"bad/24bit", WithFormat(1, 24), true},
         {"bad/float", WithFormat(3, 32), true},
         {"bad/extensible", WithFormat(0xfffe, 16), true},
