@@ -92,101 +92,77 @@ void Sounds_c::DeleteVoices()
 }
 
 SourceHandle Sounds_c::Start(BUS::Enum bus, std::string const& name, float volumedB, float pitch,
-                             Source_c::PLAY_STYLE::Enum style, Source_c::SOUND_TYPE::Enum type)
+                             Source_c::PLAY_STYLE::Enum style, b2Vec2 const* position,
+                             Entity::Entity_c* entity)
 {
+    Lock lock(Core_c::MixMutex());
+    bool const placed = position != nullptr || entity != nullptr;
     SourceHandle source(new Source_c(), ReleaseSource_c());
     source->PlaySound(bus, name, volumedB, pitch, style, Source_c::PRIORITY::PRIORITY_1,
-                      Source_c::WHEN_BELOW_THRESHOLD::RULE_0, Source_c::VOLUME_BAND::BAND_2, type);
+                      Source_c::WHEN_BELOW_THRESHOLD::RULE_0, Source_c::VOLUME_BAND::BAND_2,
+                      placed ? Source_c::SOUND_TYPE::POSITIONED : Source_c::SOUND_TYPE::RELATIVE);
+    if (placed)
+    {
+        source->SetPosition(entity != nullptr ? entity->GetPosition() : *position);
+        if (entity != nullptr)
+        {
+            source->AttachEntity(*entity);
+        }
+        source->Snap();
+    }
+    (style == Source_c::PLAY_STYLE::LOOP ? m_looping : m_held).push_back(source);
     return source;
 }
 
 void Sounds_c::PlayOneShotSound(BUS::Enum bus, std::string const& name, float volumedB, float pitch)
 {
-    PlaySound(bus, name, volumedB, pitch);
+    Start(bus, name, volumedB, pitch, Source_c::PLAY_STYLE::ONCE, nullptr, nullptr);
 }
 
 SourceHandle Sounds_c::PlaySound(BUS::Enum bus, std::string const& name, float volumedB, float pitch)
 {
-    Lock lock(Core_c::MixMutex());
-    SourceHandle source =
-        Start(bus, name, volumedB, pitch, Source_c::PLAY_STYLE::ONCE, Source_c::SOUND_TYPE::RELATIVE);
-    m_held.push_back(source);
-    return source;
+    return Start(bus, name, volumedB, pitch, Source_c::PLAY_STYLE::ONCE, nullptr, nullptr);
 }
 
 SourceHandle Sounds_c::PlayLoopingSound(BUS::Enum bus, std::string const& name, float volumedB, float pitch)
 {
-    Lock lock(Core_c::MixMutex());
-    SourceHandle source =
-        Start(bus, name, volumedB, pitch, Source_c::PLAY_STYLE::LOOP, Source_c::SOUND_TYPE::RELATIVE);
-    m_looping.push_back(source);
-    return source;
+    return Start(bus, name, volumedB, pitch, Source_c::PLAY_STYLE::LOOP, nullptr, nullptr);
 }
 
 void Sounds_c::PlayOneShotSound3D(BUS::Enum bus, std::string const& name, float volumedB, float pitch,
                                   b2Vec2 const& position)
 {
-    Lock lock(Core_c::MixMutex());
-    SourceHandle source = PlaySound3D(bus, name, volumedB, pitch, position);
-    source->SetPositionedOneShot();
+    Start(bus, name, volumedB, pitch, Source_c::PLAY_STYLE::ONCE, &position, nullptr)->SetPositionedOneShot();
 }
 
 SourceHandle Sounds_c::PlaySound3D(BUS::Enum bus, std::string const& name, float volumedB, float pitch,
                                    b2Vec2 const& position)
 {
-    Lock lock(Core_c::MixMutex());
-    SourceHandle source =
-        Start(bus, name, volumedB, pitch, Source_c::PLAY_STYLE::ONCE, Source_c::SOUND_TYPE::POSITIONED);
-    source->SetPosition(position);
-    source->Snap();
-    m_held.push_back(source);
-    return source;
+    return Start(bus, name, volumedB, pitch, Source_c::PLAY_STYLE::ONCE, &position, nullptr);
 }
 
 SourceHandle Sounds_c::PlayLoopingSound3D(BUS::Enum bus, std::string const& name, float volumedB, float pitch,
                                           b2Vec2 const& position)
 {
-    Lock lock(Core_c::MixMutex());
-    SourceHandle source =
-        Start(bus, name, volumedB, pitch, Source_c::PLAY_STYLE::LOOP, Source_c::SOUND_TYPE::POSITIONED);
-    source->SetPosition(position);
-    source->Snap();
-    m_looping.push_back(source);
-    return source;
+    return Start(bus, name, volumedB, pitch, Source_c::PLAY_STYLE::LOOP, &position, nullptr);
 }
 
 void Sounds_c::PlayOneShotSoundOnEntity(BUS::Enum bus, std::string const& name, float volumedB, float pitch,
                                         Entity::Entity_c& entity)
 {
-    Lock lock(Core_c::MixMutex());
-    SourceHandle source = PlaySoundOnEntity(bus, name, volumedB, pitch, entity);
-    source->SetPositionedOneShot();
+    Start(bus, name, volumedB, pitch, Source_c::PLAY_STYLE::ONCE, nullptr, &entity)->SetPositionedOneShot();
 }
 
 SourceHandle Sounds_c::PlaySoundOnEntity(BUS::Enum bus, std::string const& name, float volumedB, float pitch,
                                          Entity::Entity_c& entity)
 {
-    Lock lock(Core_c::MixMutex());
-    SourceHandle source =
-        Start(bus, name, volumedB, pitch, Source_c::PLAY_STYLE::ONCE, Source_c::SOUND_TYPE::POSITIONED);
-    source->SetPosition(entity.GetPosition());
-    source->AttachEntity(entity);
-    source->Snap();
-    m_held.push_back(source);
-    return source;
+    return Start(bus, name, volumedB, pitch, Source_c::PLAY_STYLE::ONCE, nullptr, &entity);
 }
 
 SourceHandle Sounds_c::PlayLoopingSoundOnEntity(BUS::Enum bus, std::string const& name, float volumedB,
                                                 float pitch, Entity::Entity_c& entity)
 {
-    Lock lock(Core_c::MixMutex());
-    SourceHandle source =
-        Start(bus, name, volumedB, pitch, Source_c::PLAY_STYLE::LOOP, Source_c::SOUND_TYPE::POSITIONED);
-    source->SetPosition(entity.GetPosition());
-    source->AttachEntity(entity);
-    source->Snap();
-    m_looping.push_back(source);
-    return source;
+    return Start(bus, name, volumedB, pitch, Source_c::PLAY_STYLE::LOOP, nullptr, &entity);
 }
 
 void Sounds_c::TickList(std::list<SourceHandle>& list, float dt, bool fadeUnheld)

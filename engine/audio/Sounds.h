@@ -96,8 +96,10 @@ private:
     Sounds_c();
     ~Sounds_c();
 
+    // Creates and starts the source, places it (at position, or following entity, when either is
+    // given) and lists it: looping sounds in the looping list, the others in the held list.
     SourceHandle Start(BUS::Enum bus, std::string const& name, float volumedB, float pitch,
-                       Source_c::PLAY_STYLE::Enum style, Source_c::SOUND_TYPE::Enum type);
+                       Source_c::PLAY_STYLE::Enum style, b2Vec2 const* position, Entity::Entity_c* entity);
     template <typename Match>
     int FindVoice(Match&& match) const;
     void TickList(std::list<SourceHandle>& list, float dt, bool fadeUnheld);
