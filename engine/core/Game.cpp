@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 
 #include "engine/audio/Core.h"
 #include "engine/core/DebugPrintf.h"
@@ -17,6 +16,7 @@
 #include "engine/scene/PhysicsDebugDraw.h"
 #include "engine/scene/PhysicsWorld.h"
 #include "engine/scene/SpriteFactory.h"
+#include "platform/stage/Clock.h"
 #include "platform/stage/Layer.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/Texture.h"
@@ -40,7 +40,7 @@ void Game_c::GameBootInitialise()
 {
     SetUpAndroid();
     CalculateInterfaceScale();
-    srand48(static_cast<long>(std::time(nullptr)));
+    srand48(static_cast<long>(Stage::Clock::Now()));
     AD::Core_c::Init();
     Controller::Controller_c::Instance();
     Controller::Joystick_c::Install(new Controller::JoystickNULL_c());

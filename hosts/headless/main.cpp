@@ -1,11 +1,12 @@
 // gravlin-headless: the program without a screen. It installs its test game object (with --demo, the
-// demo game object), then starts the program through the host-side entries exactly as a phone host's
-// renderer does (the JVM load hook has nothing to hand over here): the first scene loads behind the
-// logo loading screen and runs.
+// demo game object), finds the asset pack, then starts the program through the host-side entries
+// exactly as a phone host's renderer does (the JVM load hook has nothing to hand over here): the first
+// scene loads behind the logo loading screen and runs.
 #include <cstdio>
 #include <string>
 
 #include "app/HostSide.h"
+#include "hosts/common/HostSupport.h"
 #include "hosts/headless/DemoGame.h"
 #include "hosts/headless/HeadlessHost.h"
 #include "hosts/headless/TestGame.h"
@@ -16,15 +17,22 @@ int main(int argc, char** argv)
     std::string error;
     if (!Headless::ParseOptions(argc, argv, options, error))
     {
-        std::fprintf(
-            stderr,
-            "gravlin-headless: %s\n"
-            "usage: gravlin-headless [--frames N] [--time-of-day T] [--assets DIR] "
-            "[--documents DIR] [--script FILE] [--fail-on TEXT]... [--gles2] [--demo] [--capture DIR] "
-            "[--capture-frames 1,60,600|every:N]\n",
-            error.c_str());
+        std::fprintf(stderr, "gravlin-headless: %s\n%s", error.c_str(), Headless::Usage());
         return 2;
     }
+    if (options.help)
+    {
+        std::fputs(Headless::Usage(), stdout);
+        return 0;
+    }
+    std::string pack;
+    if (!Host::FindAssetPack(options.assets, Host::ProgramFolder(),
+                             {GRAVLIN_INSTALLED_PACK, GRAVLIN_BUILD_PACK}, pack, error))
+    {
+        std::fprintf(stderr, "gravlin-headless: %s\n", error.c_str());
+        return 2;
+    }
+    options.assets = pack;
     // The game object lives until the process ends, as the program's does.
     if (options.demo)
     {
