@@ -96,6 +96,19 @@ bool FindAssetPack(std::string const& given, std::string const& programFolder,
     return false;
 }
 
+bool ResolveAssetPack(char const* program, std::vector<std::string> const& candidates, std::string& assets)
+{
+    std::string pack;
+    std::string error;
+    if (!FindAssetPack(assets, ProgramFolder(), candidates, pack, error))
+    {
+        std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+        return false;
+    }
+    assets = pack;
+    return true;
+}
+
 bool IsProgressLine(std::string_view line)
 {
     static constexpr std::string_view kPrefixes[] = {

@@ -32,6 +32,10 @@ bool IsAssetPack(std::string const& folder);
 bool FindAssetPack(std::string const& given, std::string const& programFolder,
                    std::vector<std::string> const& candidates, std::string& pack, std::string& error);
 
+// FindAssetPack from the running program's folder; on failure prints "<program>: <message>" to
+// standard error. True with assets set to the pack found.
+bool ResolveAssetPack(char const* program, std::vector<std::string> const& candidates, std::string& assets);
+
 // The progress lines of a normal run: the loading phase's banners and percentages, the loading
 // screen's image loads, the device line of the boot, the file-access trace and the hosts' start lines.
 bool IsProgressLine(std::string_view line);

@@ -8,7 +8,6 @@
 #include "hosts/common/HostSupport.h"
 #include "hosts/desktop/DesktopHost.h"
 #include "hosts/headless/DemoGame.h"
-#include "hosts/headless/TestGame.h"
 
 int main(int argc, char** argv)
 {
@@ -24,23 +23,11 @@ int main(int argc, char** argv)
         std::fputs(Desktop::Usage(), stdout);
         return 0;
     }
-    std::string pack;
-    if (!Host::FindAssetPack(options.assets, Host::ProgramFolder(),
-                             {GRAVLIN_INSTALLED_PACK, GRAVLIN_BUILD_PACK}, pack, error))
+    if (!Host::ResolveAssetPack("gravlin", {GRAVLIN_INSTALLED_PACK, GRAVLIN_BUILD_PACK}, options.assets))
     {
-        std::fprintf(stderr, "gravlin: %s\n", error.c_str());
         return 2;
     }
-    options.assets = pack;
-    // The game object lives until the process ends, as the program's does.
-    if (options.demo)
-    {
-        App::SetGameFactory([]() -> Engine::SpecificGame_i* { return new Headless::DemoGame_c(); });
-    }
-    else
-    {
-        App::SetGameFactory([]() -> Engine::SpecificGame_i* { return new Headless::TestGame_c(); });
-    }
+    Headless::InstallHostGame(options.demo);
     return Desktop::Run(options,
                         [](int width, int height) { return App::InitialiseRenderer(width, height); });
 }

@@ -9,7 +9,6 @@
 #include "hosts/common/HostSupport.h"
 #include "hosts/headless/DemoGame.h"
 #include "hosts/headless/HeadlessHost.h"
-#include "hosts/headless/TestGame.h"
 
 int main(int argc, char** argv)
 {
@@ -25,23 +24,12 @@ int main(int argc, char** argv)
         std::fputs(Headless::Usage(), stdout);
         return 0;
     }
-    std::string pack;
-    if (!Host::FindAssetPack(options.assets, Host::ProgramFolder(),
-                             {GRAVLIN_INSTALLED_PACK, GRAVLIN_BUILD_PACK}, pack, error))
+    if (!Host::ResolveAssetPack("gravlin-headless", {GRAVLIN_INSTALLED_PACK, GRAVLIN_BUILD_PACK},
+                                options.assets))
     {
-        std::fprintf(stderr, "gravlin-headless: %s\n", error.c_str());
         return 2;
     }
-    options.assets = pack;
-    // The game object lives until the process ends, as the program's does.
-    if (options.demo)
-    {
-        App::SetGameFactory([]() -> Engine::SpecificGame_i* { return new Headless::DemoGame_c(); });
-    }
-    else
-    {
-        App::SetGameFactory([]() -> Engine::SpecificGame_i* { return new Headless::TestGame_c(); });
-    }
+    Headless::InstallHostGame(options.demo);
     return Headless::Run(options,
                          [](int width, int height) { return App::InitialiseRenderer(width, height); });
 }
