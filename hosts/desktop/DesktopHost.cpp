@@ -372,11 +372,9 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
 char const* Usage()
 {
     return "usage: gravlin [OPTION]...\n"
-           "Plays the program in a window. Mouse: one finger; arrow keys or a controller's left stick: "
-           "tilt;\n"
+           "Plays the program in a window. Mouse: a finger; arrow keys, controller stick: tilt;\n"
            "F12: screenshot; leaving the window pauses.\n"
-           "  --assets DIR       the asset pack (default: beside the program in the build tree, or the "
-           "installed one)\n"
+           "  --assets DIR       the asset pack (default: found beside the program or installed)\n"
            "  --documents DIR    the folder the program writes its files (and F12 screenshots) to\n"
            "  --frames N         quit after N frames (default 0: when the window is closed)\n"
            "  --screenshot PATH  save the last frame as a PNG on exit\n"

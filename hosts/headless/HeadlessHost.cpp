@@ -278,24 +278,20 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
 char const* Usage()
 {
     return "usage: gravlin-headless [OPTION]...\n"
-           "Runs the program without a window for a fixed number of 1/60 s frames and prints a summary "
-           "line.\n"
-           "  --frames N            frames to run (default 600)\n"
-           "  --time-of-day T       the clock's time in seconds since 1970, fixed for the run (seeds the "
-           "random numbers)\n"
-           "  --assets DIR          the asset pack (default: beside the program in the build tree, or the "
-           "installed one)\n"
-           "  --documents DIR       the folder the program writes its files to\n"
-           "  --script FILE         touches and tilts to feed, one event a line (see the README)\n"
-           "  --demo                run the demo game instead of the test game\n"
-           "  --gles2               render with GL ES 2 on a windowless context instead of the null backend\n"
-           "  --capture DIR         with --gles2: write frames as DIR/frame_NNNNNN.png (default: the last "
-           "frame)\n"
-           "  --capture-frames L    frames to capture: 1,60,600 or every:N\n"
-           "  --trace FILE          write one line per frame: draw hash, random draws and counts\n"
-           "  --fail-on TEXT        exit 1 when a log line contains TEXT (may repeat)\n"
-           "  --verbose             also print the loading progress lines\n"
-           "  --help                print this and exit\n";
+           "Runs the program without a window in frames of 1/60 s and prints a summary line.\n"
+           "  --frames N          frames to run (default 600)\n"
+           "  --time-of-day T     fix the clock at T seconds since 1970 (it seeds the random numbers)\n"
+           "  --assets DIR        the asset pack (default: found beside the program or installed)\n"
+           "  --documents DIR     the folder the program writes its files to\n"
+           "  --script FILE       touches and tilts to feed, one event a line (see the README)\n"
+           "  --demo              run the demo game instead of the test game\n"
+           "  --gles2             draw with GL ES 2 on a windowless context (default: null backend)\n"
+           "  --capture DIR       with --gles2: write frames as DIR/frame_NNNNNN.png\n"
+           "  --capture-frames L  frames to capture: 1,60,600 or every:N (default: the last one)\n"
+           "  --trace FILE        write a line per frame: draw hash, random draws, counts\n"
+           "  --fail-on TEXT      exit 1 when a log line contains TEXT (may repeat)\n"
+           "  --verbose           also print the loading progress lines\n"
+           "  --help              print this and exit\n";
 }
 
 bool ParseCaptureFrames(std::string const& text, Options_s& out)
