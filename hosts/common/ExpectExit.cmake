@@ -1,6 +1,7 @@
 # Runs a program and checks its exit code and, when given, that its whole output (standard output and
 # error together) matches a regular expression.
-# -DPROGRAM=<exe> -DARGS=<arguments, |-separated> -DEXIT=<code> [-DMATCH=<regex>]
+# -DPROGRAM=<exe> -DARGS=<arguments, |-separated> -DEXIT=<code> [-DMATCH=<regex>] [-DABSENT=<regex>:
+# the output must not match it]
 # [-DLONE_DIR=<folder>: run a copy of the program placed alone in this fresh folder]
 set(_program "${PROGRAM}")
 if(LONE_DIR)
@@ -19,5 +20,8 @@ if(NOT "${_rc}" STREQUAL "${EXIT}")
 endif()
 if(DEFINED MATCH AND NOT _all MATCHES "${MATCH}")
     message(FATAL_ERROR "the output does not match ${MATCH}")
+endif()
+if(DEFINED ABSENT AND _all MATCHES "${ABSENT}")
+    message(FATAL_ERROR "the output matches ${ABSENT}")
 endif()
 message("exit as expected: ${EXIT}")

@@ -1,6 +1,7 @@
 # Runs the demo three times on GL ES 2 with the same touch script: twice with one time of day, once
 # with another. The first two runs must give byte-identical frame traces and captured PNGs; the third
-# must give a different trace (the time of day seeds every random number).
+# must give a different trace (the time of day seeds every random number). A fourth run, on the null
+# backend, must give the first run's trace: both backends are handed the same draw list.
 # -DHEADLESS=<exe> -DOUT_DIR=<folder> -DSCRIPT=<touch script> -DFRAMES=<n> -DCAPTURE_FRAMES=<list>
 # [-DASSETS=<asset pack folder>]
 file(REMOVE_RECURSE "${OUT_DIR}")
@@ -13,9 +14,12 @@ string(REPLACE "," ";" _frames "${CAPTURE_FRAMES}")
 function(run_demo name time_of_day)
     set(_dir "${OUT_DIR}/${name}")
     file(MAKE_DIRECTORY "${_dir}")
-    execute_process(COMMAND "${HEADLESS}" --demo --gles2 --frames ${FRAMES} --time-of-day ${time_of_day}
-                            --script "${SCRIPT}" ${_assets} --capture "${_dir}" --capture-frames "${CAPTURE_FRAMES}"
-                            --trace "${_dir}/trace.txt"
+    set(_backend --gles2 --capture "${_dir}" --capture-frames "${CAPTURE_FRAMES}")
+    if(ARGN STREQUAL "null")
+        set(_backend "")
+    endif()
+    execute_process(COMMAND "${HEADLESS}" --demo ${_backend} --frames ${FRAMES} --time-of-day ${time_of_day}
+                            --script "${SCRIPT}" ${_assets} --trace "${_dir}/trace.txt"
                     RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
     message("${name}: ${_out}${_err}")
     if(NOT _rc EQUAL 0)
@@ -33,15 +37,17 @@ function(same a b what)
     if(NOT _differ EQUAL 0)
         execute_process(COMMAND diff "${a}" "${b}" OUTPUT_VARIABLE _diff)
         string(SUBSTRING "${_diff}" 0 600 _diff)
-        message(FATAL_ERROR "${what} differ between two runs of the same arguments:\n${_diff}")
+        message(FATAL_ERROR "${what} differ (same arguments, same time of day):\n${_diff}")
     endif()
 endfunction()
 
 run_demo(first 1000000000)
 run_demo(second 1000000000)
 run_demo(other 1000086400)
+run_demo(null 1000000000 null)
 
 same("${OUT_DIR}/first/trace.txt" "${OUT_DIR}/second/trace.txt" "the traces")
+same("${OUT_DIR}/first/trace.txt" "${OUT_DIR}/null/trace.txt" "the GL ES 2 and null backend traces")
 foreach(_frame IN LISTS _frames)
     string(LENGTH "${_frame}" _length)
     math(EXPR _pad "6 - ${_length}")
@@ -57,4 +63,4 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${OUT_DIR}/first/trac
 if(_differ EQUAL 0)
     message(FATAL_ERROR "another time of day gave the same trace: the run does not depend on its seed")
 endif()
-message("runs repeat: traces and captures equal, another time of day differs")
+message("runs repeat: traces and captures equal, the null backend's trace too, another time of day differs")
