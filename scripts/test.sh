@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the optimised and the sanitized trees, runs every test in both,
-# checks the layering rules, then runs each fuzz target for a bounded time.
+# checks the layering rules, builds and installs as a user would (no preset), then runs each fuzz
+# target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +22,9 @@ for preset in release asan; do
     echo "== test ($preset)"
     ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== plain build and install (as a user builds)"
+scripts/check-install.sh
 
 echo "== fuzz (${FUZZ_SECONDS}s per target)"
 cmake --preset fuzz >/dev/null

@@ -14,6 +14,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/Core.h"
 #include "engine/scene/ShaderServices.h"
+#include "hosts/common/HostSupport.h"
 #include "hosts/desktop/InputMapping.h"
 #include "platform/stage/Accelerometer.h"
 #include "platform/stage/Application.h"
@@ -32,16 +33,8 @@ namespace
 {
 constexpr float kFrameTime = 1.0f / 60.0f;
 
-bool ParseCount(char const* text, std::uint64_t& out)
-{
-    char* end = nullptr;
-    if (text == nullptr || *text == '\0' || *text == '-')
-    {
-        return false;
-    }
-    out = std::strtoull(text, &end, 10);
-    return *end == '\0';
-}
+// The window, the backend and the frame loop; see Run.
+int RunWindow(Options_s const& options, Launch const& launch);
 
 // The window, its GL context and the open controller, released in reverse order.
 class Window
@@ -123,10 +116,7 @@ private:
 class InputRouter
 {
 public:
-    InputRouter(Window& window, Stage::Application& application)
-        : m_window(window), m_application(application)
-    {
-    }
+    explicit InputRouter(Window& window) : m_window(window) {}
 
     // False when the program is to quit.
     bool Handle(SDL_Event const& event);
@@ -149,7 +139,6 @@ private:
     void FocusChanged(bool gained);
 
     Window& m_window;
-    Stage::Application& m_application;
     TouchSlots m_slots;
     TiltKeys_s m_keys;
     Stick_s m_stick;
@@ -227,21 +216,26 @@ void InputRouter::FocusChanged(bool gained)
         return; // no transition (the first focus gain after start-up, repeated events)
     }
     m_inBackground = !gained;
-    Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
     // The audio pause toggles at once on this thread, as the phone's host calls it: a paused runner
     // runs no queued work.
     App::ToggleAudioPause();
+    // The application's handlers pause and resume the scene runner (as a phone's activity would).
+    Stage::Application* application = Stage::Application::Instance();
     if (gained)
     {
-        m_application.ApplicationWillEnterForeground();
-        runner.Resume();
+        if (application != nullptr)
+        {
+            application->ApplicationWillEnterForeground();
+        }
     }
     else
     {
         Stage::TouchDispatcher::Instance().CancelAllTouches();
         Keyboard::Instance().LostFocus(); // the releases of keys held now go to another window
-        m_application.ApplicationDidEnterBackground();
-        runner.Pause();
+        if (application != nullptr)
+        {
+            application->ApplicationDidEnterBackground();
+        }
     }
 }
 
@@ -340,6 +334,12 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
     for (int i = 1; i < argc; ++i)
     {
         std::string const option = argv[i];
+        if (option == "--demo" || option == "--verbose" || option == "--help" || option == "-h")
+        {
+            bool& flag = option == "--demo" ? out.demo : option == "--verbose" ? out.verbose : out.help;
+            flag = true;
+            continue;
+        }
         char const* value = (i + 1 < argc) ? argv[i + 1] : nullptr;
         if (value == nullptr)
         {
@@ -361,7 +361,7 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
         }
         else if (option == "--frames")
         {
-            if (!ParseCount(value, out.frames))
+            if (!Host::ParseWholeNumber(value, out.frames))
             {
                 error = std::string("--frames needs a whole number, not \"") + value + "\"";
                 return false;
@@ -390,7 +390,33 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
     return true;
 }
 
-int Run(Options_s const& options, Stage::Application& application)
+char const* Usage()
+{
+    return "usage: gravlin [OPTION]...\n"
+           "Plays the program in a window. Mouse: a finger; arrow keys, controller stick: tilt;\n"
+           "F12: screenshot; leaving the window pauses.\n"
+           "  --assets DIR       the asset pack (default: found beside the program or installed)\n"
+           "  --documents DIR    the folder the program writes its files (and F12 screenshots) to\n"
+           "  --frames N         quit after N frames (default 0: when the window is closed)\n"
+           "  --screenshot PATH  save the last frame as a PNG on exit\n"
+           "  --size WxH         window size in pixels (default 405x720)\n"
+           "  --demo             run the demo game instead of the test game\n"
+           "  --verbose          also print the loading progress lines\n"
+           "  --help             print this and exit\n";
+}
+
+int Run(Options_s const& options, Launch const& launch)
+{
+    // Quiet unless asked: the loading progress lines only with --verbose, every other line always.
+    Stage::LogSink const previousSink = Host::InstallQuietLog(options.verbose);
+    int const result = RunWindow(options, launch);
+    Stage::SetLogSink(previousSink);
+    return result;
+}
+
+namespace
+{
+int RunWindow(Options_s const& options, Launch const& launch)
 {
     if (!options.assets.empty())
     {
@@ -427,8 +453,8 @@ int Run(Options_s const& options, Stage::Application& application)
     // The default output, or where none opens (no sound card) the loopback device, rendered and dropped.
     Engine::AD::AudioDevice_c audio(Engine::AD::AudioDevice_c::KIND::DEFAULT_OR_LOOPBACK);
     Engine::AD::AudioDevice_c::Install(&audio);
-    int result = application.Run();
-    InputRouter input(window, application);
+    int result = launch(drawableWidth, drawableHeight) ? 0 : 1;
+    InputRouter input(window);
     std::uint64_t frame = 0;
     int screenshots = 0;
     bool running = result == 0;
@@ -478,4 +504,5 @@ int Run(Options_s const& options, Stage::Application& application)
     std::printf("desktop: frames=%llu\n", static_cast<unsigned long long>(frame));
     return result;
 }
+} // namespace
 } // namespace Desktop

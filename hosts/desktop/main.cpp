@@ -1,74 +1,13 @@
-// gravlin: the desktop host with a window. For now it shows a test scene (a colour layer, two coloured
-// quads and a circle of primitives) so the window, the GL ES 2 backend, input and screenshots can be
-// tried end to end.
+// gravlin: the program in a window. It installs the hosts' current game object (the test game, with
+// --demo the demo game), finds the asset pack, and starts the program through the host-side entries
+// as the phone and headless hosts do: the first scene loads behind the logo loading screen and runs.
 #include <cstdio>
 #include <string>
 
+#include "app/HostSide.h"
+#include "hosts/common/HostSupport.h"
 #include "hosts/desktop/DesktopHost.h"
-#include "platform/stage/Application.h"
-#include "platform/stage/Layer.h"
-#include "platform/stage/Primitives.h"
-#include "platform/stage/SceneRunner.h"
-#include "platform/stage/View.h"
-
-namespace
-{
-// A yellow circle outline with a spoke to its centre, drawn immediately each frame.
-class CircleNode : public Stage::Node
-{
-public:
-    void draw() override
-    {
-        Stage::Size const frame = Stage::View::Instance().GetFrameSize();
-        Stage::Primitives::SetColour(Stage::Color4B{250, 220, 40, 255});
-        Stage::Primitives::DrawCircle(
-            Stage::Primitives::Circle{
-                {frame.width * 0.5f, frame.height * 0.5f}, frame.width * 0.2f, 0.0f, 40, true},
-            0.0f);
-        Stage::Primitives::ResetState();
-    }
-};
-
-class TestSceneApplication : public Stage::Application
-{
-public:
-    bool ApplicationDidFinishLaunching() override
-    {
-        Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
-        Stage::View& view = Stage::View::Instance();
-        runner.SetView(&view);
-        Stage::Size const frame = view.GetFrameSize();
-        view.SetDesignResolutionSize(frame.width, frame.height, Stage::ResolutionPolicy::NoBorder);
-        runner.SetDepthTest(false);
-        runner.SetProjection(Stage::Projection::TwoD);
-        runner.SetAnimationInterval(1.0 / 60.0);
-
-        Stage::Scene* scene = Stage::Scene::create();
-        Stage::ColourLayer* background = Stage::ColourLayer::create(Stage::Color4B{20, 30, 60, 255});
-        Stage::ColourLayer* red = Stage::ColourLayer::create(Stage::Color4B{220, 40, 40, 255});
-        Stage::ColourLayer* green = Stage::ColourLayer::create(Stage::Color4B{40, 200, 80, 200});
-        if (scene == nullptr || background == nullptr || red == nullptr || green == nullptr)
-        {
-            return false;
-        }
-        red->setContentSize(Stage::Size{frame.width * 0.4f, frame.height * 0.25f});
-        red->setPosition(frame.width * 0.1f, frame.height * 0.6f);
-        green->setContentSize(Stage::Size{frame.width * 0.5f, frame.height * 0.3f});
-        green->setPosition(frame.width * 0.35f, frame.height * 0.15f);
-        CircleNode* circle = new CircleNode();
-        circle->Autorelease();
-        if (!scene->addChild(background) || !scene->addChild(red, 1) || !scene->addChild(green, 2) ||
-            !scene->addChild(circle, 3))
-        {
-            return false;
-        }
-        runner.RunWithScene(scene);
-        return true;
-    }
-    void ApplicationDidEnterBackground() override {}
-    void ApplicationWillEnterForeground() override {}
-};
-} // namespace
+#include "hosts/headless/DemoGame.h"
 
 int main(int argc, char** argv)
 {
@@ -76,13 +15,19 @@ int main(int argc, char** argv)
     std::string error;
     if (!Desktop::ParseOptions(argc, argv, options, error))
     {
-        std::fprintf(stderr,
-                     "gravlin: %s\n"
-                     "usage: gravlin [--assets DIR] [--documents DIR] [--frames N] [--screenshot PATH] "
-                     "[--size WxH]\n",
-                     error.c_str());
+        std::fprintf(stderr, "gravlin: %s\n%s", error.c_str(), Desktop::Usage());
         return 2;
     }
-    TestSceneApplication application;
-    return Desktop::Run(options, application);
+    if (options.help)
+    {
+        std::fputs(Desktop::Usage(), stdout);
+        return 0;
+    }
+    if (!Host::ResolveAssetPack("gravlin", {GRAVLIN_INSTALLED_PACK, GRAVLIN_BUILD_PACK}, options.assets))
+    {
+        return 2;
+    }
+    Headless::InstallHostGame(options.demo);
+    return Desktop::Run(options,
+                        [](int width, int height) { return App::InitialiseRenderer(width, height); });
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "app/HostSide.h"
 #include "engine/core/DebugPrintf.h"
 #include "engine/core/Game.h"
 #include "engine/scene/AdvancedSprite.h"
@@ -185,5 +186,16 @@ std::shared_ptr<Engine::Camera::Camera_c> DemoGame_c::CreateGameCamera()
         camera->SetPosition(b2Vec2(0.0f, 0.0f), (eyeZ - 1.0f) / correction, 0.0f);
     }
     return camera;
+}
+void InstallHostGame(bool demo)
+{
+    if (demo)
+    {
+        App::SetGameFactory([]() -> Engine::SpecificGame_i* { return new DemoGame_c(); });
+    }
+    else
+    {
+        App::SetGameFactory([]() -> Engine::SpecificGame_i* { return new TestGame_c(); });
+    }
 }
 } // namespace Headless

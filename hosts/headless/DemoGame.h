@@ -45,4 +45,8 @@ private:
     float m_nextBurst = 0.0f;
     int m_bursts = 0;
 };
+
+// Installs the hosts' current game as the program's game factory: the demo game when demo, otherwise
+// the test game. The game object it makes lives until the process ends, as the program's does.
+void InstallHostGame(bool demo);
 } // namespace Headless

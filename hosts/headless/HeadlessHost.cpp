@@ -8,12 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <sstream>
 #include <thread>
 
 #include "app/Gles2ShaderServices.h"
+#include "hosts/common/HostSupport.h"
+#include "hosts/headless/FrameTrace.h"
 #include "engine/core/Game.h"
 #include "engine/core/GameInterface.h"
 #include "engine/scene/ShaderServices.h"
@@ -68,29 +71,25 @@ bool IsLoading()
 
 bool ParseUnsigned(char const* text, std::uint64_t& out)
 {
-    char* end = nullptr;
-    if (text == nullptr || *text == '\0' || *text == '-')
-    {
-        return false;
-    }
-    unsigned long long const value = std::strtoull(text, &end, 10);
-    if (*end != '\0')
-    {
-        return false;
-    }
-    out = value;
-    return true;
+    return Host::ParseWholeNumber(text, out);
 }
 
+// Whole seconds, optionally negative: "-" and digits only, within 64 bits.
 bool ParseInteger(char const* text, long long& out)
 {
-    char* end = nullptr;
-    if (text == nullptr || *text == '\0')
+    bool const negative = text != nullptr && *text == '-';
+    std::uint64_t magnitude = 0;
+    if (!Host::ParseWholeNumber(negative ? text + 1 : text, magnitude))
     {
         return false;
     }
-    out = std::strtoll(text, &end, 10);
-    return *end == '\0';
+    constexpr std::uint64_t kLargest = static_cast<std::uint64_t>(std::numeric_limits<long long>::max());
+    if (magnitude > kLargest + (negative ? 1u : 0u))
+    {
+        return false;
+    }
+    out = negative ? static_cast<long long>(~magnitude + 1) : static_cast<long long>(magnitude);
+    return true;
 }
 
 // Watches every log line: counts them, remembers which contain a --fail-on text, and prints them.
@@ -193,6 +192,16 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
             out.demo = true;
             continue;
         }
+        if (option == "--verbose")
+        {
+            out.verbose = true;
+            continue;
+        }
+        if (option == "--help" || option == "-h")
+        {
+            out.help = true;
+            continue;
+        }
         char const* value = (i + 1 < argc) ? argv[i + 1] : nullptr;
         if (value == nullptr)
         {
@@ -235,6 +244,10 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
         {
             out.capture = value;
         }
+        else if (option == "--trace")
+        {
+            out.trace = value;
+        }
         else if (option == "--capture-frames")
         {
             if (!ParseCaptureFrames(value, out))
@@ -267,6 +280,27 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
         }
     }
     return true;
+}
+
+char const* Usage()
+{
+    return "usage: gravlin-headless [OPTION]...\n"
+           "Runs the program without a window in frames of 1/60 s and prints a summary line.\n"
+           "  --frames N          frames to run (default 600)\n"
+           "  --time-of-day T     fix the clock at T seconds since 1970 (it seeds the random numbers)\n"
+           "  --assets DIR        the asset pack (default: found beside the program or installed)\n"
+           "  --documents DIR     the folder the program writes its files to\n"
+           "  --script FILE       touches and tilts to feed, one event a line (see the README)\n"
+           "  --demo              run the demo game instead of the test game\n"
+           "  --gles2             draw with GL ES 2 on a windowless context (default: null backend)\n"
+           "  --capture DIR       with --gles2: write frames as DIR/frame_NNNNNN.png\n"
+           "  --capture-frames L  frames to capture: 1,60,600 or every:N (default: the last one)\n"
+           "  --trace FILE        write a line per frame: draw hash, random draws, counts\n"
+           "  --fail-on TEXT      exit 1 when a log line contains TEXT (may repeat)\n"
+           "  --audio DEV         loopback (default: the mix rendered after every frame) or none\n"
+           "  --audio-wav FILE    with the loopback device: write the whole mix as a WAV file\n"
+           "  --verbose           also print the loading progress lines\n"
+           "  --help              print this and exit\n";
 }
 
 bool ParseCaptureFrames(std::string const& text, Options_s& out)
@@ -387,27 +421,35 @@ bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::
     return true;
 }
 
-int Run(Options_s const& options, Launch const& launch)
+namespace
 {
-    std::vector<ScriptEvent_s> events;
-    if (!options.script.empty())
-    {
-        std::ifstream file(options.script, std::ios::binary);
-        if (!file)
-        {
-            std::fprintf(stderr, "headless: cannot read script %s\n", options.script.c_str());
-            return 2;
-        }
-        std::ostringstream text;
-        text << file.rdbuf();
-        std::string error;
-        if (!ParseScript(text.str(), events, error))
-        {
-            std::fprintf(stderr, "headless: %s\n", error.c_str());
-            return 2;
-        }
-    }
+// The chosen backend, wrapped in the tracing backend when a trace is written.
+struct Backends_s
+{
+    Stage::NullBackend const* records = nullptr; // the null backend's records, when it draws
+    TracingBackend const* tracer = nullptr;      // when tracing
+};
 
+Backends_s InstallBackend(std::unique_ptr<Stage::RenderBackend> backend, Stage::NullBackend const* records,
+                          bool tracing)
+{
+    Backends_s installed;
+    installed.records = records;
+    if (tracing)
+    {
+        auto tracer =
+            std::make_unique<TracingBackend>(std::move(backend), Stage::FileUtils::Instance().GetAssetRoot());
+        installed.tracer = tracer.get();
+        backend = std::move(tracer);
+    }
+    Stage::SceneRunner::Instance().SetBackend(std::move(backend));
+    return installed;
+}
+
+// The stage set up, the launch and the frame loop; see Run.
+int RunFrames(Options_s const& options, Launch const& launch, std::vector<ScriptEvent_s> const& events,
+              FrameTraceFile& trace)
+{
     LogWatch watch(options.failOn);
     if (options.hasTimeOfDay)
     {
@@ -430,8 +472,8 @@ int Run(Options_s const& options, Launch const& launch)
     Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
     // The GL context outlives the backend: the backend deletes its GL objects in it.
     Stage::EglSurfaceless context;
-    Stage::NullBackend const* records = nullptr;
     std::unique_ptr<App::Gles2ShaderServices_c> shaderServices;
+    Backends_s backends;
     if (options.gles2)
     {
         if (!context.Create(static_cast<int>(kFrameWidth), static_cast<int>(kFrameHeight)))
@@ -447,24 +489,27 @@ int Run(Options_s const& options, Launch const& launch)
         }
         shaderServices = std::make_unique<App::Gles2ShaderServices_c>(backend->Shaders());
         Engine::ShaderServices_i::Install(shaderServices.get());
-        runner.SetBackend(std::move(backend));
+        backends = InstallBackend(std::move(backend), nullptr, trace.IsOpen());
     }
     else
     {
         auto backend = std::make_unique<Stage::NullBackend>();
-        records = backend.get();
-        runner.SetBackend(std::move(backend));
+        Stage::NullBackend const* records = backend.get();
+        backends = InstallBackend(std::move(backend), records, trace.IsOpen());
     }
     Stage::Log("headless: start frames=%llu\n", static_cast<unsigned long long>(options.frames));
 
     HeadlessAudio_c audio(options.audio);
     audio.Install();
     int const launched = launch(static_cast<int>(kFrameWidth), static_cast<int>(kFrameHeight)) ? 0 : 1;
+    // Counted from here: the boot has seeded the generator.
+    RandomDrawCounter randomDraws;
     std::size_t next = 0;
     std::uint64_t frame = 0;
     std::uint64_t loadingFrames = 0;
     std::uint64_t glDrawCalls = 0;
     std::size_t captured = 0;
+    std::size_t captureFailures = 0;
     bool const capturing = options.gles2 && !options.capture.empty();
     if (launched == 0)
     {
@@ -477,6 +522,12 @@ int Run(Options_s const& options, Launch const& launch)
             runner.DrawFrame(kFrameTime);
             audio.AfterFrame();
             glDrawCalls += runner.GetDrawCallCount();
+            if (options.gles2)
+            {
+                // One frame in flight at most: a driver that queues frames never waited for (llvmpipe
+                // does) would otherwise grow without bound over a long run.
+                context.FinishFrame();
+            }
             if (capturing && IsCaptureFrame(options, frame + 1, options.frames))
             {
                 context.BindRenderTarget();
@@ -487,6 +538,7 @@ int Run(Options_s const& options, Launch const& launch)
                 }
                 else
                 {
+                    ++captureFailures;
                     Stage::Log("headless: frame %llu not captured to %s\n",
                                static_cast<unsigned long long>(frame + 1), path.c_str());
                 }
@@ -495,6 +547,13 @@ int Run(Options_s const& options, Launch const& launch)
             {
                 ++loadingFrames;
             }
+            if (backends.tracer != nullptr)
+            {
+                std::uint64_t const total =
+                    (backends.records != nullptr) ? backends.records->TotalDrawCalls() : glDrawCalls;
+                trace.Write(frame + 1, backends.tracer->LastFrameHash(), randomDraws.Take(),
+                            runner.GetDrawCallCount(), total, loadingFrames, next);
+            }
             WaitForLoadingThread();
         }
     }
@@ -502,15 +561,23 @@ int Run(Options_s const& options, Launch const& launch)
     Stage::TouchDispatcher::Instance().CancelAllTouches();
     bool const audioWritten = audio.Finish();
 
-    std::uint64_t const drawCalls = (records != nullptr) ? records->TotalDrawCalls() : glDrawCalls;
+    std::uint64_t const drawCalls =
+        (backends.records != nullptr) ? backends.records->TotalDrawCalls() : glDrawCalls;
     // The GL backend goes while its context is still current; the context goes when Run returns. The
     // shader services on its cache are uninstalled first.
     Engine::ShaderServices_i::Install(nullptr);
     shaderServices.reset();
     runner.SetBackend(std::make_unique<Stage::NullBackend>());
-    if (capturing)
+    bool captureFailed = false;
+    if (!options.capture.empty())
     {
         std::printf("headless: captured %zu frames to %s\n", captured, options.capture.c_str());
+        captureFailed = captured == 0 || captureFailures > 0;
+    }
+    bool const traceFailed = !trace.Close();
+    if (traceFailed)
+    {
+        std::fprintf(stderr, "headless: the trace file %s was not written whole\n", options.trace.c_str());
     }
 
     std::size_t const matches = watch.Matches();
@@ -521,6 +588,41 @@ int Run(Options_s const& options, Launch const& launch)
         static_cast<unsigned long long>(loadingFrames), static_cast<unsigned long long>(drawCalls),
         runner.GetDrawCallCount(), next, watch.Lines(), matches);
     std::fflush(stdout);
-    return (launched != 0 || matches > 0 || !audioWritten) ? 1 : 0;
+    return (launched != 0 || matches > 0 || captureFailed || traceFailed || !audioWritten) ? 1 : 0;
+}
+} // namespace
+
+int Run(Options_s const& options, Launch const& launch)
+{
+    std::vector<ScriptEvent_s> events;
+    if (!options.script.empty())
+    {
+        std::ifstream file(options.script, std::ios::binary);
+        if (!Host::IsRegularFile(options.script) || !file)
+        {
+            std::fprintf(stderr, "headless: cannot read script %s (not a readable file)\n",
+                         options.script.c_str());
+            return 2;
+        }
+        std::ostringstream text;
+        text << file.rdbuf();
+        std::string error;
+        if (!ParseScript(text.str(), events, error))
+        {
+            std::fprintf(stderr, "headless: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    FrameTraceFile trace;
+    if (!options.trace.empty() && !trace.Open(options.trace))
+    {
+        std::fprintf(stderr, "headless: cannot write the trace file %s\n", options.trace.c_str());
+        return 2;
+    }
+
+    Stage::LogSink const previousSink = Host::InstallQuietLog(options.verbose);
+    int const result = RunFrames(options, launch, events, trace);
+    Stage::SetLogSink(previousSink);
+    return result;
 }
 } // namespace Headless

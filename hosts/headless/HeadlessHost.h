@@ -23,9 +23,12 @@ struct Options_s
     std::string documents;
     std::string script;
     std::string capture;
+    std::string trace; // the --trace file; empty: none
     std::vector<std::string> failOn;
     bool gles2 = false;
-    bool demo = false; // the demo game object instead of the test game object
+    bool verbose = false; // print the loading progress lines too
+    bool help = false;    // --help: print the options and run nothing
+    bool demo = false;    // the demo game object instead of the test game object
     // Frames (counted from 1) that --capture writes; empty with captureEvery 0 means the last frame.
     std::vector<std::uint64_t> captureFrames;
     std::uint64_t captureEvery = 0; // every Nth frame when not 0
@@ -58,8 +61,10 @@ struct ScriptEvent_s
     double values[3] = {0.0, 0.0, 0.0}; // x, y (touches, view pixels) or x, y, z (tilt, g)
 };
 
-// False with a message for an unknown option or a bad value.
+// False with a message for an unknown option or a bad value. Counts are digits only and must fit.
 bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error);
+// Every option with one line of meaning, for --help and after a bad argument.
+char const* Usage();
 // Lines "<frame> touch-began|touch-moved|touch-ended|touch-cancelled <id> <x> <y>" and
 // "<frame> tilt <x> <y> <z>"; blank lines and lines starting with '#' are skipped. The events come
 // back sorted by frame, file order within a frame. False with a message naming the first bad line.
@@ -75,7 +80,8 @@ using Launch = std::function<bool(int width, int height)>;
 // Sets up the stage (backend, files, clock), launches and steps the frames. Once the live layer's
 // loading screen has finished, the host waits (at most a second) for the loading thread to report
 // before the next frame, so the hand-off frame does not depend on thread timing. 0 on success, 1 when
-// a --fail-on text was logged, the launch failed or the GL ES 2 context could not be made, 2 for bad
-// input.
+// a --fail-on text was logged, the launch failed, the GL ES 2 context could not be made, a --capture
+// wrote nothing or missed a frame, or the --trace file could not be written; 2 for bad input (a script
+// that is not a readable file or has a bad line, a trace file that cannot be made).
 int Run(Options_s const& options, Launch const& launch);
 } // namespace Headless

@@ -135,6 +135,14 @@ void EglSurfaceless::BindRenderTarget() const
     }
 }
 
+void EglSurfaceless::FinishFrame() const
+{
+    if (m_context != nullptr)
+    {
+        glFinish();
+    }
+}
+
 void EglSurfaceless::Destroy()
 {
     if (m_context != nullptr)

@@ -27,6 +27,9 @@ public:
     // Binds the render target again (after code that bound framebuffer 0 or its own target).
     void BindRenderTarget() const;
     std::uint32_t FramebufferName() const { return m_framebuffer; }
+    // Waits until the GL work issued so far has finished (a frame end with nothing to present: without
+    // it a software driver keeps queuing frames and their memory).
+    void FinishFrame() const;
 
 private:
     void* m_display = nullptr; // owned: EGLDisplay, terminated by Destroy

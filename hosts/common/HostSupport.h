@@ -1,0 +1,46 @@
+#pragma once
+// What both desktop programs share before the program starts: strict whole-number arguments, the
+// check that a --script names a file, finding the asset pack (given, next to the program in the build
+// tree, or in the installed data folder), and the log sink that keeps a run quiet unless --verbose:
+// the loading and file-access progress lines print only when asked for, every other line (errors, the
+// host's own reports) always.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/stage/Log.h"
+
+namespace Host
+{
+// Digits only: no sign, no space, no empty text, nothing after them, and a value that fits.
+bool ParseWholeNumber(char const* text, std::uint64_t& out);
+
+// True when path names an existing regular file (or a link to one); a folder is not one.
+bool IsRegularFile(std::string const& path);
+
+// The folder of the running program (resolved through links); empty when it cannot be read.
+std::string ProgramFolder();
+
+// A folder is an asset pack when it holds the two roots every asset name starts with, "Shared" and
+// "Gravlin", as folders.
+bool IsAssetPack(std::string const& folder);
+
+// The pack to use: the given folder when not empty, otherwise the first of the candidates (each
+// relative to programFolder, or absolute) that is a pack. False with a one-line message naming what
+// was tried when there is none.
+bool FindAssetPack(std::string const& given, std::string const& programFolder,
+                   std::vector<std::string> const& candidates, std::string& pack, std::string& error);
+
+// FindAssetPack from the running program's folder; on failure prints "<program>: <message>" to
+// standard error. True with assets set to the pack found.
+bool ResolveAssetPack(char const* program, std::vector<std::string> const& candidates, std::string& assets);
+
+// The progress lines of a normal run: the loading phase's banners and percentages, the loading
+// screen's image loads, the device line of the boot, the file-access trace and the hosts' start lines.
+bool IsProgressLine(std::string_view line);
+
+// Installs a sink that writes every line to standard error except, unless verbose, the progress lines.
+// Returns the sink it replaced.
+Stage::LogSink InstallQuietLog(bool verbose);
+} // namespace Host

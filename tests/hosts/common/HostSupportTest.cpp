@@ -1,0 +1,126 @@
+// What both programs check before they start: strict counts, --script naming a file, the asset-pack
+// search and its one error, and the quiet log's split between progress lines and everything else.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "hosts/common/HostSupport.h"
+#include "tests/support/TempDir.h"
+
+namespace
+{
+TEST(HostSupportTest, WholeNumbersAreDigitsOnlyAndMustFit)
+{
+    struct Case
+    {
+        char const* text;
+        bool ok;
+        std::uint64_t value;
+    };
+    Case const cases[] = {
+        {"0", true, 0},
+        {"600", true, 600},
+        {"18446744073709551615", true, 18446744073709551615ull},
+        {"18446744073709551616", false, 0},
+        {"100000000000000000000000", false, 0},
+        {" -1", false, 0},
+        {" 5", false, 0},
+        {"-1", false, 0},
+        {"+5", false, 0},
+        {"5 ", false, 0},
+        {"5x", false, 0},
+        {"", false, 0},
+        {"0x10", false, 0},
+    };
+    for (Case const& c : cases)
+    {
+        std::uint64_t value = 7;
+        EXPECT_EQ(Host::ParseWholeNumber(c.text, value), c.ok) << '"' << c.text << '"';
+        EXPECT_EQ(value, c.ok ? c.value : 7u) << '"' << c.text << "\": a refused text leaves the value";
+    }
+    std::uint64_t value = 0;
+    EXPECT_FALSE(Host::ParseWholeNumber(nullptr, value));
+}
+
+TEST(HostSupportTest, AScriptMustBeAFileNotAFolder)
+{
+    TestSupport::TempDir dir;
+    std::string const file = dir.Write("a.script", "1 tilt 0 0 -1\n");
+    EXPECT_TRUE(Host::IsRegularFile(file));
+    EXPECT_FALSE(Host::IsRegularFile(dir.Path()));
+    EXPECT_FALSE(Host::IsRegularFile(dir.Path() + "/missing.script"));
+}
+
+TEST(HostSupportTest, ThePackIsGivenOrFoundBesideTheProgramInCandidateOrder)
+{
+    TestSupport::TempDir dir;
+    dir.Write("bin/program", "");
+    dir.Write("share/gravlin/Shared/x", "");
+    dir.Write("share/gravlin/Gravlin/y", "");
+    dir.Write("build/assets/Shared/x", "");
+    dir.Write("build/assets/Gravlin/y", "");
+    dir.Write("half/Shared/x", ""); // no Gravlin folder: not a pack
+    std::string const bin = dir.Path() + "/bin";
+    std::string pack;
+    std::string error;
+
+    ASSERT_TRUE(Host::FindAssetPack("", bin, {"../share/gravlin", "../build/assets"}, pack, error)) << error;
+    EXPECT_EQ(pack, dir.Path() + "/share/gravlin");
+    ASSERT_TRUE(Host::FindAssetPack("", bin, {"../none", "../build/assets"}, pack, error)) << error;
+    EXPECT_EQ(pack, dir.Path() + "/build/assets");
+    ASSERT_TRUE(Host::FindAssetPack(dir.Path() + "/build/assets", "", {}, pack, error));
+    EXPECT_EQ(pack, dir.Path() + "/build/assets");
+
+    EXPECT_FALSE(Host::FindAssetPack("", bin, {"../half", "../none"}, pack, error));
+    EXPECT_NE(error.find(dir.Path() + "/half"), std::string::npos) << error;
+    EXPECT_NE(error.find("--assets"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+    EXPECT_FALSE(Host::FindAssetPack(dir.Path() + "/half", bin, {"../share/gravlin"}, pack, error))
+        << "a given folder that is no pack is refused, not replaced by a found one";
+    EXPECT_FALSE(Host::FindAssetPack("", "", {"relative/only"}, pack, error));
+}
+
+TEST(HostSupportTest, TheProgramFolderIsWhereThisTestRuns)
+{
+    std::string const folder = Host::ProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_TRUE(Host::IsRegularFile(folder + "/test_hosts_common"));
+}
+
+TEST(HostSupportTest, ProgressLinesAreSplitFromErrorsAndReports)
+{
+    char const* const progress[] = {
+        "Game_c::Initialise =================================================================== IN\n",
+        "Load Progress: 0%\n",
+        "Textures Load Progress: 50.00%  10/20\n",
+        "Partical Load Progress: 50.00%  10/20\n",
+        "SetUpLoad : Shared/Demo/DemoSheet\n",
+        "LOADING SCREEN TEXTURE LOAD: Shared/LoadingScreen/BACKDROP_00000.png\n",
+        "ANDROID : MaxTexture : 16384 Width : 720.000000 Height : 1280.000000 HiRes : no\n",
+        "FILE ACCESS: assets/Shared/Demo/DemoSheet.png\n",
+        "1/3 AdvancedSprite_c::CacheSpriteSheet Shared/Demo/DemoSheet\n",
+        "headless: start frames=600\n",
+    };
+    for (char const* line : progress)
+    {
+        EXPECT_TRUE(Host::IsProgressLine(line)) << line;
+    }
+    char const* const always[] = {
+        "FILE ACCESS: no file name\n",
+        "LOADING SCREEN: image x.png did not load\n",
+        "LOADING: texture for 'a' did not load; counted as arrived\n",
+        "Missing File : a.plist\n",
+        "PARTICLES: 'a' makes no particle system\n",
+        "1/ x\n",
+        "12 frames\n",
+        "headless: frame 3 not captured to x\n",
+        "",
+    };
+    for (char const* line : always)
+    {
+        EXPECT_FALSE(Host::IsProgressLine(line)) << line;
+    }
+}
+} // namespace

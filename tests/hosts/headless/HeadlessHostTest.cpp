@@ -1,0 +1,179 @@
+// The headless host's arguments (strict counts, --help, --trace, --verbose) and its frame trace: the
+// generator-step counter reads without disturbing, the draw hash covers what was drawn and not where
+// the pack lies, and the trace file's line format.
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <span>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "hosts/headless/FrameTrace.h"
+#include "hosts/headless/HeadlessHost.h"
+#include "platform/stage/Texture.h"
+#include "platform/stage/null/NullBackend.h"
+#include "tests/support/TempDir.h"
+
+namespace
+{
+bool Parse(std::vector<std::string> args, Headless::Options_s& out, std::string& error)
+{
+    args.insert(args.begin(), "gravlin-headless");
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+    {
+        argv.push_back(arg.data());
+    }
+    return Headless::ParseOptions(static_cast<int>(argv.size()), argv.data(), out, error);
+}
+
+TEST(HeadlessOptionsTest, CountsAndTimesAreStrict)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        bool ok;
+    };
+    Case const cases[] = {
+        {{"--frames", "600"}, true},
+        {{"--frames", " -1"}, false},
+        {{"--frames", "-1"}, false},
+        {{"--frames", "+5"}, false},
+        {{"--frames", " 5"}, false},
+        {{"--frames", "100000000000000000000000"}, false},
+        {{"--time-of-day", "1000000000"}, true},
+        {{"--time-of-day", "-5"}, true},
+        {{"--time-of-day", " 5"}, false},
+        {{"--time-of-day", "+5"}, false},
+        {{"--time-of-day", "9223372036854775808"}, false},
+        {{"--time-of-day", "-9223372036854775808"}, true},
+        {{"--capture-frames", "every:+2"}, false},
+        {{"--trace"}, false},
+    };
+    for (Case const& c : cases)
+    {
+        Headless::Options_s options;
+        std::string error;
+        EXPECT_EQ(Parse(c.args, options, error), c.ok) << c.args.front() << " " << c.args.back();
+    }
+    Headless::Options_s options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--time-of-day", "-9223372036854775808"}, options, error));
+    EXPECT_EQ(options.timeOfDay, std::numeric_limits<std::time_t>::min());
+}
+
+TEST(HeadlessOptionsTest, FlagsAndTheTraceFile)
+{
+    Headless::Options_s options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--verbose", "--trace", "t.txt", "--help"}, options, error)) << error;
+    EXPECT_TRUE(options.verbose);
+    EXPECT_TRUE(options.help);
+    EXPECT_EQ(options.trace, "t.txt");
+    std::string const usage = Headless::Usage();
+    for (char const* option :
+         {"--frames", "--time-of-day", "--assets", "--documents", "--script", "--demo", "--gles2",
+          "--capture ", "--capture-frames", "--trace", "--fail-on", "--verbose", "--help"})
+    {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
+
+TEST(HeadlessRunTest, AScriptThatIsAFolderIsRefusedBeforeAnythingRuns)
+{
+    TestSupport::TempDir dir;
+    Headless::Options_s options;
+    options.script = dir.Path();
+    bool launched = false;
+    EXPECT_EQ(Headless::Run(options,
+                            [&launched](int, int)
+                            {
+                                launched = true;
+                                return true;
+                            }),
+              2);
+    EXPECT_FALSE(launched);
+}
+
+TEST(RandomDrawCounterTest, CountsEveryDrawAndLeavesTheGeneratorAsItWas)
+{
+    srand48(12345);
+    std::uint64_t const before = Headless::RandomDrawCounter::ReadState();
+    EXPECT_EQ(Headless::RandomDrawCounter::ReadState(), before) << "reading does not move the state";
+    long const expected = lrand48();
+    srand48(12345);
+    Headless::RandomDrawCounter counter;
+    EXPECT_EQ(lrand48(), expected) << "the counter's reading left the sequence alone";
+    EXPECT_EQ(counter.Take(), 1u);
+    EXPECT_EQ(counter.Take(), 0u);
+    for (int i = 0; i < 500; ++i)
+    {
+        (void)drand48();
+        (void)lrand48();
+    }
+    EXPECT_EQ(counter.Take(), 1000u);
+    EXPECT_EQ(Headless::RandomDrawCounter::ReadState(), Headless::RandomDrawCounter::Advance(before, 1001));
+    unsigned short far[3] = {1, 2, 3};
+    seed48(far); // another seed: no step count leads there
+    EXPECT_EQ(counter.Take(), Headless::RandomDrawCounter::kUnknown);
+    EXPECT_EQ(counter.Take(), 0u);
+}
+
+// One frame: a clear, a colour quad and one textured quad of a texture at path, shifted by dx.
+std::uint64_t DrawOneFrame(std::string const& assetRoot, std::string const& path, float dx)
+{
+    Headless::TracingBackend backend(std::make_unique<Stage::NullBackend>(), assetRoot);
+    Stage::ImageRGBA_s image;
+    image.width = 2;
+    image.height = 2;
+    image.pixels.assign(16, 200);
+    Stage::Texture* texture = Stage::Texture::Create(std::move(image), path);
+    Stage::Quad quad;
+    quad.topRight.x = 10.0f + dx;
+    backend.BeginFrame(Stage::Size{100, 100}, Stage::Mat4{});
+    backend.Clear(Stage::Color4F{0, 0, 0, 1});
+    backend.DrawColourQuad(Stage::Mat4{}, Stage::Rect{{0, 0}, {5, 5}}, 0.0f, Stage::Color4B{},
+                           Stage::BlendFunc{});
+    backend.DrawQuads(texture, Stage::Mat4{}, std::span<Stage::Quad const>(&quad, 1), Stage::BlendFunc{});
+    backend.EndFrame();
+    EXPECT_EQ(backend.DrawCallCount(), 2u) << "every call reaches the wrapped backend";
+    texture->Release();
+    return backend.LastFrameHash();
+}
+
+TEST(TracingBackendTest, TheHashFollowsWhatIsDrawnNotWhereThePackLies)
+{
+    std::uint64_t const a = DrawOneFrame("/one/", "/one/Shared/a.png", 0.0f);
+    EXPECT_EQ(DrawOneFrame("/one/", "/one/Shared/a.png", 0.0f), a);
+    EXPECT_EQ(DrawOneFrame("/elsewhere/pack/", "/elsewhere/pack/Shared/a.png", 0.0f), a);
+    EXPECT_NE(DrawOneFrame("/one/", "/one/Shared/b.png", 0.0f), a);
+    EXPECT_NE(DrawOneFrame("/one/", "/one/Shared/a.png", 0.5f), a) << "a moved vertex changes the hash";
+}
+
+TEST(FrameTraceFileTest, OneLinePerFrameWithItsFields)
+{
+    TestSupport::TempDir dir;
+    std::string const path = dir.Path() + "/trace.txt";
+    Headless::FrameTraceFile trace;
+    ASSERT_TRUE(trace.Open(path));
+    trace.Write(1, 0xabcull, 3, 5, 5, 1, 0);
+    trace.Write(2, 0x1ull, Headless::RandomDrawCounter::kUnknown, 2, 7, 1, 4);
+    ASSERT_TRUE(trace.Close());
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(
+        text.str(),
+        "frame=1 draw_hash=0000000000000abc random_draws=3 draw_calls=5 total_draw_calls=5 loading_frames=1 "
+        "events=0\n"
+        "frame=2 draw_hash=0000000000000001 random_draws=? draw_calls=2 total_draw_calls=7 loading_frames=1 "
+        "events=4\n");
+    EXPECT_FALSE(trace.Open(dir.Path() + "/no/such/folder/trace.txt"));
+}
+} // namespace
