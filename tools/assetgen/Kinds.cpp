@@ -152,7 +152,7 @@ bool RunFont(ManifestLine_s const& line, PackContext_c& pack, std::string& error
     std::string const descriptor = fields.OutputPath("descriptor");
     std::string const page = fields.OutputPath("page");
     std::string const ttf = fields.Text("ttf");
-    int const height = fields.Int("height", 4, 256);
+    int const height = fields.Int("height", 4, 320);
     int first = 0;
     int last = 0;
     fields.Range("chars", 32, 255, first, last);
