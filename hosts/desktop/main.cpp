@@ -1,9 +1,16 @@
 // gravlin: the desktop host with a window. For now it shows a test scene (a colour layer, two coloured
 // quads and a circle of primitives) so the window, the GL ES 2 backend, input and screenshots can be
-// tried end to end.
+// tried end to end. It installs the real game's factory for the program's launch, reports the game
+// services ready, and keeps its documents in the user's data folder unless --documents names one.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
+#include "app/HostSide.h"
+#include "game/core/GameCircle.h"
+#include "game/core/GravlinGame.h"
 #include "hosts/desktop/DesktopHost.h"
 #include "platform/stage/Application.h"
 #include "platform/stage/Layer.h"
@@ -68,6 +75,37 @@ public:
     void ApplicationDidEnterBackground() override {}
     void ApplicationWillEnterForeground() override {}
 };
+// The desktop's documents folder: $XDG_DATA_HOME/gravlin, else ~/.local/share/gravlin, created here.
+// Empty (the working folder) when neither variable is set or the folder cannot be made.
+std::string DefaultDocumentsFolder()
+{
+    std::filesystem::path folder;
+    char const* data = std::getenv("XDG_DATA_HOME");
+    char const* home = std::getenv("HOME");
+    if (data != nullptr && data[0] == '/')
+    {
+        folder = std::filesystem::path(data) / "gravlin";
+    }
+    else if (home != nullptr && home[0] != '\0')
+    {
+        folder = std::filesystem::path(home) / ".local" / "share" / "gravlin";
+    }
+    else
+    {
+        std::fprintf(stderr,
+                     "gravlin: neither XDG_DATA_HOME nor HOME is set; documents go to the working folder\n");
+        return std::string();
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+    {
+        std::fprintf(stderr, "gravlin: cannot make the documents folder %s (%s)\n", folder.c_str(),
+                     error.message().c_str());
+        return std::string();
+    }
+    return folder.string();
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,6 +121,13 @@ int main(int argc, char** argv)
                      error.c_str());
         return 2;
     }
+    if (options.documents.empty())
+    {
+        options.documents = DefaultDocumentsFolder();
+    }
+    // The game object the program makes at launch; the services report ready as a phone's do.
+    App::SetGameFactory([]() -> Engine::SpecificGame_i* { return new Gravlin::GravlinGame_c(); });
+    Gravlin::GameCircle_c::m_gameCircleReady.store(true, std::memory_order_release);
     TestSceneApplication application;
     return Desktop::Run(options, application);
 }
