@@ -6,7 +6,7 @@
 namespace Gravlin::Clouds
 {
 char const* const weatherTypeNames[WeatherTypes::NUM_WEATHER_TYPES] = {
-    "Thunder Storm", "Smog",  "Day",     "Sunset",        "Purple",        "Night",
+    "Thunder Storm", "Smog",        "Day",   "Sunset",        "Purple",        "Night",
     "Snow",          "Mustard Gas", "Rurur", "Nuclear Waste", "Wreckers Yard", "Pirate Fog",
 };
 

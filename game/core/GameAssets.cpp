@@ -296,9 +296,9 @@ char const* const kSpeedoGaugeFrame = "SPEED_GAUGE_00";
 char const* const kSpeedoDialFrame = "SPEED_DIAL_00";
 char const* const kLoadingDripTexture = "/LoadingScreen/QUOG_DRIP.png";
 
-void AppendLoadingLists(std::vector<std::string>& singleSpriteSheets, std::vector<std::string>& animatedSpriteSheets,
-                        std::vector<std::string>& textures, std::vector<std::string>& particleSystems,
-                        std::vector<std::string>& physicsShapes,
+void AppendLoadingLists(std::vector<std::string>& singleSpriteSheets,
+                        std::vector<std::string>& animatedSpriteSheets, std::vector<std::string>& textures,
+                        std::vector<std::string>& particleSystems, std::vector<std::string>& physicsShapes,
                         std::vector<Engine::Debug::DebugDraw_c::FontDescription const*>& fonts)
 {
     for (char const* name : kSingleSpriteSheets)

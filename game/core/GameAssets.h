@@ -45,9 +45,9 @@ extern char const* const kLoadingDripTexture;
 
 // Appends the six lists in their order of filling (sheets, animated sheets, textures, physics
 // shapes, fonts, particle systems) to what the vectors already hold.
-void AppendLoadingLists(std::vector<std::string>& singleSpriteSheets, std::vector<std::string>& animatedSpriteSheets,
-                        std::vector<std::string>& textures, std::vector<std::string>& particleSystems,
-                        std::vector<std::string>& physicsShapes,
+void AppendLoadingLists(std::vector<std::string>& singleSpriteSheets,
+                        std::vector<std::string>& animatedSpriteSheets, std::vector<std::string>& textures,
+                        std::vector<std::string>& particleSystems, std::vector<std::string>& physicsShapes,
                         std::vector<Engine::Debug::DebugDraw_c::FontDescription const*>& fonts);
 } // namespace GameAssets
 } // namespace Gravlin

@@ -149,7 +149,8 @@ void GravlinGame_c::BootInitialise()
     RefreshOptions();
     if (Stage::TextureCache::Instance().AddImage(GetGameName() + GameAssets::kLoadingDripTexture) == nullptr)
     {
-        DebugPrintf("GAME: loading texture %s%s missing\n", GetGameName().c_str(), GameAssets::kLoadingDripTexture);
+        DebugPrintf("GAME: loading texture %s%s missing\n", GetGameName().c_str(),
+                    GameAssets::kLoadingDripTexture);
     }
 
     Engine::Network::GameCenter& services = Engine::Network::GameCenter::Instance();
@@ -170,10 +171,11 @@ void GravlinGame_c::BootInitialise()
 void GravlinGame_c::InitialiseBehindLoadingScreenThread(
     std::vector<std::string>& singleSpriteSheets, std::vector<std::string>& animatedSpriteSheets,
     std::vector<std::string>& textures, std::vector<std::string>& particleSystems,
-    std::vector<std::string>& physicsShapes, std::vector<Engine::Debug::DebugDraw_c::FontDescription const*>& fonts)
+    std::vector<std::string>& physicsShapes,
+    std::vector<Engine::Debug::DebugDraw_c::FontDescription const*>& fonts)
 {
-    GameAssets::AppendLoadingLists(singleSpriteSheets, animatedSpriteSheets, textures, particleSystems, physicsShapes,
-                                   fonts);
+    GameAssets::AppendLoadingLists(singleSpriteSheets, animatedSpriteSheets, textures, particleSystems,
+                                   physicsShapes, fonts);
 }
 
 void GravlinGame_c::LoadingScreenInit()
@@ -241,7 +243,8 @@ std::shared_ptr<Engine::Camera::Camera_c> GravlinGame_c::CreateGameCamera()
 void GravlinGame_c::WaitForGameServices()
 {
     int remaining = kReadyPolls * kReadyPollMicros;
-    for (int poll = 0; poll < kReadyPolls && !GameCircle_c::m_gameCircleReady.load(std::memory_order_acquire); ++poll)
+    for (int poll = 0; poll < kReadyPolls && !GameCircle_c::m_gameCircleReady.load(std::memory_order_acquire);
+         ++poll)
     {
         ReadySleep(std::chrono::microseconds(kReadyPollMicros));
         remaining = remaining > kReadyPollMicros ? remaining - kReadyPollMicros : 0;
@@ -313,7 +316,8 @@ bool GravlinGame_c::AchievementCompletedCallback(Engine::Network::Achievement co
     Engine::LayerDesc* layer = Engine::LayerManager::Instance().GetLayer("UI");
     if (scene != nullptr && layer != nullptr)
     {
-        auto* stars = new Engine::Effects::EffectsParticleSystem(layer, 0, Engine::AdvancedSprite::kUseLayerVertexZ);
+        auto* stars =
+            new Engine::Effects::EffectsParticleSystem(layer, 0, Engine::AdvancedSprite::kUseLayerVertexZ);
         if (stars->LoadFromPlist("Gravlin/Particles/ACHIEVE_EXPLOSION_STARS.plist"))
         {
             stars->SetPosition(screen);
@@ -321,8 +325,8 @@ bool GravlinGame_c::AchievementCompletedCallback(Engine::Network::Achievement co
         }
     }
     Stage::Size const window = Stage::SceneRunner::Instance().GetWinSize();
-    Effects::Announce::CreateAnnounce(achievement.GetName(), b2Vec2(0.5f * window.width, 0.75f * window.height),
-                                      1.0f);
+    Effects::Announce::CreateAnnounce(achievement.GetName(),
+                                      b2Vec2(0.5f * window.width, 0.75f * window.height), 1.0f);
     return true;
 }
 

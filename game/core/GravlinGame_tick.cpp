@@ -50,7 +50,8 @@ void GravlinGame_c::Tick(float dt)
     Engine::Game_c* scene = Engine::Game_c::m_currentScene.load();
     bool const paused = scene != nullptr && scene->m_paused;
 
-    m_devicePitchHistory.AddItem(Engine::Controller::Controller_c::Instance().GetRawDevicePitchInDegrees(), dt);
+    m_devicePitchHistory.AddItem(Engine::Controller::Controller_c::Instance().GetRawDevicePitchInDegrees(),
+                                 dt);
 
     if (Engine::Debug::DEBUG_DISPLAY_MODE == 17)
     {
@@ -86,7 +87,8 @@ void GravlinGame_c::Tick(float dt)
             m_shownDistance = m_distance;
         }
         m_trainingThisFrame = false;
-        ProcessDistanceBasedGameplay(dt, m_previousShownDistance * kFeetPerMetre, m_shownDistance * kFeetPerMetre);
+        ProcessDistanceBasedGameplay(dt, m_previousShownDistance * kFeetPerMetre,
+                                     m_shownDistance * kFeetPerMetre);
         if (m_cloudManager != nullptr)
         {
             m_cloudManager->Tick(dt);
@@ -120,8 +122,8 @@ void GravlinGame_c::SpawnTouchSparks(float dt)
         Engine::LayerDesc* layer = Engine::LayerManager::Instance().GetLayer("Menu");
         if (scene != nullptr && layer != nullptr)
         {
-            auto* spark =
-                new Engine::Effects::EffectsParticleSystem(layer, 0, Engine::AdvancedSprite::kUseLayerVertexZ);
+            auto* spark = new Engine::Effects::EffectsParticleSystem(
+                layer, 0, Engine::AdvancedSprite::kUseLayerVertexZ);
             if (spark->LoadFromPlist("Gravlin/Particles/TOUCH_SCREEN.plist"))
             {
                 spark->SetPosition(controller.m_screenPosition[slot]);
@@ -161,8 +163,9 @@ void GravlinGame_c::DrawDebugGrid()
         b2Vec2 const corner = camera->ConvertScreenToWorld(b2Vec2(w, h));
         DebugDraw_c::DrawText(0.1f * w, 0.1f * w, "screen: %.1f %.1f   world: %.1f %.1f\n", 0.0, 0.0,
                               static_cast<double>(origin.x), static_cast<double>(origin.y));
-        DebugDraw_c::DrawText(0.1f * w, 0.05f * w, "screen: %.1f %.1f   world: %.1f %.1f\n", static_cast<double>(w),
-                              static_cast<double>(h), static_cast<double>(corner.x), static_cast<double>(corner.y));
+        DebugDraw_c::DrawText(0.1f * w, 0.05f * w, "screen: %.1f %.1f   world: %.1f %.1f\n",
+                              static_cast<double>(w), static_cast<double>(h), static_cast<double>(corner.x),
+                              static_cast<double>(corner.y));
     }
     DebugDraw_c::SetDrawLayer("DebugGraphics");
 }
@@ -272,7 +275,8 @@ void GravlinGame_c::SetGravlin(Entity::EntityGravlin_c* hero)
 
 float GravlinGame_c::GetFallSpeedT() const
 {
-    float const t = (m_tickFallSpeed * m_tickSpeedFactor - kInitialSpeed) / (kFreefallTerminalVelocity - kInitialSpeed);
+    float const t =
+        (m_tickFallSpeed * m_tickSpeedFactor - kInitialSpeed) / (kFreefallTerminalVelocity - kInitialSpeed);
     return std::clamp(t, 0.0f, 1.0f);
 }
 

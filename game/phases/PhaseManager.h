@@ -39,7 +39,8 @@ public:
     unsigned m_endGameCalls = 0;
 };
 
-class PhaseEntryBillboardBarrageBalloon_c : public Engine::Templates::Autolist<PhaseEntryBillboardBarrageBalloon_c>
+class PhaseEntryBillboardBarrageBalloon_c
+    : public Engine::Templates::Autolist<PhaseEntryBillboardBarrageBalloon_c>
 {
 public:
     explicit PhaseEntryBillboardBarrageBalloon_c(int difficulty = 0) : m_difficulty(difficulty) {}
