@@ -42,7 +42,8 @@ std::set<std::string> AllFrames(Lists_s const& lists)
     {
         for (std::string const& sheet : *list)
         {
-            Stage::PlistValue const root = Stage::PropertyList::LoadDictionaryFromFile(kPack + "/" + sheet + ".plist");
+            Stage::PlistValue const root =
+                Stage::PropertyList::LoadDictionaryFromFile(kPack + "/" + sheet + ".plist");
             for (std::string const& key : root.DictionaryForKey("frames").Keys())
             {
                 frames.insert(key);

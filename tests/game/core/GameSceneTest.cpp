@@ -48,7 +48,10 @@ protected:
 
     static void Frame(float dt = kFrame) { Stage::SceneRunner::Instance().DrawFrame(dt); }
     static Engine::Game_c* Live() { return Engine::Game_c::m_currentScene.load(); }
-    static std::string State() { return Live() != nullptr ? Live()->m_rulesManager.GetCurrentStateName() : ""; }
+    static std::string State()
+    {
+        return Live() != nullptr ? Live()->m_rulesManager.GetCurrentStateName() : "";
+    }
 
     static bool RunUntilInitialised()
     {

@@ -82,7 +82,7 @@ TEST_F(GravlinGameTest, MilestonesAtFiveHundredAndEveryThousand)
         int milestone;
     };
     Case_s const cases[] = {
-        {499.0f, 501.0f, 500},      {999.0f, 1001.0f, 1000},     {1999.9f, 2000.1f, 2000},
+        {499.0f, 501.0f, 500},       {999.0f, 1001.0f, 1000},     {1999.9f, 2000.1f, 2000},
         {21999.0f, 22001.0f, 22000}, {24999.0f, 25001.0f, 25000}, {400.0f, 1100.0f, 1000},
         {100.0f, 200.0f, 0},         {1500.0f, 1500.0f, 0},       {500.0f, 600.0f, 0},
     };
@@ -167,7 +167,8 @@ TEST_F(GravlinGameTest, ScreenHalvesAndParachuteRegions)
 
     m_game->AddParachuteIgnoreRegion("pal1", b2Vec2(100.0f, 100.0f), 50.0f);
     EXPECT_TRUE(m_game->IsPositionOverParachuteIgnoreRegion(b2Vec2(120.0f, 100.0f)));
-    EXPECT_FALSE(m_game->IsPositionOverParachuteIgnoreRegion(b2Vec2(150.0f, 100.0f))) << "the edge is outside";
+    EXPECT_FALSE(m_game->IsPositionOverParachuteIgnoreRegion(b2Vec2(150.0f, 100.0f)))
+        << "the edge is outside";
     m_game->AddParachuteIgnoreRegion("pal1", b2Vec2(300.0f, 100.0f), 10.0f); // overwritten
     EXPECT_FALSE(m_game->IsPositionOverParachuteIgnoreRegion(b2Vec2(120.0f, 100.0f)));
     m_game->RemoveParachuteIgnoreRegion("unknown");
@@ -229,7 +230,8 @@ TEST_F(GravlinGameTest, ScoreReportsClearOnlyKnownBoardsAtOrAboveTheStoredScore)
 TEST_F(GravlinGameTest, ReadyWaitPollsTwoHundredTimesOrNotAtAll)
 {
     std::vector<long long> sleeps;
-    GravlinGame_c::SetReadySleepForTest([&sleeps](std::chrono::microseconds d) { sleeps.push_back(d.count()); });
+    GravlinGame_c::SetReadySleepForTest([&sleeps](std::chrono::microseconds d)
+                                        { sleeps.push_back(d.count()); });
     Gravlin::GameCircle_c::m_gameCircleReady.store(false);
     {
         TestSupport::LogCapture log;
