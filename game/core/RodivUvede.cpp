@@ -48,8 +48,7 @@ char const* const kPhaseStatus[6] = {
 
 RodivUvede_c::RodivUvede_c()
     : m_frontendSpeechTimer(Engine::Maths::RandomFloatRange(1.0f, 3.0f)),
-      m_catchUpLockouts(CATCH_EVENTS::NUM_EVENTS, 0.0f),
-      m_escapeLockouts(ESCAPE_EVENTS::NUM_EVENTS, 0.0f)
+      m_catchUpLockouts(CATCH_EVENTS::NUM_EVENTS, 0.0f), m_escapeLockouts(ESCAPE_EVENTS::NUM_EVENTS, 0.0f)
 {
 }
 
@@ -116,8 +115,8 @@ void RodivUvede_c::PostEscapeEvent(ESCAPE_EVENTS::Enum event)
     m_escapeLockouts[static_cast<std::size_t>(index)] = RODIV_UVEDE_CHUNK_LOCKOUT_PERIOD[Column()];
     if (event == ESCAPE_EVENTS::HIT_TV)
     {
-        AD::Speak_c::Instance().PushConversation(AD::Speak_c::WHO::RUZOV, AD::SoundList_c::SPEECH_RUZOV_COME_BACK_HERE,
-                                                 2.0f);
+        AD::Speak_c::Instance().PushConversation(AD::Speak_c::WHO::RUZOV,
+                                                 AD::SoundList_c::SPEECH_RUZOV_COME_BACK_HERE, 2.0f);
     }
 }
 
@@ -126,7 +125,8 @@ void RodivUvede_c::DoRandomFrontendSpeech(float dt)
     m_frontendSpeechTimer = std::max(m_frontendSpeechTimer - dt, 0.0f);
     if (m_frontendSpeechTimer == 0.0f)
     {
-        AD::Speak_c::Instance().PushConversation(AD::Speak_c::WHO::RUZOV, AD::SoundList_c::SPEECH_RUZOV_FRONTEND);
+        AD::Speak_c::Instance().PushConversation(AD::Speak_c::WHO::RUZOV,
+                                                 AD::SoundList_c::SPEECH_RUZOV_FRONTEND);
         m_frontendSpeechTimer = Engine::Maths::RandomFloatRange(12.0f, 20.0f);
     }
 }
