@@ -35,7 +35,7 @@ namespace Headless
 namespace
 {
 constexpr float kFrameTime = 1.0f / 60.0f;
-constexpr auto kLoadedWaitLimit = std::chrono::seconds(1);
+constexpr auto kLoadedWaitLimit = std::chrono::seconds(5); // the game decodes some 40 textures meanwhile
 
 // After a frame: when the live layer still loads but its game's loading screen has finished, waits
 // until the loading thread has set the loaded flag (or the limit passed, with a log line). The wait
@@ -55,7 +55,7 @@ void WaitForLoadingThread()
     {
         if (std::chrono::steady_clock::now() > until)
         {
-            Stage::Log("headless: the loading thread did not report within a second\n");
+            Stage::Log("headless: the loading thread did not report within 5 s\n");
             return;
         }
         Stage::TextureCache::Instance().DispatchCompleted();

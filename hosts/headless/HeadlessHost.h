@@ -70,7 +70,7 @@ constexpr float kFrameHeight = 1280.0f;
 using Launch = std::function<bool(int width, int height)>;
 
 // Sets up the stage (backend, files, clock), launches and steps the frames. Once the live layer's
-// loading screen has finished, the host waits (at most a second) for the loading thread to report
+// loading screen has finished, the host waits (at most 5 s) for the loading thread to report
 // before the next frame, so the hand-off frame does not depend on thread timing. 0 on success, 1 when
 // a --fail-on text was logged, the launch failed or the GL ES 2 context could not be made, 2 for bad
 // input.

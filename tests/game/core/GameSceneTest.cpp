@@ -9,6 +9,7 @@
 
 #include "engine/core/Game.h"
 #include "engine/input/Controller.h"
+#include "engine/scene/AdvancedSprite.h"
 #include "engine/scene/DebugDraw.h"
 #include "engine/scene/LayerManager.h"
 #include "game/core/CameraGravlin.h"
@@ -171,4 +172,63 @@ TEST_F(GameSceneTest, AReplacedSceneKeepsOneSkyAndOneStatisticsObject)
     EXPECT_NE(s_game->m_cloudManager, nullptr);
     EXPECT_EQ(s_game->m_statistics, statistics);
     EXPECT_EQ(State(), "Frontend");
+}
+
+TEST_F(GameSceneTest, SpeedometerSlidesPulsesAndFollowsTheFallSpeed)
+{
+    ASSERT_TRUE(StartGame());
+    ASSERT_NE(s_game->m_speedoGauge, nullptr);
+    Stage::Size const window = Stage::SceneRunner::Instance().GetWinSize();
+    float const k = Gravlin::GravlinGame_c::GetSpeedoScale();
+    EXPECT_FLOAT_EQ(k, 1.5f) << "every device family but 2";
+    for (int i = 0; i < 120; ++i)
+    {
+        Frame();
+    }
+    EXPECT_NEAR(s_game->m_speedoGauge->getPosition().x, window.width * (1.0f - 0.05f * k), 0.5f);
+    EXPECT_NEAR(s_game->m_speedoNeedleSpring.GetTarget(), 500.0f / 3500.0f, 1e-5f) << "t = 0";
+
+    s_game->ShowSpeedo(false);
+    for (int i = 0; i < 240; ++i)
+    {
+        Frame();
+    }
+    EXPECT_NEAR(s_game->m_speedoGauge->getPosition().x, window.width * (1.0f - 0.05f * k + 0.15f), 1.0f);
+    s_game->ShowSpeedo(true);
+
+    float const n = Engine::Game_c::m_deviceScaleNarrowest;
+    s_game->PulseSpeedo();
+    for (int i = 0; i < 15; ++i) // 0.25 s: the pulse is at its widest
+    {
+        Frame();
+    }
+    EXPECT_NEAR(s_game->m_speedoDial->getScale(), 3.0f * n, 0.02f * n);
+    for (int i = 0; i < 16; ++i)
+    {
+        Frame();
+    }
+    EXPECT_FLOAT_EQ(s_game->m_speedoPulseDuration, 0.0f) << "the pulse has ended";
+    EXPECT_NEAR(s_game->m_speedoDial->getScale(), n, 1e-4f);
+}
+
+TEST_F(GameSceneTest, ShakeActsOnTheSceneCameraByLevel)
+{
+    ASSERT_TRUE(StartGame());
+    auto* camera = dynamic_cast<Gravlin::Camera::CameraGravlin_c*>(Engine::Game_c::GetCurrentCamera());
+    ASSERT_NE(camera, nullptr);
+    Gravlin::Camera::CameraGravlin_c::Shake(Gravlin::Camera::SHAKE::SMALL);
+    EXPECT_FLOAT_EQ(camera->m_shake.m_duration, 0.0625f);
+    EXPECT_FLOAT_EQ(camera->m_shake.m_amplitude, 5.0f);
+    EXPECT_FLOAT_EQ(camera->m_shake.m_amplitudeSpring.GetAccel(), 2.0f);
+    Gravlin::Camera::CameraGravlin_c::Shake(
+        static_cast<Gravlin::Camera::SHAKE::Enum>(7)); // shakes by nothing
+    EXPECT_FLOAT_EQ(camera->m_shake.m_amplitude, 5.0f);
+    Gravlin::Camera::CameraGravlin_c::Shake(Gravlin::Camera::SHAKE::HUGE);
+    EXPECT_FLOAT_EQ(camera->m_shake.m_duration, 0.25f);
+    EXPECT_FLOAT_EQ(camera->m_shake.m_amplitude, 20.0f);
+    for (int i = 0; i < 30; ++i)
+    {
+        Frame();
+    }
+    EXPECT_FLOAT_EQ(camera->m_shake.Get().x, 0.0f);
 }
