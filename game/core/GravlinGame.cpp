@@ -19,6 +19,7 @@
 #include "game/core/Clouds.h"
 #include "game/core/GameAssets.h"
 #include "game/core/GameCircle.h"
+#include "game/core/GameLayers.h"
 #include "game/core/RodivUvede.h"
 #include "game/phases/PhaseManager.h"
 #include "game/player/EntityGravlin.h"
@@ -36,46 +37,6 @@ namespace Gravlin
 {
 namespace
 {
-struct LayerRow_s
-{
-    char const* name;
-    bool followsCamera;
-    bool fade; // an opaque black colour layer, hidden at the start
-};
-
-LayerRow_s const kLayers[30] = {
-    {"BackgroundCloudLayer", false, false},
-    {"BackgroundLayer", true, false},
-    {"BackgroundLayerSS", false, false},
-    {"BillboardBarrageBalloon", true, false},
-    {"BillboardBarrageBalloonSS", false, false},
-    {"BillboardBarrageBalloon2", true, false},
-    {"InFrontOfBackgroundCloudLayer", false, false},
-    {"CoinLayerSS", false, false},
-    {"RururZeppelinLayer", true, false},
-    {"RururAttackedBloodLayerSS", false, false},
-    {"RururZeppelinHatchLayer", true, false},
-    {"BetweenRururZeppAndPropellorsCloudLayer", false, false},
-    {"JustBehindPlayLayer", true, false},
-    {"JustBehindPlayLayerSS", false, false},
-    {"FrontendZeppelinEngineLayer", true, false},
-    {"FrontendZeppelinEffectsLayerSS", false, false},
-    {"PlayLayer", true, false},
-    {"PlayLayerSS", false, false},
-    {"PlayLayer2", true, false},
-    {"PlayLayer2SS", false, false},
-    {"InFrontOfPlayLayer", true, false},
-    {"InFrontOfPlayLayerSS", false, false},
-    {"InFrontOfEverythingCloudLayer", false, false},
-    {"BehindUIFade", false, true},
-    {"UI", false, false},
-    {"Menu", false, false},
-    {"InFrontOfMenu", false, false},
-    {"DebugGraphics", true, false},
-    {"DebugGraphicsSS", false, false},
-    {"Fade", false, true},
-};
-
 std::function<void(std::chrono::microseconds)> s_readySleep;
 
 void ReadySleep(std::chrono::microseconds duration)
@@ -131,19 +92,7 @@ void GravlinGame_c::BootInitialise()
     Engine::LayerManager& layers = Engine::LayerManager::Instance();
     if (layers.GetLayers().empty()) // declared once per process
     {
-        for (LayerRow_s const& row : kLayers)
-        {
-            Engine::LayerDesc desc(row.name);
-            desc.m_cameraMode = row.followsCamera ? Engine::LayerDesc::CameraMode::WorldSpace
-                                                  : Engine::LayerDesc::CameraMode::ScreenSpace;
-            if (row.fade)
-            {
-                desc.m_kind = Engine::LayerDesc::Kind::Colour;
-                desc.m_colour = Stage::Color3B{0, 0, 0};
-                desc.m_visible = false;
-            }
-            layers.AddLayer(desc);
-        }
+        AddGameLayers(layers);
     }
 
     RefreshOptions();

@@ -19,6 +19,7 @@
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/View.h"
 #include "platform/stage/null/NullBackend.h"
+#include "tests/game/core/GameTestStage.h"
 #include "tests/support/LogCapture.h"
 
 namespace
@@ -30,10 +31,7 @@ class GameSceneTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
-        runner.SetBackend(std::make_unique<Stage::NullBackend>());
-        Stage::View::Instance().SetFrameSize(Stage::Size{720.0f, 1280.0f});
-        runner.SetView(&Stage::View::Instance());
+        GameTest::UseNullStage();
         Stage::FileUtils::Instance().SetAssetRoot(GRAVLIN_TEST_PACK_DIR);
         Engine::Game_c::GameBootInitialise();
         Gravlin::GameCircle_c::m_gameCircleReady.store(true);

@@ -16,6 +16,7 @@
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/View.h"
 #include "platform/stage/null/NullBackend.h"
+#include "tests/game/core/GameTestStage.h"
 #include "tests/support/LogCapture.h"
 
 using Gravlin::GravlinGame_c;
@@ -26,13 +27,7 @@ namespace
 class GravlinGameTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
-        runner.SetBackend(std::make_unique<Stage::NullBackend>());
-        Stage::View::Instance().SetFrameSize(Stage::Size{720.0f, 1280.0f});
-        runner.SetView(&Stage::View::Instance());
-    }
+    static void SetUpTestSuite() { GameTest::UseNullStage(); }
     void SetUp() override { m_game = std::make_unique<GravlinGame_c>(); }
     void TearDown() override
     {
@@ -260,4 +255,25 @@ TEST_F(GravlinGameTest, ReadyWaitPollsTwoHundredTimesOrNotAtAll)
     m_game->Initialise();
     EXPECT_EQ(m_game->m_statistics, statistics);
     m_game->ReleaseAll();
+}
+
+TEST_F(GravlinGameTest, FramesOfNoTimeHalfASecondAndATinyWindow)
+{
+    GameTest::UseNullStage(1.0f, 1.0f);
+    m_game->m_stopped = false;
+    m_game->m_fallSpeed = 3000.0f;
+    m_game->Tick(0.0f);
+    EXPECT_FLOAT_EQ(m_game->m_distance, 0.0f);
+    m_game->Tick(0.5f);
+    EXPECT_FLOAT_EQ(m_game->m_time, 0.5f);
+    EXPECT_FLOAT_EQ(m_game->m_distance, 0.5f * 3000.0f / 300.0f);
+    EXPECT_FLOAT_EQ(m_game->m_frameFallOffset.y, 1500.0f);
+    EXPECT_FLOAT_EQ(m_game->m_shownDistance, 0.0f) << "no hero: the shown distance stays";
+    EXPECT_TRUE(m_game->IsOnLeftSideOfScreen(b2Vec2(0.5f, 0.5f)));
+    EXPECT_TRUE(std::isfinite(m_game->m_speedoNeedleSpring.GetCurrent()));
+    m_game->m_stopped = true;
+    m_game->Tick(0.5f);
+    EXPECT_FLOAT_EQ(m_game->m_fallSpeed, 0.0f) << "a stopped run holds the fall speed at 0";
+    EXPECT_FLOAT_EQ(m_game->m_time, 0.5f);
+    GameTest::UseNullStage();
 }
