@@ -145,7 +145,8 @@ public:
     void Recalibrate();
     bool IsOnLeftSideOfScreen(b2Vec2 const& position) const;
     void CollectSecretPlans();
-    // Removes n carried plans, never below 0; nothing when none are carried.
+    // Removes n carried plans, never below 0, and pulses the counter; nothing when n > 0 and none are
+    // carried.
     void LoseSecretPlans(unsigned n);
     void SecureSecretPlans(int n);
     bool IsTrainingEnabled() const;

@@ -329,7 +329,7 @@ void GravlinGame_c::CollectSecretPlans()
 
 void GravlinGame_c::LoseSecretPlans(unsigned n)
 {
-    if (m_plansCarried <= 0)
+    if (n > 0 && m_plansCarried <= 0)
     {
         return;
     }
