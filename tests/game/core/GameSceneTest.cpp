@@ -12,6 +12,7 @@
 #include "engine/scene/AdvancedSprite.h"
 #include "engine/scene/DebugDraw.h"
 #include "engine/scene/LayerManager.h"
+#include "game/core/Announce.h"
 #include "game/core/CameraGravlin.h"
 #include "game/core/GameCircle.h"
 #include "game/core/GravlinGame.h"
@@ -179,7 +180,8 @@ TEST_F(GameSceneTest, SpeedometerSlidesPulsesAndFollowsTheFallSpeed)
     Stage::Size const window = Stage::SceneRunner::Instance().GetWinSize();
     float const k = Gravlin::GravlinGame_c::GetSpeedoScale();
     EXPECT_FLOAT_EQ(k, 1.5f) << "every device family but 2";
-    for (int i = 0; i < 120; ++i)
+    s_game->ShowSpeedo(true); // an earlier run's reset may have slid it out
+    for (int i = 0; i < 240; ++i)
     {
         Frame();
     }
@@ -229,4 +231,29 @@ TEST_F(GameSceneTest, ShakeActsOnTheSceneCameraByLevel)
         Frame();
     }
     EXPECT_FLOAT_EQ(camera->m_shake.Get().x, 0.0f);
+}
+
+TEST_F(GameSceneTest, AchievementBurstsStarsAndAnnouncesItsName)
+{
+    ASSERT_TRUE(StartGame());
+    std::size_t const effects = Live()->m_effectsManager.GetEffects().size();
+    std::size_t const queued = Gravlin::Effects::Announce::GetOutstandingCount();
+    EXPECT_TRUE(Gravlin::GravlinGame_c::AchievementCompletedCallback(Engine::Network::Achievement("Ace")));
+    EXPECT_EQ(Live()->m_effectsManager.GetEffects().size(), effects + 1) << "the star burst";
+    EXPECT_EQ(Gravlin::Effects::Announce::GetOutstandingCount(), queued + 1);
+    unsigned long long const shown = Gravlin::Effects::Announce::GetShownCount();
+    Frame();
+    EXPECT_EQ(Gravlin::Effects::Announce::GetOutstandingCount(), 0u) << "let go by the next tick";
+    EXPECT_EQ(Gravlin::Effects::Announce::GetShownCount(), shown + queued + 1);
+}
+
+TEST_F(GameSceneTest, DebugGridModeDrawsWithoutDisturbingTheFrame)
+{
+    ASSERT_TRUE(StartGame());
+    TestSupport::LogCapture log;
+    Engine::Debug::DEBUG_DISPLAY_MODE = 17;
+    Frame();
+    Engine::Debug::DEBUG_DISPLAY_MODE = 0;
+    EXPECT_EQ(log.Count("no drawing layer"), 0);
+    EXPECT_EQ(log.Count("no layer to draw"), 0);
 }

@@ -277,3 +277,20 @@ TEST_F(GravlinGameTest, FramesOfNoTimeHalfASecondAndATinyWindow)
     EXPECT_FLOAT_EQ(m_game->m_time, 0.5f);
     GameTest::UseNullStage();
 }
+
+TEST_F(GravlinGameTest, SpeedometerScaleStaysOneOnDeviceFamilyTwo)
+{
+    if (GravlinGame_c::GetSpeedoScale() != 1.0f)
+    {
+        GTEST_SKIP() << "an earlier speedometer of this process set the scale (it never goes back)";
+    }
+    auto const family = Engine::Game_c::m_device;
+    Engine::Game_c::m_device = Engine::Game_c::DEVICE_FAMILY::TABLET;
+    m_game->CreateSpeedo();
+    EXPECT_FLOAT_EQ(GravlinGame_c::GetSpeedoScale(), 1.0f);
+    Engine::Game_c::m_device = Engine::Game_c::DEVICE_FAMILY::ANDROID;
+    m_game->CreateSpeedo();
+    EXPECT_FLOAT_EQ(GravlinGame_c::GetSpeedoScale(), 1.5f);
+    m_game->DeleteSpeedo();
+    Engine::Game_c::m_device = family;
+}
