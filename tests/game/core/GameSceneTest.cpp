@@ -254,6 +254,7 @@ TEST_F(GameSceneTest, DebugGridModeDrawsWithoutDisturbingTheFrame)
     Engine::Debug::DEBUG_DISPLAY_MODE = 17;
     Frame();
     Engine::Debug::DEBUG_DISPLAY_MODE = 0;
+    Frame(); // hands the grid's text back, as every frame does with the last frame's text
     EXPECT_EQ(log.Count("no drawing layer"), 0);
     EXPECT_EQ(log.Count("no layer to draw"), 0);
 }
