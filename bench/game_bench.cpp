@@ -87,6 +87,11 @@ bool Boot()
     Stage::View::Instance().SetFrameSize(Stage::Size{720.0f, 1280.0f});
     runner.SetView(&Stage::View::Instance());
     Stage::FileUtils::Instance().SetAssetRoot(GRAVLIN_BENCH_PACK_DIR);
+    char documents[] = "/tmp/gravlin-bench-XXXXXX"; // the options file goes here; left for the OS to clear
+    if (mkdtemp(documents) != nullptr)
+    {
+        Stage::FileUtils::Instance().SetWritableFolder(documents);
+    }
     Engine::Game_c::GameBootInitialise();
     Gravlin::GameCircle_c::m_gameCircleReady.store(true);
     s_game = new TimedGame(); // lives for the process

@@ -1,8 +1,12 @@
 #pragma once
-// The player's options. What exists now: the option values with their defaults, and Initialise,
-// Load and Save as the game object calls them; the "Options.xml" file in the documents folder is not
-// read or written yet (Load only puts the defaults back, Save writes nothing), so every start runs on
-// the defaults. GL thread only.
+// The player's options, kept in "Options.xml" in the documents folder (the only file the game writes
+// itself): one root element "Options" with the seven saved fields as child elements (integers in
+// decimal, booleans "1"/"0"), read ignoring case and order. A missing or malformed file is replaced
+// by the defaults. The music switch is never saved, so every Load turns the music on again. Changes
+// to the options (pause menu, front end) save them; the game object saves when the app goes to the
+// background and loads when it comes back. GL thread only.
+#include <string>
+
 namespace Gravlin
 {
 struct GravlinGameOptionsData
@@ -14,21 +18,30 @@ struct GravlinGameOptionsData
     bool UseAutoFire = true;
     int CurrentLanguage = 0; // 0 English, 1 French, 2 German
     bool UseVirtualJoystick = false;
-    bool MusicOn = true; // never saved
+    bool m_musicEnabled = true; // never saved
 
-    // Every field to its default; auto-fire is off by default on device family 2.
+    // Every field to its default: auto-fire off on device family 2, the language from the device.
     void Reset();
 };
 
 class GravlinGameOptions_c
 {
 public:
+    static constexpr char const* kFileName = "Options.xml";
+
     GravlinGameOptions_c() { m_data.Reset(); }
 
-    void Initialise() { Load(); }
-    void Load() { m_data.Reset(); }
-    void Save() const {}
+    // The path in the documents folder, then Load.
+    void Initialise();
+    // Defaults, then the file; a file that cannot be read is written anew with the defaults.
+    void Load();
+    // Writes the seven saved fields; a failed save is not reported (the engine logs it).
+    void Save() const;
+    void CompleteReset();
 
+    std::string const& GetPath() const { return m_path; }
+
+    std::string m_path;
     GravlinGameOptionsData m_data;
 };
 } // namespace Gravlin

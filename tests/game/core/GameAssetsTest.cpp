@@ -9,7 +9,9 @@
 
 #include "game/core/GameAssets.h"
 #include "game/core/GravlinGame.h"
+#include "platform/stage/FileUtils.h"
 #include "platform/stage/PropertyList.h"
+#include "tests/support/TempDir.h"
 
 namespace
 {
@@ -25,6 +27,14 @@ struct Lists_s
     std::vector<std::string> single, animated, textures, particles, physics;
     std::vector<Engine::Debug::DebugDraw_c::FontDescription const*> fonts;
 };
+
+// Every game object of these tests writes its options into a folder of the process's own.
+struct Documents_s
+{
+    Documents_s() { Stage::FileUtils::Instance().SetWritableFolder(m_dir.Path()); }
+    TestSupport::TempDir m_dir;
+};
+Documents_s const s_documents;
 
 Lists_s Fill(Gravlin::GravlinGame_c& game)
 {

@@ -1,6 +1,10 @@
 #pragma once
-// The stage the game tests run on: the null backend and a portrait view of the given size.
+// The stage the game tests run on: the null backend, a portrait view of the given size, and a
+// documents folder of the process's own (the game writes its options there), removed at exit.
 #include <memory>
+
+#include "platform/stage/FileUtils.h"
+#include "tests/support/TempDir.h"
 
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/View.h"
@@ -14,6 +18,8 @@ inline void UseNullStage(float width = 720.0f, float height = 1280.0f)
     if (!runner.HasView())
     {
         runner.SetBackend(std::make_unique<Stage::NullBackend>());
+        static TestSupport::TempDir s_documents;
+        Stage::FileUtils::Instance().SetWritableFolder(s_documents.Path());
     }
     Stage::View::Instance().SetFrameSize(Stage::Size{width, height});
     runner.SetView(&Stage::View::Instance());
