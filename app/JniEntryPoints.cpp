@@ -6,7 +6,23 @@
 
 #include "app/HostSide.h"
 #include "game/core/GameCircle.h"
+#include "game/core/GravlinGame.h"
 #include "platform/jni/HostBridge.h"
+
+namespace
+{
+// A phone host has no main of its own: the library installs the game's factory before the first
+// renderer initialisation makes the game object.
+void InstallGameFactoryOnce()
+{
+    static bool s_installed = false;
+    if (!s_installed)
+    {
+        App::SetGameFactory([]() -> Engine::SpecificGame_i* { return new Gravlin::GravlinGame_c(); });
+        s_installed = true;
+    }
+}
+} // namespace
 
 extern "C"
 {
@@ -24,6 +40,7 @@ extern "C"
     {
         (void)env;
         (void)object;
+        InstallGameFactoryOnce();
         App::InitialiseRenderer(static_cast<int>(width), static_cast<int>(height));
     }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The direction rules: the engine never includes the game; neither includes a render backend or a host.
+# The direction rules: the engine never includes the game; neither includes a render backend or a host,
+# and the game never includes the program (app/) either.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
@@ -17,5 +18,6 @@ check "engine/ includes game/" '#include *"game/' engine
 check "engine/ or game/ includes a backend or a host" \
     '#include *"(platform/stage/(gles2|null)/|hosts/)' engine game
 check "platform/ includes the engine or the game" '#include *"(engine|game|app)/' platform
+check "game/ includes the program or a host (app/, hosts/)" '#include *"(app|hosts)/' game
 ((status)) || echo "layering: ok"
 exit $status

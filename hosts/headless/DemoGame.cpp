@@ -15,6 +15,8 @@
 #include "engine/scene/DebugDraw.h"
 #include "engine/scene/EffectsParticleSystem.h"
 #include "engine/scene/LayerManager.h"
+#include "game/core/GameCircle.h"
+#include "game/core/GravlinGame.h"
 #include "platform/stage/SceneRunner.h"
 
 namespace Headless
@@ -195,7 +197,9 @@ void InstallHostGame(bool demo)
     }
     else
     {
-        App::SetGameFactory([]() -> Engine::SpecificGame_i* { return new TestGame_c(); });
+        App::SetGameFactory([]() -> Engine::SpecificGame_i* { return new Gravlin::GravlinGame_c(); });
     }
+    // The game services report ready at once, as a phone's do once signed in.
+    Gravlin::GameCircle_c::m_gameCircleReady.store(true, std::memory_order_release);
 }
 } // namespace Headless

@@ -46,7 +46,8 @@ private:
     int m_bursts = 0;
 };
 
-// Installs the hosts' current game as the program's game factory: the demo game when demo, otherwise
-// the test game. The game object it makes lives until the process ends, as the program's does.
+// Installs the hosts' game as the program's game factory: the demo game when demo, otherwise the real
+// game, and reports the game services ready. The game object it makes lives until the process ends,
+// as the program's does.
 void InstallHostGame(bool demo);
 } // namespace Headless

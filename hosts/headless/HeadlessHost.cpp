@@ -25,6 +25,7 @@
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/Log.h"
 #include "platform/stage/SceneRunner.h"
+#include "platform/stage/TextureCache.h"
 #include "platform/stage/TouchDispatcher.h"
 #include "platform/stage/View.h"
 #include "platform/stage/gles2/EglSurfaceless.h"
@@ -37,10 +38,12 @@ namespace Headless
 namespace
 {
 constexpr float kFrameTime = 1.0f / 60.0f;
-constexpr auto kLoadedWaitLimit = std::chrono::seconds(1);
+constexpr auto kLoadedWaitLimit = std::chrono::seconds(5); // the game decodes some 40 textures meanwhile
 
 // After a frame: when the live layer still loads but its game's loading screen has finished, waits
-// until the loading thread has set the loaded flag (or the limit passed, with a log line).
+// until the loading thread has set the loaded flag (or the limit passed, with a log line). The wait
+// holds the GL thread, so it hands over the textures the loader has finished meanwhile, as a frame
+// would: the loading thread waits for them before it reports.
 void WaitForLoadingThread()
 {
     Engine::Game_c* live = Engine::Game_c::m_currentScene.load(std::memory_order_acquire);
@@ -55,9 +58,10 @@ void WaitForLoadingThread()
     {
         if (std::chrono::steady_clock::now() > until)
         {
-            Stage::Log("headless: the loading thread did not report within a second\n");
+            Stage::Log("headless: the loading thread did not report within 5 s\n");
             return;
         }
+        Stage::TextureCache::Instance().DispatchCompleted();
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
 }

@@ -78,7 +78,7 @@ constexpr float kFrameHeight = 1280.0f;
 using Launch = std::function<bool(int width, int height)>;
 
 // Sets up the stage (backend, files, clock), launches and steps the frames. Once the live layer's
-// loading screen has finished, the host waits (at most a second) for the loading thread to report
+// loading screen has finished, the host waits (at most 5 s) for the loading thread to report
 // before the next frame, so the hand-off frame does not depend on thread timing. 0 on success, 1 when
 // a --fail-on text was logged, the launch failed, the GL ES 2 context could not be made, a --capture
 // wrote nothing or missed a frame, or the --trace file could not be written; 2 for bad input (a script

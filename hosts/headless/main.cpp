@@ -1,9 +1,14 @@
-// gravlin-headless: the program without a screen. It installs its test game object (with --demo, the
-// demo game object), finds the asset pack, then starts the program through the host-side entries
-// exactly as a phone host's renderer does (the JVM load hook has nothing to hand over here): the first
-// scene loads behind the logo loading screen and runs.
+// gravlin-headless: the program without a screen. It installs the game object (with --demo, the demo
+// game object), finds the asset pack, reports the game services ready as a phone host does, then starts the
+// program through the host-side entries exactly as a phone host's renderer does (the JVM load hook has
+// nothing to hand over here): the first scene loads behind the logo loading screen and runs. Without
+// --documents the run writes into a fresh temporary folder that is removed at the end, so no run leaves saves
+// behind.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/HostSide.h"
 #include "hosts/common/HostSupport.h"
@@ -30,6 +35,25 @@ int main(int argc, char** argv)
         return 2;
     }
     Headless::InstallHostGame(options.demo);
-    return Headless::Run(options,
-                         [](int width, int height) { return App::InitialiseRenderer(width, height); });
+
+    std::string temporary;
+    if (options.documents.empty())
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "gravlin-headless-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+        {
+            std::fprintf(stderr, "gravlin-headless: no temporary documents folder could be made\n");
+            return 1;
+        }
+        temporary = pattern;
+        options.documents = temporary;
+    }
+    int const status =
+        Headless::Run(options, [](int width, int height) { return App::InitialiseRenderer(width, height); });
+    if (!temporary.empty())
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(temporary, ignored);
+    }
+    return status;
 }

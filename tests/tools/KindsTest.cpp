@@ -23,8 +23,8 @@ TEST(AssetGenKinds, AcceptsSheetsParticlesAndShapes)
         "particles path=P/four.plist texture=icon preset=burst\n"
         "shapes path=B/shapes.plist bodies=\"crate:box/64x48 wheel:ngon/8/24 "
         "hammer:box/12x60+box/40x16@0,30\"\n"
-        "sheet path=S/Five frame=8x8 layout=grid columns=3 digits=5 animations=\"PAD_STICK_:1:#FFFFFF "
-        "PAD_RUN_:12:#000000\"\n"
+        "sheet path=S/Five frame=8x8 layout=grid columns=3 animations=\"PAD_STICK_:1:#FFFFFF:5 "
+        "PAD_RUN_:12:#000000:5\"\n"
         "particles path=P/five.plist texture=PAD_STICK_00000 preset=burst\n";
     EXPECT_EQ(CheckManifest(text), "");
 }
@@ -45,15 +45,23 @@ TEST(AssetGenKinds, RejectsBadLinesNamingTheLineAndTheFault)
         {"sheet path=T frame=8x8 layout=grid columns=0 animations=\"a:2:#112233\"",
          "line 3: 'columns' must be a whole number 1..256"},
         {"sheet path=T frame=8x8 layout=grid columns=4 animations=\"a:0:#112233\"",
-         "line 3: 'animations' must be PREFIX:COUNT:#RRGGBB words"},
+         "line 3: 'animations' must be PREFIX:COUNT:#RRGGBB[:DIGITS[:FIRST]] words"},
         {"sheet path=T frame=8x8 layout=grid columns=4 animations=\"a1:2:#112233\"",
-         "line 3: 'animations' must be PREFIX:COUNT:#RRGGBB words"},
+         "line 3: 'animations' must be PREFIX:COUNT:#RRGGBB[:DIGITS[:FIRST]] words"},
         {"sheet path=T frame=8x8 layout=grid columns=4 animations=\"a/b:2:#112233\"",
-         "line 3: 'animations' must be PREFIX:COUNT:#RRGGBB words"},
+         "line 3: 'animations' must be PREFIX:COUNT:#RRGGBB[:DIGITS[:FIRST]] words"},
         {"sheet path=T frame=8x8 layout=grid columns=4 animations=\"a:2\"",
-         "line 3: 'animations' must be PREFIX:COUNT:#RRGGBB words"},
-        {"sheet path=T frame=8x8 layout=grid columns=4 animations=\"a:2:#112233\" images=\"b7:#112233\"",
+         "line 3: 'animations' must be PREFIX:COUNT:#RRGGBB[:DIGITS[:FIRST]] words"},
+        {"sheet path=T frame=8x8 layout=grid columns=4 animations=\"a:2:#112233\" images=\"b/7:#112233\"",
          "line 3: 'images' must be NAME:#RRGGBB words"},
+        {"sheet path=T frame=8x8 layout=grid columns=4 animations=\"a:2:#112233\" images=\"'b 7:#112233\"",
+         "line 3: 'images' has an unclosed single quote"},
+        {"sheet path=T frame=8x8 layout=grid columns=4 animations=\"a:5:#112233:1:7\"",
+         "line 3: 'animations' must be PREFIX:COUNT:#RRGGBB[:DIGITS[:FIRST]] words"},
+        {"sheet path=T frame=8x8 layout=grid columns=4 animations=\"a:2:#112233:0\"",
+         "line 3: 'animations' must be PREFIX:COUNT:#RRGGBB[:DIGITS[:FIRST]] words"},
+        {"sheet path=T frame=8x8 layout=grid columns=4 animations=\"b_:1:#112233:2\" images=\"b_07:#112233\"",
+         "line 3: the frame names would not group into the animations given"},
         {"sheet path=T frame=8x8 layout=grid columns=4 animations=\"a:2:#112233 a:3:#112233\"",
          "line 3: the frame name \"a0000\" comes twice"},
         {"sheet path=T frame=8x8 layout=grid columns=4 animations=\"p:11:#112233 p000x:1:#112233\"",
@@ -81,8 +89,6 @@ TEST(AssetGenKinds, RejectsBadLinesNamingTheLineAndTheFault)
         {"particles path=P.plist texture=walk_0000 values=\"life=2\"",
          "line 3: the list needs totalParticles"},
         {"particles path=P.txt texture=walk_0000 preset=burst", "line 3: 'path' must end in .plist"},
-        {"sheet path=T frame=8x8 layout=grid columns=4 digits=6 animations=\"a:2:#112233\"",
-         "line 3: 'digits'"},
         {"shapes path=B.plist", "line 3: shapes needs 'bodies='"},
         {"shapes path=B.plist bodies=\"a:circle/4\"", "line 3: 'bodies' must be NAME:SHAPE[+SHAPE...] words"},
         {"shapes path=B.plist bodies=\"a:ngon/9/10\"", "line 3: 'bodies' must be NAME:SHAPE"},

@@ -93,7 +93,7 @@ TEST(AssetGenManifest, RejectsBadLinesNamingTheLineAndTheFault)
         {"font descriptor=F/x.fnt page=G/x_0.png ttf=" GRAVLIN_DEJAVU_TTF " height=24 chars=32-126",
          "line 2: 'page' must be in the folder of 'descriptor'"},
         {"font descriptor=F/x.fnt page=F/x_0.png ttf=" GRAVLIN_DEJAVU_TTF " height=2 chars=32-126",
-         "line 2: 'height' must be a whole number 4..256, not \"2\""},
+         "line 2: 'height' must be a whole number 4..320, not \"2\""},
         {"font descriptor=F/x.fnt page=F/x_0.png ttf=" GRAVLIN_DEJAVU_TTF " height=24 chars=0-126",
          "line 2: 'chars' must be FIRST-LAST within 32..255"},
         {"font descriptor=F/x.fnt page=F/x_0.png ttf=/nonexistent/none.ttf height=24 chars=32-126",

@@ -83,6 +83,12 @@ TEST(AssetGenSheet, ListNamesEveryFrameInsideItsTexture)
          {"r_0000", "r_0001", "r_0002", "r_0003", "s_0000", "x"},
          36,
          88},
+        // Digit width and first number of an animation; images ending in digits or holding spaces.
+        {"frame=10x20 layout=grid columns=3 animations=\"SPEED_GAUGE_:1:#102030:2 DEPLOY:2:#203040:2:14\" "
+         "images=\"'MR CHIEF_00':#FFFFFF TV_IMAGE:#000000\"",
+         {"DEPLOY14", "DEPLOY15", "MR CHIEF_00", "SPEED_GAUGE_00", "TV_IMAGE"},
+         36,
+         44},
         {"frame=5x5 layout=rows columns=8 animations=\"q:12:#102030\"",
          {"q0000", "q0001", "q0002", "q0003", "q0004", "q0005", "q0006", "q0007", "q0008", "q0009", "q0010",
           "q0011"},

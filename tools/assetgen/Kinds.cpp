@@ -153,7 +153,7 @@ bool RunFont(ManifestLine_s const& line, PackContext_c& pack, std::string& error
     std::string const descriptor = fields.OutputPath("descriptor");
     std::string const page = fields.OutputPath("page");
     std::string const ttf = fields.Text("ttf");
-    int const height = fields.Int("height", 4, 256);
+    int const height = fields.Int("height", 4, 320);
     int first = 0;
     int last = 0;
     fields.Range("chars", 32, 255, first, last);
@@ -241,7 +241,7 @@ bool ClaimAll(ManifestLine_s const& line, PackContext_c& pack, std::vector<std::
     return true;
 }
 
-// sheet path=NAME frame=WxH layout=grid|rows columns=N [digits=4|5] animations="P:N:#RGB ..."
+// sheet path=NAME frame=WxH layout=grid|rows columns=N animations="P:N:#RGB[:DIGITS[:FIRST]] ..."
 // [images="N:#RGB ..."]: NAME.png and NAME.plist.
 bool RunSheet(ManifestLine_s const& line, PackContext_c& pack, std::string& error)
 {
@@ -251,7 +251,6 @@ bool RunSheet(ManifestLine_s const& line, PackContext_c& pack, std::string& erro
     fields.Size("frame", recipe.frameWidth, recipe.frameHeight);
     std::string const layout = fields.Text("layout");
     recipe.columns = fields.Int("columns", 1, 256);
-    recipe.digits = fields.Has("digits") ? fields.Int("digits", 4, 5) : 4;
     std::string const animations = fields.Text("animations");
     std::string const images = fields.Has("images") ? fields.Text("images") : std::string();
     std::string message;

@@ -16,22 +16,26 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Letters, digits, '_', '-' and '.', ending in something other than a digit: the frame numbers
-// then stay apart from the name, and nothing needs quoting in the property list.
-bool IsGoodName(std::string_view name)
+// Letters, digits, spaces, '_', '-' and '.'. A prefix ends in something other than a digit, so the
+// frame numbers stay apart from it; an image name may end in digits (the plan then checks that it
+// groups alone).
+bool IsGoodName(std::string_view name, bool mayEndInDigit)
 {
-    if (name.empty() || IsDigit(name.back()))
+    if (name.empty() || (!mayEndInDigit && IsDigit(name.back())) || name.front() == ' ' || name.back() == ' ')
     {
         return false;
     }
     return std::all_of(name.begin(), name.end(),
                        [](char c) {
                            return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-' ||
-                                  c == '.';
+                                  c == '.' || c == ' ';
                        });
 }
 
-std::string const kNameRule = "letters, digits, '_', '-' or '.', not ending in a digit";
+std::string const kNameRule = "letters, digits, '_', '-', '.' or inner spaces (quote such a word in single "
+                              "quotes), not ending in a digit";
+std::string const kImageNameRule =
+    "letters, digits, '_', '-', '.' or inner spaces (quote such a word in single quotes)";
 
 // The part of a name the engine compares: without its trailing digits, after the last '/'. Empty when
 // the short name has no trailing digit or is all digits.
@@ -76,7 +80,7 @@ void DrawFrame(SheetFrame_s const& frame, int width, int height, TrueTypeFont_c 
     int const nameHeight = innerHeight / 4;
     int const numberHeight = innerHeight / 2;
     DrawLabelled(image, border, border, innerWidth, nameHeight, font, frame.name, frame.colour);
-    std::string const number = frame.name.substr(frame.name.find_last_not_of("0123456789") + 1);
+    std::string const number = frame.name.substr(frame.name.size() - static_cast<size_t>(frame.digits));
     DrawLabelled(image, border, border + nameHeight, innerWidth, numberHeight, font, number, frame.colour);
     int const barHeight = std::max(1, innerHeight / 10);
     int const barWidth = std::max(1, innerWidth * (frame.number + 1) / frame.count);
@@ -89,16 +93,44 @@ bool ParseSheetAnimations(std::string_view text, std::vector<SheetAnimation_s>& 
                           std::string& error)
 {
     animations.clear();
-    for (std::string const& word : SplitOn(text, ' '))
+    std::vector<std::string> words;
+    if (!SplitSheetWords(text, words))
+    {
+        error = "'animations' has an unclosed single quote";
+        return false;
+    }
+    for (std::string const& word : words)
     {
         std::vector<std::string> const parts = SplitOn(word, ':');
         SheetAnimation_s animation;
-        if (parts.size() != 3 || word.back() == ':' || !IsGoodName(parts[0]) ||
-            !ParseWholeNumber(parts[1], animation.frames) || animation.frames < 1 ||
-            animation.frames > kSheetMaxFrames || !ParseColour(parts[2], animation.colour))
+        bool good = (parts.size() >= 3 && parts.size() <= 5) && word.back() != ':' &&
+                    IsGoodName(parts[0], false) && ParseWholeNumber(parts[1], animation.frames) &&
+                    animation.frames >= 1 && animation.frames <= kSheetMaxFrames &&
+                    ParseColour(parts[2], animation.colour);
+        if (good && parts.size() >= 4)
         {
-            error = "'animations' must be PREFIX:COUNT:#RRGGBB words (PREFIX of " + kNameRule +
-                    ", COUNT 1.." + std::to_string(kSheetMaxFrames) + "), not \"" + word + "\"";
+            good = ParseWholeNumber(parts[3], animation.digits) && animation.digits >= 1 &&
+                   animation.digits <= 9;
+        }
+        if (good && parts.size() == 5)
+        {
+            good = ParseWholeNumber(parts[4], animation.first) && animation.first >= 0;
+        }
+        // Every number must fit the digits, so the frames sort in number order.
+        long long limit = 1;
+        for (int d = 0; d < animation.digits; ++d)
+        {
+            limit *= 10;
+        }
+        if (good && static_cast<long long>(animation.first) + animation.frames > limit)
+        {
+            good = false;
+        }
+        if (!good)
+        {
+            error = "'animations' must be PREFIX:COUNT:#RRGGBB[:DIGITS[:FIRST]] words (PREFIX of " +
+                    kNameRule + ", COUNT 1.." + std::to_string(kSheetMaxFrames) +
+                    ", DIGITS 1..9, FIRST from 0, every number within DIGITS), not \"" + word + "\"";
             return false;
         }
         animation.prefix = parts[0];
@@ -115,14 +147,21 @@ bool ParseSheetAnimations(std::string_view text, std::vector<SheetAnimation_s>& 
 bool ParseSheetImages(std::string_view text, std::vector<SheetImage_s>& images, std::string& error)
 {
     images.clear();
-    for (std::string const& word : SplitOn(text, ' '))
+    std::vector<std::string> words;
+    if (!SplitSheetWords(text, words))
+    {
+        error = "'images' has an unclosed single quote";
+        return false;
+    }
+    for (std::string const& word : words)
     {
         std::vector<std::string> const parts = SplitOn(word, ':');
         SheetImage_s image;
-        if (parts.size() != 2 || word.back() == ':' || !IsGoodName(parts[0]) ||
+        if (parts.size() != 2 || word.back() == ':' || !IsGoodName(parts[0], true) ||
             !ParseColour(parts[1], image.colour))
         {
-            error = "'images' must be NAME:#RRGGBB words (NAME of " + kNameRule + "), not \"" + word + "\"";
+            error =
+                "'images' must be NAME:#RRGGBB words (NAME of " + kImageNameRule + "), not \"" + word + "\"";
             return false;
         }
         image.name = parts[0];
@@ -134,9 +173,44 @@ bool ParseSheetImages(std::string_view text, std::vector<SheetImage_s>& images, 
 std::string SheetFrameName(std::string const& prefix, int number, int digits)
 {
     std::string text = std::to_string(number);
-    std::size_t const wanted = digits > 0 ? static_cast<std::size_t>(digits) : 0;
-    text.insert(0, text.size() < wanted ? wanted - text.size() : 0, '0');
+    size_t const width = static_cast<size_t>(digits);
+    text.insert(0, text.size() < width ? width - text.size() : 0, '0');
     return prefix + text;
+}
+
+bool SplitSheetWords(std::string_view text, std::vector<std::string>& words)
+{
+    words.clear();
+    std::string word;
+    bool quoted = false;
+    bool any = false;
+    for (char c : text)
+    {
+        if (c == '\'')
+        {
+            quoted = !quoted;
+            any = true;
+        }
+        else if (c == ' ' && !quoted)
+        {
+            if (any)
+            {
+                words.push_back(word);
+            }
+            word.clear();
+            any = false;
+        }
+        else
+        {
+            word.push_back(c);
+            any = true;
+        }
+    }
+    if (any)
+    {
+        words.push_back(word);
+    }
+    return !quoted;
 }
 
 std::vector<FrameGroup_s> GroupFrameNames(std::vector<std::string> names)
@@ -187,15 +261,15 @@ bool PlanSheet(SheetRecipe_s const& recipe, SheetPlan_s& plan, std::string& erro
     {
         for (int number = 0; number < animation.frames; ++number)
         {
-            place(SheetFrame_s{SheetFrameName(animation.prefix, number, recipe.digits), 0, 0, number,
-                               animation.frames, false, animation.colour},
+            place(SheetFrame_s{SheetFrameName(animation.prefix, animation.first + number, animation.digits),
+                               0, 0, number, animation.digits, animation.frames, false, animation.colour},
                   number == 0);
         }
-        expected[SheetFrameName(animation.prefix, 0, recipe.digits)] = animation.frames;
+        expected[SheetFrameName(animation.prefix, animation.first, animation.digits)] = animation.frames;
     }
     for (SheetImage_s const& image : recipe.images)
     {
-        place(SheetFrame_s{image.name, 0, 0, 0, 1, true, image.colour}, true);
+        place(SheetFrame_s{image.name, 0, 0, 0, 0, 1, true, image.colour}, true);
         expected[image.name] = 1;
     }
     plan.width = usedColumns * pitchX;

@@ -24,14 +24,16 @@ struct SheetLayout
 
 struct SheetAnimation_s
 {
-    std::string prefix; // frame names are prefix + the recipe's digits (four or five), from 0000
+    std::string prefix; // frame names are prefix + the number in `digits` digits, from `first`
     int frames = 1;
     Colour_s colour;
+    int digits = 4; // 1..9, zero-padded
+    int first = 0;  // number of the first frame
 };
 
 struct SheetImage_s
 {
-    std::string name; // the frame name, no trailing digit
+    std::string name; // the frame name; may end in digits and hold spaces
     Colour_s colour;
 };
 
@@ -41,7 +43,6 @@ struct SheetRecipe_s
     int frameHeight = 1;
     SheetLayout::Enum layout = SheetLayout::Grid;
     int columns = 1;
-    int digits = 4; // digits of an animation's frame numbers: 4 (PREFIX0000) or 5 (PREFIX00000)
     std::vector<SheetAnimation_s> animations;
     std::vector<SheetImage_s> images;
 };
@@ -51,7 +52,8 @@ struct SheetFrame_s
     std::string name;
     int x = 0;
     int y = 0;
-    int number = 0; // frame number within its animation; 0 for an image
+    int number = 0; // frame index within its animation (from 0); 0 for an image
+    int digits = 0; // digits of the frame number at the end of the name; 0 for an image
     int count = 1;  // frames of its animation; 1 for an image
     bool image = false;
     Colour_s colour;
@@ -75,13 +77,16 @@ struct FrameGroup_s
 constexpr int kSheetMaxFrames = 9999;
 constexpr int kSheetSpacing = 2; // transparent pixels between neighbouring frames
 
-// "PREFIX:COUNT:#RRGGBB ..." and "NAME:#RRGGBB ...".
+// "PREFIX:COUNT:#RRGGBB[:DIGITS[:FIRST]] ..." and "NAME:#RRGGBB ...". A word in single quotes may
+// hold spaces ('MR CHIEF_00':#A0A0A0).
 bool ParseSheetAnimations(std::string_view text, std::vector<SheetAnimation_s>& animations,
                           std::string& error);
 bool ParseSheetImages(std::string_view text, std::vector<SheetImage_s>& images, std::string& error);
 
-// prefix + number with at least `digits` digits (leading zeros).
+// prefix + number, zero-padded to `digits` digits.
 std::string SheetFrameName(std::string const& prefix, int number, int digits = 4);
+// Splits on spaces outside single quotes and drops the quotes; false for an unclosed quote.
+bool SplitSheetWords(std::string_view text, std::vector<std::string>& words);
 
 // Sorts the names by byte value and groups neighbours whose names (after the last '/') differ only
 // in trailing decimal digits, the way the engine cuts a sheet into animations.

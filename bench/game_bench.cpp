@@ -1,0 +1,216 @@
+// The game object on the null backend: its frame Tick in the front end (unpaused, no hero, the
+// speedometer drawn) with the heap allocations of a steady frame counted, the queries entities ask
+// many times a frame, and the loading thread's work on the game's real lists (wall time from the
+// scene's first frame to the thread's first poll of the loading screen, frames driven back to back).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <thread>
+
+#include "engine/core/Game.h"
+#include "game/core/GameCircle.h"
+#include "game/core/GravlinGame.h"
+#include "platform/stage/FileUtils.h"
+#include "platform/stage/SceneRunner.h"
+#include "platform/stage/View.h"
+#include "platform/stage/null/NullBackend.h"
+
+namespace
+{
+std::atomic<unsigned long long> s_allocations{0};
+}
+
+// The counting allocator pairs malloc with free; GCC cannot see through the replaced operators.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t size)
+{
+    s_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size != 0 ? size : 1))
+    {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace
+{
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Notes when the loading thread first asks whether the loading screen has finished: its work is done.
+class TimedGame : public Gravlin::GravlinGame_c
+{
+public:
+    bool LoadingScreenHasFinished() override
+    {
+        if (!m_asked.exchange(true))
+        {
+            m_firstAsk = std::chrono::steady_clock::now();
+        }
+        return GravlinGame_c::LoadingScreenHasFinished();
+    }
+    std::atomic<bool> m_asked{false};
+    std::chrono::steady_clock::time_point m_firstAsk;
+};
+
+TimedGame* s_game = nullptr;
+double s_loadingSeconds = 0.0;
+
+Engine::Game_c* Live()
+{
+    return Engine::Game_c::m_currentScene.load();
+}
+
+// Boots the game once for the process and runs its first scene into the front end.
+bool Boot()
+{
+    if (s_game != nullptr)
+    {
+        return Live() != nullptr && Live()->m_initialised;
+    }
+    Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
+    runner.SetBackend(std::make_unique<Stage::NullBackend>());
+    Stage::View::Instance().SetFrameSize(Stage::Size{720.0f, 1280.0f});
+    runner.SetView(&Stage::View::Instance());
+    Stage::FileUtils::Instance().SetAssetRoot(GRAVLIN_BENCH_PACK_DIR);
+    char documents[] = "/tmp/gravlin-bench-XXXXXX"; // the options file goes here; left for the OS to clear
+    if (mkdtemp(documents) != nullptr)
+    {
+        Stage::FileUtils::Instance().SetWritableFolder(documents);
+    }
+    Engine::Game_c::GameBootInitialise();
+    Gravlin::GameCircle_c::m_gameCircleReady.store(true);
+    s_game = new TimedGame(); // lives for the process
+    s_game->BootInitialise();
+    auto const start = std::chrono::steady_clock::now();
+    runner.RunWithScene(Engine::Game_c::scene("TrainingLevel"));
+    // Back to back for the logo screen's 360 frames, then with short pauses while the thread finishes.
+    for (int i = 0; i < 20000 && (Live() == nullptr || !Live()->m_initialised); ++i)
+    {
+        runner.DrawFrame(kFrame);
+        if (i > 360)
+        {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+    if (s_game->m_asked.load())
+    {
+        s_loadingSeconds = std::chrono::duration<double>(s_game->m_firstAsk - start).count();
+    }
+    return Live() != nullptr && Live()->m_initialised;
+}
+
+void BM_GameTickFrontend(benchmark::State& state)
+{
+    if (!Boot())
+    {
+        state.SkipWithError("the game did not boot");
+        return;
+    }
+    for (int i = 0; i < 10; ++i)
+    {
+        s_game->Tick(kFrame); // steady state
+    }
+    unsigned long long const before = s_allocations.load();
+    unsigned long long frames = 0;
+    for (auto _ : state)
+    {
+        s_game->Tick(kFrame);
+        ++frames;
+    }
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(s_allocations.load() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_GameTickFrontend);
+
+void BM_GetFallSpeedT(benchmark::State& state)
+{
+    if (!Boot())
+    {
+        state.SkipWithError("the game did not boot");
+        return;
+    }
+    s_game->m_tickFallSpeed = 2250.0f;
+    unsigned long long const before = s_allocations.load();
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(s_game->GetFallSpeedT());
+    }
+    state.counters["allocations"] = static_cast<double>(s_allocations.load() - before);
+}
+BENCHMARK(BM_GetFallSpeedT);
+
+void BM_IsOnLeftSideOfScreen(benchmark::State& state)
+{
+    if (!Boot())
+    {
+        state.SkipWithError("the game did not boot");
+        return;
+    }
+    b2Vec2 position(300.0f, 500.0f);
+    unsigned long long const before = s_allocations.load();
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(s_game->IsOnLeftSideOfScreen(position));
+        position.x += 1.0f;
+    }
+    state.counters["allocations"] = static_cast<double>(s_allocations.load() - before);
+}
+BENCHMARK(BM_IsOnLeftSideOfScreen);
+
+void BM_IsPositionOverParachuteIgnoreRegionFour(benchmark::State& state)
+{
+    if (!Boot())
+    {
+        state.SkipWithError("the game did not boot");
+        return;
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        s_game->AddParachuteIgnoreRegion("pal" + std::to_string(i),
+                                         b2Vec2(100.0f * static_cast<float>(i), 50.0f), 40.0f);
+    }
+    b2Vec2 const position(600.0f, 900.0f); // over none: every region is tested
+    unsigned long long const before = s_allocations.load();
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(s_game->IsPositionOverParachuteIgnoreRegion(position));
+    }
+    state.counters["allocations"] = static_cast<double>(s_allocations.load() - before);
+    for (int i = 0; i < 4; ++i)
+    {
+        s_game->RemoveParachuteIgnoreRegion("pal" + std::to_string(i));
+    }
+}
+BENCHMARK(BM_IsPositionOverParachuteIgnoreRegionFour);
+
+// One figure per process: the first boot's loading thread (the caches are sealed after it).
+void BM_LoadingThreadWorkRealLists(benchmark::State& state)
+{
+    if (!Boot())
+    {
+        state.SkipWithError("the game did not boot");
+        return;
+    }
+    for (auto _ : state)
+    {
+        state.SetIterationTime(s_loadingSeconds);
+    }
+    state.counters["loading_s"] = s_loadingSeconds;
+}
+BENCHMARK(BM_LoadingThreadWorkRealLists)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// The phase system as far as the game core calls it. What exists now: the phase manager singleton
+// with its run flags (training, gunner mode), the starting weather, no current phase, and
+// CreatePhases and EndGame, which build and stop nothing yet (the phase content is not built); and
+// the billboard-balloon phase entry, which keeps its difficulty and text and counts its spawns (no
+// balloon is released: the balloons are not built). GL thread only.
+#include <string>
+
+#include "engine/core/Autolist.h"
+#include "engine/core/Singleton.h"
+
+namespace Gravlin
+{
+class Phase_c
+{
+public:
+    virtual ~Phase_c() = default;
+    // A scripted boss phase (difficulty 6).
+    bool DoingBossFight() const { return m_difficulty == 6; }
+
+    int m_difficulty = 0;
+    float m_delay = 0.0f; // seconds before the phase's next entry
+};
+
+class PhaseManager_c : public Engine::Templates::Singleton_c<PhaseManager_c>
+{
+public:
+    static constexpr int WEATHER_STARTING_TYPE = 0;
+
+    void CreatePhases() { ++m_createPhasesCalls; }
+    void EndGame() { ++m_endGameCalls; }
+    // Absent before a run; nothing makes a phase yet.
+    Phase_c* GetCurrentPhase() const { return nullptr; }
+
+    bool m_trainingEnabled = false;
+    bool m_gunnerMode = false;
+    bool m_fastCraft = false; // cleared at construction and never set
+    unsigned m_createPhasesCalls = 0;
+    unsigned m_endGameCalls = 0;
+};
+
+class PhaseEntryBillboardBarrageBalloon_c
+    : public Engine::Templates::Autolist<PhaseEntryBillboardBarrageBalloon_c>
+{
+public:
+    explicit PhaseEntryBillboardBarrageBalloon_c(int difficulty = 0) : m_difficulty(difficulty) {}
+    ~PhaseEntryBillboardBarrageBalloon_c() override = default;
+
+    // Would release a billboard balloon carrying m_text; counts the call.
+    void Spawn() { ++m_spawns; }
+
+    int m_difficulty = 0; // 6 marks scripted boss content
+    std::string m_text;
+    unsigned m_spawns = 0;
+};
+} // namespace Gravlin

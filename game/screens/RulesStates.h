@@ -1,0 +1,79 @@
+#pragma once
+// The game's four rules states, as far as the game core needs them to run a loop. Each does what the
+// game core relies on at its entry and in its frame, plus one plain transition, until the screens
+// are built: "Frontend" goes to "MainGame" on a tap; "MainGame" goes to "GameOver" while there is no
+// hero (nothing creates one yet); "GameOver" restarts on a tap ("Frontend" after ResetGame);
+// "GameRestarting" restarts at once. A tap a state acts on is claimed, so no later state or reader
+// takes it again in that frame. Each entry logs one line naming the state. The states are heap
+// objects owned by the scene's rules state machine.
+#include "engine/core/RulesManager.h"
+
+namespace Gravlin
+{
+class GravlinRulesStateFrontend_c : public Engine::RulesState_i
+{
+public:
+    GravlinRulesStateFrontend_c() : RulesState_i("Frontend") {}
+    void OnEnter(Engine::SpecificGame_i& owner) override;
+    void Tick(Engine::SpecificGame_i& owner, float dt) override;
+    void OnExit(Engine::SpecificGame_i& owner) override { (void)owner; }
+};
+
+class GravlinRulesStateMainGame_c : public Engine::RulesState_i
+{
+public:
+    // Statics the collect effects read.
+    static float const coinCountXPercent;
+    static float const coinCountYPercent;
+    static float const coinScale;
+    static int const coinCountUIAlpha;
+    static float const secretPlansCountXPercent;
+    static float const secretPlansCountYPercent;
+    static float const secretPlansScale;
+    static float const secretPlansAngle;
+    static bool m_gunHintDisplayedThisGame;
+    static bool& m_gunshipTrainingDisplayedThisGame; // the same flag under its second name
+    static bool m_lostDogHintDisplayedThisGame;
+
+    GravlinRulesStateMainGame_c() : RulesState_i("MainGame") {}
+    void OnEnter(Engine::SpecificGame_i& owner) override;
+    void Tick(Engine::SpecificGame_i& owner, float dt) override;
+    void OnExit(Engine::SpecificGame_i& owner) override { (void)owner; }
+
+    // The heads-up plans counter's pulse; counted (the heads-up display is not built).
+    static void TriggerSecretPlansPulse() { ++s_plansPulses; }
+    static unsigned GetSecretPlansPulseCount() { return s_plansPulses; }
+
+    int m_coinSpinCount = 0;
+
+private:
+    static unsigned s_plansPulses;
+};
+
+class GravlinRulesStateGameOver_c : public Engine::RulesState_i
+{
+public:
+    GravlinRulesStateGameOver_c() : RulesState_i("GameOver") {}
+    void OnEnter(Engine::SpecificGame_i& owner) override;
+    void Tick(Engine::SpecificGame_i& owner, float dt) override;
+    void OnExit(Engine::SpecificGame_i& owner) override { (void)owner; }
+    // Sets the stopped flag, resets the game and requests "Frontend".
+    static void Restart();
+};
+
+class GravlinRulesStateGameRestarting_c : public Engine::RulesState_i
+{
+public:
+    GravlinRulesStateGameRestarting_c() : RulesState_i("GameRestarting") {}
+    void OnEnter(Engine::SpecificGame_i& owner) override;
+    void Tick(Engine::SpecificGame_i& owner, float dt) override;
+    void OnExit(Engine::SpecificGame_i& owner) override { (void)owner; }
+    // Requests "Frontend", then resets the game.
+    static void Restart();
+};
+
+// The first touch slot (0 to 9) that started this frame and is not claimed, claimed now; -1 when none.
+int ClaimTap();
+// Requests a rules state on the live scene's machine; nothing without a scene.
+void RequestRulesState(char const* name);
+} // namespace Gravlin

@@ -1,0 +1,133 @@
+// Every name the game's tables hand the engine (the six loading lists, the icon table, the
+// speedometer frames and the loading texture) is found in the generated asset pack.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/core/GameAssets.h"
+#include "game/core/GravlinGame.h"
+#include "platform/stage/FileUtils.h"
+#include "platform/stage/PropertyList.h"
+#include "tests/support/TempDir.h"
+
+namespace
+{
+std::string const kPack = GRAVLIN_TEST_PACK_DIR;
+
+bool InPack(std::string const& name)
+{
+    return std::filesystem::is_regular_file(kPack + "/" + name);
+}
+
+struct Lists_s
+{
+    std::vector<std::string> single, animated, textures, particles, physics;
+    std::vector<Engine::Debug::DebugDraw_c::FontDescription const*> fonts;
+};
+
+// Every game object of these tests writes its options into a folder of the process's own.
+struct Documents_s
+{
+    Documents_s() { Stage::FileUtils::Instance().SetWritableFolder(m_dir.Path()); }
+    TestSupport::TempDir m_dir;
+};
+Documents_s const s_documents;
+
+Lists_s Fill(Gravlin::GravlinGame_c& game)
+{
+    Lists_s lists;
+    game.InitialiseBehindLoadingScreenThread(lists.single, lists.animated, lists.textures, lists.particles,
+                                             lists.physics, lists.fonts);
+    return lists;
+}
+
+// The frame names of every sheet of the lists.
+std::set<std::string> AllFrames(Lists_s const& lists)
+{
+    std::set<std::string> frames;
+    for (auto const* list : {&lists.single, &lists.animated})
+    {
+        for (std::string const& sheet : *list)
+        {
+            Stage::PlistValue const root =
+                Stage::PropertyList::LoadDictionaryFromFile(kPack + "/" + sheet + ".plist");
+            for (std::string const& key : root.DictionaryForKey("frames").Keys())
+            {
+                frames.insert(key);
+            }
+        }
+    }
+    return frames;
+}
+} // namespace
+
+TEST(GameAssets, ListsComeOutInTheirCountsAndTheSameForEveryScene)
+{
+    Gravlin::GravlinGame_c game;
+    Lists_s const first = Fill(game);
+    EXPECT_EQ(first.single.size(), 1u);
+    EXPECT_EQ(first.animated.size(), 32u);
+    EXPECT_EQ(first.textures.size(), 2u);
+    EXPECT_EQ(first.particles.size(), 129u);
+    EXPECT_EQ(first.physics.size(), 6u);
+    ASSERT_EQ(first.fonts.size(), 4u);
+    for (auto const* font : first.fonts)
+    {
+        EXPECT_NE(font, &Gravlin::GameFonts::Minecraftia) << "declared, never loaded";
+    }
+    Lists_s const second = Fill(game);
+    EXPECT_EQ(second.animated, first.animated);
+    EXPECT_EQ(second.particles, first.particles);
+    EXPECT_EQ(second.fonts, first.fonts);
+}
+
+TEST(GameAssets, EveryListedFileIsInTheGeneratedPack)
+{
+    Gravlin::GravlinGame_c game;
+    Lists_s const lists = Fill(game);
+    for (auto const* list : {&lists.single, &lists.animated})
+    {
+        for (std::string const& sheet : *list)
+        {
+            EXPECT_TRUE(InPack(sheet + ".png")) << sheet;
+            EXPECT_TRUE(InPack(sheet + ".plist")) << sheet;
+        }
+    }
+    for (std::string const& texture : lists.textures)
+    {
+        EXPECT_TRUE(InPack(texture + ".png")) << texture;
+    }
+    for (auto const* list : {&lists.particles, &lists.physics})
+    {
+        for (std::string const& file : *list)
+        {
+            EXPECT_TRUE(InPack(file)) << file;
+        }
+    }
+    for (auto const* font : lists.fonts)
+    {
+        EXPECT_TRUE(InPack(font->m_fntFile)) << font->m_fntFile;
+        EXPECT_TRUE(InPack(font->m_textureFile)) << font->m_textureFile;
+    }
+    EXPECT_TRUE(InPack(game.GetGameName() + Gravlin::GameAssets::kLoadingDripTexture));
+}
+
+TEST(GameAssets, EveryDrawnFrameAndIconFrameIsInOneOfTheListedSheets)
+{
+    Gravlin::GravlinGame_c game;
+    std::set<std::string> const frames = AllFrames(Fill(game));
+    EXPECT_EQ(frames.count(Gravlin::GameAssets::kSpeedoGaugeFrame), 1u);
+    EXPECT_EQ(frames.count(Gravlin::GameAssets::kSpeedoDialFrame), 1u);
+    std::set<std::string> tokens;
+    for (Gravlin::GameAssets::Icon_s const& icon : Gravlin::GameAssets::kIcons)
+    {
+        EXPECT_EQ(frames.count(icon.frame), 1u) << icon.token << " -> " << icon.frame;
+        EXPECT_TRUE(icon.value == 0 || icon.value == 30) << icon.token;
+        tokens.insert(icon.token);
+    }
+    EXPECT_EQ(tokens.size(), 90u) << "every token once";
+    EXPECT_EQ(frames.count("MR CHIEF_00"), 1u) << "a frame name with a space";
+}

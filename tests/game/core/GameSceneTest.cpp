@@ -1,0 +1,260 @@
+// The real game booted on the null backend: the layers, the first scene behind the logo screen, the
+// front end with the speedometer and the icons, taps driving the loop, touch sparks, a replaced scene
+// keeping one sky and one statistics object, and frames of dt 0 and 0.5 s.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "engine/core/Game.h"
+#include "engine/input/Controller.h"
+#include "engine/scene/AdvancedSprite.h"
+#include "engine/scene/DebugDraw.h"
+#include "engine/scene/LayerManager.h"
+#include "game/core/Announce.h"
+#include "game/core/CameraGravlin.h"
+#include "game/core/GameCircle.h"
+#include "game/core/GravlinGame.h"
+#include "platform/stage/FileUtils.h"
+#include "platform/stage/SceneRunner.h"
+#include "platform/stage/View.h"
+#include "platform/stage/null/NullBackend.h"
+#include "tests/game/core/GameTestStage.h"
+#include "tests/support/LogCapture.h"
+
+namespace
+{
+constexpr float kFrame = 1.0f / 60.0f;
+
+class GameSceneTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        GameTest::UseNullStage();
+        Stage::FileUtils::Instance().SetAssetRoot(GRAVLIN_TEST_PACK_DIR);
+        Engine::Game_c::GameBootInitialise();
+        Gravlin::GameCircle_c::m_gameCircleReady.store(true);
+        s_game = new Gravlin::GravlinGame_c(); // lives for the process, as the program's does
+        s_game->BootInitialise();
+    }
+    static void TearDownTestSuite()
+    {
+        Stage::SceneRunner::Instance().End();
+        delete s_game;
+        s_game = nullptr;
+    }
+
+    static void Frame(float dt = kFrame) { Stage::SceneRunner::Instance().DrawFrame(dt); }
+    static Engine::Game_c* Live() { return Engine::Game_c::m_currentScene.load(); }
+    static std::string State()
+    {
+        return Live() != nullptr ? Live()->m_rulesManager.GetCurrentStateName() : "";
+    }
+
+    static bool RunUntilInitialised()
+    {
+        for (int i = 0; i < 3000; ++i)
+        {
+            Frame();
+            if (Live() != nullptr && Live()->m_initialised)
+            {
+                return true;
+            }
+            if (i > 300)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        return false;
+    }
+
+    // Runs the first scene until it is initialised (once per process: the tests may run alone).
+    static bool StartGame()
+    {
+        if (Live() == nullptr)
+        {
+            Stage::SceneRunner::Instance().RunWithScene(Engine::Game_c::scene("TrainingLevel"));
+        }
+        return RunUntilInitialised();
+    }
+
+    static void Tap(int slot, float x, float y)
+    {
+        Engine::Controller::Controller_c& controller = Engine::Controller::Controller_c::Instance();
+        controller.m_touchStarted[slot] = true;
+        controller.m_touchClaimed[slot] = false;
+        controller.m_screenPosition[slot] = b2Vec2(x, y);
+    }
+
+    static Gravlin::GravlinGame_c* s_game;
+};
+Gravlin::GravlinGame_c* GameSceneTest::s_game = nullptr;
+} // namespace
+
+TEST_F(GameSceneTest, BootDeclaresThirtyLayersElevenFollowingTheCamera)
+{
+    auto const& layers = Engine::LayerManager::Instance().GetLayers();
+    ASSERT_EQ(layers.size(), 30u);
+    int camera = 0;
+    int fades = 0;
+    for (Engine::LayerDesc const& layer : layers)
+    {
+        camera += layer.m_cameraMode == Engine::LayerDesc::CameraMode::WorldSpace ? 1 : 0;
+        fades += layer.m_kind == Engine::LayerDesc::Kind::Colour && !layer.m_visible ? 1 : 0;
+    }
+    EXPECT_EQ(camera, 11);
+    EXPECT_EQ(fades, 2);
+    EXPECT_EQ(layers.front().m_name, "BackgroundCloudLayer");
+    EXPECT_EQ(layers.back().m_name, "Fade");
+    EXPECT_TRUE(Engine::Game_c::m_greyModeEnabled && Engine::Game_c::m_isGreyModeOn);
+}
+
+TEST_F(GameSceneTest, BootsIntoTheFrontEndAndTapsDriveTheLoop)
+{
+    TestSupport::LogCapture log;
+    ASSERT_TRUE(StartGame());
+    EXPECT_EQ(log.Count("Missing File"), 0);
+    EXPECT_EQ(log.Count("Unable to find texture"), 0);
+    EXPECT_EQ(State(), "Frontend");
+    EXPECT_NE(s_game->m_speedoGauge, nullptr);
+    EXPECT_NE(s_game->m_speedoDial, nullptr);
+    EXPECT_NE(s_game->m_cloudManager, nullptr);
+    EXPECT_NE(Engine::Debug::DebugDraw_c::GetSpriteFromIconToken("{RANK.MRCHIEF}"), nullptr);
+    EXPECT_NE(dynamic_cast<Gravlin::Camera::CameraGravlin_c*>(Engine::Game_c::GetCurrentCamera()), nullptr);
+
+    Frame();
+    unsigned long long const sparks = s_game->GetTouchSparkCount();
+    Tap(0, 100.0f, 200.0f);
+    Frame();
+    EXPECT_EQ(s_game->GetTouchSparkCount(), sparks + 1);
+    EXPECT_EQ(State(), "GameOver") << "a tap starts a run, and a run without a hero is over at once";
+    EXPECT_EQ(log.Count("GAME: rules state MainGame"), 1);
+    EXPECT_FALSE(s_game->m_stopped);
+
+    Tap(0, 100.0f, 200.0f); // within 0.25 s of the last spark: no new spark
+    Frame();
+    EXPECT_EQ(s_game->GetTouchSparkCount(), sparks + 1);
+    EXPECT_EQ(State(), "Frontend");
+    EXPECT_TRUE(s_game->m_stopped);
+    EXPECT_FLOAT_EQ(s_game->m_distance, 0.0f);
+
+    for (int i = 0; i < 20; ++i)
+    {
+        Frame();
+    }
+    Tap(0, 100.0f, 200.0f);
+    Tap(1, 300.0f, 200.0f); // two touches in one frame make one spark
+    Frame();
+    EXPECT_EQ(s_game->GetTouchSparkCount(), sparks + 2);
+
+    // Odd frame times, paused and unpaused: the frame clamps dt, nothing breaks.
+    Frame(0.0f);
+    Frame(0.5f);
+    Live()->m_paused = true;
+    float const time = s_game->m_time;
+    Frame(0.5f);
+    EXPECT_FLOAT_EQ(s_game->m_time, time) << "time stands while paused";
+    Live()->m_paused = false;
+}
+
+TEST_F(GameSceneTest, AReplacedSceneKeepsOneSkyAndOneStatisticsObject)
+{
+    ASSERT_TRUE(StartGame());
+    Gravlin::GravlinGameStatistics_c* const statistics = s_game->m_statistics;
+    Live()->ReplaceScene("TrainingLevel");
+    Frame();
+    EXPECT_EQ(s_game->m_cloudManager, nullptr) << "released with the scene";
+    EXPECT_EQ(s_game->m_speedoGauge, nullptr);
+    ASSERT_TRUE(RunUntilInitialised());
+    EXPECT_NE(s_game->m_cloudManager, nullptr);
+    EXPECT_EQ(s_game->m_statistics, statistics);
+    EXPECT_EQ(State(), "Frontend");
+}
+
+TEST_F(GameSceneTest, SpeedometerSlidesPulsesAndFollowsTheFallSpeed)
+{
+    ASSERT_TRUE(StartGame());
+    ASSERT_NE(s_game->m_speedoGauge, nullptr);
+    Stage::Size const window = Stage::SceneRunner::Instance().GetWinSize();
+    float const k = Gravlin::GravlinGame_c::GetSpeedoScale();
+    EXPECT_FLOAT_EQ(k, 1.5f) << "every device family but 2";
+    s_game->ShowSpeedo(true); // an earlier run's reset may have slid it out
+    for (int i = 0; i < 240; ++i)
+    {
+        Frame();
+    }
+    EXPECT_NEAR(s_game->m_speedoGauge->getPosition().x, window.width * (1.0f - 0.05f * k), 0.5f);
+    EXPECT_NEAR(s_game->m_speedoNeedleSpring.GetTarget(), 500.0f / 3500.0f, 1e-5f) << "t = 0";
+
+    s_game->ShowSpeedo(false);
+    for (int i = 0; i < 240; ++i)
+    {
+        Frame();
+    }
+    EXPECT_NEAR(s_game->m_speedoGauge->getPosition().x, window.width * (1.0f - 0.05f * k + 0.15f), 1.0f);
+    s_game->ShowSpeedo(true);
+
+    float const n = Engine::Game_c::m_deviceScaleNarrowest;
+    s_game->PulseSpeedo();
+    for (int i = 0; i < 15; ++i) // 0.25 s: the pulse is at its widest
+    {
+        Frame();
+    }
+    EXPECT_NEAR(s_game->m_speedoDial->getScale(), 3.0f * n, 0.02f * n);
+    for (int i = 0; i < 16; ++i)
+    {
+        Frame();
+    }
+    EXPECT_FLOAT_EQ(s_game->m_speedoPulseDuration, 0.0f) << "the pulse has ended";
+    EXPECT_NEAR(s_game->m_speedoDial->getScale(), n, 1e-4f);
+}
+
+TEST_F(GameSceneTest, ShakeActsOnTheSceneCameraByLevel)
+{
+    ASSERT_TRUE(StartGame());
+    auto* camera = dynamic_cast<Gravlin::Camera::CameraGravlin_c*>(Engine::Game_c::GetCurrentCamera());
+    ASSERT_NE(camera, nullptr);
+    Gravlin::Camera::CameraGravlin_c::Shake(Gravlin::Camera::SHAKE::SMALL);
+    EXPECT_FLOAT_EQ(camera->m_shake.m_duration, 0.0625f);
+    EXPECT_FLOAT_EQ(camera->m_shake.m_amplitude, 5.0f);
+    EXPECT_FLOAT_EQ(camera->m_shake.m_amplitudeSpring.GetAccel(), 2.0f);
+    Gravlin::Camera::CameraGravlin_c::Shake(
+        static_cast<Gravlin::Camera::SHAKE::Enum>(7)); // shakes by nothing
+    EXPECT_FLOAT_EQ(camera->m_shake.m_amplitude, 5.0f);
+    Gravlin::Camera::CameraGravlin_c::Shake(Gravlin::Camera::SHAKE::HUGE);
+    EXPECT_FLOAT_EQ(camera->m_shake.m_duration, 0.25f);
+    EXPECT_FLOAT_EQ(camera->m_shake.m_amplitude, 20.0f);
+    for (int i = 0; i < 30; ++i)
+    {
+        Frame();
+    }
+    EXPECT_FLOAT_EQ(camera->m_shake.Get().x, 0.0f);
+}
+
+TEST_F(GameSceneTest, AchievementBurstsStarsAndAnnouncesItsName)
+{
+    ASSERT_TRUE(StartGame());
+    std::size_t const effects = Live()->m_effectsManager.GetEffects().size();
+    std::size_t const queued = Gravlin::Effects::Announce::GetOutstandingCount();
+    EXPECT_TRUE(Gravlin::GravlinGame_c::AchievementCompletedCallback(Engine::Network::Achievement("Ace")));
+    EXPECT_EQ(Live()->m_effectsManager.GetEffects().size(), effects + 1) << "the star burst";
+    EXPECT_EQ(Gravlin::Effects::Announce::GetOutstandingCount(), queued + 1);
+    unsigned long long const shown = Gravlin::Effects::Announce::GetShownCount();
+    Frame();
+    EXPECT_EQ(Gravlin::Effects::Announce::GetOutstandingCount(), 0u) << "let go by the next tick";
+    EXPECT_EQ(Gravlin::Effects::Announce::GetShownCount(), shown + queued + 1);
+}
+
+TEST_F(GameSceneTest, DebugGridModeDrawsWithoutDisturbingTheFrame)
+{
+    ASSERT_TRUE(StartGame());
+    TestSupport::LogCapture log;
+    Engine::Debug::DEBUG_DISPLAY_MODE = 17;
+    Frame();
+    Engine::Debug::DEBUG_DISPLAY_MODE = 0;
+    Frame(); // hands the grid's text back, as every frame does with the last frame's text
+    EXPECT_EQ(log.Count("no drawing layer"), 0);
+    EXPECT_EQ(log.Count("no layer to draw"), 0);
+}
