@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <string>
 #include <thread>
@@ -269,5 +271,50 @@ TEST(PropertyList, TwoThreadsLoadAtOnce)
     other.join();
     EXPECT_EQ(counts[0], 100);
     EXPECT_EQ(counts[1], 100);
+}
+} // namespace
+
+namespace
+{
+// A dictionary of n keys (a frame list, a shape list) is read in time linear in n: four times the keys
+// take well under eight times as long (inserting each key into a sorted index took sixteen). Later
+// duplicates still win, and every key is still found.
+TEST(PropertyListTest, ABigDictionaryLoadsInLinearTimeAndFindsEveryKey)
+{
+    auto const document = [](int keys)
+    {
+        std::string xml = "<plist><dict>";
+        for (int i = 0; i < keys; ++i)
+        {
+            xml += "<key>k" + std::to_string((i * 7919) % keys) + "</key><integer>" + std::to_string(i) +
+                   "</integer>";
+        }
+        return xml + "<key>k0</key><integer>-1</integer></dict></plist>";
+    };
+    auto const load = [&](int keys)
+    {
+        std::string const xml = document(keys);
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run)
+        {
+            TestSupport::LogCapture log; // the duplicate's line
+            auto const start = std::chrono::steady_clock::now();
+            Stage::PlistValue const root =
+                Stage::PropertyList::LoadDictionaryFromMemory(xml.data(), xml.size());
+            best = std::min(best,
+                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            EXPECT_EQ(root.Count(), static_cast<std::size_t>(keys));
+            EXPECT_EQ(root.IntegerForKey("k0"), -1);
+            for (int probe : {1, keys / 2, keys - 1})
+            {
+                EXPECT_TRUE(root.HasKey("k" + std::to_string(probe))) << probe;
+            }
+            EXPECT_EQ(log.Count("duplicate key 'k0'"), 1);
+        }
+        return best;
+    };
+    double const small = load(20000);
+    double const big = load(80000);
+    EXPECT_LT(big / small, 8.0) << small << " s for 20000 keys, " << big << " s for 80000";
 }
 } // namespace
