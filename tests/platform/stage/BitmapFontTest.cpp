@@ -352,4 +352,35 @@ TEST_F(BitmapLabelTest, MissingFontLeavesAnEmptyLabelAfterOneLogLine)
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Count("FONT:"), 1);
 }
+// A descriptor that failed is remembered: asked again, it is neither read nor logged, until the
+// cache forgets it.
+TEST(BitmapFontCacheTest, AFailedDescriptorIsRememberedUntilRemoved)
+{
+    TestSupport::TempDir dir;
+    std::string const previousRoot = Stage::FileUtils::Instance().GetAssetRoot();
+    Stage::FileUtils::Instance().SetAssetRoot(dir.Path());
+    BitmapFontCache& cache = BitmapFontCache::Instance();
+    cache.RemoveAll();
+    dir.Write("Broken.fnt", "common lineHeight=20 scaleW=0\n");
+    for (char const* name : {"Missing.fnt", "Broken.fnt"})
+    {
+        SCOPED_TRACE(name);
+        TestSupport::LogCapture log;
+        EXPECT_EQ(cache.Load(name), nullptr);
+        std::uint64_t const reads = Stage::FileUtils::Instance().DiskAccessCount();
+        for (int again = 0; again < 600; ++again)
+        {
+            EXPECT_EQ(cache.Load(name), nullptr);
+        }
+        EXPECT_EQ(Stage::FileUtils::Instance().DiskAccessCount(), reads);
+        EXPECT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(cache.HasFailed(name));
+    }
+    dir.Write("Missing.fnt", kTinyFont);
+    cache.Remove("Missing.fnt");
+    EXPECT_NE(cache.Load("Missing.fnt"), nullptr);
+    cache.RemoveAll();
+    EXPECT_FALSE(cache.HasFailed("Broken.fnt"));
+    Stage::FileUtils::Instance().SetAssetRoot(previousRoot);
+}
 } // namespace
