@@ -326,6 +326,14 @@ int ParticleSystem::RepairDictionary(PlistValue& d, std::string const& what)
     {
         return 0;
     }
+    long long const total = d.IntegerForKey("totalParticles", 0);
+    if (total <= 0 || total > static_cast<long long>(kMostParticles))
+    {
+        Log("PARTICLES: %s: \"totalParticles\" missing or out of range (%lld); it makes no particle system\n",
+            what.c_str(), total);
+        d = PlistValue();
+        return 0;
+    }
     int repaired = 0;
     std::string why;
     auto repair =
@@ -347,9 +355,8 @@ int ParticleSystem::RepairDictionary(PlistValue& d, std::string const& what)
         if (std::isnan(fallback)) // the emission rate: particles over life
         {
             float const life = ReadNumber(d, kLife);
-            double const total = d.Get("totalParticles").IsNumber() ? d.Get("totalParticles").AsReal() : 0.0;
-            fallback = life > 0.0f && total > 0.0 && total <= kMostParticles
-                           ? static_cast<float>(total / static_cast<double>(life))
+            fallback = life > 0.0f
+                           ? static_cast<float>(static_cast<double>(total) / static_cast<double>(life))
                            : 0.0f;
         }
         repair(d, number, fallback, std::string());

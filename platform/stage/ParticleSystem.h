@@ -109,7 +109,9 @@ public:
     bool initWithDictionary(PlistValue const& dictionary);
     // The same check done once on a configuration that many systems will read: every unusable number
     // is logged once (naming what and the key) and replaced by its default in the dictionary, so the
-    // systems made from it read it silently. Returns how many numbers were replaced.
+    // systems made from it read it silently. Returns how many numbers were replaced. A configuration
+    // that can make no system (no usable "totalParticles") becomes None after one line, so that its
+    // users fail quietly instead of once per system.
     static int RepairDictionary(PlistValue& dictionary, std::string const& what);
     // The largest particle count a configuration may ask for.
     static constexpr unsigned kMostParticles = 1000000;

@@ -352,6 +352,13 @@ TEST_F(ParticleSystemTest, RejectsABadConfiguration)
     EXPECT_EQ(system->getTextureFileName(), "smoke.png");
     EXPECT_EQ(system->getDuration(), Stage::ParticleSystem::kDurationInfinity);
     EXPECT_FLOAT_EQ(system->getEmissionRate(), 5.0f);
+
+    // Checked where it is loaded, a list that can make no system says so once and reads as None.
+    TestSupport::LogCapture log;
+    Stage::PlistValue config = Config(Int("totalParticles", 0) + Real("speed", 3.0f));
+    EXPECT_EQ(Stage::ParticleSystem::RepairDictionary(config, "empty.plist"), 0);
+    EXPECT_TRUE(config.IsNone());
+    EXPECT_EQ(log.Count("PARTICLES: empty.plist: \"totalParticles\" missing or out of range (0)"), 1);
 }
 } // namespace
 

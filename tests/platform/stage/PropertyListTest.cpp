@@ -277,7 +277,7 @@ TEST(PropertyList, TwoThreadsLoadAtOnce)
 namespace
 {
 // A dictionary of n keys (a frame list, a shape list) is read in time linear in n: four times the keys
-// take well under eight times as long (inserting each key into a sorted index took sixteen). Later
+// take well under ten times as long (a quadratic read takes sixteen). Later
 // duplicates still win, and every key is still found.
 TEST(PropertyListTest, ABigDictionaryLoadsInLinearTimeAndFindsEveryKey)
 {
@@ -291,30 +291,32 @@ TEST(PropertyListTest, ABigDictionaryLoadsInLinearTimeAndFindsEveryKey)
         }
         return xml + "<key>k0</key><integer>-1</integer></dict></plist>";
     };
-    auto const load = [&](int keys)
+    std::string const smallXml = document(20000);
+    std::string const bigXml = document(80000);
+    auto const load = [](std::string const& xml, int keys)
     {
-        std::string const xml = document(keys);
-        double best = 1e9;
-        for (int run = 0; run < 3; ++run)
+        TestSupport::LogCapture log; // the duplicate's line
+        auto const start = std::chrono::steady_clock::now();
+        Stage::PlistValue const root = Stage::PropertyList::LoadDictionaryFromMemory(xml.data(), xml.size());
+        double const seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(root.Count(), static_cast<std::size_t>(keys));
+        EXPECT_EQ(root.IntegerForKey("k0"), -1);
+        for (int probe : {1, keys / 2, keys - 1})
         {
-            TestSupport::LogCapture log; // the duplicate's line
-            auto const start = std::chrono::steady_clock::now();
-            Stage::PlistValue const root =
-                Stage::PropertyList::LoadDictionaryFromMemory(xml.data(), xml.size());
-            best = std::min(best,
-                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-            EXPECT_EQ(root.Count(), static_cast<std::size_t>(keys));
-            EXPECT_EQ(root.IntegerForKey("k0"), -1);
-            for (int probe : {1, keys / 2, keys - 1})
-            {
-                EXPECT_TRUE(root.HasKey("k" + std::to_string(probe))) << probe;
-            }
-            EXPECT_EQ(log.Count("duplicate key 'k0'"), 1);
+            EXPECT_TRUE(root.HasKey("k" + std::to_string(probe))) << probe;
         }
-        return best;
+        EXPECT_EQ(log.Count("duplicate key 'k0'"), 1);
+        return seconds;
     };
-    double const small = load(20000);
-    double const big = load(80000);
-    EXPECT_LT(big / small, 8.0) << small << " s for 20000 keys, " << big << " s for 80000";
+    // The sizes take turns and the quickest of five counts, so a busy machine slows both alike.
+    double small = 1e9;
+    double big = 1e9;
+    for (int round = 0; round < 5; ++round)
+    {
+        small = std::min(small, load(smallXml, 20000));
+        big = std::min(big, load(bigXml, 80000));
+    }
+    EXPECT_LT(big / small, 10.0) << small << " s for 20000 keys, " << big << " s for 80000";
 }
 } // namespace

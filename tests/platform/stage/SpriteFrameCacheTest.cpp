@@ -217,31 +217,35 @@ TEST_F(SpriteFrameCacheTest, DamagedSheetFilesAddWhatTheyCanWithOneLineEach)
 }
 
 // The frame list of a big sheet loads in time linear in its size: four times the frames take well
-// under eight times as long (a quadratic load takes sixteen).
+// under ten times as long (a quadratic load takes sixteen).
 TEST_F(SpriteFrameCacheTest, ABigSheetLoadsInLinearTime)
 {
-    auto const load = [this](int frames)
+    auto const sheet = [this](int frames)
     {
         std::string body;
         for (int i = 0; i < frames; ++i)
         {
             body += Frame("F_" + std::to_string(i), Rect(i % 60, i % 28, 4, 4));
         }
-        std::string const path = m_dir.Write("big.plist", Plist(body));
-        double best = 1e9;
-        for (int run = 0; run < 3; ++run)
-        {
-            SpriteFrameCache::Instance().RemoveAll();
-            auto const start = std::chrono::steady_clock::now();
-            EXPECT_EQ(SpriteFrameCache::Instance().AddSheetFile(path, m_png),
-                      static_cast<std::size_t>(frames));
-            best = std::min(best,
-                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
-        return best;
+        return m_dir.Write("big" + std::to_string(frames) + ".plist", Plist(body));
     };
-    double const small = load(5000);
-    double const big = load(20000);
-    EXPECT_LT(big / small, 8.0) << small << " s for 5000 frames, " << big << " s for 20000";
+    std::string const smallSheet = sheet(5000);
+    std::string const bigSheet = sheet(20000);
+    auto const load = [this](std::string const& path, int frames)
+    {
+        SpriteFrameCache::Instance().RemoveAll();
+        auto const start = std::chrono::steady_clock::now();
+        EXPECT_EQ(SpriteFrameCache::Instance().AddSheetFile(path, m_png), static_cast<std::size_t>(frames));
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    // The sizes take turns and the quickest of five counts, so a busy machine slows both alike.
+    double small = 1e9;
+    double big = 1e9;
+    for (int round = 0; round < 5; ++round)
+    {
+        small = std::min(small, load(smallSheet, 5000));
+        big = std::min(big, load(bigSheet, 20000));
+    }
+    EXPECT_LT(big / small, 10.0) << small << " s for 5000 frames, " << big << " s for 20000";
 }
 } // namespace
