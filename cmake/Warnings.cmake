@@ -27,3 +27,23 @@ endif()
 if(GRAVLIN_SILENT_LOG)
     add_compile_definitions(GRAVLIN_SILENT_LOG=1)
 endif()
+
+# Environment of the test runs that drive Mesa's GL. Leak checking stays on there too; Mesa's own
+# allocations are suppressed by library name (cmake/lsan-mesa.supp). Its driver is preloaded, after
+# the ASan runtime (which must come first), so that it is still mapped when the leak report names
+# modules: unloaded at exit, its frames read "<unknown module>" and match no suppression.
+set(GRAVLIN_GL_TEST_ENV "ASAN_OPTIONS=detect_leaks=0")
+find_program(GRAVLIN_ENV_PROGRAM env REQUIRED)
+if(GRAVLIN_SANITIZE)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                    OUTPUT_VARIABLE _gravlin_asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+    find_file(GRAVLIN_MESA_DRIVER swrast_dri.so PATHS /usr/lib/x86_64-linux-gnu/dri /usr/lib64/dri /usr/lib/dri
+              NO_DEFAULT_PATH)
+    if(EXISTS "${_gravlin_asan_runtime}" AND GRAVLIN_MESA_DRIVER)
+        set(GRAVLIN_GL_TEST_ENV "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+            "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan-mesa.supp"
+            "LD_PRELOAD=${_gravlin_asan_runtime} ${GRAVLIN_MESA_DRIVER}")
+    else()
+        message(STATUS "GL tests run without leak checking: no ASan runtime or Mesa driver to preload")
+    endif()
+endif()

@@ -13,6 +13,7 @@
 #include "engine/input/Controller.h"
 #include "engine/input/Joystick.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/DebugDraw.h"
 #include "engine/scene/PhysicsDebugDraw.h"
 #include "engine/scene/PhysicsWorld.h"
 #include "engine/scene/SpriteFactory.h"
@@ -55,8 +56,8 @@ void Game_c::SetUpAndroid()
 {
     float const narrow = GetNarrowestWinLength();
     float const wide = GetWidestWinLength();
-    // The stage has no GL query of its own; its largest accepted texture side stands for it.
-    int const maxTexture = Stage::Texture::MaxTextureSide;
+    // The largest texture side the GL backend reported (the stage's default before any context).
+    int const maxTexture = Stage::Texture::MaxSide();
     SetDevice(DEVICE_FAMILY::ANDROID, 1024, false, wide > 0.0f ? narrow / wide : 0.0f);
     Stage::Size const size = Stage::SceneRunner::Instance().GetWinSize();
     DebugPrintf("ANDROID : MaxTexture : %d Width : %f Height : %f HiRes : %s\n", maxTexture,
@@ -200,6 +201,13 @@ Game_c::~Game_c()
         world.SetContactFilter(nullptr);
         delete m_contactFilter;
         m_contactFilter = nullptr;
+    }
+    // The live layer going without its scene release (the program ends): the text renderer's pooled
+    // sprites hold the font page textures, and their batches go with this layer's nodes, so its
+    // tables let go of them now. A layer replaced by a newer one leaves the newer one's tables alone.
+    if (m_currentScene.load(std::memory_order_acquire) == this)
+    {
+        Debug::DebugDraw_c::CleanUpLayerNodes();
     }
     Game_c* self = this;
     m_currentScene.compare_exchange_strong(self, nullptr);

@@ -26,6 +26,7 @@ int AdvancedSprite_c::m_countAdvanced = 0;
 AdvancedSprite_c::TickSet_s AdvancedSprite_c::m_autoTickList;
 AdvancedSprite_c::TickSet_s AdvancedSprite_c::m_autoTickWhenPausedList;
 std::unordered_map<std::string, TextureInfo> AdvancedSprite_c::m_spriteSheetNameToTextureInfo;
+std::unordered_set<std::string> AdvancedSprite_c::m_missingSheets;
 std::unordered_map<std::string, std::string> AdvancedSprite_c::m_animationSpriteSheetReverseLookup;
 std::unordered_map<std::string, PListCache_s> AdvancedSprite_c::m_animationPListCache;
 std::unordered_map<BatchSpriteNodeKey, Stage::SpriteBatch*, BatchSpriteNodeKeyHasher>
@@ -350,6 +351,7 @@ void AdvancedSprite_c::ReleaseAll(Stage::Layer* layer)
     m_animationFramesCache.clear();
     m_animationBatchNodeCache.clear();
     m_animationPListCache.clear();
+    m_missingSheets.clear();
     m_cacheIsSealed.store(false);
 }
 

@@ -311,6 +311,9 @@ public:
     static TickSet_s m_autoTickList;
     static TickSet_s m_autoTickWhenPausedList;
     static std::unordered_map<std::string, TextureInfo> m_spriteSheetNameToTextureInfo;
+    // Sheet names found under no extension row: logged once, then answered without a disk look-up
+    // until ReleaseAll forgets them.
+    static std::unordered_set<std::string> m_missingSheets;
     static std::unordered_map<std::string, std::string> m_animationSpriteSheetReverseLookup;
     static std::unordered_map<std::string, PListCache_s> m_animationPListCache;
     // One reference owned per batch.

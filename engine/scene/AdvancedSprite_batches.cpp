@@ -82,6 +82,10 @@ Stage::SpriteBatch* AdvancedSprite_c::CreateBatchNode(std::string const& texture
 {
     Stage::Texture* texture =
         textureFile.empty() ? nullptr : Stage::TextureCache::Instance().AddImage(textureFile);
+    if (texture == nullptr)
+    {
+        return nullptr; // a sheet or image that is missing was logged once where it was looked up
+    }
     Stage::SpriteBatch* batch = Stage::SpriteBatch::FromTexture(texture, kBatchCapacity);
     if (batch == nullptr)
     {

@@ -81,6 +81,10 @@ TextureInfo AdvancedSprite_c::GetTextureInfoFromSpriteSheetName(std::string cons
     {
         return cached->second;
     }
+    if (m_missingSheets.count(sheetName) != 0)
+    {
+        return TextureInfo{}; // logged when it was first missed
+    }
     Stage::FileUtils const& files = Stage::FileUtils::Instance();
     for (ExtensionConfig const& row : m_extensionConfig)
     {
@@ -116,6 +120,7 @@ TextureInfo AdvancedSprite_c::GetTextureInfoFromSpriteSheetName(std::string cons
     DebugPrintf("%s", kRule);
     DebugPrintf("Unable to find texture: '%s'\n", sheetName.c_str());
     DebugPrintf("%s", kRule);
+    m_missingSheets.insert(sheetName);
     return TextureInfo{};
 }
 
@@ -255,6 +260,10 @@ void AdvancedSprite_c::startAnimation(std::string const& sheetName, std::string 
         }
     }
     m_animationName = animation;
+    if (record == nullptr && m_missingSheets.count(sheetName) != 0)
+    {
+        return; // the sheet itself is missing, which was logged once
+    }
     if (record == nullptr)
     {
         DebugPrintf("%s", kRule);

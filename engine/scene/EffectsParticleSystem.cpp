@@ -133,7 +133,10 @@ Stage::PlistValue const* EffectsParticleSystem::GetParticleSystem(std::string co
         DebugPrintf("PARTICLES: '%s' was not loaded with the scene; loading it now\n", name.c_str());
     }
     std::string const fullPath = Stage::FileUtils::Instance().FullPathForName(name);
-    auto const inserted = PlistCache().emplace(name, Stage::PropertyList::LoadDictionaryFromFile(fullPath));
+    // Checked once here, so that the many systems made from the list read it without a log line each.
+    Stage::PlistValue dictionary = Stage::PropertyList::LoadDictionaryFromFile(fullPath);
+    Stage::ParticleSystem::RepairDictionary(dictionary, name);
+    auto const inserted = PlistCache().emplace(name, std::move(dictionary));
     return &inserted.first->second;
 }
 
@@ -155,6 +158,10 @@ bool EffectsParticleSystem::LoadFromPlist(std::string const& name)
 {
     m_plistName = name;
     Stage::PlistValue const* dictionary = GetParticleSystem(name);
+    if (dictionary != nullptr && dictionary->IsNone())
+    {
+        return false; // the list did not read, which its loader logged once
+    }
     if (dictionary == nullptr || !initWithDictionary(*dictionary))
     {
         DebugPrintf("PARTICLES: '%s' makes no particle system\n", name.c_str());

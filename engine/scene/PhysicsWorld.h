@@ -17,6 +17,10 @@
 
 #include "engine/core/Singleton.h"
 
+namespace Stage
+{
+class PlistValue;
+}
 namespace Engine::Entity
 {
 class Entity_c;
@@ -245,6 +249,8 @@ public:
 
     // Reads a physics file and caches every body in it (loading thread; no lock).
     static void CachePhysics(std::string const& fileName);
+    // The same from a loaded property list; fileName names it in log lines.
+    static void CachePhysicsFromDictionary(Stage::PlistValue const& root, std::string const& fileName);
     // Adds the cached polygons of name to body at a scale, optionally mirrored; returns the hit
     // radius in pixels (0 and nothing added when the name is not cached or body is null).
     static float AddFixtureFromPropertyList(b2Body* body, std::string const& name, float scaleX, float scaleY,

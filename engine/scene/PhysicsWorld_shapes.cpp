@@ -202,7 +202,11 @@ bool World_c::SetPolygonChecked(b2PolygonShape& shape, b2Vec2 const* vertices, i
 void World_c::CachePhysics(std::string const& fileName)
 {
     std::string const path = Stage::FileUtils::Instance().FullPathForName(fileName);
-    Stage::PlistValue const root = Stage::PropertyList::LoadDictionaryFromFile(path);
+    CachePhysicsFromDictionary(Stage::PropertyList::LoadDictionaryFromFile(path), fileName);
+}
+
+void World_c::CachePhysicsFromDictionary(Stage::PlistValue const& root, std::string const& fileName)
+{
     Stage::PlistValue const& bodies = root.DictionaryForKey("bodies");
     if (!bodies.IsDictionary())
     {

@@ -368,63 +368,6 @@ std::string CaptureFramePath(std::string const& folder, std::uint64_t frame)
     return folder + "/" + name;
 }
 
-bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::string& error)
-{
-    using Kind = ScriptEvent_s::Kind;
-    std::istringstream lines(text);
-    std::string line;
-    int lineNumber = 0;
-    while (std::getline(lines, line))
-    {
-        ++lineNumber;
-        std::istringstream words(line);
-        std::string first;
-        if (!(words >> first) || first[0] == '#')
-        {
-            continue;
-        }
-        ScriptEvent_s event;
-        std::string command;
-        std::string rest;
-        bool ok = ParseUnsigned(first.c_str(), event.frame) && static_cast<bool>(words >> command);
-        if (ok && command == "tilt")
-        {
-            event.kind = Kind::Tilt;
-            ok = static_cast<bool>(words >> event.values[0] >> event.values[1] >> event.values[2]);
-        }
-        else if (ok)
-        {
-            static constexpr std::pair<char const*, Kind::Enum> kTouchKinds[] = {
-                {"touch-began", Kind::TouchBegan},
-                {"touch-moved", Kind::TouchMoved},
-                {"touch-ended", Kind::TouchEnded},
-                {"touch-cancelled", Kind::TouchCancelled},
-            };
-            auto found = std::find_if(std::begin(kTouchKinds), std::end(kTouchKinds),
-                                      [&command](auto const& k) { return command == k.first; });
-            ok = found != std::end(kTouchKinds);
-            if (ok)
-            {
-                event.kind = found->second;
-                ok = static_cast<bool>(words >> event.touchId >> event.values[0] >> event.values[1]);
-            }
-        }
-        if (ok && (words >> rest))
-        {
-            ok = false; // trailing words
-        }
-        if (!ok)
-        {
-            error = "script line " + std::to_string(lineNumber) + " not understood: " + line;
-            return false;
-        }
-        out.push_back(event);
-    }
-    std::stable_sort(out.begin(), out.end(),
-                     [](ScriptEvent_s const& a, ScriptEvent_s const& b) { return a.frame < b.frame; });
-    return true;
-}
-
 namespace
 {
 // The chosen backend, wrapped in the tracing backend when a trace is written.

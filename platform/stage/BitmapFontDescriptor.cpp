@@ -1,9 +1,10 @@
 // Bitmap fonts: the ".fnt" text parser and the descriptor cache. The parser walks the text line by line
-// with bounds-checked views, records the first problem it meets and reports it once at the end.
+// with bounds-checked views; a damaged char or kerning line costs only itself (one log line each), a
+// damaged common or page line the whole descriptor (one log line).
 #include "platform/stage/BitmapFontDescriptor.h"
 
+#include <algorithm>
 #include <charconv>
-#include <optional>
 #include <utility>
 
 #include "platform/stage/FileUtils.h"
@@ -68,16 +69,28 @@ bool SplitLine(std::string_view line, std::string_view& tag, Pairs& pairs)
     return true;
 }
 
-std::optional<int> ToInt(std::string_view text)
+// Why a value did not read as an int.
+struct NumberFault
+{
+    enum Enum
+    {
+        None,
+        NotANumber,
+        OutOfRange,
+    };
+};
+
+NumberFault::Enum ToInt(std::string_view text, int& out)
 {
     if (text.empty())
-        return std::nullopt;
-    int value = 0;
+        return NumberFault::NotANumber;
     char const* const end = text.data() + text.size();
-    auto const result = std::from_chars(text.data(), end, value);
+    auto const result = std::from_chars(text.data(), end, out);
+    if (result.ec == std::errc::result_out_of_range && result.ptr == end)
+        return NumberFault::OutOfRange;
     if (result.ec != std::errc{} || result.ptr != end)
-        return std::nullopt;
-    return value;
+        return NumberFault::NotANumber;
+    return NumberFault::None;
 }
 
 // Reads the pairs of one line into named integer and string slots; the first bad value sets error.
@@ -96,13 +109,19 @@ public:
         {
             if (name != key)
                 continue;
-            std::optional<int> const number = ToInt(value);
-            if (!number)
+            int number = 0;
+            switch (ToInt(value, number))
             {
+            case NumberFault::None:
+                return number;
+            case NumberFault::OutOfRange:
+                Fail(std::string(key) + " out of range");
+                return fallback;
+            case NumberFault::NotANumber:
                 Fail("non-numeric " + std::string(key));
                 return fallback;
             }
-            return *number;
+            return fallback;
         }
         return fallback;
     }
@@ -137,14 +156,62 @@ private:
 };
 } // namespace
 
+namespace
+{
+// Lines of one descriptor that were skipped. They are reported only for a descriptor that is usable
+// otherwise (an unusable one gets its one line, not a line per damaged line): each once, up to a
+// bound, the rest counted in one more line.
+class SkippedLines
+{
+public:
+    explicit SkippedLines(std::string const& what) : m_what(what) {}
+
+    void Skip(int lineNumber, std::string_view tag, std::string const& why)
+    {
+        ++m_count;
+        if (m_count <= BitmapFontDescriptor::MaxLoggedLines)
+            m_messages.push_back("line " + std::to_string(lineNumber) + " (" + std::string(tag) +
+                                 ") cannot be read: " + why);
+    }
+
+    void Report() const
+    {
+        for (std::string const& message : m_messages)
+            Log("FONT: %s %s; the line is skipped\n", m_what.c_str(), message.c_str());
+        if (m_count > BitmapFontDescriptor::MaxLoggedLines)
+            Log("FONT: %s: %d more unreadable lines skipped\n", m_what.c_str(),
+                m_count - BitmapFontDescriptor::MaxLoggedLines);
+    }
+
+    int Count() const { return m_count; }
+
+private:
+    std::string const& m_what;
+    std::vector<std::string> m_messages;
+    int m_count = 0;
+};
+
+bool IsKnownTag(std::string_view tag)
+{
+    return tag == "info" || tag == "common" || tag == "page" || tag == "chars" || tag == "char" ||
+           tag == "kernings" || tag == "kerning";
+}
+} // namespace
+
 BitmapFontDescriptor BitmapFontDescriptor::Parse(std::string_view text, std::string const& what)
 {
     BitmapFontDescriptor font;
-    std::string error;
+    std::string error; // a fault of the whole descriptor: it is then unusable
+    SkippedLines skipped(what);
     bool haveCommon = false;
     int pageCount = 0;
     std::vector<std::pair<int, std::string>> pages;
-    std::vector<BitmapGlyph_s> glyphs;
+    struct PendingGlyph_s
+    {
+        BitmapGlyph_s glyph;
+        int line = 0;
+    };
+    std::vector<PendingGlyph_s> glyphs;
     std::vector<std::pair<std::uint64_t, int>> kernings;
 
     Pairs pairs;
@@ -162,10 +229,23 @@ BitmapFontDescriptor BitmapFontDescriptor::Parse(std::string_view text, std::str
         std::string_view tag;
         if (!SplitLine(line, tag, pairs))
         {
-            error = "unterminated quote on line " + std::to_string(lineNumber);
-            break;
+            if (tag == "char" || tag == "kerning")
+                skipped.Skip(lineNumber, tag, "unterminated quote");
+            else
+                error = "unterminated quote on line " + std::to_string(lineNumber);
+            continue;
         }
-        LineReader reader(pairs, tag, lineNumber, error);
+        if (tag.empty())
+            continue; // a blank line
+        if (!IsKnownTag(tag))
+        {
+            skipped.Skip(lineNumber, tag.substr(0, 16), "not a descriptor line");
+            continue;
+        }
+        // Faults of char and kerning lines cost only their line; others cost the descriptor.
+        std::string lineError;
+        bool const perLine = tag == "char" || tag == "kerning";
+        LineReader reader(pairs, tag, lineNumber, perLine ? lineError : error);
         if (tag == "info")
         {
             font.m_face = reader.Text("face");
@@ -193,7 +273,12 @@ BitmapFontDescriptor BitmapFontDescriptor::Parse(std::string_view text, std::str
         }
         else if (tag == "char")
         {
-            BitmapGlyph_s glyph;
+            PendingGlyph_s pending;
+            BitmapGlyph_s& glyph = pending.glyph;
+            pending.line = lineNumber;
+            for (char const* key : {"id", "x", "y", "width", "height"})
+                if (!reader.Has(key))
+                    reader.Fail(std::string("no ") + key);
             int const id = reader.Int("id", -1);
             glyph.x = reader.Int("x");
             glyph.y = reader.Int("y");
@@ -203,22 +288,26 @@ BitmapFontDescriptor BitmapFontDescriptor::Parse(std::string_view text, std::str
             glyph.yOffset = reader.Int("yoffset");
             glyph.xAdvance = reader.Int("xadvance");
             glyph.page = reader.Int("page");
-            if (error.empty() && id < 0)
-                reader.Fail("char without an id");
+            if (lineError.empty() && id < 0)
+                reader.Fail("negative id");
             glyph.id = static_cast<std::uint32_t>(id);
-            glyphs.push_back(glyph);
+            if (lineError.empty())
+                glyphs.push_back(pending);
         }
         else if (tag == "kerning")
         {
             int const first = reader.Int("first", -1);
             int const second = reader.Int("second", -1);
             int const amount = reader.Int("amount");
-            if (error.empty() && (first < 0 || second < 0))
+            if (lineError.empty() && (first < 0 || second < 0))
                 reader.Fail("kerning without its pair");
-            kernings.emplace_back(
-                PairKey(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(second)), amount);
+            if (lineError.empty())
+                kernings.emplace_back(
+                    PairKey(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(second)), amount);
         }
-        // `chars`, `kernings` (the counts) and any other line carry nothing the layout needs.
+        // `chars` and `kernings` (the counts) carry nothing the layout needs.
+        if (!lineError.empty())
+            skipped.Skip(lineNumber, tag, lineError);
     }
 
     if (error.empty() && !haveCommon)
@@ -239,29 +328,50 @@ BitmapFontDescriptor BitmapFontDescriptor::Parse(std::string_view text, std::str
             if (font.m_pageFiles[i].empty())
                 error = "no page line for page " + std::to_string(i);
     }
-    for (BitmapGlyph_s const& glyph : glyphs)
-    {
-        if (!error.empty())
-            break;
-        // Widened arithmetic: x + width must not overflow on hostile input.
-        bool const inside = glyph.x >= 0 && glyph.y >= 0 && glyph.width >= 0 && glyph.height >= 0 &&
-                            static_cast<long long>(glyph.x) + glyph.width <= font.m_scaleW &&
-                            static_cast<long long>(glyph.y) + glyph.height <= font.m_scaleH;
-        if (!inside || glyph.page < 0 || glyph.page >= pageCount)
-            error = "char " + std::to_string(glyph.id) + " outside its page";
-        else
-            font.m_glyphs.emplace(glyph.id, glyph);
-    }
-
     if (!error.empty())
     {
         Log("FONT: %s is not a usable font descriptor: %s\n", what.c_str(), error.c_str());
         return BitmapFontDescriptor();
     }
+    font.m_pageExtents.assign(static_cast<std::size_t>(pageCount), Extent_s{});
+    for (PendingGlyph_s const& pending : glyphs)
+    {
+        BitmapGlyph_s const& glyph = pending.glyph;
+        // Widened arithmetic: x + width must not overflow on hostile input.
+        long long const right = static_cast<long long>(glyph.x) + glyph.width;
+        long long const bottom = static_cast<long long>(glyph.y) + glyph.height;
+        bool const inside = glyph.x >= 0 && glyph.y >= 0 && glyph.width >= 0 && glyph.height >= 0 &&
+                            right <= font.m_scaleW && bottom <= font.m_scaleH;
+        if (glyph.page < 0 || glyph.page >= pageCount)
+        {
+            skipped.Skip(pending.line, "char", "page " + std::to_string(glyph.page) + " does not exist");
+            continue;
+        }
+        if (!inside)
+        {
+            skipped.Skip(pending.line, "char",
+                         "char " + std::to_string(glyph.id) + " lies outside its " +
+                             std::to_string(font.m_scaleW) + "x" + std::to_string(font.m_scaleH) + " page");
+            continue;
+        }
+        Extent_s& extent = font.m_pageExtents[static_cast<std::size_t>(glyph.page)];
+        extent.width = std::max(extent.width, static_cast<int>(right));
+        extent.height = std::max(extent.height, static_cast<int>(bottom));
+        font.m_glyphs.insert_or_assign(glyph.id, glyph); // a repeated id: the later line wins
+    }
+    skipped.Report();
+    font.m_skippedLines = skipped.Count();
     for (auto const& [key, amount] : kernings)
         font.m_kernings[key] = amount;
     font.m_valid = true;
     return font;
+}
+
+BitmapFontDescriptor::Extent_s BitmapFontDescriptor::PageExtent(int page) const
+{
+    if (page < 0 || static_cast<std::size_t>(page) >= m_pageExtents.size())
+        return Extent_s{};
+    return m_pageExtents[static_cast<std::size_t>(page)];
 }
 
 std::string const& BitmapFontDescriptor::PageFile(int page) const
@@ -300,23 +410,34 @@ BitmapFontCache& BitmapFontCache::Instance()
 
 std::shared_ptr<BitmapFontDescriptor const> BitmapFontCache::Load(std::string const& name)
 {
-    if (auto cached = Find(name))
-        return cached;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto const found = m_descriptors.find(name);
+        if (found != m_descriptors.end())
+            return found->second;
+        if (m_failed.count(name) != 0)
+            return nullptr; // logged when it failed
+    }
     FileUtils const& files = FileUtils::Instance();
     std::vector<unsigned char> bytes;
+    std::shared_ptr<BitmapFontDescriptor> font;
     if (name.empty() || !files.ReadWholeFile(files.FullPathForName(name), bytes))
     {
         Log("FONT: cannot read font descriptor \"%s\"\n", name.c_str());
+    }
+    else
+    {
+        std::string_view const text(reinterpret_cast<char const*>(bytes.data()), bytes.size());
+        font = std::make_shared<BitmapFontDescriptor>(BitmapFontDescriptor::Parse(text, name));
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!font || !font->IsValid())
+    {
+        m_failed.insert(name);
         return nullptr;
     }
-    std::string_view const text(reinterpret_cast<char const*>(bytes.data()), bytes.size());
-    auto font = std::make_shared<BitmapFontDescriptor>(BitmapFontDescriptor::Parse(text, name));
-    if (!font->IsValid())
-        return nullptr;
     std::size_t const slash = name.rfind('/');
     font->SetFolder(slash == std::string::npos ? std::string() : name.substr(0, slash + 1));
-
-    std::lock_guard<std::mutex> lock(m_mutex);
     auto const [entry, inserted] = m_descriptors.emplace(name, std::move(font));
     (void)inserted;
     return entry->second;
@@ -333,12 +454,20 @@ void BitmapFontCache::Remove(std::string const& name)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_descriptors.erase(name);
+    m_failed.erase(name);
 }
 
 void BitmapFontCache::RemoveAll()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_descriptors.clear();
+    m_failed.clear();
+}
+
+bool BitmapFontCache::HasFailed(std::string const& name) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_failed.count(name) != 0;
 }
 
 std::size_t BitmapFontCache::CachedCount() const

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Stage
@@ -31,12 +32,28 @@ struct BitmapGlyph_s
 class BitmapFontDescriptor
 {
 public:
-    // Parses descriptor text. `what` names the source in the log line. On any malformed input the result
-    // is invalid and empty (no glyphs, no pages) after exactly one "FONT: ..." log line. Required: a
-    // `common` line with positive scaleW, scaleH and pages, and a `page` line with a file for every page
-    // id below pages. Every `char` must lie inside its page and name an existing page. Unknown lines and
-    // keys are ignored; a known numeric key with a non-numeric value is malformed.
+    // Lines skipped for cause are logged one by one up to this many; the rest are counted in one line.
+    static constexpr int MaxLoggedLines = 8;
+
+    // Parses descriptor text. `what` names the source in the log lines. Required: a `common` line with
+    // positive scaleW, scaleH and pages, and a `page` line with a file for every page id below pages;
+    // a fault there (a value that is not a number or out of range, a missing file) makes the result
+    // invalid and empty after exactly one "FONT: ..." line. A `char` or `kerning` line that cannot be
+    // read (a bad or missing value, a glyph outside its page or on no page), and a line that is no
+    // descriptor line at all, is skipped after one "FONT: ... line N ..." line of its own; the rest of
+    // the font stays usable. Unknown keys are ignored.
     static BitmapFontDescriptor Parse(std::string_view text, std::string const& what);
+
+    // The size a page image must have at least to hold every glyph of the page: the largest right and
+    // bottom edge of its glyphs, in pixels (0 x 0 for an unknown page or one without glyphs).
+    struct Extent_s
+    {
+        int width = 0;
+        int height = 0;
+    };
+    Extent_s PageExtent(int page) const;
+    // Lines the parser skipped.
+    int SkippedLineCount() const { return m_skippedLines; }
 
     bool IsValid() const { return m_valid; }
 
@@ -80,6 +97,8 @@ private:
     std::string m_folder;
     std::unordered_map<std::uint32_t, BitmapGlyph_s> m_glyphs;
     std::unordered_map<std::uint64_t, int> m_kernings;
+    std::vector<Extent_s> m_pageExtents; // by page id
+    int m_skippedLines = 0;
 };
 
 // Descriptors by asset name, each read and parsed once. Safe from any thread (one mutex; the file is
@@ -90,18 +109,22 @@ public:
     static BitmapFontCache& Instance();
 
     // The descriptor of an asset name (resolved by FileUtils), shared and immutable. Null after one log
-    // line when the file is missing or malformed; a failed name is tried again on the next call.
+    // line when the file is missing or malformed; the failed name is remembered, so later calls return
+    // null without reading the disk or logging again, until Remove or RemoveAll forgets it.
     std::shared_ptr<BitmapFontDescriptor const> Load(std::string const& name);
     // The cached descriptor of a name, or null; never reads a file.
     std::shared_ptr<BitmapFontDescriptor const> Find(std::string const& name) const;
     void Remove(std::string const& name);
     void RemoveAll();
     std::size_t CachedCount() const;
+    // Whether the name failed before and is remembered.
+    bool HasFailed(std::string const& name) const;
 
 private:
     BitmapFontCache() = default;
 
     mutable std::mutex m_mutex;
     std::unordered_map<std::string, std::shared_ptr<BitmapFontDescriptor const>> m_descriptors;
+    std::unordered_set<std::string> m_failed; // names that did not load
 };
 } // namespace Stage

@@ -3,6 +3,8 @@
 #include "platform/stage/BitmapLabel.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_set>
 
 #include "platform/stage/Log.h"
 #include "platform/stage/Matrix.h"
@@ -68,6 +70,29 @@ std::uint32_t BitmapLabel::GetLetterCharacter(std::size_t index) const
     return index < m_letterCharacters.size() ? m_letterCharacters[index] : 0;
 }
 
+namespace
+{
+// Whether this is the first time a page texture (by its process-unique id) is found too small for its
+// font: the shortfall is logged once per texture, however many labels use it.
+bool FirstShortfallOf(Texture const* texture)
+{
+    static std::mutex mutex;
+    static std::unordered_set<std::uint32_t> reported;
+    std::lock_guard<std::mutex> lock(mutex);
+    return reported.insert(texture->GetId()).second;
+}
+
+// The part of a glyph's rectangle that lies on its page image (empty when none does).
+Rect ClipToTexture(Rect const& rect, Texture const* texture)
+{
+    float const right = std::min(rect.origin.x + rect.size.width, static_cast<float>(texture->PixelsWide()));
+    float const top = std::min(rect.origin.y + rect.size.height, static_cast<float>(texture->PixelsHigh()));
+    float const x = std::min(rect.origin.x, right);
+    float const y = std::min(rect.origin.y, top);
+    return Rect{Vec2{x, y}, Size{right - x, top - y}};
+}
+} // namespace
+
 Texture* BitmapLabel::PageTexture(int page)
 {
     if (page < 0 || static_cast<std::size_t>(page) >= m_pageTextures.size())
@@ -75,20 +100,34 @@ Texture* BitmapLabel::PageTexture(int page)
         return TextureCache::Instance().Placeholder();
     }
     Texture*& slot = m_pageTextures[static_cast<std::size_t>(page)];
+    if (slot != nullptr)
+    {
+        return slot;
+    }
+    std::string const pageName = m_font->PageName(page);
+    TextureCache& cache = TextureCache::Instance();
+    slot = cache.AddImage(pageName); // null at once, without a read, for a page that failed before
     if (slot == nullptr)
     {
-        slot = TextureCache::Instance().AddImage(m_font->PageName(page));
-        if (slot == nullptr)
-        {
-            Log("FONT: page %d of \"%s\" did not load; its letters show the placeholder\n", page,
-                m_fontName.c_str());
-            slot = TextureCache::Instance().Placeholder();
-        }
-        if (slot != nullptr)
-        {
-            slot->Retain();
-        }
+        // The pattern at the descriptor's page size, cached under the page's name: every glyph
+        // rectangle lies inside it, so each letter shows the placeholder in its own box. The first
+        // label to make it says so; the others find it cached.
+        Log("FONT: page %d of \"%s\" did not load; its letters show the placeholder\n", page,
+            m_fontName.c_str());
+        slot = cache.AddPlaceholderImage(pageName, m_font->ScaleW(), m_font->ScaleH());
     }
+    if (slot == nullptr)
+    {
+        slot = cache.Placeholder();
+    }
+    BitmapFontDescriptor::Extent_s const needed = m_font->PageExtent(page);
+    if ((slot->PixelsWide() < needed.width || slot->PixelsHigh() < needed.height) && FirstShortfallOf(slot))
+    {
+        Log("FONT: page %d of \"%s\" is %dx%d, smaller than its glyphs need (%dx%d); letters are cut to "
+            "the image\n",
+            page, m_fontName.c_str(), slot->PixelsWide(), slot->PixelsHigh(), needed.width, needed.height);
+    }
+    slot->Retain();
     return slot;
 }
 
@@ -163,8 +202,10 @@ void BitmapLabel::Rebuild()
     {
         BitmapGlyph_s const& glyph = *placements[i].glyph;
         Texture* const texture = PageTexture(glyph.page);
-        Rect const rect{Vec2{static_cast<float>(glyph.x), static_cast<float>(glyph.y)},
-                        Size{static_cast<float>(glyph.width), static_cast<float>(glyph.height)}};
+        Rect const glyphRect{Vec2{static_cast<float>(glyph.x), static_cast<float>(glyph.y)},
+                             Size{static_cast<float>(glyph.width), static_cast<float>(glyph.height)}};
+        // A page image smaller than its descriptor says (logged once) shows what lies on it.
+        Rect const rect = texture != nullptr ? ClipToTexture(glyphRect, texture) : glyphRect;
         SpriteFrame* const frame = SpriteFrame::Create(texture, rect);
         if (frame == nullptr)
         {

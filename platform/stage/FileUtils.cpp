@@ -70,6 +70,7 @@ std::string FileUtils::FullPathForName(std::string const& name) const
 
 bool FileUtils::FileExistsWithSize(std::string const& fullPath, unsigned int* size) const
 {
+    m_diskAccesses.fetch_add(1, std::memory_order_relaxed);
     struct stat info
     {
     };
@@ -87,6 +88,7 @@ bool FileUtils::FileExistsWithSize(std::string const& fullPath, unsigned int* si
 bool FileUtils::ReadWholeFile(std::string const& fullPath, std::vector<unsigned char>& out) const
 {
     out.clear();
+    m_diskAccesses.fetch_add(1, std::memory_order_relaxed);
     std::FILE* file = std::fopen(fullPath.c_str(), "rb");
     if (file == nullptr)
     {

@@ -1,6 +1,8 @@
 #pragma once
 // The stage's file access: asset names resolve under the asset root, the writable documents folder is
 // set by the host. Both are set once at start-up; every query is safe from any thread after that.
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,10 +33,15 @@ public:
     // Reads the whole file in binary mode into out. False (out empty) when it cannot be read.
     bool ReadWholeFile(std::string const& fullPath, std::vector<unsigned char>& out) const;
 
+    // Disk accesses so far (existence checks and whole-file reads, found or not), for the tests and
+    // diagnostics that prove a cache saves them.
+    std::uint64_t DiskAccessCount() const { return m_diskAccesses.load(std::memory_order_relaxed); }
+
 private:
     FileUtils() = default;
 
     mutable std::mutex m_mutex;
+    mutable std::atomic<std::uint64_t> m_diskAccesses{0};
     std::string m_assetRoot = ".";
     std::string m_writableFolder = ".";
 };

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <string>
 #include <numbers>
 
 #include "platform/stage/Log.h"
@@ -46,16 +49,150 @@ std::uint8_t ToByte(float channel)
     return static_cast<std::uint8_t>(Clamp01(channel) * 255.0f + 0.5f);
 }
 
-// A colour dictionary ("red", "green", "blue", "alpha"); fallback when the key is missing.
-Color4F ColourForKey(PlistValue const& dictionary, char const* key, Color4F fallback)
+// Bounds of the configuration's numbers. Beyond them a value is no effect anyone made on purpose
+// (and its arithmetic overflows or stalls the emitter), so the key's default stands in.
+constexpr float kLargest = 1.0e6f;     // positions, speeds, accelerations, angles, sizes
+constexpr float kLongest = 1.0e5f;     // seconds of life and duration
+constexpr float kFastestRate = 1.0e5f; // particles emitted per second
+constexpr float kNoSentinel = std::numeric_limits<float>::quiet_NaN();
+
+// One number of the configuration: its default, its range and the sentinel it may hold instead.
+struct NumberKey_s
 {
-    PlistValue const& entry = dictionary.DictionaryForKey(key);
+    char const* key;
+    float fallback;
+    float low;
+    float high;
+    float sentinel = kNoSentinel;
+};
+
+constexpr NumberKey_s kLife{"life", 1.0f, 0.0f, kLongest};
+constexpr NumberKey_s kDuration{"duration", ParticleSystem::kDurationInfinity, 0.0f, kLongest,
+                                ParticleSystem::kDurationInfinity};
+constexpr NumberKey_s kEndRadius{"endRadius", ParticleSystem::kRadiusEqualToStart, -kLargest, kLargest,
+                                 ParticleSystem::kRadiusEqualToStart};
+constexpr NumberKey_s kStartSize{"startSize", 0.0f, 0.0f, kLargest};
+constexpr NumberKey_s kEndSize{"endSize", ParticleSystem::kSizeEqualToStart, 0.0f, kLargest,
+                               ParticleSystem::kSizeEqualToStart};
+// Its default follows the particle count and the life; NaN here stands for that.
+constexpr NumberKey_s kEmissionRate{"emissionRate", kNoSentinel, 0.0f, kFastestRate};
+constexpr NumberKey_s Spread(char const* key)
+{
+    return NumberKey_s{key, 0.0f, -kLargest, kLargest};
+}
+constexpr NumberKey_s kLifeVariance{"lifeVariance", 0.0f, -kLongest, kLongest};
+
+// Every plain number the configuration holds, in reading order.
+constexpr NumberKey_s kNumberKeys[] = {
+    kLife,
+    kDuration,
+    kLifeVariance,
+    Spread("angle"),
+    Spread("angleVariance"),
+    Spread("speed"),
+    Spread("speedVariance"),
+    Spread("positionVarianceX"),
+    Spread("positionVarianceY"),
+    Spread("gravityX"),
+    Spread("gravityY"),
+    Spread("radialAcceleration"),
+    Spread("radialAccelerationVariance"),
+    Spread("tangentialAcceleration"),
+    Spread("tangentialAccelerationVariance"),
+    Spread("startRadius"),
+    Spread("startRadiusVariance"),
+    kEndRadius,
+    Spread("endRadiusVariance"),
+    Spread("rotationPerSecond"),
+    Spread("rotationPerSecondVariance"),
+    kStartSize,
+    Spread("startSizeVariance"),
+    kEndSize,
+    Spread("endSizeVariance"),
+    Spread("startSpin"),
+    Spread("startSpinVariance"),
+    Spread("endSpin"),
+    Spread("endSpinVariance"),
+    kEmissionRate,
+};
+
+// A colour dictionary and the range of its channels (variances may be negative).
+struct ColourKey_s
+{
+    char const* key;
+    float low;
+};
+constexpr ColourKey_s kColourKeys[] = {
+    {"startColour", 0.0f}, {"startColourVariance", -1.0f}, {"endColour", 0.0f}, {"endColourVariance", -1.0f}};
+constexpr char const* kChannels[] = {"red", "green", "blue", "alpha"};
+
+// Whether a present value is unusable for its key; why names the fault for the log.
+bool IsBad(PlistValue const& entry, NumberKey_s const& number, std::string& why)
+{
+    if (!entry.IsNumber())
+    {
+        why = "is not a number";
+        return true;
+    }
+    double const value = entry.AsReal();
+    if (static_cast<float>(value) == number.sentinel)
+    {
+        return false;
+    }
+    if (!std::isfinite(value) || value < number.low || value > number.high)
+    {
+        char text[96];
+        std::snprintf(text, sizeof text, "is %g, outside %g..%g", value, static_cast<double>(number.low),
+                      static_cast<double>(number.high));
+        why = text;
+        return true;
+    }
+    return false;
+}
+
+// The number of a key, or its fallback when missing; an unusable value gives the fallback after one
+// log line naming the key (prefix names the enclosing colour).
+float ReadNumber(PlistValue const& dictionary, NumberKey_s const& number, float fallback,
+                 std::string const& prefix = std::string())
+{
+    PlistValue const& entry = dictionary.Get(number.key);
+    if (entry.IsNone())
+    {
+        return fallback;
+    }
+    std::string why;
+    if (IsBad(entry, number, why))
+    {
+        Log("PARTICLES: \"%s%s\" %s; its default %g is used\n", prefix.c_str(), number.key, why.c_str(),
+            static_cast<double>(fallback));
+        return fallback;
+    }
+    float const value = static_cast<float>(entry.AsReal());
+    return value;
+}
+
+float ReadNumber(PlistValue const& dictionary, NumberKey_s const& number)
+{
+    return ReadNumber(dictionary, number, number.fallback);
+}
+
+// A colour dictionary ("red", "green", "blue", "alpha"); fallback when the key is missing.
+Color4F ColourForKey(PlistValue const& dictionary, ColourKey_s const& colour, Color4F fallback)
+{
+    PlistValue const& entry = dictionary.DictionaryForKey(colour.key);
     if (!entry.IsDictionary())
     {
         return fallback;
     }
-    return Color4F{entry.FloatForKey("red", fallback.r), entry.FloatForKey("green", fallback.g),
-                   entry.FloatForKey("blue", fallback.b), entry.FloatForKey("alpha", fallback.a)};
+    std::string const prefix = std::string(colour.key) + ".";
+    float const defaults[4] = {fallback.r, fallback.g, fallback.b, fallback.a};
+    float channels[4] = {};
+    for (int i = 0; i < 4; ++i)
+    {
+        channels[i] =
+            ReadNumber(entry, NumberKey_s{kChannels[i], defaults[i], colour.low, 1.0f}, defaults[i], prefix);
+    }
+    return Color4F{channels[0], channels[1], channels[2], channels[3]};
 }
 } // namespace
 
@@ -122,13 +259,13 @@ bool ParticleSystem::initWithDictionary(PlistValue const& d)
         return false;
     }
     long long const total = d.IntegerForKey("totalParticles", 0);
-    if (total <= 0 || total > 1000000)
+    if (total <= 0 || total > static_cast<long long>(kMostParticles))
     {
         Log("PARTICLES: \"totalParticles\" missing or out of range (%lld)\n", total);
         return false;
     }
     m_textureFileName = d.StringForKey("textureFileName");
-    m_life = d.FloatForKey("life", 1.0f);
+    m_life = ReadNumber(d, kLife);
     if (!initWithTotalParticles(static_cast<unsigned>(total)))
     {
         return false;
@@ -143,44 +280,105 @@ bool ParticleSystem::initWithDictionary(PlistValue const& d)
     m_positionType = d.IntForKey("positionType", 0) == ParticlePositionType::Grouped
                          ? ParticlePositionType::Grouped
                          : ParticlePositionType::Free;
-    m_duration = d.FloatForKey("duration", kDurationInfinity);
-    m_lifeVar = d.FloatForKey("lifeVariance", 0.0f);
-    m_angle = d.FloatForKey("angle", 0.0f);
-    m_angleVar = d.FloatForKey("angleVariance", 0.0f);
-    m_speed = d.FloatForKey("speed", 0.0f);
-    m_speedVar = d.FloatForKey("speedVariance", 0.0f);
-    m_posVar = Vec2{d.FloatForKey("positionVarianceX", 0.0f), d.FloatForKey("positionVarianceY", 0.0f)};
-    m_gravity = Vec2{d.FloatForKey("gravityX", 0.0f), d.FloatForKey("gravityY", 0.0f)};
-    m_radialAccel = d.FloatForKey("radialAcceleration", 0.0f);
-    m_radialAccelVar = d.FloatForKey("radialAccelerationVariance", 0.0f);
-    m_tangentialAccel = d.FloatForKey("tangentialAcceleration", 0.0f);
-    m_tangentialAccelVar = d.FloatForKey("tangentialAccelerationVariance", 0.0f);
-    m_startRadius = d.FloatForKey("startRadius", 0.0f);
-    m_startRadiusVar = d.FloatForKey("startRadiusVariance", 0.0f);
-    m_endRadius = d.FloatForKey("endRadius", kRadiusEqualToStart);
-    m_endRadiusVar = d.FloatForKey("endRadiusVariance", 0.0f);
-    m_rotatePerSecond = d.FloatForKey("rotationPerSecond", 0.0f);
-    m_rotatePerSecondVar = d.FloatForKey("rotationPerSecondVariance", 0.0f);
-    m_startSize = d.FloatForKey("startSize", 0.0f);
-    m_startSizeVar = d.FloatForKey("startSizeVariance", 0.0f);
-    m_endSize = d.FloatForKey("endSize", kSizeEqualToStart);
-    m_endSizeVar = d.FloatForKey("endSizeVariance", 0.0f);
-    m_startSpin = d.FloatForKey("startSpin", 0.0f);
-    m_startSpinVar = d.FloatForKey("startSpinVariance", 0.0f);
-    m_endSpin = d.FloatForKey("endSpin", 0.0f);
-    m_endSpinVar = d.FloatForKey("endSpinVariance", 0.0f);
+    m_duration = ReadNumber(d, kDuration);
+    m_lifeVar = ReadNumber(d, kLifeVariance);
+    m_angle = ReadNumber(d, Spread("angle"));
+    m_angleVar = ReadNumber(d, Spread("angleVariance"));
+    m_speed = ReadNumber(d, Spread("speed"));
+    m_speedVar = ReadNumber(d, Spread("speedVariance"));
+    m_posVar = Vec2{ReadNumber(d, Spread("positionVarianceX")), ReadNumber(d, Spread("positionVarianceY"))};
+    m_gravity = Vec2{ReadNumber(d, Spread("gravityX")), ReadNumber(d, Spread("gravityY"))};
+    m_radialAccel = ReadNumber(d, Spread("radialAcceleration"));
+    m_radialAccelVar = ReadNumber(d, Spread("radialAccelerationVariance"));
+    m_tangentialAccel = ReadNumber(d, Spread("tangentialAcceleration"));
+    m_tangentialAccelVar = ReadNumber(d, Spread("tangentialAccelerationVariance"));
+    m_startRadius = ReadNumber(d, Spread("startRadius"));
+    m_startRadiusVar = ReadNumber(d, Spread("startRadiusVariance"));
+    m_endRadius = ReadNumber(d, kEndRadius);
+    m_endRadiusVar = ReadNumber(d, Spread("endRadiusVariance"));
+    m_rotatePerSecond = ReadNumber(d, Spread("rotationPerSecond"));
+    m_rotatePerSecondVar = ReadNumber(d, Spread("rotationPerSecondVariance"));
+    m_startSize = ReadNumber(d, kStartSize);
+    m_startSizeVar = ReadNumber(d, Spread("startSizeVariance"));
+    m_endSize = ReadNumber(d, kEndSize);
+    m_endSizeVar = ReadNumber(d, Spread("endSizeVariance"));
+    m_startSpin = ReadNumber(d, Spread("startSpin"));
+    m_startSpinVar = ReadNumber(d, Spread("startSpinVariance"));
+    m_endSpin = ReadNumber(d, Spread("endSpin"));
+    m_endSpinVar = ReadNumber(d, Spread("endSpinVariance"));
     Color4F const none{0.0f, 0.0f, 0.0f, 0.0f};
-    m_startColour = ColourForKey(d, "startColour", Color4F{});
-    m_startColourVar = ColourForKey(d, "startColourVariance", none);
-    m_endColour = ColourForKey(d, "endColour", Color4F{});
-    m_endColourVar = ColourForKey(d, "endColourVariance", none);
+    m_startColour = ColourForKey(d, kColourKeys[0], Color4F{});
+    m_startColourVar = ColourForKey(d, kColourKeys[1], none);
+    m_endColour = ColourForKey(d, kColourKeys[2], Color4F{});
+    m_endColourVar = ColourForKey(d, kColourKeys[3], none);
     m_blend =
         BlendFunc{static_cast<std::uint32_t>(d.IntegerForKey("blendSource", Blend::SrcAlpha)),
                   static_cast<std::uint32_t>(d.IntegerForKey("blendDestination", Blend::OneMinusSrcAlpha))};
     // The rate follows the particle count actually allocated (an override may have changed it).
     float const defaultRate = m_life > 0.0f ? static_cast<float>(m_totalParticles) / m_life : 0.0f;
-    m_emissionRate = d.FloatForKey("emissionRate", defaultRate);
+    m_emissionRate = ReadNumber(d, kEmissionRate, defaultRate);
     return true;
+}
+
+int ParticleSystem::RepairDictionary(PlistValue& d, std::string const& what)
+{
+    if (!d.IsDictionary())
+    {
+        return 0;
+    }
+    long long const total = d.IntegerForKey("totalParticles", 0);
+    if (total <= 0 || total > static_cast<long long>(kMostParticles))
+    {
+        Log("PARTICLES: %s: \"totalParticles\" missing or out of range (%lld); it makes no particle system\n",
+            what.c_str(), total);
+        d = PlistValue();
+        return 0;
+    }
+    int repaired = 0;
+    std::string why;
+    auto repair =
+        [&](PlistValue& dictionary, NumberKey_s const& number, float fallback, std::string const& prefix)
+    {
+        PlistValue const& entry = dictionary.Get(number.key);
+        if (entry.IsNone() || !IsBad(entry, number, why))
+        {
+            return;
+        }
+        Log("PARTICLES: %s: \"%s%s\" %s; its default %g is used\n", what.c_str(), prefix.c_str(), number.key,
+            why.c_str(), static_cast<double>(fallback));
+        dictionary.Set(number.key, PlistValue::MakeReal(fallback));
+        ++repaired;
+    };
+    for (NumberKey_s const& number : kNumberKeys)
+    {
+        float fallback = number.fallback;
+        if (std::isnan(fallback)) // the emission rate: particles over life
+        {
+            float const life = ReadNumber(d, kLife);
+            fallback = life > 0.0f
+                           ? static_cast<float>(static_cast<double>(total) / static_cast<double>(life))
+                           : 0.0f;
+        }
+        repair(d, number, fallback, std::string());
+    }
+    for (ColourKey_s const& colour : kColourKeys)
+    {
+        PlistValue const& entry = d.Get(colour.key);
+        if (!entry.IsDictionary())
+        {
+            continue;
+        }
+        PlistValue copy = entry;
+        std::string const prefix = std::string(colour.key) + ".";
+        bool const white = colour.low >= 0.0f;
+        for (char const* channel : kChannels)
+        {
+            repair(copy, NumberKey_s{channel, white ? 1.0f : 0.0f, colour.low, 1.0f}, white ? 1.0f : 0.0f,
+                   prefix);
+        }
+        d.Set(colour.key, std::move(copy));
+    }
+    return repaired;
 }
 
 void ParticleSystem::stopSystem()

@@ -104,8 +104,17 @@ public:
     virtual bool initWithTotalParticles(unsigned numberOfParticles);
     // Stores "textureFileName" first, then calls initWithTotalParticles("totalParticles") (so an
     // override sees the name), then reads every other key. False (logged) on a non-dictionary or a
-    // missing or zero particle count.
+    // missing, zero or larger than kMostParticles particle count. A number that is not finite or lies
+    // outside its key's range is replaced by the key's default after one log line naming the key.
     bool initWithDictionary(PlistValue const& dictionary);
+    // The same check done once on a configuration that many systems will read: every unusable number
+    // is logged once (naming what and the key) and replaced by its default in the dictionary, so the
+    // systems made from it read it silently. Returns how many numbers were replaced. A configuration
+    // that can make no system (no usable "totalParticles") becomes None after one line, so that its
+    // users fail quietly instead of once per system.
+    static int RepairDictionary(PlistValue& dictionary, std::string const& what);
+    // The largest particle count a configuration may ask for.
+    static constexpr unsigned kMostParticles = 1000000;
 
     // One pass: emit, age, move, call updateQuadWithParticle for each live particle, kill the dead,
     // then postStep(). The system keeps itself alive for the pass, so it may leave its parent (with

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include <tinyxml2.h>
 
@@ -367,6 +368,23 @@ void PlistValue::Set(std::string key, PlistValue value)
     m_values.push_back(std::move(value));
 }
 
+void PlistValue::AppendUnindexed(std::string key, PlistValue value)
+{
+    m_keys.push_back(std::move(key));
+    m_values.push_back(std::move(value));
+}
+
+void PlistValue::BuildIndex()
+{
+    m_sortedIndex.resize(m_keys.size());
+    for (std::size_t i = 0; i < m_keys.size(); ++i)
+    {
+        m_sortedIndex[i] = static_cast<std::uint32_t>(i);
+    }
+    std::sort(m_sortedIndex.begin(), m_sortedIndex.end(),
+              [this](std::uint32_t a, std::uint32_t b) { return m_keys[a] < m_keys[b]; });
+}
+
 // ---- reader ----
 
 bool PropertyList::ReadElement(tinyxml2::XMLElement const* element, int depth, std::string const& what,
@@ -383,6 +401,8 @@ bool PropertyList::ReadElement(tinyxml2::XMLElement const* element, int depth, s
     if (std::strcmp(name, "dict") == 0)
     {
         out = PlistValue::MakeDictionary();
+        // Keys seen so far and where their values sit: a later duplicate replaces the value in place.
+        std::unordered_map<std::string_view, std::size_t> seen;
         char const* pendingKey = nullptr;
         for (auto const* child = element->FirstChildElement(); child != nullptr;
              child = child->NextSiblingElement())
@@ -406,12 +426,18 @@ bool PropertyList::ReadElement(tinyxml2::XMLElement const* element, int depth, s
             PlistValue value;
             if (ReadElement(child, depth + 1, what, value))
             {
-                if (out.HasKey(pendingKey))
+                // The view points into the document, which outlives this loop.
+                auto const [slot, fresh] = seen.emplace(std::string_view(pendingKey), out.m_keys.size());
+                if (!fresh)
                 {
                     Log("PLIST: %s line %d: duplicate key '%s'; the later value wins\n", what.c_str(),
                         child->GetLineNum(), pendingKey);
+                    out.m_values[slot->second] = std::move(value);
                 }
-                out.Set(pendingKey, std::move(value));
+                else
+                {
+                    out.AppendUnindexed(pendingKey, std::move(value));
+                }
             }
             pendingKey = nullptr;
         }
@@ -419,6 +445,7 @@ bool PropertyList::ReadElement(tinyxml2::XMLElement const* element, int depth, s
         {
             Log("PLIST: %s line %d: key '%s' has no value; dropped\n", what.c_str(), line, pendingKey);
         }
+        out.BuildIndex();
         return true;
     }
     if (std::strcmp(name, "array") == 0)

@@ -88,6 +88,13 @@ public:
     void Set(std::string key, PlistValue value);
 
 private:
+    friend class PropertyList;
+
+    // The reader's bulk form of Set for n keys in O(n log n): keys appended in file order (the
+    // caller has made them unique), then the lookup index built once.
+    void AppendUnindexed(std::string key, PlistValue value);
+    void BuildIndex();
+
     bool CheckType(PlistType::Enum wanted, char const* asked) const;
     long FindKey(std::string_view key) const; // index into m_values, or -1
 

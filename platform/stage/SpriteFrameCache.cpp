@@ -2,6 +2,7 @@
 // texture, kept by name under one mutex.
 #include "platform/stage/SpriteFrameCache.h"
 
+#include <cmath>
 #include <vector>
 
 #include "platform/stage/Log.h"
@@ -62,11 +63,14 @@ bool ReadNumber(PlistValue const& frame, char const* key, double& out)
     return true;
 }
 
-// An optional number: fallback when missing or not a number.
+// An optional number: fallback when missing, not a number or not finite (offsets and untrimmed sizes
+// of any size are accepted; they only place the frame).
 double OptionalNumber(PlistValue const& frame, char const* key, double fallback)
 {
     PlistValue const& value = frame.Get(key);
-    return value.IsNumber() ? value.AsReal() : fallback;
+    return value.IsNumber() && std::isfinite(value.AsReal()) && std::fabs(value.AsReal()) <= 1.0e6
+               ? value.AsReal()
+               : fallback;
 }
 
 // The frame described by one entry of "frames", or null with one log line naming what is wrong.
@@ -94,8 +98,10 @@ SpriteFrame* FrameFromEntry(PlistValue const& entry, Texture* texture, std::stri
     bool const rotated = rotatedValue.GetType() == PlistType::Bool && rotatedValue.AsBool();
     double const spanX = rotated ? height : width;
     double const spanY = rotated ? width : height;
-    if (width <= 0.0 || height <= 0.0 || x < 0.0 || y < 0.0 || x + spanX > texture->PixelsWide() ||
-        y + spanY > texture->PixelsHigh())
+    // Written as "not inside" so that NaN, which fails every comparison, is outside too.
+    bool const inside = width > 0.0 && height > 0.0 && x >= 0.0 && y >= 0.0 &&
+                        x + spanX <= texture->PixelsWide() && y + spanY <= texture->PixelsHigh();
+    if (!inside)
     {
         Log("SPRITE: frame '%s' of sheet '%s' (%g, %g, %g x %g) lies outside its %d x %d texture; skipped\n",
             name.c_str(), sheetName.c_str(), x, y, width, height, texture->PixelsWide(),

@@ -2,7 +2,9 @@
 // its sampling parameters, a process-unique id and a generation the GPU backend watches.
 #include "platform/stage/Texture.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <climits>
 
 #include <stb/stb_image.h>
@@ -15,6 +17,7 @@ namespace Stage
 namespace
 {
 std::atomic<std::uint32_t> s_nextTextureId{1};
+std::atomic<int> s_maxSide{Texture::DefaultMaxSide};
 
 ImageRGBA_s PlaceholderImage()
 {
@@ -24,6 +27,49 @@ ImageRGBA_s PlaceholderImage()
     image.height = 2;
     image.pixels = {255, 0, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 0, 255, 255};
     return image;
+}
+
+ImageRGBA_s CheckerImage(int width, int height)
+{
+    ImageRGBA_s image;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u);
+    std::size_t at = 0;
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            bool const magenta = ((x / 8) + (y / 8)) % 2 == 0;
+            image.pixels[at++] = magenta ? 255 : 0;
+            image.pixels[at++] = 0;
+            image.pixels[at++] = magenta ? 255 : 0;
+            image.pixels[at++] = 255;
+        }
+    }
+    return image;
+}
+
+std::uint32_t BigEndian32(unsigned char const* bytes)
+{
+    return (static_cast<std::uint32_t>(bytes[0]) << 24) | (static_cast<std::uint32_t>(bytes[1]) << 16) |
+           (static_cast<std::uint32_t>(bytes[2]) << 8) | static_cast<std::uint32_t>(bytes[3]);
+}
+
+// A PNG's size straight from its header chunk, so that sizes the decoder itself rejects (above 2^24)
+// are named as too large rather than as an unknown type. False when the bytes are no PNG header.
+bool PngHeaderSize(std::vector<unsigned char> const& bytes, std::uint32_t& width, std::uint32_t& height)
+{
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    static constexpr unsigned char kHeader[4] = {'I', 'H', 'D', 'R'};
+    if (bytes.size() < 24 || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()) ||
+        !std::equal(std::begin(kHeader), std::end(kHeader), bytes.begin() + 12))
+    {
+        return false;
+    }
+    width = BigEndian32(bytes.data() + 16);
+    height = BigEndian32(bytes.data() + 20);
+    return true;
 }
 
 bool IsConsistent(ImageRGBA_s const& image)
@@ -43,6 +89,16 @@ bool DecodeImageRGBA(std::vector<unsigned char> const& bytes, std::string const&
         Log("TEXTURE: '%s' is empty or too large to decode\n", what.c_str());
         return false;
     }
+    int const limit = Texture::MaxSide();
+    std::uint32_t headerWidth = 0;
+    std::uint32_t headerHeight = 0;
+    if (PngHeaderSize(bytes, headerWidth, headerHeight) &&
+        (headerWidth > static_cast<std::uint32_t>(limit) || headerHeight > static_cast<std::uint32_t>(limit)))
+    {
+        Log("TEXTURE: '%s' is too large: %ux%u, above the largest texture of %dx%d; not decoded\n",
+            what.c_str(), headerWidth, headerHeight, limit, limit);
+        return false;
+    }
     int const length = static_cast<int>(bytes.size());
     int width = 0;
     int height = 0;
@@ -52,10 +108,10 @@ bool DecodeImageRGBA(std::vector<unsigned char> const& bytes, std::string const&
         Log("TEXTURE: '%s' is not a readable image (%s)\n", what.c_str(), stbi_failure_reason());
         return false;
     }
-    if (width <= 0 || height <= 0 || width > Texture::MaxTextureSide || height > Texture::MaxTextureSide)
+    if (width <= 0 || height <= 0 || width > limit || height > limit)
     {
-        Log("TEXTURE: '%s' is %dx%d, outside 1..%d pixels a side\n", what.c_str(), width, height,
-            Texture::MaxTextureSide);
+        Log("TEXTURE: '%s' is too large: %dx%d, above the largest texture of %dx%d; not decoded\n",
+            what.c_str(), width, height, limit, limit);
         return false;
     }
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
@@ -101,6 +157,26 @@ Texture* Texture::Create(ImageRGBA_s image, std::string fullPath)
     return texture;
 }
 
+int Texture::MaxSide()
+{
+    return s_maxSide.load(std::memory_order_relaxed);
+}
+
+void Texture::SetMaxSide(int side)
+{
+    s_maxSide.store(side <= 0 ? DefaultMaxSide : std::min(side, MaxTextureSide), std::memory_order_relaxed);
+}
+
+Texture* Texture::CreatePlaceholder(int width, int height, std::string fullPath)
+{
+    int const limit = MaxSide();
+    Texture* texture =
+        Create(CheckerImage(std::clamp(width, 1, limit), std::clamp(height, 1, limit)), std::move(fullPath));
+    texture->m_placeholder = true;
+    texture->m_filter = TextureFilter::Nearest;
+    return texture;
+}
+
 Texture* Texture::CreatePlaceholder()
 {
     Texture* texture = Create(PlaceholderImage(), std::string());
@@ -138,6 +214,7 @@ void Texture::ReplaceImage(ImageRGBA_s image)
     }
     m_image = std::move(image);
     m_contentSize = Size{static_cast<float>(m_image.width), static_cast<float>(m_image.height)};
+    m_placeholder = false;
     ++m_generation;
 }
 } // namespace Stage

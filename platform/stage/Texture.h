@@ -39,7 +39,8 @@ struct ImageRGBA_s
 
 // Decodes any format stb_image reads (PNG, JPEG, BMP, TGA, ...) into RGBA8. False (image empty)
 // with one "TEXTURE: ..." log line naming `what` when the bytes are not a readable image or the
-// image is larger than MaxTextureSide on a side.
+// image is larger than Texture::MaxSide() on a side; the size is read from the header and refused
+// before any pixel is decoded.
 bool DecodeImageRGBA(std::vector<unsigned char> const& bytes, std::string const& what, ImageRGBA_s& out);
 // Reads and decodes a file by full path; same contract as DecodeImageRGBA.
 bool LoadImageFileRGBA(std::string const& fullPath, ImageRGBA_s& out);
@@ -47,14 +48,24 @@ bool LoadImageFileRGBA(std::string const& fullPath, ImageRGBA_s& out);
 class Texture : public Ref
 {
 public:
-    // Largest width or height accepted from a file.
+    // Ceiling of any accepted width or height, whatever a GL context reports.
     static constexpr int MaxTextureSide = 16384;
+    // The largest side assumed while no GL context has reported its own.
+    static constexpr int DefaultMaxSide = 4096;
+    // Largest width or height accepted from a file: what the GL backend reported through SetMaxSide
+    // (its GL_MAX_TEXTURE_SIZE), DefaultMaxSide before that. Any thread.
+    static int MaxSide();
+    // Sets the limit (clamped to 1..MaxTextureSide); 0 or less restores DefaultMaxSide.
+    static void SetMaxSide(int side);
 
     // A new texture holding image (moved in), with one reference owned by the caller. An empty or
     // inconsistent image gives the 2x2 placeholder pattern instead, with a log line.
     static Texture* Create(ImageRGBA_s image, std::string fullPath);
     // The visible default for missing images: 2x2 magenta and black. One reference owned by the caller.
     static Texture* CreatePlaceholder();
+    // The same pattern in 8-pixel squares over width x height pixels (each clamped to 1..MaxSide()),
+    // for a missing image whose callers cut regions out of it (a font page). One reference owned.
+    static Texture* CreatePlaceholder(int width, int height, std::string fullPath);
 
     int PixelsWide() const { return m_image.width; }
     int PixelsHigh() const { return m_image.height; }
@@ -78,7 +89,8 @@ public:
     std::string const& GetPath() const { return m_path; }
     bool IsPlaceholder() const { return m_placeholder; }
 
-    // Replaces the pixels (a reload) and bumps the generation. Sampling parameters are kept.
+    // Replaces the pixels (a reload) and bumps the generation; a placeholder becomes a real texture.
+    // Sampling parameters are kept.
     void ReplaceImage(ImageRGBA_s image);
     // Keeps the pixels but makes the backend upload them again (the GL context was re-created).
     void Invalidate() { ++m_generation; }

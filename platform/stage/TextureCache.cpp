@@ -78,11 +78,40 @@ Texture* TextureCache::AddImage(std::string const& name)
         Log("TEXTURE: AddImage with an empty name\n");
         return nullptr;
     }
+    std::string const fullPath = FileUtils::Instance().FullPathForName(name);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (Texture* cached = FindLocked(fullPath))
+        {
+            return cached;
+        }
+        if (m_failed.count(fullPath) != 0)
+        {
+            return nullptr; // logged when it failed
+        }
+    }
+    // Decode outside the lock so the other thread's loads are not held up.
+    ImageRGBA_s image;
+    bool loaded = false;
     if (IsCompressedName(name))
     {
         Log("TEXTURE: compressed texture '%s' is not supported\n", name.c_str());
+    }
+    else
+    {
+        loaded = LoadImageFileRGBA(fullPath, image);
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!loaded)
+    {
+        m_failed.insert(fullPath);
         return nullptr;
     }
+    return InsertLocked(fullPath, Texture::Create(std::move(image), fullPath));
+}
+
+Texture* TextureCache::AddPlaceholderImage(std::string const& name, int width, int height)
+{
     std::string const fullPath = FileUtils::Instance().FullPathForName(name);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -91,13 +120,7 @@ Texture* TextureCache::AddImage(std::string const& name)
             return cached;
         }
     }
-    // Decode outside the lock so the other thread's loads are not held up.
-    ImageRGBA_s image;
-    if (!LoadImageFileRGBA(fullPath, image))
-    {
-        return nullptr;
-    }
-    Texture* texture = Texture::Create(std::move(image), fullPath);
+    Texture* texture = Texture::CreatePlaceholder(width, height, fullPath);
     std::lock_guard<std::mutex> lock(m_mutex);
     return InsertLocked(fullPath, texture);
 }
@@ -144,6 +167,8 @@ void TextureCache::WorkerLoop()
         }
         Job_s job = std::move(m_queued.front());
         m_queued.pop_front();
+        bool const knownFailure = !job.failed && m_failed.count(job.fullPath) != 0;
+        job.failed = job.failed || knownFailure;
         bool const alreadyCached = job.failed || FindLocked(job.fullPath) != nullptr;
         m_inWorker = 1;
         lock.unlock();
@@ -153,6 +178,10 @@ void TextureCache::WorkerLoop()
             job.failed = !job.decoded;
         }
         lock.lock();
+        if (!alreadyCached && job.failed)
+        {
+            m_failed.insert(job.fullPath);
+        }
         m_inWorker = 0;
         if (m_stopping)
         {
@@ -243,6 +272,7 @@ void TextureCache::RemoveTextureForName(std::string const& name)
     Texture* removed = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        m_failed.erase(fullPath);
         auto const found = m_textures.find(fullPath);
         if (found == m_textures.end())
         {
@@ -266,6 +296,7 @@ void TextureCache::RemoveAll()
         }
         m_textures.clear();
         m_order.clear();
+        m_failed.clear();
     }
     // Released outside the lock: a texture's destruction may reach code that calls the cache.
     for (Texture* texture : removed)
@@ -278,19 +309,25 @@ void TextureCache::ReloadAll()
 {
     // Held throughout: the reload is rare (a re-created GL context) and must not race a removal.
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_failed.clear();
     int failures = 0;
     for (std::string const& path : m_order)
     {
         Texture* texture = m_textures[path];
         ImageRGBA_s image;
-        if (LoadImageFileRGBA(path, image))
+        std::vector<unsigned char> bytes;
+        // A placeholder stands for a file that did not load: its absence again is no news.
+        bool const read = texture->IsPlaceholder() ? FileUtils::Instance().ReadWholeFile(path, bytes) &&
+                                                         DecodeImageRGBA(bytes, path, image)
+                                                   : LoadImageFileRGBA(path, image);
+        if (read)
         {
             texture->ReplaceImage(std::move(image));
         }
         else
         {
             texture->Invalidate();
-            ++failures;
+            failures += texture->IsPlaceholder() ? 0 : 1;
         }
     }
     if (m_placeholder != nullptr)
@@ -331,6 +368,19 @@ std::size_t TextureCache::CachedCount() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_textures.size();
+}
+
+bool TextureCache::HasFailed(std::string const& name) const
+{
+    std::string const fullPath = FileUtils::Instance().FullPathForName(name);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_failed.count(fullPath) != 0;
+}
+
+std::size_t TextureCache::FailedCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_failed.size();
 }
 
 std::size_t TextureCache::PendingCount() const

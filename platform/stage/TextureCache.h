@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/stage/Texture.h"
@@ -31,8 +32,17 @@ public:
 
     // Loads the image now (or returns the cached texture of the same file). Borrowed pointer: the
     // cache keeps its own reference until the texture is removed. Null with a log line when the file
-    // is missing, cannot be decoded or is a compressed texture.
+    // is missing, cannot be decoded, is too large or is a compressed texture. A file that failed is
+    // remembered by its full path: later requests (here and async) return null or the placeholder at
+    // once, without reading the disk or logging, until RemoveTextureForName, RemoveAll, Shutdown or
+    // ReloadAll forgets the failure.
     Texture* AddImage(std::string const& name);
+
+    // Caches under name, in place of an image that did not load, the placeholder pattern at the given
+    // size (see Texture::CreatePlaceholder), so that regions cut for the missing image show the
+    // pattern; later AddImage calls of the name return it. An image already cached under the name is
+    // returned instead. Borrowed pointer, as AddImage's.
+    Texture* AddPlaceholderImage(std::string const& name, int width, int height);
 
     // Queues a load on the worker thread. The callback fires inside a later DispatchCompleted(), in
     // the order the loads were queued, for every load: also a missing, corrupt or compressed file
@@ -52,8 +62,10 @@ public:
     void RemoveTextureForName(std::string const& name);
     void RemoveAll();
 
-    // GL thread, after a lost GL context: reads every cached texture again from its file and bumps
-    // every generation (the placeholder's too). A file that no longer reads keeps its old pixels.
+    // GL thread, after a lost GL context or a change of the files: reads every cached texture again
+    // from its file and bumps every generation (the placeholder's too). A file that no longer reads
+    // keeps its old pixels; a placeholder cached for a missing file takes the file's pixels once it
+    // reads. Remembered failures are forgotten, so their files are tried again on the next request.
     void ReloadAll();
 
     // Stops and joins the worker; loads still queued or undispatched are dropped without callback;
@@ -64,6 +76,9 @@ public:
     Texture* Placeholder();
 
     std::size_t CachedCount() const;
+    // Whether the file of a name failed to load and is remembered.
+    bool HasFailed(std::string const& name) const;
+    std::size_t FailedCount() const;
     // Loads queued and not yet dispatched.
     std::size_t PendingCount() const;
 
@@ -94,6 +109,7 @@ private:
     std::condition_variable m_wake;
     std::unordered_map<std::string, Texture*> m_textures; // one reference owned per entry
     std::vector<std::string> m_order;                     // cached paths in insertion order
+    std::unordered_set<std::string> m_failed;             // full paths that did not load
     std::deque<Job_s> m_queued;                           // waiting for the worker
     std::size_t m_inWorker = 0;                           // jobs the worker holds right now
     std::vector<Job_s> m_completed;                       // finished, waiting for DispatchCompleted

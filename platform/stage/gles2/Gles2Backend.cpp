@@ -79,6 +79,10 @@ bool Gles2Backend::Initialise()
     if (m_initialised)
     {
         RestoreDefaults();
+        // Images larger than this context takes are refused before they are decoded.
+        GLint largest = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+        Texture::SetMaxSide(largest);
     }
     return m_initialised;
 }

@@ -90,24 +90,22 @@ TEST(BitmapFontDescriptorTest, MalformedDescriptorsGiveOneLogLineAndAnEmptyResul
     {
         char const* name;
         std::string text;
+        char const* cause;
     };
     Case const cases[] = {
-        {"empty", ""},
-        {"random bytes", randomBytes},
-        {"no common line", page + "char id=65 x=0 y=0 width=1 height=1\n"},
-        {"no page line", common + "char id=65 x=0 y=0 width=1 height=1\n"},
-        {"page id past the count", common + "page id=1 file=\"p.png\"\n"},
-        {"page without a file", common + "page id=0\n"},
-        {"non-numeric value", common + page + "char id=65 x=zero y=0 width=1 height=1\n"},
-        {"number with trailing text", common + page + "char id=65 x=1px y=0 width=1 height=1\n"},
-        {"overflowing number", common + page + "char id=65 x=99999999999 y=0 width=1 height=1\n"},
-        {"char past the right edge", common + page + "char id=65 x=60 y=0 width=5 height=1\n"},
-        {"char past the bottom", common + page + "char id=65 x=0 y=30 width=1 height=3\n"},
-        {"char with negative size", common + page + "char id=65 x=4 y=4 width=-1 height=1\n"},
-        {"char on a missing page", common + page + "char id=65 x=0 y=0 width=1 height=1 page=1\n"},
-        {"zero page size", "common lineHeight=20 scaleW=0 scaleH=32 pages=1\n" + page},
-        {"unterminated quote", common + "page id=0 file=\"p.png\n"},
-        {"kerning without a pair", common + page + "kerning first=65 amount=-1\n"},
+        {"empty", "", "no common line"},
+        {"random bytes", randomBytes, "no common line"},
+        {"truncated", common.substr(0, 30), "bad page size or count"},
+        {"no common line", page + "char id=65 x=0 y=0 width=1 height=1\n", "no common line"},
+        {"no page line", common + "char id=65 x=0 y=0 width=1 height=1\n", "no page line for page 0"},
+        {"page id past the count", common + "page id=1 file=\"p.png\"\n", "page id 1 outside the page count"},
+        {"page id too large for an int", common + "page id=4000000000 file=\"p.png\"\n",
+         "id out of range on line 2"},
+        {"page id not a number", common + "page id=one file=\"p.png\"\n", "non-numeric id on line 2"},
+        {"page without a file", common + "page id=0\n", "page without a file"},
+        {"zero page size", "common lineHeight=20 scaleW=0 scaleH=32 pages=1\n" + page,
+         "bad page size or count"},
+        {"unterminated quote", common + "page id=0 file=\"p.png\n", "unterminated quote on line 2"},
     };
     for (Case const& c : cases)
     {
@@ -117,9 +115,80 @@ TEST(BitmapFontDescriptorTest, MalformedDescriptorsGiveOneLogLineAndAnEmptyResul
         EXPECT_FALSE(font.IsValid());
         EXPECT_EQ(font.GlyphCount(), 0u);
         EXPECT_EQ(font.PageCount(), 0);
-        EXPECT_EQ(log.Lines().size(), 1u);
+        ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_EQ(log.Count("FONT: bad.fnt"), 1);
+        EXPECT_EQ(log.Count(c.cause), 1) << log.Lines()[0];
     }
+}
+
+// A damaged char or kerning line, or a line that is no descriptor line, costs only itself: the font
+// keeps every other glyph, and one log line names the line's number and what is wrong with it.
+TEST(BitmapFontDescriptorTest, ADamagedLineIsSkippedWithOneLineNamingIt)
+{
+    std::string const head =
+        "common lineHeight=20 base=16 scaleW=64 scaleH=32 pages=1\npage id=0 file=\"p.png\"\n";
+    std::string const good = "char id=66 x=8 y=0 width=4 height=5 xadvance=5\n";
+    struct Case
+    {
+        char const* name;
+        std::string line; // the third line, describing 'A'
+        char const* cause;
+    };
+    Case const cases[] = {
+        {"non-numeric value", "char id=65 x=zero y=0 width=1 height=1",
+         "(char) cannot be read: non-numeric x"},
+        {"number with trailing text", "char id=65 x=1px y=0 width=1 height=1", "non-numeric x"},
+        {"overflowing number", "char id=65 x=99999999999 y=0 width=1 height=1", "x out of range"},
+        {"missing key", "char id=65 x=0 y=0 width=1", "no height"},
+        {"garbled tag", "chr id=65 x=0 y=0 width=1 height=1", "(chr) cannot be read: not a descriptor line"},
+        {"char past the right edge", "char id=65 x=60 y=0 width=5 height=1",
+         "char 65 lies outside its 64x32 page"},
+        {"char past the bottom", "char id=65 x=0 y=30 width=1 height=3", "outside its 64x32 page"},
+        {"char with negative size", "char id=65 x=4 y=4 width=-1 height=1", "outside its 64x32 page"},
+        {"char on a missing page", "char id=65 x=0 y=0 width=1 height=1 page=1", "page 1 does not exist"},
+        {"unterminated quote", "char id=65 x=0 y=0 width=1 height=1 letter=\"A", "unterminated quote"},
+        {"kerning without a pair", "kerning first=65 amount=-1", "kerning without its pair"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestSupport::LogCapture log;
+        BitmapFontDescriptor const font = BitmapFontDescriptor::Parse(head + c.line + "\n" + good, "bad.fnt");
+        EXPECT_TRUE(font.IsValid());
+        EXPECT_EQ(font.Glyph('A'), nullptr);
+        ASSERT_NE(font.Glyph('B'), nullptr);
+        EXPECT_EQ(font.Glyph('B')->width, 4);
+        EXPECT_EQ(font.SkippedLineCount(), 1);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Count("FONT: bad.fnt line 3 "), 1) << log.Lines()[0];
+        EXPECT_EQ(log.Count(c.cause), 1) << log.Lines()[0];
+    }
+}
+
+TEST(BitmapFontDescriptorTest, ManyDamagedLinesAreLoggedUpToTheBoundThenCounted)
+{
+    std::string text = "common lineHeight=20 base=16 scaleW=64 scaleH=32 pages=1\npage id=0 file=\"p.png\"\n";
+    for (int i = 0; i < 50; ++i)
+    {
+        text += "char id=65 x=? y=0 width=1 height=1\n";
+    }
+    TestSupport::LogCapture log;
+    BitmapFontDescriptor const font = BitmapFontDescriptor::Parse(text, "bad.fnt");
+    EXPECT_TRUE(font.IsValid());
+    EXPECT_EQ(font.SkippedLineCount(), 50);
+    EXPECT_EQ(log.Lines().size(), static_cast<std::size_t>(BitmapFontDescriptor::MaxLoggedLines) + 1u);
+    EXPECT_EQ(log.Count("42 more unreadable lines skipped"), 1);
+}
+
+TEST(BitmapFontDescriptorTest, PageExtentIsTheLargestGlyphEdge)
+{
+    BitmapFontDescriptor const font = BitmapFontDescriptor::Parse(
+        "common lineHeight=20 base=16 scaleW=64 scaleH=32 pages=1\npage id=0 file=\"p.png\"\n"
+        "char id=65 x=0 y=0 width=10 height=20\nchar id=66 x=30 y=2 width=4 height=5\n",
+        "extent.fnt");
+    EXPECT_EQ(font.PageExtent(0).width, 34);
+    EXPECT_EQ(font.PageExtent(0).height, 20);
+    EXPECT_EQ(font.PageExtent(1).width, 0);
 }
 
 TEST(BitmapFontDescriptorTest, GeneratedPackFontHasEveryPrintableCharacter)
@@ -282,5 +351,36 @@ TEST_F(BitmapLabelTest, MissingFontLeavesAnEmptyLabelAfterOneLogLine)
     EXPECT_EQ(label->GetFont(), nullptr);
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Count("FONT:"), 1);
+}
+// A descriptor that failed is remembered: asked again, it is neither read nor logged, until the
+// cache forgets it.
+TEST(BitmapFontCacheTest, AFailedDescriptorIsRememberedUntilRemoved)
+{
+    TestSupport::TempDir dir;
+    std::string const previousRoot = Stage::FileUtils::Instance().GetAssetRoot();
+    Stage::FileUtils::Instance().SetAssetRoot(dir.Path());
+    BitmapFontCache& cache = BitmapFontCache::Instance();
+    cache.RemoveAll();
+    dir.Write("Broken.fnt", "common lineHeight=20 scaleW=0\n");
+    for (char const* name : {"Missing.fnt", "Broken.fnt"})
+    {
+        SCOPED_TRACE(name);
+        TestSupport::LogCapture log;
+        EXPECT_EQ(cache.Load(name), nullptr);
+        std::uint64_t const reads = Stage::FileUtils::Instance().DiskAccessCount();
+        for (int again = 0; again < 600; ++again)
+        {
+            EXPECT_EQ(cache.Load(name), nullptr);
+        }
+        EXPECT_EQ(Stage::FileUtils::Instance().DiskAccessCount(), reads);
+        EXPECT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(cache.HasFailed(name));
+    }
+    dir.Write("Missing.fnt", kTinyFont);
+    cache.Remove("Missing.fnt");
+    EXPECT_NE(cache.Load("Missing.fnt"), nullptr);
+    cache.RemoveAll();
+    EXPECT_FALSE(cache.HasFailed("Broken.fnt"));
+    Stage::FileUtils::Instance().SetAssetRoot(previousRoot);
 }
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/stage/PropertyList.h"
 #include "platform/stage/Texture.h"
 #include "tests/platform/stage/StageFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -351,5 +352,85 @@ TEST_F(ParticleSystemTest, RejectsABadConfiguration)
     EXPECT_EQ(system->getTextureFileName(), "smoke.png");
     EXPECT_EQ(system->getDuration(), Stage::ParticleSystem::kDurationInfinity);
     EXPECT_FLOAT_EQ(system->getEmissionRate(), 5.0f);
+
+    // Checked where it is loaded, a list that can make no system says so once and reads as None.
+    TestSupport::LogCapture log;
+    Stage::PlistValue config = Config(Int("totalParticles", 0) + Real("speed", 3.0f));
+    EXPECT_EQ(Stage::ParticleSystem::RepairDictionary(config, "empty.plist"), 0);
+    EXPECT_TRUE(config.IsNone());
+    EXPECT_EQ(log.Count("PARTICLES: empty.plist: \"totalParticles\" missing or out of range (0)"), 1);
+}
+} // namespace
+
+namespace
+{
+std::string Raw(char const* key, char const* element)
+{
+    return std::string("<key>") + key + "</key>" + element;
+}
+
+// Numbers that are not finite, out of their key's range or not numbers at all: one log line naming the
+// key, and the key's default in force; the sentinels -1 still mean what they mean.
+TEST_F(ParticleSystemTest, UnusableNumbersGiveOneLineNamingTheKeyAndTheDefault)
+{
+    struct Case
+    {
+        char const* name;
+        std::string entry;
+        char const* key; // in the log line; null: no line
+        float (*read)(Stage::ParticleSystem const&);
+        float expected;
+    };
+    auto const life = [](Stage::ParticleSystem const& s) { return s.getLife(); };
+    auto const speed = [](Stage::ParticleSystem const& s) { return s.getSpeed(); };
+    auto const duration = [](Stage::ParticleSystem const& s) { return s.getDuration(); };
+    auto const endSize = [](Stage::ParticleSystem const& s) { return s.getEndSize(); };
+    auto const rate = [](Stage::ParticleSystem const& s) { return s.getEmissionRate(); };
+    auto const red = [](Stage::ParticleSystem const& s) { return s.getStartColour().r; };
+    Case const cases[] = {
+        {"NaN speed", Raw("speed", "<real>nan</real>"), "\"speed\" is nan", speed, 0.0f},
+        {"infinite speed", Raw("speed", "<real>inf</real>"), "\"speed\" is inf", speed, 0.0f},
+        {"huge speed", Raw("speed", "<real>1e30</real>"), "\"speed\" is 1e+30, outside", speed, 0.0f},
+        {"negative life", Raw("life", "<real>-3</real>"), "\"life\" is -3, outside 0..", life, 1.0f},
+        {"life as a string", Raw("life", "<string>long</string>"), "\"life\" is not a number", life, 1.0f},
+        {"negative duration", Raw("duration", "<real>-5</real>"), "\"duration\" is -5", duration, -1.0f},
+        {"endless duration", Raw("duration", "<real>-1</real>"), nullptr, duration, -1.0f},
+        {"end size equal to start", Raw("endSize", "<real>-1</real>"), nullptr, endSize, -1.0f},
+        {"negative end size", Raw("endSize", "<real>-2</real>"), "\"endSize\" is -2", endSize, -1.0f},
+        {"NaN rate", Raw("emissionRate", "<real>nan</real>"), "\"emissionRate\" is nan", rate, 10.0f},
+        {"colour above one", Colour("startColour", 7.0f, 0.5f, 0.5f, 1.0f), "\"startColour.red\" is 7", red,
+         1.0f},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestSupport::LogCapture log;
+        Stage::ParticleSystem* system =
+            Stage::ParticleSystem::createWithDictionary(Config(Int("totalParticles", 10) + c.entry));
+        ASSERT_NE(system, nullptr);
+        EXPECT_FLOAT_EQ(c.read(*system), c.expected);
+        if (c.key == nullptr)
+        {
+            EXPECT_EQ(log.Lines().size(), 0u);
+            continue;
+        }
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Count("PARTICLES: "), 1);
+        EXPECT_EQ(log.Count(c.key), 1) << log.Lines()[0];
+        EXPECT_EQ(log.Count("default"), 1);
+
+        // Checked once where the list is loaded, the systems made from it say nothing more.
+        Stage::PlistValue config = Config(Int("totalParticles", 10) + c.entry);
+        log.Clear();
+        EXPECT_EQ(Stage::ParticleSystem::RepairDictionary(config, "list.plist"), 1);
+        EXPECT_EQ(log.Count("PARTICLES: list.plist: "), 1);
+        for (int i = 0; i < 3; ++i)
+        {
+            Stage::ParticleSystem* again = Stage::ParticleSystem::createWithDictionary(config);
+            ASSERT_NE(again, nullptr);
+            EXPECT_FLOAT_EQ(c.read(*again), c.expected);
+        }
+        EXPECT_EQ(log.Lines().size(), 1u);
+    }
 }
 } // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <string>
 #include <thread>
@@ -269,5 +271,52 @@ TEST(PropertyList, TwoThreadsLoadAtOnce)
     other.join();
     EXPECT_EQ(counts[0], 100);
     EXPECT_EQ(counts[1], 100);
+}
+} // namespace
+
+namespace
+{
+// A dictionary of n keys (a frame list, a shape list) is read in time linear in n: four times the keys
+// take well under ten times as long (a quadratic read takes sixteen). Later
+// duplicates still win, and every key is still found.
+TEST(PropertyListTest, ABigDictionaryLoadsInLinearTimeAndFindsEveryKey)
+{
+    auto const document = [](int keys)
+    {
+        std::string xml = "<plist><dict>";
+        for (int i = 0; i < keys; ++i)
+        {
+            xml += "<key>k" + std::to_string((i * 7919) % keys) + "</key><integer>" + std::to_string(i) +
+                   "</integer>";
+        }
+        return xml + "<key>k0</key><integer>-1</integer></dict></plist>";
+    };
+    std::string const smallXml = document(20000);
+    std::string const bigXml = document(80000);
+    auto const load = [](std::string const& xml, int keys)
+    {
+        TestSupport::LogCapture log; // the duplicate's line
+        auto const start = std::chrono::steady_clock::now();
+        Stage::PlistValue const root = Stage::PropertyList::LoadDictionaryFromMemory(xml.data(), xml.size());
+        double const seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(root.Count(), static_cast<std::size_t>(keys));
+        EXPECT_EQ(root.IntegerForKey("k0"), -1);
+        for (int probe : {1, keys / 2, keys - 1})
+        {
+            EXPECT_TRUE(root.HasKey("k" + std::to_string(probe))) << probe;
+        }
+        EXPECT_EQ(log.Count("duplicate key 'k0'"), 1);
+        return seconds;
+    };
+    // The sizes take turns and the quickest of five counts, so a busy machine slows both alike.
+    double small = 1e9;
+    double big = 1e9;
+    for (int round = 0; round < 5; ++round)
+    {
+        small = std::min(small, load(smallXml, 20000));
+        big = std::min(big, load(bigXml, 80000));
+    }
+    EXPECT_LT(big / small, 10.0) << small << " s for 20000 keys, " << big << " s for 80000";
 }
 } // namespace

@@ -1,5 +1,7 @@
 // The sprite-frame cache: frames read from a generated sheet, lookups, removal by sheet, and sheets
 // whose property lists are malformed.
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -30,6 +32,16 @@ std::string Plist(std::string const& framesBody)
 std::string Frame(std::string const& name, std::string const& body)
 {
     return "<key>" + name + "</key><dict>" + body + "</dict>";
+}
+
+std::string Replaced(std::string text, std::string const& from, std::string const& to)
+{
+    std::size_t const at = text.find(from);
+    if (at != std::string::npos)
+    {
+        text.replace(at, from.size(), to);
+    }
+    return text;
 }
 
 std::string Rect(int x, int y, int w, int h)
@@ -156,5 +168,84 @@ TEST_F(SpriteFrameCacheTest, UnreadableSheetOrTextureAddsNothing)
     EXPECT_EQ(SpriteFrameCache::Instance().AddSheetFile(plist, static_cast<Stage::Texture*>(nullptr)), 0u);
     EXPECT_EQ(SpriteFrameCache::Instance().FrameCount(), 0u);
     EXPECT_EQ(log.Count("SPRITE:"), 3);
+}
+} // namespace
+
+namespace
+{
+// Damaged sheet files: what is added and the log lines (a whole unreadable file: one line; each bad
+// frame: one line of its own, naming it).
+TEST_F(SpriteFrameCacheTest, DamagedSheetFilesAddWhatTheyCanWithOneLineEach)
+{
+    std::string const good = Plist(Frame("good", Rect(0, 0, 4, 4)) + Frame("also", Rect(4, 0, 4, 4)));
+    struct Case
+    {
+        char const* name;
+        std::string bytes;
+        std::size_t added;
+        char const* cause;
+    };
+    Case const cases[] = {
+        {"zero bytes", "", 0, "is empty"},
+        {"truncated", good.substr(0, good.size() / 2), 0, "is not well-formed XML"},
+        {"random bytes", std::string(64, '\x9c'), 0, "is not well-formed XML"},
+        {"a picture", TestSupport::SolidPng(2, 2, Stage::Color4B{}), 0, "is not well-formed XML"},
+        {"wrong type of frames", Replaced(good, "<key>frames</key><dict>", "<key>frames</key><array>"), 0,
+         "not well-formed"},
+        {"NaN position",
+         Plist(Frame("bad", Replaced(Rect(0, 0, 4, 4), "<integer>0</integer>", "<real>nan</real>")) +
+               Frame("good", Rect(0, 0, 4, 4))),
+         1, "frame 'bad' of sheet"},
+        {"huge size", Plist(Frame("bad", Rect(0, 0, 1 << 30, 4)) + Frame("good", Rect(0, 0, 4, 4))), 1,
+         "lies outside its 64 x 32 texture"},
+        {"one bad frame",
+         Plist(Frame("bad", "<key>x</key><string>left</string>") + Frame("good", Rect(0, 0, 4, 4))), 1,
+         "frame 'bad' of sheet"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SpriteFrameCache::Instance().RemoveAll();
+        std::string const path = m_dir.Write("damaged.plist", c.bytes);
+        TestSupport::LogCapture log;
+        EXPECT_EQ(SpriteFrameCache::Instance().AddSheetFile(path, m_png), c.added);
+        EXPECT_EQ(SpriteFrameCache::Instance().FrameCount(), c.added);
+        EXPECT_EQ(SpriteFrameCache::Instance().FrameByName("bad"), nullptr);
+        EXPECT_EQ(log.Count(c.cause), 1) << (log.Lines().empty() ? std::string() : log.Lines()[0]);
+        EXPECT_LE(log.Lines().size(), 2u); // the reader's line and the sheet's, or the frame's own
+    }
+}
+
+// The frame list of a big sheet loads in time linear in its size: four times the frames take well
+// under ten times as long (a quadratic load takes sixteen).
+TEST_F(SpriteFrameCacheTest, ABigSheetLoadsInLinearTime)
+{
+    auto const sheet = [this](int frames)
+    {
+        std::string body;
+        for (int i = 0; i < frames; ++i)
+        {
+            body += Frame("F_" + std::to_string(i), Rect(i % 60, i % 28, 4, 4));
+        }
+        return m_dir.Write("big" + std::to_string(frames) + ".plist", Plist(body));
+    };
+    std::string const smallSheet = sheet(5000);
+    std::string const bigSheet = sheet(20000);
+    auto const load = [this](std::string const& path, int frames)
+    {
+        SpriteFrameCache::Instance().RemoveAll();
+        auto const start = std::chrono::steady_clock::now();
+        EXPECT_EQ(SpriteFrameCache::Instance().AddSheetFile(path, m_png), static_cast<std::size_t>(frames));
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    // The sizes take turns and the quickest of five counts, so a busy machine slows both alike.
+    double small = 1e9;
+    double big = 1e9;
+    for (int round = 0; round < 5; ++round)
+    {
+        small = std::min(small, load(smallSheet, 5000));
+        big = std::min(big, load(bigSheet, 20000));
+    }
+    EXPECT_LT(big / small, 10.0) << small << " s for 5000 frames, " << big << " s for 20000";
 }
 } // namespace

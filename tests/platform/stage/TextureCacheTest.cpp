@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -78,15 +80,126 @@ TEST_F(TextureCacheTest, SyncAddDecodesOnceAndReturnsTheSameTexture)
     EXPECT_EQ(cache.CachedCount(), 2u);
 }
 
-TEST_F(TextureCacheTest, SyncAddOfAMissingOrCorruptFileIsNullWithALogLine)
+// A PNG whose header claims width x height, with no pixels behind it.
+std::string PngHeaderClaiming(std::uint32_t width, std::uint32_t height)
 {
-    for (char const* name : {"absent.png", "corrupt.png", ""})
+    std::string png = TestSupport::SolidPng(1, 1, Stage::Color4B{});
+    for (int i = 0; i < 4; ++i)
+    {
+        png[static_cast<std::size_t>(16 + i)] = static_cast<char>((width >> (24 - 8 * i)) & 0xff);
+        png[static_cast<std::size_t>(20 + i)] = static_cast<char>((height >> (24 - 8 * i)) & 0xff);
+    }
+    return png;
+}
+
+// Every kind of damaged image: one log line naming the cause, null, nothing cached, and the failure
+// remembered: asked again (at once or later, sync or async), the file is not read and nothing is logged.
+TEST_F(TextureCacheTest, DamagedFilesFailOnceWithTheirCauseAndAreRemembered)
+{
+    std::string const good = TestSupport::SolidPng(8, 8, Stage::Color4B{1, 2, 3, 255});
+    struct Case
+    {
+        char const* name;
+        std::string bytes; // not written when "absent"
+        char const* cause;
+    };
+    Case const cases[] = {
+        {"absent.png", "", "cannot read"},
+        {"zero.png", "", "is empty"},
+        {"truncated.png", good.substr(0, good.size() / 2), "could not be decoded"},
+        {"random.png", std::string(200, '\x37'), "is not a readable image"},
+        {"text.png", "info face=\"x\"\ncommon lineHeight=1\n", "is not a readable image"},
+        {"corrupt.png", "\x89PNG but not really a picture", "is not a readable image"},
+        {"huge-header.png", PngHeaderClaiming(16384, 16384), "is too large: 16384x16384"},
+        {"beyond-decoder.png", PngHeaderClaiming(100000000, 2), "is too large: 100000000x2"},
+        {"too-wide.png", TestSupport::SolidPng(4097, 1, Stage::Color4B{}), "is too large: 4097x1"},
+    };
+    TextureCache& cache = TextureCache::Instance();
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) != "absent.png")
+        {
+            m_dir.Write(c.name, c.bytes);
+        }
+        TestSupport::LogCapture log;
+        EXPECT_EQ(cache.AddImage(c.name), nullptr);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Count("TEXTURE: "), 1);
+        EXPECT_EQ(log.Count(c.cause), 1) << log.Lines()[0];
+        EXPECT_TRUE(cache.HasFailed(c.name));
+
+        std::uint64_t const reads = Stage::FileUtils::Instance().DiskAccessCount();
+        for (int again = 0; again < 600; ++again)
+        {
+            EXPECT_EQ(cache.AddImage(c.name), nullptr);
+        }
+        Texture* arrived = nullptr;
+        cache.AddImageAsync(c.name, [&](Texture* texture) { arrived = texture; });
+        std::size_t const pending = cache.PendingCount();
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (arrived == nullptr && std::chrono::steady_clock::now() < deadline)
+        {
+            cache.DispatchCompleted();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_LE(pending, 1u);
+        ASSERT_NE(arrived, nullptr);
+        EXPECT_TRUE(arrived->IsPlaceholder());
+        EXPECT_EQ(Stage::FileUtils::Instance().DiskAccessCount(), reads) << "no read after the failure";
+        EXPECT_EQ(log.Lines().size(), 1u) << "no log line after the first";
+    }
+    EXPECT_EQ(cache.CachedCount(), 0u);
+    EXPECT_EQ(cache.FailedCount(), std::size(cases));
+
+    // A purge forgets the failures: a file that now reads loads.
+    m_dir.Write("absent.png", good);
+    cache.RemoveTextureForName("absent.png");
+    EXPECT_FALSE(cache.HasFailed("absent.png"));
+    ASSERT_NE(cache.AddImage("absent.png"), nullptr);
+    m_dir.Write("zero.png", good);
+    cache.ReloadAll();
+    EXPECT_EQ(cache.FailedCount(), 0u);
+    EXPECT_NE(cache.AddImage("zero.png"), nullptr);
+    cache.RemoveAll();
+    EXPECT_EQ(cache.FailedCount(), 0u);
+}
+
+// The size is read from the header and checked against the largest texture before any pixel is
+// decoded: a header claiming 16384 x 16384 (1 GB of pixels) costs nothing, whatever the limit.
+TEST_F(TextureCacheTest, ImagesAboveTheLargestTextureAreRefusedBeforeDecoding)
+{
+    EXPECT_EQ(Texture::MaxSide(), Texture::DefaultMaxSide);
+    EXPECT_EQ(Texture::DefaultMaxSide, 4096);
+    std::vector<unsigned char> const claim = []
+    {
+        std::string const bytes = PngHeaderClaiming(16384, 16384);
+        return std::vector<unsigned char>(bytes.begin(), bytes.end());
+    }();
+    Stage::ImageRGBA_s image;
     {
         TestSupport::LogCapture log;
-        EXPECT_EQ(TextureCache::Instance().AddImage(name), nullptr) << name;
-        EXPECT_EQ(log.Count("TEXTURE:"), 1) << name;
+        EXPECT_FALSE(Stage::DecodeImageRGBA(claim, "claim", image));
+        EXPECT_EQ(
+            log.Count(
+                "'claim' is too large: 16384x16384, above the largest texture of 4096x4096; not decoded"),
+            1);
+        EXPECT_TRUE(image.pixels.empty());
     }
-    EXPECT_EQ(TextureCache::Instance().CachedCount(), 0u);
+    std::string const sixteen = TestSupport::SolidPng(16, 16, Stage::Color4B{9, 9, 9, 255});
+    std::vector<unsigned char> const small(sixteen.begin(), sixteen.end());
+    Texture::SetMaxSide(8); // what a small GL context would report
+    {
+        TestSupport::LogCapture log;
+        EXPECT_FALSE(Stage::DecodeImageRGBA(small, "small", image));
+        EXPECT_EQ(log.Count("is too large: 16x16, above the largest texture of 8x8"), 1);
+    }
+    Texture::SetMaxSide(1 << 20); // clamped to the ceiling
+    EXPECT_EQ(Texture::MaxSide(), Texture::MaxTextureSide);
+    Texture::SetMaxSide(0); // back to the default
+    EXPECT_EQ(Texture::MaxSide(), Texture::DefaultMaxSide);
+    EXPECT_TRUE(Stage::DecodeImageRGBA(small, "small", image));
+    EXPECT_EQ(image.width, 16);
 }
 
 TEST_F(TextureCacheTest, CompressedNamesAreRecognisedAndRejected)
