@@ -5,7 +5,7 @@
 #include "app/HostSide.h"
 #include "app/ProjectionDelegate.h"
 #include "engine/core/DebugPrintf.h"
-#include "engine/core/Game.h"
+#include "engine/main/Game.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/View.h"
 

@@ -2,7 +2,7 @@
 // The engine's shader services on the stage's GL ES 2 backend: named programs live in the backend's
 // shader cache. A host that runs that backend makes one, installs it after the backend initialised
 // and uninstalls it before the backend goes. GL thread only.
-#include "engine/scene/ShaderServices.h"
+#include "engine/scene/drawing/ShaderServices.h"
 
 namespace Stage
 {

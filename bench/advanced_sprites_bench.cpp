@@ -12,8 +12,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "engine/scene/AdvancedSprite.h"
-#include "engine/scene/LayerManager.h"
+#include "engine/scene/sprites/AdvancedSprite.h"
+#include "engine/scene/drawing/LayerManager.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/Layer.h"
 #include "platform/stage/SceneRunner.h"

@@ -16,7 +16,7 @@
 #include "engine/audio/MasterMixer.h"
 #include "engine/audio/SoundEntry.h"
 #include "engine/audio/Sounds.h"
-#include "engine/scene/Entity.h"
+#include "engine/scene/entities/Entity.h"
 #include "platform/stage/FileUtils.h"
 #include "tools/assetgen/Wave.h"
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/HostSide.h"
-#include "engine/core/Game.h"
-#include "engine/core/LoadingScreen.h"
-#include "engine/core/GameInterface.h"
-#include "engine/scene/Camera.h"
-#include "engine/scene/LayerManager.h"
+#include "engine/main/Game.h"
+#include "engine/main/LoadingScreen.h"
+#include "engine/main/GameInterface.h"
+#include "engine/scene/camera/Camera.h"
+#include "engine/scene/drawing/LayerManager.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/null/NullBackend.h"
@@ -91,7 +91,7 @@ bool RunToFirstFrameAfterHandOff(std::chrono::steady_clock::time_point start, Bo
             out.totalMs = std::chrono::duration<double, std::milli>(after - start).count();
             return true;
         }
-        Engine::Game_c* live = Engine::Game_c::m_currentScene.load();
+        Engine::Game_c* live = Engine::Game_c::GetCurrentScene();
         handedOff = live != nullptr && live->m_initialised;
     }
     return false;
@@ -181,7 +181,7 @@ BENCHMARK(BM_SceneBehindLogoScreenToFirstFrameAfterHandOff)
 void BM_EmptyInitialisedFrame(benchmark::State& state)
 {
     Launch();
-    Engine::Game_c* live = Engine::Game_c::m_currentScene.load();
+    Engine::Game_c* live = Engine::Game_c::GetCurrentScene();
     if (live == nullptr || !live->m_initialised)
     {
         state.SkipWithError("no initialised scene");

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Game.h"
-#include "engine/scene/AdvancedSprite.h"
-#include "engine/scene/CompoundSprite.h"
+#include "engine/main/Game.h"
+#include "engine/scene/sprites/AdvancedSprite.h"
+#include "engine/scene/sprites/CompoundSprite.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/Node.h"
 #include "platform/stage/SceneRunner.h"

@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Game.h"
-#include "engine/scene/AdvancedSprite.h"
-#include "engine/scene/EffectsManager.h"
-#include "engine/scene/EffectsParticleSystem.h"
-#include "engine/scene/LayerManager.h"
-#include "engine/scene/ParticleSystemAdvancedSprite.h"
+#include "engine/main/Game.h"
+#include "engine/scene/sprites/AdvancedSprite.h"
+#include "engine/scene/effects/EffectsManager.h"
+#include "engine/scene/effects/EffectsParticleSystem.h"
+#include "engine/scene/drawing/LayerManager.h"
+#include "engine/scene/effects/ParticleSystemAdvancedSprite.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/Layer.h"
 #include "platform/stage/SceneRunner.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/scene/Entity.h"
+#include "engine/scene/entities/Entity.h"
 
 namespace
 {

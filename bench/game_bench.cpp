@@ -11,7 +11,7 @@
 #include <new>
 #include <thread>
 
-#include "engine/core/Game.h"
+#include "engine/main/Game.h"
 #include "game/core/GameCircle.h"
 #include "game/core/GravlinGame.h"
 #include "platform/stage/FileUtils.h"
@@ -72,7 +72,7 @@ double s_loadingSeconds = 0.0;
 
 Engine::Game_c* Live()
 {
-    return Engine::Game_c::m_currentScene.load();
+    return Engine::Game_c::GetCurrentScene();
 }
 
 // Boots the game once for the process and runs its first scene into the front end.

@@ -15,14 +15,14 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/Game.h"
-#include "engine/core/GameInterface.h"
+#include "engine/main/Game.h"
+#include "engine/main/GameInterface.h"
 #include "engine/input/Controller.h"
 #include "engine/input/ControllerEventDispatcher.h"
 #include "engine/input/Gesture.h"
 #include "engine/input/JoystickVirtual.h"
-#include "engine/scene/Camera.h"
-#include "engine/scene/LayerManager.h"
+#include "engine/scene/camera/Camera.h"
+#include "engine/scene/drawing/LayerManager.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/TouchDispatcher.h"
@@ -112,7 +112,7 @@ InputTest::InputGame& Scene()
     for (int i = 0; i < 2000; ++i)
     {
         runner.DrawFrame(kFrame);
-        Engine::Game_c* live = Engine::Game_c::m_currentScene.load();
+        Engine::Game_c* live = Engine::Game_c::GetCurrentScene();
         if (live != nullptr && live->m_initialised)
         {
             break;

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/scene/Entity.h"
-#include "engine/scene/PhysicsWorld.h"
-#include "engine/scene/Zone.h"
-#include "engine/scene/ZoneShape.h"
+#include "engine/scene/entities/Entity.h"
+#include "engine/scene/physics/PhysicsWorld.h"
+#include "engine/scene/physics/Zone.h"
+#include "engine/scene/physics/ZoneShape.h"
 
 namespace
 {

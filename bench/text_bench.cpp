@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "engine/core/Game.h"
-#include "engine/scene/DebugDraw.h"
-#include "engine/scene/LayerManager.h"
+#include "engine/main/Game.h"
+#include "engine/scene/drawing/DebugDraw.h"
+#include "engine/scene/drawing/LayerManager.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/Layer.h"
 #include "platform/stage/SceneRunner.h"

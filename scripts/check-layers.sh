@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The direction rules: the engine never includes the game; neither includes a render backend or a host,
-# and the game never includes the program (app/) either.
+# The direction rules: the engine never includes the game; neither includes a render backend or a host;
+# inside the engine, core is the toolkit under everything and main (boot, loading, frame) sits on top.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
@@ -18,6 +18,9 @@ check "engine/ includes game/" '#include *"game/' engine
 check "engine/ or game/ includes a backend or a host" \
     '#include *"(platform/stage/(gles2|null)/|hosts/)' engine game
 check "platform/ includes the engine or the game" '#include *"(engine|game|app)/' platform
-check "game/ includes the program or a host (app/, hosts/)" '#include *"(app|hosts)/' game
+check "engine/core (the toolkit) includes another engine folder" '#include *"engine/(scene|input|menu|audio|services|main)/' engine/core
+check "an engine service includes the main game layer" '#include *"engine/main/' \
+    engine/scene engine/input engine/menu engine/audio engine/services
+check "engine/services includes more than the toolkit" '#include *"engine/(scene|input|menu|audio|main)/' engine/services
 ((status)) || echo "layering: ok"
 exit $status

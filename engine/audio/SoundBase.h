@@ -9,7 +9,7 @@
 #include "engine/audio/Sounds.h"
 #include "engine/core/Autolist.h"
 #include "engine/core/NotadPointer.h"
-#include "engine/scene/Entity.h"
+#include "engine/scene/entities/Entity.h"
 
 namespace Engine::AD
 {

@@ -8,7 +8,7 @@
 #include "engine/audio/Core.h"
 #include "engine/audio/SoundBuffer.h"
 #include "engine/core/DebugPrintf.h"
-#include "engine/scene/Entity.h"
+#include "engine/scene/entities/Entity.h"
 
 namespace Engine::AD
 {

@@ -15,7 +15,7 @@
 #include "engine/audio/Core.h"
 #include "engine/audio/Listener.h"
 #include "engine/audio/Sounds.h"
-#include "engine/scene/Entity.h"
+#include "engine/scene/entities/Entity.h"
 #include "platform/stage/FileUtils.h"
 
 namespace Engine::AD

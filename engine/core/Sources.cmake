@@ -1,6 +1,7 @@
 # Sources of engine/core, one line per file.
 target_sources(engine PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/DebugPrintf.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GameBase.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NotadPointer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Variant.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Maths.cpp
@@ -15,15 +16,5 @@ target_sources(engine PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/UIDGenerator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AlphaFader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Translator.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/RulesManager.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Game_input.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/GameCenter.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/WebUtils.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Analytics.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Social.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Map.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Game.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Game_loading.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Game_tick.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/LoadingScreen.cpp
 )

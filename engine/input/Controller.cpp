@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "engine/core/Game.h"
+#include "engine/core/GameBase.h"
 #include "engine/input/InputScene.h"
-#include "engine/scene/DebugDraw.h"
+#include "engine/scene/drawing/DebugDraw.h"
 #include "platform/stage/SceneRunner.h"
 
 namespace Engine::Controller
@@ -194,7 +194,7 @@ void Controller_c::DrawTouches() const
     };
     using Debug::DebugDraw_c;
     Camera::Camera_c const* camera = CurrentCamera();
-    float y = 0.9f * Game_c::GetNarrowestWinLength();
+    float y = 0.9f * GameBase_c::GetNarrowestWinLength();
     for (int slot = 0; slot < kSlotCount; ++slot)
     {
         if (!m_touchDown[slot])
@@ -217,7 +217,7 @@ void Controller_c::DrawTouches() const
         }
         DebugDraw_c::DrawSolidCircle(world, 100.0f, Stage::Color4F{1.0f, 0.0f, 0.0f, 0.4f});
         DebugDraw_c::SetDrawLayer("DebugGraphicsSS");
-        DebugDraw_c::DrawSolidCircle(screen, 30.0f * Game_c::m_deviceScaleNarrowest, kSlotColours[slot]);
+        DebugDraw_c::DrawSolidCircle(screen, 30.0f * GameBase_c::m_deviceScaleNarrowest, kSlotColours[slot]);
         DebugDraw_c::SetDrawLayer(DebugDraw_c::DefaultLayerName);
     }
 }

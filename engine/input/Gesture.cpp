@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "engine/core/Game.h"
+#include "engine/core/GameBase.h"
 #include "engine/core/Maths.h"
 #include "engine/input/Controller.h"
 #include "engine/input/InputScene.h"
-#include "engine/scene/DebugDraw.h"
+#include "engine/scene/drawing/DebugDraw.h"
 
 namespace Engine::Controller
 {
@@ -82,7 +82,7 @@ void Gesture_c::Reset()
 
 float Gesture_c::GetDragThreshold()
 {
-    return m_minDistanceToTriggerDrag * Game_c::GetNarrowestWinLength();
+    return m_minDistanceToTriggerDrag * GameBase_c::GetNarrowestWinLength();
 }
 
 char const* Gesture_c::GetGestureName(int gesture)
@@ -260,7 +260,7 @@ void Gesture_c::DebugDraw() const
         if (fingers[i]->m_touchIndex >= 0)
         {
             DebugDraw_c::DrawSolidCircle(fingers[i]->m_currentScreenPosition,
-                                         30.0f * Game_c::m_deviceScaleNarrowest, kFingerColours[i]);
+                                         30.0f * GameBase_c::m_deviceScaleNarrowest, kFingerColours[i]);
         }
     }
     Stage::Color4F const lineColour{1.0f, 1.0f, 1.0f, 0.8f};

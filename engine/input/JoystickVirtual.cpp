@@ -6,11 +6,11 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/Game.h"
+#include "engine/core/GameBase.h"
 #include "engine/core/Maths.h"
 #include "engine/input/Controller.h"
 #include "engine/input/InputScene.h"
-#include "engine/scene/AdvancedSprite.h"
+#include "engine/scene/sprites/AdvancedSprite.h"
 
 namespace Engine::Controller
 {
@@ -169,7 +169,7 @@ void JoystickVirtualStick_c::Tick(float dt)
 
     AdvancedSprite::AdvancedSprite_c* knob = m_knobSprite.Get();
     AdvancedSprite::AdvancedSprite_c* rim = m_rimSprite.Get();
-    float const scale = m_scale.GetCurrent() * Game_c::m_deviceScaleNarrowest;
+    float const scale = m_scale.GetCurrent() * GameBase_c::m_deviceScaleNarrowest;
     knob->setOpacity(OpacityByte(m_knobOpacity.GetCurrent()));
     rim->setOpacity(OpacityByte(m_rimOpacity.GetCurrent()));
     knob->setScale(scale);
@@ -272,7 +272,7 @@ void JoystickVirtualButton_c::ApplyLook(bool withPosition)
 {
     AdvancedSprite::AdvancedSprite_c* sprite = m_sprite.Get();
     sprite->setOpacity(OpacityByte(m_opacity.GetCurrent()));
-    sprite->setScale(m_scale.GetCurrent() * Game_c::m_deviceScaleNarrowest);
+    sprite->setScale(m_scale.GetCurrent() * GameBase_c::m_deviceScaleNarrowest);
     if (withPosition)
     {
         sprite->setPosition(ToStage(m_position + m_offset.GetCurrent()));

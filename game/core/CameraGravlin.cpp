@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Game.h"
+#include "engine/main/Game.h"
 #include "engine/core/Maths.h"
 #include "engine/input/Controller.h"
-#include "engine/scene/CameraSubject.h"
+#include "engine/scene/camera/CameraSubject.h"
 
 namespace Gravlin::Camera
 {

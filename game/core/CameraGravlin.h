@@ -5,8 +5,8 @@
 // run: soft springs and a roll jitter from the shake). A shake is never weaker or shorter than the
 // strongest and longest one before it in the camera's life. GL thread only.
 #include "engine/core/Spring.h"
-#include "engine/scene/Camera.h"
-#include "engine/scene/CameraState.h"
+#include "engine/scene/camera/Camera.h"
+#include "engine/scene/camera/CameraState.h"
 
 namespace Gravlin::Camera
 {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/DebugDraw.h"
+#include "engine/scene/drawing/DebugDraw.h"
 
 namespace Gravlin
 {

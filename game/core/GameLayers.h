@@ -4,7 +4,7 @@
 // only the engine's layer manager), so the hosts' test game and the layer tests declare the same.
 #include <cstddef>
 
-#include "engine/scene/LayerManager.h"
+#include "engine/scene/drawing/LayerManager.h"
 
 namespace Gravlin
 {

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "engine/core/FileUtils.h"
-#include "engine/core/Game.h"
+#include "engine/main/Game.h"
 #include "engine/core/Translator.h"
 #include "engine/core/XMLBinding.h"
 #include "engine/core/XMLBindingRecord.h"

@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "engine/core/DebugPrintf.h"
-#include "engine/core/Game.h"
-#include "engine/scene/DebugDraw.h"
-#include "engine/scene/EffectsParticleSystem.h"
-#include "engine/scene/LayerManager.h"
+#include "engine/main/Game.h"
+#include "engine/scene/drawing/DebugDraw.h"
+#include "engine/scene/effects/EffectsParticleSystem.h"
+#include "engine/scene/drawing/LayerManager.h"
 #include "game/audio/AudioControllers.h"
 #include "game/audio/AudioTune.h"
 #include "game/audio/SoundList.h"
@@ -211,7 +211,7 @@ void GravlinGame_c::Initialise()
     // The shop catalogue (InitialiseStore) and the shop's save flag come with the shop.
     InitialiseLocalisation();
 
-    Engine::Game_c* scene = Engine::Game_c::m_currentScene.load();
+    Engine::Game_c* scene = Engine::Game_c::GetCurrentScene();
     if (scene != nullptr)
     {
         scene->m_rulesManager.AddState(*new GravlinRulesStateFrontend_c());
@@ -261,7 +261,7 @@ bool GravlinGame_c::AchievementCompletedCallback(Engine::Network::Achievement co
     }
     Engine::Camera::Camera_c* camera = Engine::Game_c::GetCurrentCamera();
     b2Vec2 const screen = camera != nullptr ? camera->ConvertWorldToScreen(world) : world;
-    Engine::Game_c* scene = Engine::Game_c::m_currentScene.load();
+    Engine::Game_c* scene = Engine::Game_c::GetCurrentScene();
     Engine::LayerDesc* layer = Engine::LayerManager::Instance().GetLayer("UI");
     if (scene != nullptr && layer != nullptr)
     {

@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "engine/core/CircularBuffer.h"
-#include "engine/core/GameInterface.h"
-#include "engine/core/LoadingScreen.h"
+#include "engine/main/GameInterface.h"
+#include "engine/main/LoadingScreen.h"
 #include "engine/core/NotadPointer.h"
 #include "engine/core/Spring.h"
-#include "engine/core/GameCenter.h"
+#include "engine/services/GameCenter.h"
 #include "game/core/GameOptions.h"
 #include "game/core/GameStatistics.h"
 #include "game/core/RankManager.h"

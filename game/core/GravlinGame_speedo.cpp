@@ -3,10 +3,10 @@
 // the mach effects. The needle moves only in unpaused frames; the slide and the pulse run always.
 #include <cmath>
 
-#include "engine/core/Game.h"
+#include "engine/main/Game.h"
 #include "engine/core/Maths.h"
-#include "engine/scene/AdvancedSprite.h"
-#include "engine/scene/LayerManager.h"
+#include "engine/scene/sprites/AdvancedSprite.h"
+#include "engine/scene/drawing/LayerManager.h"
 #include "game/core/GameAssets.h"
 #include "game/core/GravlinGame.h"
 #include "platform/stage/SceneRunner.h"

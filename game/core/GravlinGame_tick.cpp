@@ -4,15 +4,15 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/core/Analytics.h"
+#include "engine/services/Analytics.h"
 #include "engine/core/DebugPrintf.h"
-#include "engine/core/Game.h"
+#include "engine/main/Game.h"
 #include "engine/core/Maths.h"
 #include "engine/input/Controller.h"
-#include "engine/scene/Camera.h"
-#include "engine/scene/DebugDraw.h"
-#include "engine/scene/EffectsParticleSystem.h"
-#include "engine/scene/LayerManager.h"
+#include "engine/scene/camera/Camera.h"
+#include "engine/scene/drawing/DebugDraw.h"
+#include "engine/scene/effects/EffectsParticleSystem.h"
+#include "engine/scene/drawing/LayerManager.h"
 #include "game/audio/AudioControllers.h"
 #include "game/audio/AudioTune.h"
 #include "game/audio/Speak.h"
@@ -47,7 +47,7 @@ void GravlinGame_c::Tick(float dt)
     AD::AudioDucking_c::Instance().Tick(dt);
     AD::AudioNuclearBomb_c::Instance().Tick(dt);
 
-    Engine::Game_c* scene = Engine::Game_c::m_currentScene.load();
+    Engine::Game_c* scene = Engine::Game_c::GetCurrentScene();
     bool const paused = scene != nullptr && scene->m_paused;
 
     m_devicePitchHistory.AddItem(Engine::Controller::Controller_c::Instance().GetRawDevicePitchInDegrees(),
@@ -118,7 +118,7 @@ void GravlinGame_c::SpawnTouchSparks(float dt)
         {
             continue;
         }
-        Engine::Game_c* scene = Engine::Game_c::m_currentScene.load();
+        Engine::Game_c* scene = Engine::Game_c::GetCurrentScene();
         Engine::LayerDesc* layer = Engine::LayerManager::Instance().GetLayer("Menu");
         if (scene != nullptr && layer != nullptr)
         {
@@ -238,7 +238,7 @@ void GravlinGame_c::ResetGame()
     m_distance = 0.0f;
     m_shownDistance = 0.0f;
     m_previousShownDistance = 0.0f;
-    Engine::Game_c* scene = Engine::Game_c::m_currentScene.load();
+    Engine::Game_c* scene = Engine::Game_c::GetCurrentScene();
     if (scene != nullptr)
     {
         scene->m_paused = false;

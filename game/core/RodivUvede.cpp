@@ -5,8 +5,8 @@
 
 #include "engine/core/DebugPrintf.h"
 #include "engine/core/Maths.h"
-#include "engine/core/Game.h"
-#include "engine/scene/DebugDraw.h"
+#include "engine/main/Game.h"
+#include "engine/scene/drawing/DebugDraw.h"
 #include "game/audio/SoundList.h"
 #include "game/audio/Speak.h"
 #include "platform/stage/SceneRunner.h"

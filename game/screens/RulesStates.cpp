@@ -2,7 +2,7 @@
 #include "game/screens/RulesStates.h"
 
 #include "engine/core/DebugPrintf.h"
-#include "engine/core/Game.h"
+#include "engine/main/Game.h"
 #include "engine/input/Controller.h"
 #include "game/core/CameraGravlin.h"
 #include "game/core/Clouds.h"
@@ -50,7 +50,7 @@ int ClaimTap()
 
 void RequestRulesState(char const* name)
 {
-    Engine::Game_c* scene = Engine::Game_c::m_currentScene.load();
+    Engine::Game_c* scene = Engine::Game_c::GetCurrentScene();
     if (scene != nullptr)
     {
         scene->m_rulesManager.ChangeState(name);

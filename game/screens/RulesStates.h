@@ -6,7 +6,7 @@
 // "GameRestarting" restarts at once. A tap a state acts on is claimed, so no later state or reader
 // takes it again in that frame. Each entry logs one line naming the state. The states are heap
 // objects owned by the scene's rules state machine.
-#include "engine/core/RulesManager.h"
+#include "engine/main/RulesManager.h"
 
 namespace Gravlin
 {

@@ -13,7 +13,7 @@
 #include "app/HostSide.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/Core.h"
-#include "engine/scene/ShaderServices.h"
+#include "engine/scene/drawing/ShaderServices.h"
 #include "hosts/common/HostSupport.h"
 #include "hosts/desktop/InputMapping.h"
 #include "platform/stage/Accelerometer.h"

@@ -8,13 +8,13 @@
 
 #include "app/HostSide.h"
 #include "engine/core/DebugPrintf.h"
-#include "engine/core/Game.h"
-#include "engine/scene/AdvancedSprite.h"
-#include "engine/scene/Camera.h"
-#include "engine/scene/CompoundSprite.h"
-#include "engine/scene/DebugDraw.h"
-#include "engine/scene/EffectsParticleSystem.h"
-#include "engine/scene/LayerManager.h"
+#include "engine/main/Game.h"
+#include "engine/scene/sprites/AdvancedSprite.h"
+#include "engine/scene/camera/Camera.h"
+#include "engine/scene/sprites/CompoundSprite.h"
+#include "engine/scene/drawing/DebugDraw.h"
+#include "engine/scene/effects/EffectsParticleSystem.h"
+#include "engine/scene/drawing/LayerManager.h"
 #include "game/core/GameCircle.h"
 #include "game/core/GravlinGame.h"
 #include "platform/stage/SceneRunner.h"
@@ -122,7 +122,7 @@ void DemoGame_c::BuildScene()
 
 void DemoGame_c::Burst()
 {
-    Engine::Game_c* scene = Engine::Game_c::m_currentScene.load();
+    Engine::Game_c* scene = Engine::Game_c::GetCurrentScene();
     Engine::LayerDesc* layer = Engine::LayerManager::Instance().GetLayer(kScreenLayer);
     if (scene == nullptr || layer == nullptr)
     {

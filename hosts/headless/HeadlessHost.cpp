@@ -17,9 +17,9 @@
 #include "app/Gles2ShaderServices.h"
 #include "hosts/common/HostSupport.h"
 #include "hosts/headless/FrameTrace.h"
-#include "engine/core/Game.h"
-#include "engine/core/GameInterface.h"
-#include "engine/scene/ShaderServices.h"
+#include "engine/main/Game.h"
+#include "engine/main/GameInterface.h"
+#include "engine/scene/drawing/ShaderServices.h"
 #include "platform/stage/Accelerometer.h"
 #include "platform/stage/Clock.h"
 #include "platform/stage/FileUtils.h"
@@ -46,7 +46,7 @@ constexpr auto kLoadedWaitLimit = std::chrono::seconds(5); // the game decodes s
 // would: the loading thread waits for them before it reports.
 void WaitForLoadingThread()
 {
-    Engine::Game_c* live = Engine::Game_c::m_currentScene.load(std::memory_order_acquire);
+    Engine::Game_c* live = Engine::Game_c::GetCurrentScene();
     Engine::SpecificGame_i* game = Engine::Game_c::m_specificGame;
     if (live == nullptr || game == nullptr || !live->m_loading ||
         live->m_loaded.load(std::memory_order_acquire) || !game->LoadingScreenHasFinished())
@@ -69,7 +69,7 @@ void WaitForLoadingThread()
 // Whether the live layer has not yet been initialised (its loading is still under way).
 bool IsLoading()
 {
-    Engine::Game_c* live = Engine::Game_c::m_currentScene.load(std::memory_order_acquire);
+    Engine::Game_c* live = Engine::Game_c::GetCurrentScene();
     return live != nullptr && !live->m_initialised;
 }
 

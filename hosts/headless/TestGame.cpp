@@ -2,8 +2,8 @@
 // per-frame hooks that only count.
 #include "hosts/headless/TestGame.h"
 
-#include "engine/scene/Camera.h"
-#include "engine/scene/LayerManager.h"
+#include "engine/scene/camera/Camera.h"
+#include "engine/scene/drawing/LayerManager.h"
 #include "hosts/headless/GameLayers.h"
 
 namespace Headless

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/LoadingScreen.h"
-#include "engine/core/GameInterface.h"
+#include "engine/main/LoadingScreen.h"
+#include "engine/main/GameInterface.h"
 
 namespace Headless
 {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/scene/PhysicsWorld.h"
+#include "engine/scene/physics/PhysicsWorld.h"
 #include "platform/stage/Log.h"
 #include "platform/stage/PropertyList.h"
 

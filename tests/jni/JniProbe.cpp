@@ -12,7 +12,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/MasterMixer.h"
 #include "engine/audio/Sounds.h"
-#include "engine/core/WebUtils.h"
+#include "engine/services/WebUtils.h"
 #include "game/core/GameCircle.h"
 #include "platform/stage/FileUtils.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/audio/SoundEntry.h"
-#include "engine/scene/Entity.h"
+#include "engine/scene/entities/Entity.h"
 #include "tests/engine/audio/AudioRig.h"
 
 namespace

@@ -7,7 +7,7 @@
 
 #include "engine/audio/MasterMixer.h"
 #include "engine/audio/Sounds.h"
-#include "engine/scene/Entity.h"
+#include "engine/scene/entities/Entity.h"
 #include "tests/engine/audio/AudioRig.h"
 #include "tests/support/LogCapture.h"
 

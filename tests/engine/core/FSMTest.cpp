@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/FSM.h"
-#include "engine/core/RulesManager.h"
+#include "engine/main/RulesManager.h"
 #include "tests/support/LogCapture.h"
 
 namespace

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/input/Controller.h"
-#include "engine/scene/DebugDraw.h"
+#include "engine/scene/drawing/DebugDraw.h"
 #include "tests/engine/input/InputTestSupport.h"
 
 namespace

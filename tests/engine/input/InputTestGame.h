@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GameInterface.h"
-#include "engine/scene/Camera.h"
+#include "engine/main/GameInterface.h"
+#include "engine/scene/camera/Camera.h"
 
 namespace InputTest
 {

@@ -12,14 +12,14 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/Game.h"
-#include "engine/core/GameInterface.h"
+#include "engine/main/Game.h"
+#include "engine/main/GameInterface.h"
 #include "engine/input/Controller.h"
 #include "tests/engine/input/InputTestGame.h"
 #include "engine/input/Gesture.h"
 #include "engine/input/Joystick.h"
-#include "engine/scene/Camera.h"
-#include "engine/scene/LayerManager.h"
+#include "engine/scene/camera/Camera.h"
+#include "engine/scene/drawing/LayerManager.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/Touch.h"
@@ -104,7 +104,7 @@ protected:
         }
     }
 
-    static Engine::Game_c* Live() { return Engine::Game_c::m_currentScene.load(); }
+    static Engine::Game_c* Live() { return Engine::Game_c::GetCurrentScene(); }
     static Engine::Camera::Camera_c* Camera() { return Engine::Game_c::GetCurrentCamera(); }
     static void Frame() { Stage::SceneRunner::Instance().DrawFrame(kFrame); }
 

@@ -13,7 +13,7 @@
 
 #include "engine/input/ControllerEventDispatcher.h"
 #include "engine/input/JoystickVirtual.h"
-#include "engine/scene/AdvancedSprite.h"
+#include "engine/scene/sprites/AdvancedSprite.h"
 #include "platform/stage/SpriteBatch.h"
 #include "platform/stage/null/NullBackend.h"
 #include "tests/engine/input/InputTestSupport.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/Game.h"
+#include "engine/main/Game.h"
 #include "game/core/GameOptions.h"
 #include "platform/stage/FileUtils.h"
 #include "tests/support/TempDir.h"

@@ -7,11 +7,11 @@
 #include <memory>
 #include <thread>
 
-#include "engine/core/Game.h"
+#include "engine/main/Game.h"
 #include "engine/input/Controller.h"
-#include "engine/scene/AdvancedSprite.h"
-#include "engine/scene/DebugDraw.h"
-#include "engine/scene/LayerManager.h"
+#include "engine/scene/sprites/AdvancedSprite.h"
+#include "engine/scene/drawing/DebugDraw.h"
+#include "engine/scene/drawing/LayerManager.h"
 #include "game/core/Announce.h"
 #include "game/core/CameraGravlin.h"
 #include "game/core/GameCircle.h"
@@ -47,7 +47,7 @@ protected:
     }
 
     static void Frame(float dt = kFrame) { Stage::SceneRunner::Instance().DrawFrame(dt); }
-    static Engine::Game_c* Live() { return Engine::Game_c::m_currentScene.load(); }
+    static Engine::Game_c* Live() { return Engine::Game_c::GetCurrentScene(); }
     static std::string State()
     {
         return Live() != nullptr ? Live()->m_rulesManager.GetCurrentStateName() : "";

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Game.h"
+#include "engine/main/Game.h"
 #include "game/core/GameCircle.h"
 #include "game/core/GravlinGame.h"
 #include "game/phases/PhaseManager.h"

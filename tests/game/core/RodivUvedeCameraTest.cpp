@@ -2,8 +2,8 @@
 // its two states, without a scene.
 #include <gtest/gtest.h>
 
-#include "engine/core/Game.h"
-#include "engine/scene/CameraSubject.h"
+#include "engine/main/Game.h"
+#include "engine/scene/camera/CameraSubject.h"
 #include "game/audio/SoundList.h"
 #include "game/audio/Speak.h"
 #include "game/core/CameraGravlin.h"

@@ -7,7 +7,7 @@
 #include <climits>
 #include <string>
 
-#include "engine/scene/EffectsManager.h"
+#include "engine/scene/effects/EffectsManager.h"
 #include "tests/engine/scene/gles2/EngineGlFixture.h"
 
 namespace EngineGlTest

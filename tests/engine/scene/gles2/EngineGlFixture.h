@@ -12,14 +12,14 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Game.h"
-#include "engine/scene/AdvancedSprite.h"
-#include "engine/scene/Camera.h"
-#include "engine/scene/CompoundSprite.h"
-#include "engine/scene/DebugDraw.h"
-#include "engine/scene/EffectsParticleSystem.h"
-#include "engine/scene/LayerManager.h"
-#include "engine/scene/ParticleSystemAdvancedSprite.h"
+#include "engine/main/Game.h"
+#include "engine/scene/sprites/AdvancedSprite.h"
+#include "engine/scene/camera/Camera.h"
+#include "engine/scene/sprites/CompoundSprite.h"
+#include "engine/scene/drawing/DebugDraw.h"
+#include "engine/scene/effects/EffectsParticleSystem.h"
+#include "engine/scene/drawing/LayerManager.h"
+#include "engine/scene/effects/ParticleSystemAdvancedSprite.h"
 #include "platform/stage/BitmapLabel.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/Layer.h"
