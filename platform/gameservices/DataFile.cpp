@@ -255,7 +255,7 @@ std::string WriteGameData(Snapshot_t const& values, uint64_t generation)
     return file;
 }
 
-ReadResult_s ReadGameData(std::string_view bytes)
+ReadResult_s ReadGameData(std::string_view bytes, bool verifyChecksum)
 {
     if (bytes.size() > Limits::MaxFileBytes)
     {
@@ -307,7 +307,7 @@ ReadResult_s ReadGameData(std::string_view bytes)
         return Damaged("no body");
     }
     std::string_view const body = bytes.substr(bodyBegin + 1, bodyEnd - bodyBegin - 1);
-    if (HeaderChecksum(format, result.m_generation, body) != checksum)
+    if (verifyChecksum && HeaderChecksum(format, result.m_generation, body) != checksum)
     {
         return Damaged("checksum mismatch");
     }

@@ -38,6 +38,7 @@ std::string WriteGameData(Snapshot_t const& values, uint64_t generation);
 
 // Checks and reads a file's bytes. Entries of a sound file that cannot be used are dropped one by one
 // (numbers that are not 32-bit integers, unknown element kinds, repeated keys after the first) and
-// over-long texts and sets are cut; each such entry adds a problem.
-ReadResult_s ReadGameData(std::string_view bytes);
+// over-long texts and sets are cut; each such entry adds a problem. Only the fuzz target skips the
+// checksum, to reach the entries behind it.
+ReadResult_s ReadGameData(std::string_view bytes, bool verifyChecksum = true);
 } // namespace GameServices
