@@ -217,36 +217,32 @@ SyncedNumber_c* GameData_c::GetNumber(std::string const& key, Accessor::Enum acc
     return slot.get();
 }
 
-SyncedString_c* GameData_c::GetString(std::string const& key)
+template <typename Object>
+Object* GameData_c::FetchText(std::map<std::string, std::unique_ptr<Object>, std::less<>>& objects,
+                              std::string const& key, Shape::Enum shape)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (auto const found = m_strings.find(key); found != m_strings.end())
+    if (auto const found = objects.find(key); found != objects.end())
     {
         return found->second.get();
     }
-    if (!CheckFetch(key, Shape::String, Accessor::None))
+    if (!CheckFetch(key, shape, Accessor::None))
     {
         return nullptr;
     }
-    auto& slot = m_strings[key];
-    slot.reset(new SyncedString_c(*this, key));
+    auto& slot = objects[key];
+    slot.reset(new Object(*this, key));
     return slot.get();
+}
+
+SyncedString_c* GameData_c::GetString(std::string const& key)
+{
+    return FetchText(m_strings, key, Shape::String);
 }
 
 SyncedStringSet_c* GameData_c::GetStringSet(std::string const& key)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (auto const found = m_sets.find(key); found != m_sets.end())
-    {
-        return found->second.get();
-    }
-    if (!CheckFetch(key, Shape::StringSet, Accessor::None))
-    {
-        return nullptr;
-    }
-    auto& slot = m_sets[key];
-    slot.reset(new SyncedStringSet_c(*this, key));
-    return slot.get();
+    return FetchText(m_sets, key, Shape::StringSet);
 }
 
 bool GameData_c::HasPending() const

@@ -129,6 +129,9 @@ private:
     Value_s const* Find(std::string const& key, Shape::Enum shape, Accessor::Enum accessor) const;
     Value_s& Write(std::string const& key, Shape::Enum shape, Accessor::Enum accessor);
     bool CheckFetch(std::string const& key, Shape::Enum shape, Accessor::Enum accessor);
+    template <typename Object>
+    Object* FetchText(std::map<std::string, std::unique_ptr<Object>, std::less<>>& objects,
+                      std::string const& key, Shape::Enum shape);
     bool FetchedAs(std::string const& key, Shape::Enum& shape, Accessor::Enum& accessor) const;
 
     // File side (GameData_file.cpp); callers hold m_mutex.
@@ -144,6 +147,8 @@ private:
     void MoveAsideLocked(std::string const& path, std::string const& reason);
     bool MergeOutsideLocked(Snapshot_t const& outside);
     bool WriteLocked();
+    // Releases the mutex, then tells the handler when outside values changed the map.
+    void UnlockAndNotify(std::unique_lock<std::mutex>& lock, bool notify);
     std::string MainPathLocked() const;
     void ReportFailureLocked(char const* step, int error);
 

@@ -24,6 +24,16 @@ std::string FileName(std::string const& path)
 }
 } // namespace
 
+void GameData_c::UnlockAndNotify(std::unique_lock<std::mutex>& lock, bool notify)
+{
+    std::function<void()> const handler = m_outsideHandler;
+    lock.unlock();
+    if (notify && handler)
+    {
+        handler();
+    }
+}
+
 void GameData_c::SetFolder(std::string folder)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -56,12 +66,7 @@ void GameData_c::Load()
     std::filesystem::create_directories(m_folder, ignored);
     bool notify = false;
     SyncLocked(false, LockWaitMs, notify);
-    std::function<void()> const handler = m_outsideHandler;
-    lock.unlock();
-    if (notify && handler)
-    {
-        handler();
-    }
+    UnlockAndNotify(lock, notify);
 }
 
 bool GameData_c::Commit(int lockWaitMs)
@@ -69,12 +74,7 @@ bool GameData_c::Commit(int lockWaitMs)
     std::unique_lock<std::mutex> lock(m_mutex);
     bool notify = false;
     bool const ok = SyncLocked(true, lockWaitMs, notify);
-    std::function<void()> const handler = m_outsideHandler;
-    lock.unlock();
-    if (notify && handler)
-    {
-        handler();
-    }
+    UnlockAndNotify(lock, notify);
     return ok;
 }
 
@@ -91,12 +91,7 @@ bool GameData_c::PollOutside(int lockWaitMs)
     }
     bool notify = false;
     bool const ok = SyncLocked(true, lockWaitMs, notify);
-    std::function<void()> const handler = m_outsideHandler;
-    lock.unlock();
-    if (notify && handler)
-    {
-        handler();
-    }
+    UnlockAndNotify(lock, notify);
     return ok;
 }
 
@@ -105,12 +100,7 @@ void GameData_c::InjectOutsideSnapshot(Snapshot_t const& outside)
     std::unique_lock<std::mutex> lock(m_mutex);
     bool const notify = MergeOutsideLocked(outside);
     m_needsWrite = true;
-    std::function<void()> const handler = m_outsideHandler;
-    lock.unlock();
-    if (notify && handler)
-    {
-        handler();
-    }
+    UnlockAndNotify(lock, notify);
 }
 
 bool GameData_c::SyncLocked(bool write, int lockWaitMs, bool& notify)

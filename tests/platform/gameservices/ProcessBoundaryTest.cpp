@@ -26,13 +26,14 @@ std::string Key(int i)
     return "m_statistic" + std::to_string(i);
 }
 
-// The child: loads, then commits snapshots whose every number and the text hold one generation,
-// telling the parent "S n" before and "D n" after each commit.
+// The child: loads and says "L", then commits snapshots whose every number and the text hold one
+// generation, telling the parent "S n" before and "D n" after each commit.
 [[noreturn]] void CommitForever(std::string const& folder, int reportFd)
 {
     GameData_c data(folder);
     data.Load();
     int32_t generation = data.GetLatestNumber(Key(0))->AsInt();
+    (void)!write(reportFd, "L\n", 2);
     for (;;)
     {
         ++generation;
@@ -89,7 +90,7 @@ TEST(GameDataProcesses, AChildKilledAtRandomMomentsNeverLeavesAMix)
     TestSupport::TempDir dir;
     TestSupport::LogCapture log; // "backup read" lines are expected; "damaged" ones never
     std::mt19937 random(19);
-    std::uniform_int_distribution<int> delayUs(0, 6000);
+    std::uniform_int_distribution<int> delayUs(0, 12000);
     int32_t previous = 0;
     int committedRounds = 0;
     auto const start = std::chrono::steady_clock::now();
@@ -105,12 +106,21 @@ TEST(GameDataProcesses, AChildKilledAtRandomMomentsNeverLeavesAMix)
             CommitForever(dir.Path(), pipeFds[1]);
         }
         close(pipeFds[1]);
+        // Most rounds wait for the child's load, so that the kill falls among its commits whatever a
+        // fork costs here (much more under the sanitizers); one in eight kills it at once, in its load.
+        std::string reports;
+        if (random() % 8 != 0)
+        {
+            char ready[2];
+            ASSERT_EQ(read(pipeFds[0], ready, 2), 2);
+            reports.assign(ready, 2);
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself, status " << status;
-        std::string const reports = ReadAll(pipeFds[0]);
+        reports += ReadAll(pipeFds[0]);
         close(pipeFds[0]);
 
         int32_t started = previous;
@@ -122,8 +132,11 @@ TEST(GameDataProcesses, AChildKilledAtRandomMomentsNeverLeavesAMix)
             {
                 break;
             }
-            int32_t const number = std::stoi(reports.substr(at + 2, end - at - 2));
-            (reports[at] == 'S' ? started : done) = number;
+            if (reports[at] != 'L')
+            {
+                int32_t const number = std::stoi(reports.substr(at + 2, end - at - 2));
+                (reports[at] == 'S' ? started : done) = number;
+            }
             at = end + 1;
         }
         GameData_c data(dir.Path());
@@ -140,7 +153,7 @@ TEST(GameDataProcesses, AChildKilledAtRandomMomentsNeverLeavesAMix)
                 committedRounds, previous);
     EXPECT_LT(seconds, 60.0);
     EXPECT_EQ(log.Count("damaged"), 0);
-    EXPECT_GT(committedRounds, 100);
+    EXPECT_GT(committedRounds, 100); // one round in ten at least kills a child that committed
     for (auto const& entry : std::filesystem::directory_iterator(dir.Path()))
     {
         EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
