@@ -112,6 +112,10 @@ bool GameData_c::SyncLocked(bool write, int lockWaitMs, bool& notify)
     int const lockHandle = m_fs.Lock(m_folder + "/GameData.xml.lock", lockWaitMs);
     if (lockHandle == -2)
     {
+        if (!write)
+        {
+            Stage::Log("GAME DATA: another process holds the lock: the file is read at the next commit\n");
+        }
         return false; // another process is committing: this one retries next time
     }
     // A lock file that cannot be opened means a folder nobody can write: read on without the lock.

@@ -31,6 +31,7 @@ public:
     Step m_failStep = Step::None;
     int m_failures = 1; // how many times the step fails before it works again
     int m_error = EIO;
+    bool m_lockBusy = false; // another process keeps the lock
 
     bool ReadFile(std::string const& path, std::string& out, size_t maxBytes) override
     {
@@ -61,7 +62,10 @@ public:
     {
         return !Fails(Step::SyncFolder) && m_real.SyncFolder(folder);
     }
-    int Lock(std::string const& path, int waitMs) override { return m_real.Lock(path, waitMs); }
+    int Lock(std::string const& path, int waitMs) override
+    {
+        return m_lockBusy ? -2 : m_real.Lock(path, waitMs);
+    }
     void Unlock(int handle) override { m_real.Unlock(handle); }
 
 private:
@@ -357,4 +361,24 @@ TEST_F(GameDataStore, WritesBeforeTheFolderIsSetMergeWithItsFile)
     EXPECT_EQ(Read(data, "m_value"), 3);
     EXPECT_EQ(data.GetHighestNumber("m_early")->AsInt(), 8);
     EXPECT_TRUE(data.Commit());
+}
+
+TEST_F(GameDataStore, ABusyLockDefersTheReadToTheNextCommit)
+{
+    CommitNumber(6);
+    FailingFileSystem_c fs;
+    fs.m_lockBusy = true;
+    GameData_c data(m_dir.Path(), &fs);
+    data.Load();
+    EXPECT_EQ(m_log.Count("another process holds the lock"), 1);
+    data.GetHighestNumber("m_mine")->Set(1);
+    EXPECT_FALSE(data.Commit()); // busy again: no failure line, the values wait
+    EXPECT_EQ(m_log.Count("failed at"), 0);
+    fs.m_lockBusy = false;
+    EXPECT_TRUE(data.Commit());
+    EXPECT_EQ(Read(data, "m_value"), 6);
+    GameData_c fresh(m_dir.Path());
+    fresh.Load();
+    EXPECT_EQ(Read(fresh, "m_value"), 6);
+    EXPECT_EQ(fresh.GetHighestNumber("m_mine")->AsInt(), 1);
 }
