@@ -152,6 +152,8 @@ void GravlinRulesStateGameOver_c::OnEnter(Engine::SpecificGame_i& owner)
         // the end of this frame.
         statistics->ApplyPerGameStatistics();
         statistics->Save();
+        DebugPrintf("GAME: run folded, games played %u, coins collected %u\n", data.TotalGamesPlayed,
+                    data.TotalCoinsCollected);
     }
     Engine::Templates::Singleton_c<Engine::InAppPurchases::Store>::Instance().DepositMoney(game.m_coins);
     if (statistics != nullptr && statistics->m_data.NumGamesToNextRateRequest != 0)
