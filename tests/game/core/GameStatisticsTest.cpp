@@ -9,7 +9,9 @@
 #include <set>
 #include <string>
 
+#include "engine/core/Singleton.h"
 #include "game/core/GameStatistics.h"
+#include "game/core/Store.h"
 #include "game/core/SaveMigration.h"
 #include "platform/stage/FileUtils.h"
 #include "tests/support/LogCapture.h"
@@ -305,4 +307,23 @@ TEST_F(GameStatisticsTest, MigrationImportsOnlyIntoAnEmptyMap)
         << "flag lost, data present";
     EXPECT_EQ(Gravlin::DecideSaveMigration(true, false), SaveMigration::Done);
     EXPECT_EQ(Gravlin::DecideSaveMigration(true, true), SaveMigration::Done) << "second start: no re-import";
+}
+
+TEST_F(GameStatisticsTest, SecureSaveStoreSavesTheShopThenTheStatistics)
+{
+    GravlinGameStatistics_c statistics;
+    Engine::InAppPurchases::Store& store =
+        Engine::Templates::Singleton_c<Engine::InAppPurchases::Store>::Instance();
+    bool const enabled = store.m_saveEnabled;
+    store.m_saveEnabled = true;
+    unsigned const shopSaves = store.GetSaveCount();
+    unsigned const saves = statistics.GetSaveCount();
+    statistics.SecureSaveStore();
+    EXPECT_EQ(store.GetSaveCount(), shopSaves + 1);
+    EXPECT_EQ(statistics.GetSaveCount(), saves + 1);
+    store.m_saveEnabled = enabled;
+
+    statistics.StoreDepositedDollars(250);
+    statistics.StoreDepositedDollars(4294967295u);
+    EXPECT_EQ(statistics.m_data.TotalCoinsCollected, 249u) << "an unsigned career counter wraps";
 }
