@@ -1,46 +1,91 @@
 #pragma once
-// The career statistics. What exists now: the per-run block and its result flags that ResetGame
-// clears, the five last-failed leaderboard scores that the score callback clears, and Save, which
-// counts its calls (nothing is stored: the cloud data map is not built). One object per process.
+// The career statistics: the record (GameStatisticsData.h), the per-run block the entities count
+// into, the fold of a run into the record at game over with its seven result flags, and the
+// one-time import of the legacy "Statistics.xml" (read through the engine's XML binding, element
+// names ignoring case, with the old held-consumable counts turned into earned and used). The game
+// object owns the one object of the process. GL thread only.
+//
+// Saving: the record's home is the game-data map, whose store is not part of this tree yet. Save
+// counts its calls and the record stays in memory; the migration flag is this object's own, so
+// the legacy file is imported by the first Load and by no later one (see SaveMigration.h for the
+// guard the map's flag follows).
 #include <cstdint>
+#include <string>
+
+#include "game/core/GameStatisticsData.h"
 
 namespace Gravlin
 {
-struct GravlinGamePerGameStatisticsData
-{
-    std::uint32_t m_words[76] = {};
-};
-
-struct GravlinGameStatisticsData
-{
-    std::uint32_t LastFailedRecordedDistance = 0;
-    std::uint32_t LastFailedRecordedScore = 0;
-    std::uint32_t LastFailedRecordedFastestTimeTo1000Feet = 0;
-    std::uint32_t LastFailedRecordedFastestTimeTo5000Feet = 0;
-    std::uint32_t LastFailedRecordedFastestTimeTo10000Feet = 0;
-};
-
 class GravlinGameStatistics_c
 {
 public:
     static constexpr int kResultFlagCount = 7;
-
-    void ClearPerGame()
+    // The result flags of the last fold, in this order.
+    enum ResultFlag
     {
-        m_perGame = GravlinGamePerGameStatisticsData{};
-        for (bool& flag : m_resultFlags)
-        {
-            flag = false;
-        }
-    }
+        NewFurthestDistance = 0,
+        NewBestPoints,
+        DistancePassedNewThousand,
+        PointsPassedNewThousand,
+        NewFastestTo10000,
+        NewFastestTo5000,
+        NewFastestTo1000,
+    };
+
+    // What the fold reads of the finished run (the game object's counters).
+    struct RunCounters_s
+    {
+        std::int32_t points = 0;
+        std::int32_t coins = 0;
+        std::int32_t bullion = 0;
+        std::int32_t plansCollected = 0;
+        std::int32_t plansSecured = 0;
+        float shownDistance = 0.0f; // game metres
+        float timeAlive = 0.0f;     // seconds
+        std::int32_t gamesPlayedSinceStart = 0;
+        bool trainingRun = false;
+    };
+
+    static constexpr char const* kLegacyFileName = "Statistics.xml";
+
+    // Clears the run and its flags, resets the record, builds the legacy path in the documents
+    // folder, then Load().
+    GravlinGameStatistics_c();
+
+    void Load();
     void Save() { ++m_saves; }
     unsigned GetSaveCount() const { return m_saves; }
+    // Saves the shop (the game's store), then the statistics.
+    void SecureSaveStore();
+    // "TotalCoinsCollected" += n (the pie cash-in, which deposits the same coins in the shop).
+    void StoreDepositedDollars(unsigned n);
 
-    GravlinGameStatisticsData m_data;
+    // The fold of the finished run, read from the game object and the phase manager; nothing
+    // without a game object.
+    void ApplyPerGameStatistics();
+    void ApplyPerGameStatistics(RunCounters_s const& run);
+    void CheckAchievements() {}
+    void CheckShopAchievements() { m_data.ProcessShopStatChanges(); }
+    // Clears the run, resets the record, saves and loads again. Nothing calls it.
+    void CompleteReset();
+    void ClearPerGame();
+    bool GetResultFlag(ResultFlag flag) const { return m_resultFlags[flag]; }
+
+    // Reads the legacy file at path into record (fields present replace, others keep their values)
+    // and converts the held consumables; false, record untouched, when the file is missing or
+    // unreadable.
+    static bool ImportLegacyFile(std::string const& path, GravlinGameStatisticsData& record);
+    // The same from text.
+    static bool ImportLegacyText(char const* text, std::size_t length, GravlinGameStatisticsData& record);
+    static void ConvertLegacyConsumables(GravlinGameStatisticsData& record);
+
+    std::string m_legacyPath;
     GravlinGamePerGameStatisticsData m_perGame;
+    GravlinGameStatisticsData m_data;
     bool m_resultFlags[kResultFlagCount] = {};
 
 private:
+    bool m_legacyChecked = false;
     unsigned m_saves = 0;
 };
 } // namespace Gravlin

@@ -7,6 +7,7 @@
 
 #include "engine/core/DebugPrintf.h"
 #include "engine/main/Game.h"
+#include "engine/core/Singleton.h"
 #include "engine/scene/drawing/DebugDraw.h"
 #include "engine/scene/effects/EffectsParticleSystem.h"
 #include "engine/scene/drawing/LayerManager.h"
@@ -21,6 +22,7 @@
 #include "game/core/GameCircle.h"
 #include "game/core/GameLayers.h"
 #include "game/core/RodivUvede.h"
+#include "game/core/Store.h"
 #include "game/phases/PhaseManager.h"
 #include "game/player/EntityGravlin.h"
 #include "game/screens/RulesStates.h"
@@ -208,7 +210,7 @@ void GravlinGame_c::Initialise()
     m_statistics = &ProcessStatistics();
     delete m_cloudManager; // a scene initialised twice keeps one sky
     m_cloudManager = new Clouds::CloudManager_c();
-    // The shop catalogue (InitialiseStore) and the shop's save flag come with the shop.
+    InitialiseStore();
     InitialiseLocalisation();
 
     Engine::Game_c* scene = Engine::Game_c::GetCurrentScene();
@@ -224,6 +226,7 @@ void GravlinGame_c::Initialise()
         DebugPrintf("GAME: no live scene; the rules states are not registered\n");
     }
     SetupMenus();
+    Engine::Templates::Singleton_c<Engine::InAppPurchases::Store>::Instance().m_saveEnabled = true;
     RegisterIcons();
     CreateSpeedo();
     RodivUvede_c::Instance().CreateRururGauge();

@@ -42,6 +42,10 @@ namespace Clouds
 {
 class CloudManager_c;
 }
+struct StoreExtendedDogInfo;
+struct StoreExtendedParachuteInfo;
+struct StoreExtendedClothesInfo;
+struct StoreExtendedConsumableInfo;
 namespace Entity
 {
 class EntityGravlin_c;
@@ -163,6 +167,15 @@ public:
     static bool IsACombo(std::vector<Entity::DoggyType::Enum> types);
     static std::vector<bool> GetCombos(std::vector<Entity::DoggyType::Enum> types);
     void SetAutoOpenFrontendMenuTarget(int group, int item);
+
+    // ---- shop catalogue (StoreCatalogue.h) ----
+    // Registers the catalogue in the game's store once per process and sets the pet-deck defaults.
+    static void InitialiseStore();
+    // The row of that id, or null.
+    static StoreExtendedDogInfo const* GetStoreExtendedDogInfo(std::string const& id);
+    static StoreExtendedParachuteInfo const* GetStoreExtendedBexoParachuteInfo(std::string const& id);
+    static StoreExtendedClothesInfo const* GetStoreExtendedBexoClothesInfo(std::string const& id);
+    static StoreExtendedConsumableInfo const* GetStoreExtendedConsumableInfo(std::string const& id);
 
     // ---- speedometer ----
     void CreateSpeedo();

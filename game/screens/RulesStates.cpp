@@ -1,13 +1,19 @@
 // The four rules states' entries, frames and plain transitions.
 #include "game/screens/RulesStates.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/core/DebugPrintf.h"
 #include "engine/main/Game.h"
+#include "engine/services/GameCenter.h"
+#include "engine/core/Singleton.h"
 #include "engine/input/Controller.h"
 #include "game/core/CameraGravlin.h"
 #include "game/core/Clouds.h"
 #include "game/core/GravlinGame.h"
 #include "game/core/RodivUvede.h"
+#include "game/core/Store.h"
 #include "game/phases/PhaseManager.h"
 
 namespace Gravlin
@@ -127,12 +133,38 @@ void GravlinRulesStateGameOver_c::OnEnter(Engine::SpecificGame_i& owner)
 {
     DebugPrintf("GAME: rules state %s\n", GetName().c_str());
     auto& game = static_cast<GravlinGame_c&>(owner);
+    GravlinGameStatistics_c* statistics = game.m_statistics;
+    if (statistics != nullptr)
+    {
+        // The scores waiting for a leaderboard keep the larger of their value and this run's.
+        GravlinGameStatisticsData& data = statistics->m_data;
+        float const feet = game.m_shownDistance * GravlinGame_c::kFeetPerMetre;
+        std::uint32_t const distance =
+            !(feet > 0.0f) ? 0u : (feet >= 4294967296.0f ? 4294967295u : static_cast<std::uint32_t>(feet));
+        std::uint32_t const points = game.m_points > 0 ? static_cast<std::uint32_t>(game.m_points) : 0u;
+        data.LastFailedRecordedDistance = std::max(data.LastFailedRecordedDistance, distance);
+        data.LastFailedRecordedScore = std::max(data.LastFailedRecordedScore, points);
+        Engine::Network::GameCenter& services = Engine::Network::GameCenter::Instance();
+        services.ReportScore(static_cast<std::int64_t>(data.LastFailedRecordedDistance), "DistanceFallen");
+        services.ReportScore(static_cast<std::int64_t>(data.LastFailedRecordedScore), "Points");
+
+        // Fold, save and pay in the run's coins: the game-data store commits the three together at
+        // the end of this frame.
+        statistics->ApplyPerGameStatistics();
+        statistics->Save();
+        DebugPrintf("GAME: run folded, games played %u, coins collected %u\n", data.TotalGamesPlayed,
+                    data.TotalCoinsCollected);
+    }
+    Engine::Templates::Singleton_c<Engine::InAppPurchases::Store>::Instance().DepositMoney(game.m_coins);
+    if (statistics != nullptr && statistics->m_data.NumGamesToNextRateRequest != 0)
+    {
+        statistics->m_data.NumGamesToNextRateRequest -= 1;
+        statistics->Save();
+    }
     game.ShowSpeedo(false);
     RodivUvede_c::Instance().DisableAndReset();
-    if (game.m_statistics != nullptr)
-    {
-        game.m_statistics->Save();
-    }
+    // Counted after the fold, so the sitting's best excludes the run being folded.
+    game.m_gamesPlayedSinceStart += 1;
 }
 
 void GravlinRulesStateGameOver_c::Tick(Engine::SpecificGame_i& owner, float dt)

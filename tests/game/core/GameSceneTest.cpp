@@ -1,6 +1,7 @@
 // The real game booted on the null backend: the layers, the first scene behind the logo screen, the
 // front end with the speedometer and the icons, taps driving the loop, touch sparks, a replaced scene
-// keeping one sky and one statistics object, and frames of dt 0 and 0.5 s.
+// keeping one sky, one statistics object and one catalogue, ten runs folded into the career with
+// their coins paid into the shop, and frames of dt 0 and 0.5 s.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include "engine/main/Game.h"
+#include "engine/core/Singleton.h"
 #include "engine/input/Controller.h"
 #include "engine/scene/sprites/AdvancedSprite.h"
 #include "engine/scene/drawing/DebugDraw.h"
@@ -16,6 +18,7 @@
 #include "game/core/CameraGravlin.h"
 #include "game/core/GameCircle.h"
 #include "game/core/GravlinGame.h"
+#include "game/core/Store.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/View.h"
@@ -86,6 +89,18 @@ protected:
         controller.m_touchStarted[slot] = true;
         controller.m_touchClaimed[slot] = false;
         controller.m_screenPosition[slot] = b2Vec2(x, y);
+    }
+
+    static std::size_t CatalogueSize()
+    {
+        Engine::InAppPurchases::Store& store =
+            Engine::Templates::Singleton_c<Engine::InAppPurchases::Store>::Instance();
+        std::size_t items = 0;
+        for (std::string const& group : store.GetGroupList())
+        {
+            items += store.GetGroupItems(group).size();
+        }
+        return items;
     }
 
     static Gravlin::GravlinGame_c* s_game;
@@ -171,6 +186,46 @@ TEST_F(GameSceneTest, AReplacedSceneKeepsOneSkyAndOneStatisticsObject)
     EXPECT_NE(s_game->m_cloudManager, nullptr);
     EXPECT_EQ(s_game->m_statistics, statistics);
     EXPECT_EQ(State(), "Frontend");
+    EXPECT_EQ(CatalogueSize(), 43u) << "the second scene's Initialise does not register the catalogue again";
+}
+
+TEST_F(GameSceneTest, TenRunsFoldIntoTheCareerAndPayTheirCoinsIn)
+{
+    ASSERT_TRUE(StartGame());
+    ASSERT_EQ(State(), "Frontend");
+    Engine::InAppPurchases::Store& store =
+        Engine::Templates::Singleton_c<Engine::InAppPurchases::Store>::Instance();
+    EXPECT_TRUE(store.m_saveEnabled);
+    EXPECT_TRUE(store.HaveIEquippedStoreItem("Dog.Normal"));
+    Gravlin::GravlinGameStatisticsData const& career = s_game->m_statistics->m_data;
+    std::uint32_t const games = career.TotalGamesPlayed;
+    std::uint32_t const collected = career.TotalCoinsCollected;
+    int const deposited = store.m_storeData.m_money;
+    int const sitting = s_game->m_gamesPlayedSinceStart;
+    unsigned const saves = s_game->m_statistics->GetSaveCount();
+    for (int run = 1; run <= 10; ++run)
+    {
+        s_game->m_coins = 10 * run; // what the run collected
+        s_game->m_points = 100 * run;
+        Tap(0, 100.0f, 200.0f);
+        Frame();
+        ASSERT_EQ(State(), "GameOver") << run;
+        EXPECT_EQ(s_game->m_statistics->m_perGame.Get(Gravlin::PerGameWord::Deaths), 0u)
+            << "cleared by the fold";
+        Tap(0, 100.0f, 200.0f);
+        Frame();
+        ASSERT_EQ(State(), "Frontend") << run;
+    }
+    EXPECT_EQ(career.TotalGamesPlayed, games + 10);
+    EXPECT_EQ(career.TotalCoinsCollected - collected, 550u);
+    EXPECT_EQ(store.m_storeData.m_money - deposited, 550) << "every fold's coins were deposited";
+    EXPECT_EQ(s_game->m_gamesPlayedSinceStart, sitting + 10);
+    EXPECT_EQ(career.MostGamesInOneSitting, static_cast<std::uint32_t>(sitting + 9))
+        << "the sitting's count excludes the run being folded";
+    EXPECT_GE(career.MostPoints, 1000u);
+    EXPECT_GE(career.LastFailedRecordedScore, 1000u) << "no report succeeds here, so the score waits";
+    EXPECT_EQ(career.NumGamesToNextRateRequest, games + 10 >= 10 ? 0u : 10u - (games + 10));
+    EXPECT_GE(s_game->m_statistics->GetSaveCount(), saves + 10);
 }
 
 TEST_F(GameSceneTest, SpeedometerSlidesPulsesAndFollowsTheFallSpeed)

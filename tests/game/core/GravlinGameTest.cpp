@@ -207,18 +207,19 @@ TEST_F(GravlinGameTest, ScoreReportsClearOnlyKnownBoardsAtOrAboveTheStoredScore)
 {
     Gravlin::GravlinGameStatistics_c statistics;
     m_game->m_statistics = &statistics;
+    unsigned const saves = statistics.GetSaveCount(); // the first load's save
     statistics.m_data.LastFailedRecordedScore = 600;
     statistics.m_data.LastFailedRecordedDistance = 100;
     GravlinGame_c::OnReportScoreSuccessfulCallback(500, "Points");
     EXPECT_EQ(statistics.m_data.LastFailedRecordedScore, 600u);
-    EXPECT_EQ(statistics.GetSaveCount(), 0u);
+    EXPECT_EQ(statistics.GetSaveCount(), saves);
     GravlinGame_c::OnReportScoreSuccessfulCallback(-5, "DistanceFallen");
     GravlinGame_c::OnReportScoreSuccessfulCallback(999, "NoSuchBoard");
     EXPECT_EQ(statistics.m_data.LastFailedRecordedDistance, 100u);
-    EXPECT_EQ(statistics.GetSaveCount(), 0u);
+    EXPECT_EQ(statistics.GetSaveCount(), saves);
     GravlinGame_c::OnReportScoreSuccessfulCallback(600, "Points");
     EXPECT_EQ(statistics.m_data.LastFailedRecordedScore, 0u);
-    EXPECT_EQ(statistics.GetSaveCount(), 1u);
+    EXPECT_EQ(statistics.GetSaveCount(), saves + 1);
     m_game->m_statistics = nullptr;
 }
 

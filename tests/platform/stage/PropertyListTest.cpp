@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <chrono>
+#include <ctime>
 #include <climits>
 #include <string>
 #include <thread>
@@ -296,10 +296,16 @@ TEST(PropertyListTest, ABigDictionaryLoadsInLinearTimeAndFindsEveryKey)
     auto const load = [](std::string const& xml, int keys)
     {
         TestSupport::LogCapture log; // the duplicate's line
-        auto const start = std::chrono::steady_clock::now();
+        // This thread's CPU time: other work on a busy machine does not count toward it.
+        auto const now = []
+        {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+        };
+        double const start = now();
         Stage::PlistValue const root = Stage::PropertyList::LoadDictionaryFromMemory(xml.data(), xml.size());
-        double const seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double const seconds = now() - start;
         EXPECT_EQ(root.Count(), static_cast<std::size_t>(keys));
         EXPECT_EQ(root.IntegerForKey("k0"), -1);
         for (int probe : {1, keys / 2, keys - 1})
@@ -309,7 +315,7 @@ TEST(PropertyListTest, ABigDictionaryLoadsInLinearTimeAndFindsEveryKey)
         EXPECT_EQ(log.Count("duplicate key 'k0'"), 1);
         return seconds;
     };
-    // The sizes take turns and the quickest of five counts, so a busy machine slows both alike.
+    // The sizes take turns and the quickest of five counts, so a busy machine's caches slow both alike.
     double small = 1e9;
     double big = 1e9;
     for (int round = 0; round < 5; ++round)
