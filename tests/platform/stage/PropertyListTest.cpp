@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <ctime>
 #include <climits>
 #include <string>
 #include <thread>
 
 #include "tests/support/LogCapture.h"
+#include "tests/support/ThreadClock.h"
 #include "tests/support/TempDir.h"
 
 namespace
@@ -296,16 +296,9 @@ TEST(PropertyListTest, ABigDictionaryLoadsInLinearTimeAndFindsEveryKey)
     auto const load = [](std::string const& xml, int keys)
     {
         TestSupport::LogCapture log; // the duplicate's line
-        // This thread's CPU time: other work on a busy machine does not count toward it.
-        auto const now = []
-        {
-            timespec t{};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-            return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-        };
-        double const start = now();
+        double const start = TestSupport::ThreadCpuSeconds();
         Stage::PlistValue const root = Stage::PropertyList::LoadDictionaryFromMemory(xml.data(), xml.size());
-        double const seconds = now() - start;
+        double const seconds = TestSupport::ThreadCpuSeconds() - start;
         EXPECT_EQ(root.Count(), static_cast<std::size_t>(keys));
         EXPECT_EQ(root.IntegerForKey("k0"), -1);
         for (int probe : {1, keys / 2, keys - 1})

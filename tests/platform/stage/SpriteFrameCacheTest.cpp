@@ -1,7 +1,6 @@
 // The sprite-frame cache: frames read from a generated sheet, lookups, removal by sheet, and sheets
 // whose property lists are malformed.
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "platform/stage/SpriteFrameCache.h"
 #include "platform/stage/Texture.h"
 #include "platform/stage/TextureCache.h"
+#include "tests/support/ThreadClock.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Images.h"
@@ -234,11 +234,11 @@ TEST_F(SpriteFrameCacheTest, ABigSheetLoadsInLinearTime)
     auto const load = [this](std::string const& path, int frames)
     {
         SpriteFrameCache::Instance().RemoveAll();
-        auto const start = std::chrono::steady_clock::now();
+        double const start = TestSupport::ThreadCpuSeconds();
         EXPECT_EQ(SpriteFrameCache::Instance().AddSheetFile(path, m_png), static_cast<std::size_t>(frames));
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return TestSupport::ThreadCpuSeconds() - start;
     };
-    // The sizes take turns and the quickest of five counts, so a busy machine slows both alike.
+    // The sizes take turns and the quickest of five counts, so a busy machine's caches slow both alike.
     double small = 1e9;
     double big = 1e9;
     for (int round = 0; round < 5; ++round)
