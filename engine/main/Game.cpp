@@ -13,6 +13,7 @@
 #include "engine/input/Controller.h"
 #include "engine/input/Joystick.h"
 #include "engine/scene/camera/Camera.h"
+#include "engine/scene/drawing/LayerManager.h"
 #include "engine/scene/drawing/DebugDraw.h"
 #include "engine/scene/physics/PhysicsDebugDraw.h"
 #include "engine/scene/physics/PhysicsWorld.h"
@@ -141,10 +142,12 @@ Game_c::~Game_c()
     }
     // The live layer going without its scene release (the program ends): the text renderer's pooled
     // sprites hold the font page textures, and their batches go with this layer's nodes, so its
-    // tables let go of them now. A layer replaced by a newer one leaves the newer one's tables alone.
+    // tables let go of them now, and the drawing layers' descriptions forget their nodes. A layer replaced by
+    // a newer one leaves the newer one's tables alone.
     if (m_currentScene.load(std::memory_order_acquire) == this)
     {
         Debug::DebugDraw_c::CleanUpLayerNodes();
+        LayerManager::Instance().ForgetNodes(); // the drawing layers' nodes are this layer's children
     }
     GameBase_c* self = this;
     m_currentScene.compare_exchange_strong(self, nullptr);

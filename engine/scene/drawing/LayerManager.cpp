@@ -100,14 +100,22 @@ LayerDesc& LayerManager::AddLayer(LayerDesc const& desc)
     return m_layers.back();
 }
 
-void LayerManager::CreateLayers(Stage::Layer& parent)
+void LayerManager::ForgetNodes()
 {
-    // The previous scene's nodes are gone with it: forget them before making the new ones.
     m_layersByNode.clear();
     for (LayerDesc& desc : m_layers)
     {
-        m_layersByName[desc.m_name] = &desc;
         desc.m_node = nullptr;
+    }
+}
+
+void LayerManager::CreateLayers(Stage::Layer& parent)
+{
+    // The previous scene's nodes are gone with it: forget them before making the new ones.
+    ForgetNodes();
+    for (LayerDesc& desc : m_layers)
+    {
+        m_layersByName[desc.m_name] = &desc;
         Stage::Layer* node = nullptr;
         if (desc.m_kind == LayerDesc::Kind::Plain)
         {

@@ -120,6 +120,9 @@ public:
     LayerDesc& AddLayer(LayerDesc const& desc);
     // Makes the nodes of the current scene under parent, one per description of kind 0 or 1.
     void CreateLayers(Stage::Layer& parent);
+    // Forgets the nodes CreateLayers made (the layer they hang from is going): every description reads
+    // no node until the next CreateLayers, so nothing reaches a freed node in between.
+    void ForgetNodes();
     // The description of that name, or null (an unknown name is remembered as null).
     LayerDesc* GetLayer(std::string const& name);
     // The description that owns node, or null.

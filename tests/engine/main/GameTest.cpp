@@ -10,6 +10,7 @@
 #include "engine/main/Game.h"
 #include "engine/core/Maths.h"
 #include "engine/input/Controller.h"
+#include "engine/scene/drawing/LayerManager.h"
 #include "engine/scene/effects/Effect.h"
 #include "engine/scene/effects/EffectsManager.h"
 #include "engine/scene/entities/Entity.h"
@@ -18,6 +19,8 @@
 #include "platform/stage/Clock.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/Layer.h"
+#include "platform/stage/Matrix.h"
+#include "platform/stage/Ref.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/View.h"
 #include "tests/engine/main/GameTestSupport.h"
@@ -466,3 +469,34 @@ TEST_F(GameLayerTest, StatesRequestingEachOtherFromInitialiseStopAtTheCap)
     EXPECT_EQ(log.Count("FSM: more than 16 state changes"), 1);
 }
 } // namespace
+
+// The live layer going without its scene release (the program ends) takes the drawing layers' nodes
+// with it: the layer descriptions forget them, so a camera that outlives the scene and updates the
+// layer cameras reaches no freed node.
+TEST_F(GameLayerTest, TheLiveLayerGoingLeavesNoDrawingLayerNode)
+{
+    Engine::LayerManager& layers = Engine::LayerManager::Instance();
+    bool declared = false;
+    for (Engine::LayerDesc const& desc : layers.GetLayers())
+    {
+        declared = declared || desc.m_name == "ProbeWorld";
+    }
+    if (!declared)
+    {
+        Engine::LayerDesc probe("ProbeWorld");
+        probe.m_cameraMode = Engine::LayerDesc::CameraMode::WorldSpace;
+        layers.AddLayer(probe);
+    }
+    Start();
+    ASSERT_TRUE(RunUntilInitialised());
+    ASSERT_NE(layers.GetLayer("ProbeWorld"), nullptr);
+    ASSERT_NE(layers.GetLayer("ProbeWorld")->m_node, nullptr);
+
+    Stage::SceneRunner::Instance().End();
+    Stage::AutoreleasePool::Instance().Drain();
+    for (Engine::LayerDesc const& desc : layers.GetLayers())
+    {
+        EXPECT_EQ(desc.m_node, nullptr) << desc.m_name;
+    }
+    layers.UpdateLayerCameras(Stage::Mat4{}); // read a freed node before (the sanitized tree stops)
+}
