@@ -1,6 +1,7 @@
-// The host's audio-pause toggle: queued from the host's thread as a count of pending toggles and run
-// on the GL thread before the next frame tick, so the mixer and the audio core see one thread only.
-#include <atomic>
+// The host's audio-pause toggle. It runs at once on the calling thread (the phone's host calls it from
+// its own thread, where frames may already have stopped), under the audio core's mix lock, which the
+// frame's audio tick also holds: the bus counts and the voice lists never see two threads at once.
+#include <mutex>
 
 #include "app/HostSide.h"
 #include "engine/audio/Core.h"
@@ -10,38 +11,16 @@ namespace App
 {
 namespace
 {
-// Toggles asked for by the host and not yet run on the GL thread.
-std::atomic<int> s_pendingAudioPauseToggles{0};
-// The host's audio-pause state; GL thread only (it belongs to the serialised toggle).
+// The host's audio-pause state; read and written under the mix lock.
 bool s_audioPaused = false;
 
 constexpr int kRootGameBus = 1;
 constexpr float kAudioTick = 1.0f / 60.0f;
-
-// The count never goes below 0; the flag follows the count.
-void SetPauseCount(Engine::AD::Bus_c& bus, int count)
-{
-    bus.m_pauseCount = count < 0 ? 0 : count;
-    bus.m_paused = bus.m_pauseCount > 0;
-}
 } // namespace
-
-void QueueAudioPauseToggle()
-{
-    s_pendingAudioPauseToggles.fetch_add(1, std::memory_order_acq_rel);
-}
-
-void RunHostWork()
-{
-    int toggles = s_pendingAudioPauseToggles.exchange(0, std::memory_order_acq_rel);
-    for (; toggles > 0; --toggles)
-    {
-        ToggleAudioPause();
-    }
-}
 
 void ToggleAudioPause()
 {
+    std::lock_guard<std::recursive_mutex> lock(Engine::AD::Core_c::MixMutex());
     if (!Engine::AD::Core_c::m_audioInitialised.load())
     {
         return;
@@ -53,14 +32,15 @@ void ToggleAudioPause()
     }
     if (!s_audioPaused)
     {
-        SetPauseCount(*bus, bus->m_pauseCount + 1);
+        bus->RaisePauseCount();
         Engine::AD::Core_c::Tick(kAudioTick);
         s_audioPaused = true;
         return;
     }
+    // Bus 1 has no parent: every step takes one count off, so the walk ends at count 0.
     while (bus->GetPaused())
     {
-        SetPauseCount(*bus, bus->m_pauseCount - 1);
+        bus->LowerPauseCount();
         Engine::AD::Core_c::Tick(kAudioTick);
     }
     s_audioPaused = false;
@@ -68,6 +48,7 @@ void ToggleAudioPause()
 
 bool IsAudioPauseOn()
 {
+    std::lock_guard<std::recursive_mutex> lock(Engine::AD::Core_c::MixMutex());
     return s_audioPaused;
 }
 } // namespace App

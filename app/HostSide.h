@@ -1,9 +1,9 @@
 #pragma once
 // The host side of the program: what the desktop, headless and phone hosts call. The renderer
 // initialisation starts the program on the first call and only restores GL resources on later calls
-// (the context was re-created). The host's audio-pause toggle may come from any thread: it is queued
-// and run on the GL thread before the next frame tick. The game object comes from a factory that the
-// program (or a test host) installs before the first renderer initialisation.
+// (the context was re-created). The host's audio-pause toggle may come from any thread: it runs at once
+// under the audio core's mix lock. The game object comes from a factory that the program (or a test
+// host) installs before the first renderer initialisation.
 #include <functional>
 
 namespace Engine
@@ -25,13 +25,10 @@ Engine::SpecificGame_i* CreateGame();
 // runs (launched now or before); false when its launch failed.
 bool InitialiseRenderer(int width, int height);
 
-// Any thread: asks for one audio-pause toggle on the GL thread.
-void QueueAudioPauseToggle();
-// GL thread: runs the queued host work (called before each frame tick; hosts and tests may call it).
-void RunHostWork();
-// GL thread: the toggle itself. No effect before the audio core is up. Pausing raises bus 1's pause
-// count once; resuming lowers it until bus 1 is no longer paused, so it also clears pauses the game
-// placed there. An audio tick of 1/60 s follows each change.
+// Any thread, at once: the audio-pause toggle. No effect before the audio core is up. Pausing raises
+// bus 1's pause count once; resuming lowers it until bus 1 is no longer paused, so it also clears
+// pauses the game placed there. An audio tick of 1/60 s follows each change. The frame's audio tick
+// and the toggle take the same lock, so a paused runner or a phone in the background pauses too.
 void ToggleAudioPause();
 // The toggle state (true = paused by the host).
 bool IsAudioPauseOn();

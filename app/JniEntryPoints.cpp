@@ -1,6 +1,7 @@
 // The library's exported entry points, called by the host activity and by the stage's Java renderer.
 // JNI_OnLoad and the renderer entry run on the GL thread's side of the host; PauseAudio and
-// SetGameCircleReady may come from the host's own thread, so they only queue work or set an atomic.
+// SetGameCircleReady may come from the host's own thread: the first runs under the audio core's lock,
+// the second sets an atomic.
 #include <jni.h>
 
 #include "app/HostSide.h"
@@ -26,13 +27,13 @@ extern "C"
         App::InitialiseRenderer(static_cast<int>(width), static_cast<int>(height));
     }
 
-    // Toggles the audio pause; the toggle runs on the GL thread before the next frame tick.
+    // Toggles the audio pause at once, on the calling thread.
     JNIEXPORT void JNICALL Java_com_QuogMarosk_TumblewixBexoLITE_TumblewixBexoLITE_PauseAudio(JNIEnv* env,
                                                                                               jobject object)
     {
         (void)env;
         (void)object;
-        App::QueueAudioPauseToggle();
+        App::ToggleAudioPause();
     }
 
     JNIEXPORT void JNICALL

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "engine/audio/Sounds.h"
 #include "engine/core/Game.h"
 #include "engine/scene/AdvancedSprite.h"
 #include "engine/scene/Camera.h"
@@ -43,6 +44,8 @@ Entity_c::~Entity_c()
         m_uniqueIdEntityMap.erase(found);
     }
     RemoveHits();
+    // Sounds that follow this entity keep its last position.
+    Engine::AD::Sounds_c::DetachEntity(*this);
     delete m_compoundSprite;
     m_compoundSprite = nullptr;
     // The states go with m_stateManager; NotadPointers and the registry with the bases.

@@ -10,6 +10,9 @@
 
 #include "app/Gles2ShaderServices.h"
 #include "engine/input/Keyboard.h"
+#include "app/HostSide.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/Core.h"
 #include "engine/scene/ShaderServices.h"
 #include "hosts/desktop/InputMapping.h"
 #include "platform/stage/Accelerometer.h"
@@ -225,6 +228,9 @@ void InputRouter::FocusChanged(bool gained)
     }
     m_inBackground = !gained;
     Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
+    // The audio pause toggles at once on this thread, as the phone's host calls it: a paused runner
+    // runs no queued work.
+    App::ToggleAudioPause();
     if (gained)
     {
         m_application.ApplicationWillEnterForeground();
@@ -418,6 +424,9 @@ int Run(Options_s const& options, Stage::Application& application)
         Stage::Size{static_cast<float>(drawableWidth), static_cast<float>(drawableHeight)});
     Stage::Log("desktop: start %dx%d\n", drawableWidth, drawableHeight);
 
+    // The default output, or where none opens (no sound card) the loopback device, rendered and dropped.
+    Engine::AD::AudioDevice_c audio(Engine::AD::AudioDevice_c::KIND::DEFAULT_OR_LOOPBACK);
+    Engine::AD::AudioDevice_c::Install(&audio);
     int result = application.Run();
     InputRouter input(window, application);
     std::uint64_t frame = 0;
@@ -433,6 +442,7 @@ int Run(Options_s const& options, Stage::Application& application)
         }
         input.SampleTilt(static_cast<double>(frame) * kFrameTime);
         runner.DrawFrame(kFrameTime);
+        audio.RenderFrame(nullptr);
         ++frame;
         bool const last = !running || (options.frames != 0 && frame >= options.frames);
         // Read back before the swap: the back buffer holds the frame just drawn.
@@ -460,6 +470,8 @@ int Run(Options_s const& options, Stage::Application& application)
     }
     runner.End();
     Stage::TouchDispatcher::Instance().CancelAllTouches();
+    Engine::AD::Core_c::Shutdown();
+    Engine::AD::AudioDevice_c::Install(nullptr);
     // The GL backend goes while the context is still alive, after its shader services.
     Engine::ShaderServices_i::Install(nullptr);
     runner.SetBackend(std::make_unique<Stage::NullBackend>());

@@ -253,6 +253,13 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
             }
             out.failOn.emplace_back(value);
         }
+        else if (ParseAudioOption(option, value, out.audio, error))
+        {
+            if (!error.empty())
+            {
+                return false;
+            }
+        }
         else
         {
             error = "unknown option " + option;
@@ -450,6 +457,8 @@ int Run(Options_s const& options, Launch const& launch)
     }
     Stage::Log("headless: start frames=%llu\n", static_cast<unsigned long long>(options.frames));
 
+    HeadlessAudio_c audio(options.audio);
+    audio.Install();
     int const launched = launch(static_cast<int>(kFrameWidth), static_cast<int>(kFrameHeight)) ? 0 : 1;
     std::size_t next = 0;
     std::uint64_t frame = 0;
@@ -466,6 +475,7 @@ int Run(Options_s const& options, Launch const& launch)
                 Feed(events[next]);
             }
             runner.DrawFrame(kFrameTime);
+            audio.AfterFrame();
             glDrawCalls += runner.GetDrawCallCount();
             if (capturing && IsCaptureFrame(options, frame + 1, options.frames))
             {
@@ -490,6 +500,7 @@ int Run(Options_s const& options, Launch const& launch)
     }
     runner.End();
     Stage::TouchDispatcher::Instance().CancelAllTouches();
+    bool const audioWritten = audio.Finish();
 
     std::uint64_t const drawCalls = (records != nullptr) ? records->TotalDrawCalls() : glDrawCalls;
     // The GL backend goes while its context is still current; the context goes when Run returns. The
@@ -510,6 +521,6 @@ int Run(Options_s const& options, Launch const& launch)
         static_cast<unsigned long long>(loadingFrames), static_cast<unsigned long long>(drawCalls),
         runner.GetDrawCallCount(), next, watch.Lines(), matches);
     std::fflush(stdout);
-    return (launched != 0 || matches > 0) ? 1 : 0;
+    return (launched != 0 || matches > 0 || !audioWritten) ? 1 : 0;
 }
 } // namespace Headless

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/headless/HeadlessAudio.h"
+
 namespace Headless
 {
 struct Options_s
@@ -27,6 +29,7 @@ struct Options_s
     // Frames (counted from 1) that --capture writes; empty with captureEvery 0 means the last frame.
     std::vector<std::uint64_t> captureFrames;
     std::uint64_t captureEvery = 0; // every Nth frame when not 0
+    AudioOptions_s audio;           // --audio, --audio-wav
 };
 
 // "1,60,600" (frame numbers) or "every:N"; false for anything else.

@@ -21,7 +21,7 @@ int main(int argc, char** argv)
             "gravlin-headless: %s\n"
             "usage: gravlin-headless [--frames N] [--time-of-day T] [--assets DIR] "
             "[--documents DIR] [--script FILE] [--fail-on TEXT]... [--gles2] [--demo] [--capture DIR] "
-            "[--capture-frames 1,60,600|every:N]\n",
+            "[--capture-frames 1,60,600|every:N] [--audio loopback|none] [--audio-wav FILE]\n",
             error.c_str());
         return 2;
     }

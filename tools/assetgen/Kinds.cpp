@@ -5,6 +5,7 @@
 #include "tools/assetgen/Particles.h"
 #include "tools/assetgen/Shapes.h"
 #include "tools/assetgen/Sheet.h"
+#include "tools/assetgen/Wave.h"
 
 #include <filesystem>
 #include <fstream>
@@ -398,10 +399,48 @@ bool RunShapes(ManifestLine_s const& line, PackContext_c& pack, std::string& err
     return true;
 }
 
+// sound path=P.wav seconds=S frequency=HZ level=DB [rate=HZ]
+bool RunSound(ManifestLine_s const& line, PackContext_c& pack, std::string& error)
+{
+    FieldReader_c fields(line);
+    std::string const path = fields.OutputPath("path");
+    Tone_s tone;
+    tone.seconds = fields.Real("seconds", 0.0, 600.0);
+    tone.frequency = fields.Real("frequency", 0.0, 20000.0);
+    tone.leveldB = fields.Real("level", -120.0, 0.0);
+    if (fields.Has("rate"))
+    {
+        tone.rate = fields.Int("rate", 8000, 96000);
+    }
+    if (!path.empty() && !EndsWith(path, ".wav"))
+    {
+        fields.Fail("'path' must end in .wav: \"" + path + "\"");
+    }
+    if (!fields.Finish(error) || !ClaimAll(line, pack, {path}, error))
+    {
+        return false;
+    }
+    if (!pack.Writing())
+    {
+        return true;
+    }
+    std::string message;
+    std::string const file = pack.OutputFile(path);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+    if (!WriteToneWav(file, tone, message))
+    {
+        error = LineError(line, message);
+        return false;
+    }
+    pack.CountFile();
+    return true;
+}
+
 constexpr Kind_s kKinds[] = {
     {"labelfont", &RunLabelFont}, {"image", &RunImage}, {"sequence", &RunSequence},
     {"font", &RunFont},           {"sheet", &RunSheet}, {"particles", &RunParticles},
-    {"shapes", &RunShapes},
+    {"shapes", &RunShapes},       {"sound", &RunSound},
 };
 } // namespace
 

@@ -5,7 +5,10 @@ package com.QuogMarosk.TumblewixBexoLITE;
 public class JniTest {
     static native int onLoadVersion();
     static native void setAudioInitialised(boolean on);
-    static native void runGLThreadWork();
+    static native int rootBusPauseCount();
+    static native boolean startAudio(String packDir);
+    static native double renderedLevel();
+    static native void stopAudio();
     static native boolean isAudioPauseOn();
     static native int audioTickCount();
     static native boolean glThreadSeesGameCircleReady();
@@ -34,19 +37,33 @@ public class JniTest {
         check(onLoadVersion() == 0x00010004, "JNI_OnLoad answers JNI 1.4");
 
         activity.PauseAudio();
-        runGLThreadWork();
-        check(!isAudioPauseOn(), "PauseAudio before the audio core is up does nothing");
+        check(!isAudioPauseOn() && rootBusPauseCount() == 0, "PauseAudio before the audio core is up does nothing");
 
+        // The phone in the background: frames have stopped, so nothing but the entry itself runs.
         setAudioInitialised(true);
         int ticks = audioTickCount();
         fromHostThread(activity::PauseAudio);
-        check(!isAudioPauseOn(), "PauseAudio from the host thread waits for the GL thread");
-        runGLThreadWork();
-        check(isAudioPauseOn() && audioTickCount() == ticks + 1, "PauseAudio pauses, with one audio tick");
+        check(isAudioPauseOn() && rootBusPauseCount() == 1 && audioTickCount() == ticks + 1,
+              "PauseAudio from the host thread pauses at once, with one audio tick and no frame");
         fromHostThread(activity::PauseAudio);
-        runGLThreadWork();
-        check(!isAudioPauseOn(), "PauseAudio again resumes");
+        check(!isAudioPauseOn() && rootBusPauseCount() == 0 && audioTickCount() == ticks + 2,
+              "PauseAudio again resumes at once");
         setAudioInitialised(false);
+
+        // The same with sound: a tone plays; the phone goes to the background (no frame is drawn from
+        // now on) and the host's thread pauses the audio; the mix is silent at once.
+        check(startAudio(args[2]), "the audio core starts on the loopback device with the test tone");
+        int started = audioTickCount();
+        double playing = renderedLevel();
+        check(playing > -12.0, "the tone is heard before the pause (" + playing + " dB)");
+        fromHostThread(activity::PauseAudio);
+        double paused = renderedLevel();
+        check(paused < -100.0 && audioTickCount() == started + 1,
+              "PauseAudio in the background silences the mix with no frame drawn (" + paused + " dB)");
+        fromHostThread(activity::PauseAudio);
+        double resumed = renderedLevel();
+        check(resumed > -12.0, "PauseAudio again brings the tone back with no frame drawn (" + resumed + " dB)");
+        stopAudio();
 
         check(!glThreadSeesGameCircleReady(), "game services not ready at load");
         fromHostThread(activity::SetGameCircleReady);

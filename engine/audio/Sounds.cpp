@@ -1,0 +1,360 @@
+// The voice manager: play front ends, voice hand-out and stealing, and the per-frame list walk.
+#include "engine/audio/Sounds.h"
+
+#include <AL/al.h>
+
+#include <mutex>
+
+#include "engine/audio/Core.h"
+#include "engine/audio/SoundBuffer.h"
+#include "engine/core/DebugPrintf.h"
+#include "engine/scene/Entity.h"
+
+namespace Engine::AD
+{
+namespace
+{
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+bool IsLoopingVoice(Sounds_c::HardwareVoice_s const& voice)
+{
+    ALint looping = AL_FALSE;
+    alGetSourcei(voice.m_alSource, AL_LOOPING, &looping);
+    return looping == AL_TRUE;
+}
+
+char const* PriorityName(Bus_c::PRIORITY::Enum priority)
+{
+    switch (priority)
+    {
+    case Bus_c::PRIORITY::LOW:
+        return "LOW";
+    case Bus_c::PRIORITY::NORMAL:
+        return "NORMAL";
+    case Bus_c::PRIORITY::CRITICAL:
+        return "CRITICAL";
+    }
+    return "LOW";
+}
+} // namespace
+
+void Sounds_c::ReleaseSource_c::operator()(Source_c* source) const
+{
+    delete source;
+}
+
+Sounds_c& Sounds_c::Instance()
+{
+    static Sounds_c* s_sounds = new Sounds_c(); // owned, lives until the process ends
+    return *s_sounds;
+}
+
+Sounds_c::Sounds_c()
+{
+    m_voices.resize(kVoiceCount);
+}
+
+Sounds_c::~Sounds_c()
+{
+    StopAllSounds();
+    m_looping.clear();
+    m_held.clear();
+    m_fading.clear();
+}
+
+void Sounds_c::CreateVoices()
+{
+    Lock lock(Core_c::MixMutex());
+    for (HardwareVoice_s& voice : m_voices)
+    {
+        if (voice.m_alSource == 0)
+        {
+            ALuint source = 0;
+            alGetError();
+            alGenSources(1, &source);
+            voice.m_alSource = alGetError() == AL_NO_ERROR ? source : 0;
+        }
+    }
+}
+
+void Sounds_c::DeleteVoices()
+{
+    Lock lock(Core_c::MixMutex());
+    for (HardwareVoice_s& voice : m_voices)
+    {
+        if (voice.m_alSource != 0)
+        {
+            ALuint source = voice.m_alSource;
+            alDeleteSources(1, &source);
+        }
+        voice = HardwareVoice_s();
+    }
+}
+
+SourceHandle Sounds_c::Start(BUS::Enum bus, std::string const& name, float volumedB, float pitch,
+                             Source_c::PLAY_STYLE::Enum style, Source_c::SOUND_TYPE::Enum type)
+{
+    SourceHandle source(new Source_c(), ReleaseSource_c());
+    source->PlaySound(bus, name, volumedB, pitch, style, Source_c::PRIORITY::PRIORITY_1,
+                      Source_c::WHEN_BELOW_THRESHOLD::RULE_0, Source_c::VOLUME_BAND::BAND_2, type);
+    return source;
+}
+
+void Sounds_c::PlayOneShotSound(BUS::Enum bus, std::string const& name, float volumedB, float pitch)
+{
+    PlaySound(bus, name, volumedB, pitch);
+}
+
+SourceHandle Sounds_c::PlaySound(BUS::Enum bus, std::string const& name, float volumedB, float pitch)
+{
+    Lock lock(Core_c::MixMutex());
+    SourceHandle source =
+        Start(bus, name, volumedB, pitch, Source_c::PLAY_STYLE::ONCE, Source_c::SOUND_TYPE::RELATIVE);
+    m_held.push_back(source);
+    return source;
+}
+
+SourceHandle Sounds_c::PlayLoopingSound(BUS::Enum bus, std::string const& name, float volumedB, float pitch)
+{
+    Lock lock(Core_c::MixMutex());
+    SourceHandle source =
+        Start(bus, name, volumedB, pitch, Source_c::PLAY_STYLE::LOOP, Source_c::SOUND_TYPE::RELATIVE);
+    m_looping.push_back(source);
+    return source;
+}
+
+void Sounds_c::PlayOneShotSound3D(BUS::Enum bus, std::string const& name, float volumedB, float pitch,
+                                  b2Vec2 const& position)
+{
+    Lock lock(Core_c::MixMutex());
+    SourceHandle source = PlaySound3D(bus, name, volumedB, pitch, position);
+    source->SetPositionedOneShot();
+}
+
+SourceHandle Sounds_c::PlaySound3D(BUS::Enum bus, std::string const& name, float volumedB, float pitch,
+                                   b2Vec2 const& position)
+{
+    Lock lock(Core_c::MixMutex());
+    SourceHandle source =
+        Start(bus, name, volumedB, pitch, Source_c::PLAY_STYLE::ONCE, Source_c::SOUND_TYPE::POSITIONED);
+    source->SetPosition(position);
+    source->Snap();
+    m_held.push_back(source);
+    return source;
+}
+
+SourceHandle Sounds_c::PlayLoopingSound3D(BUS::Enum bus, std::string const& name, float volumedB, float pitch,
+                                          b2Vec2 const& position)
+{
+    Lock lock(Core_c::MixMutex());
+    SourceHandle source =
+        Start(bus, name, volumedB, pitch, Source_c::PLAY_STYLE::LOOP, Source_c::SOUND_TYPE::POSITIONED);
+    source->SetPosition(position);
+    source->Snap();
+    m_looping.push_back(source);
+    return source;
+}
+
+void Sounds_c::PlayOneShotSoundOnEntity(BUS::Enum bus, std::string const& name, float volumedB, float pitch,
+                                        Entity::Entity_c& entity)
+{
+    Lock lock(Core_c::MixMutex());
+    SourceHandle source = PlaySoundOnEntity(bus, name, volumedB, pitch, entity);
+    source->SetPositionedOneShot();
+}
+
+SourceHandle Sounds_c::PlaySoundOnEntity(BUS::Enum bus, std::string const& name, float volumedB, float pitch,
+                                         Entity::Entity_c& entity)
+{
+    Lock lock(Core_c::MixMutex());
+    SourceHandle source =
+        Start(bus, name, volumedB, pitch, Source_c::PLAY_STYLE::ONCE, Source_c::SOUND_TYPE::POSITIONED);
+    source->SetPosition(entity.GetPosition());
+    source->AttachEntity(entity);
+    source->Snap();
+    m_held.push_back(source);
+    return source;
+}
+
+SourceHandle Sounds_c::PlayLoopingSoundOnEntity(BUS::Enum bus, std::string const& name, float volumedB,
+                                                float pitch, Entity::Entity_c& entity)
+{
+    Lock lock(Core_c::MixMutex());
+    SourceHandle source =
+        Start(bus, name, volumedB, pitch, Source_c::PLAY_STYLE::LOOP, Source_c::SOUND_TYPE::POSITIONED);
+    source->SetPosition(entity.GetPosition());
+    source->AttachEntity(entity);
+    source->Snap();
+    m_looping.push_back(source);
+    return source;
+}
+
+void Sounds_c::TickList(std::list<SourceHandle>& list, float dt, bool fadeUnheld)
+{
+    MasterMixer_c& mixer = MasterMixer_c::Instance();
+    for (auto it = list.begin(); it != list.end();)
+    {
+        Source_c& source = **it;
+        source.Tick(dt);
+        // Only the list holds it: the caller dropped the last handle.
+        if (fadeUnheld && it->use_count() == 1 && !source.IsStopping())
+        {
+            source.StopSound(false);
+        }
+        if (!source.IsStopped())
+        {
+            ++it;
+            continue;
+        }
+        // Stopped for good: an ended one-shot still held by a caller gives back its voice and buffer.
+        source.StopSoundInstant();
+        if (Bus_c* bus = mixer.GetBus(source.GetBus()))
+        {
+            bus->CountPruned();
+        }
+        it = list.erase(it);
+    }
+}
+
+void Sounds_c::Tick(float dt)
+{
+    Lock lock(Core_c::MixMutex());
+    TickList(m_looping, dt, true);
+    TickList(m_held, dt, false);
+    TickList(m_fading, dt, false);
+    SoundBuffer_c::TickAll(dt);
+    MasterMixer_c::Instance().ResetFrameOffsets();
+}
+
+void Sounds_c::StopAllSounds()
+{
+    Lock lock(Core_c::MixMutex());
+    for (SourceHandle const& source : m_looping)
+    {
+        source->StopSound(true);
+    }
+    for (SourceHandle const& source : m_held)
+    {
+        source->StopSound(true);
+    }
+}
+
+void Sounds_c::DetachEntity(Entity::Entity_c& entity)
+{
+    Lock lock(Core_c::MixMutex());
+    Source_c::ForEach([&entity](Source_c& source) { source.DetachEntity(entity); });
+}
+
+template <typename Match>
+int Sounds_c::FindVoice(Match&& match) const
+{
+    for (int i = 0; i < kVoiceCount; ++i)
+    {
+        HardwareVoice_s const& voice = m_voices[static_cast<std::size_t>(i)];
+        if (voice.m_alSource != 0 && match(voice))
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
+unsigned Sounds_c::GetHardwareVoice(Bus_c::PRIORITY::Enum priority, std::string const& name,
+                                    Templates::NotadPointer<Source_c> owner)
+{
+    Lock lock(Core_c::MixMutex());
+    using P = Bus_c::PRIORITY;
+    auto freeVoice = [](HardwareVoice_s const& v) { return !v.m_inUse; };
+    auto lowOnce = [](HardwareVoice_s const& v) { return v.m_priority == P::LOW && !IsLoopingVoice(v); };
+    auto lowAny = [](HardwareVoice_s const& v) { return v.m_priority == P::LOW; };
+    auto normalOnce = [](HardwareVoice_s const& v)
+    { return v.m_priority == P::NORMAL && !IsLoopingVoice(v); };
+    auto normalAny = [](HardwareVoice_s const& v) { return v.m_priority == P::NORMAL; };
+    auto criticalGone = [](HardwareVoice_s const& v)
+    {
+        Source_c const* o = v.m_owner.Get();
+        return v.m_priority == P::CRITICAL && (o == nullptr || o->IsStopping() || o->IsPositionedOneShot());
+    };
+
+    int index = FindVoice(freeVoice);
+    if (index < 0)
+    {
+        index = FindVoice(lowOnce);
+    }
+    if (index < 0)
+    {
+        index = FindVoice(lowAny);
+    }
+    if (index < 0)
+    {
+        // Pruning the groups may drop the last reference of sources that still hold voices; the
+        // voices so freed are looked for before anything of higher priority is stolen.
+        SoundBuffer_c::TickAll(0.0f);
+        index = FindVoice(freeVoice);
+    }
+    if (index < 0)
+    {
+        index = FindVoice(normalOnce);
+    }
+    if (index < 0)
+    {
+        index = FindVoice(normalAny);
+    }
+    if (index < 0)
+    {
+        index = FindVoice(criticalGone);
+    }
+    if (index < 0)
+    {
+        // Silent when no voice could be made at all (no device): there is nothing to show.
+        if (FindVoice([](HardwareVoice_s const&) { return true; }) >= 0)
+        {
+            DebugPrintf(
+                ">>>>> OUT OF VOICES!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!! - Take a look at what's playing\n");
+            for (unsigned i = 0; i < static_cast<unsigned>(kVoiceCount); ++i)
+            {
+                HardwareVoice_s const& v = m_voices[i];
+                DebugPrintf("[ %u ] Used : %s : %s - %s\n", i, v.m_inUse ? "yes" : "no",
+                            PriorityName(v.m_priority), v.m_name.c_str());
+            }
+            DebugPrintf("<<<<< OUT OF VOICES!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!! - THE END\n");
+        }
+        return 0;
+    }
+    HardwareVoice_s& voice = m_voices[static_cast<std::size_t>(index)];
+    if (Source_c* previous = voice.m_owner.Get())
+    {
+        previous->StopSoundInstant(); // frees the voice
+    }
+    voice.m_inUse = true;
+    voice.m_name = name;
+    voice.m_priority = priority;
+    voice.m_owner = owner.Get();
+    return voice.m_alSource;
+}
+
+void Sounds_c::ReleaseHardwareVoice(unsigned alSource)
+{
+    Lock lock(Core_c::MixMutex());
+    if (alSource == 0)
+    {
+        return;
+    }
+    for (HardwareVoice_s& voice : m_voices)
+    {
+        if (voice.m_alSource != alSource)
+        {
+            continue;
+        }
+        voice.m_inUse = false;
+        voice.m_name = "empty";
+        voice.m_priority = Bus_c::PRIORITY::LOW;
+        voice.m_owner = static_cast<Source_c*>(nullptr);
+        alSourcei(alSource, AL_LOOPING, AL_FALSE);
+        alSourcef(alSource, AL_GAIN, 0.0f);
+        alSourcef(alSource, AL_PITCH, 1.0f);
+        alSourcei(alSource, AL_SOURCE_RELATIVE, AL_TRUE);
+        return;
+    }
+}
+} // namespace Engine::AD

@@ -1,0 +1,515 @@
+// One playing sound: loading and starting, the per-frame level and position update, stops and
+// queries. Operations from callers take the mix lock, since the host's audio pause may tick the mix
+// from its own thread.
+#include "engine/audio/Source.h"
+
+#include <AL/al.h>
+#include <AL/alut.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "engine/audio/Core.h"
+#include "engine/audio/Listener.h"
+#include "engine/audio/Sounds.h"
+#include "engine/scene/Entity.h"
+#include "platform/stage/FileUtils.h"
+
+namespace Engine::AD
+{
+namespace
+{
+using Lock = std::lock_guard<std::recursive_mutex>;
+constexpr float kSilentdB = -96.0f;
+constexpr char const kAssetPrefix[] = "assets/";
+
+std::uint32_t Le32(unsigned char const* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::uint32_t Le16(unsigned char const* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8;
+}
+
+// Whether an image is a PCM WAV (8 or 16 bits, one or two channels) whose every chunk lies inside it.
+// The loader trusts the lengths a file states and reads past the end of a cut image, so nothing else
+// reaches it.
+bool IsWholePcmWave(std::vector<unsigned char> const& image)
+{
+    std::size_t const size = image.size();
+    unsigned char const* d = image.data();
+    if (size < 12 || std::memcmp(d, "RIFF", 4) != 0 || std::memcmp(d + 8, "WAVE", 4) != 0)
+    {
+        return false;
+    }
+    bool format = false;
+    bool samples = false;
+    for (std::size_t at = 12; at + 8 <= size;)
+    {
+        std::uint32_t const length = Le32(d + at + 4);
+        std::size_t const body = at + 8;
+        if (length > size - body)
+        {
+            return false;
+        }
+        if (std::memcmp(d + at, "fmt ", 4) == 0)
+        {
+            if (length < 16)
+            {
+                return false;
+            }
+            std::uint32_t const tag = Le16(d + body);
+            std::uint32_t const channels = Le16(d + body + 2);
+            std::uint32_t const rate = Le32(d + body + 4);
+            std::uint32_t const align = Le16(d + body + 12);
+            std::uint32_t const bits = Le16(d + body + 14);
+            format = tag == 1 && (channels == 1 || channels == 2) && rate > 0 && (bits == 8 || bits == 16) &&
+                     align == channels * bits / 8;
+            if (!format)
+            {
+                return false;
+            }
+        }
+        else if (std::memcmp(d + at, "data", 4) == 0)
+        {
+            samples = format && length > 0;
+        }
+        at = body + length + (length & 1u);
+    }
+    return format && samples;
+}
+
+// Reads a wave file whole and makes a library buffer of it; 0 when it cannot be read or loaded.
+unsigned LoadBuffer(std::string const& path, int& lastError)
+{
+    std::vector<unsigned char> data;
+    if (!Stage::FileUtils::Instance().ReadWholeFile(path, data))
+    {
+        return 0;
+    }
+    return Source_c::CreateBuffer(data, lastError);
+}
+
+// Playing time of a buffer in seconds; 0 for no buffer or one the library describes as empty.
+float BufferLength(unsigned buffer)
+{
+    if (buffer == 0 || alIsBuffer(buffer) != AL_TRUE)
+    {
+        return 0.0f;
+    }
+    ALint bits = 0;
+    ALint size = 0;
+    ALint channels = 0;
+    ALint frequency = 0;
+    alGetBufferi(buffer, AL_BITS, &bits);
+    alGetBufferi(buffer, AL_SIZE, &size);
+    alGetBufferi(buffer, AL_CHANNELS, &channels);
+    alGetBufferi(buffer, AL_FREQUENCY, &frequency);
+    if (bits <= 0 || channels <= 0 || frequency <= 0 || size <= 0)
+    {
+        return 0.0f;
+    }
+    unsigned const frames = (static_cast<unsigned>(size) * 8u) / static_cast<unsigned>(bits * channels);
+    return static_cast<float>(frames) / static_cast<float>(frequency);
+}
+} // namespace
+
+unsigned Source_c::CreateBuffer(std::vector<unsigned char> const& image, int& lastError)
+{
+    if (!IsWholePcmWave(image) || image.size() > 0x7fffffffu)
+    {
+        return 0;
+    }
+    // The loader refuses to work while a library error is pending.
+    alGetError();
+    ALuint const buffer = alutCreateBufferFromFileImage(image.data(), static_cast<ALsizei>(image.size()));
+    lastError = alGetError();
+    return buffer;
+}
+
+std::string Source_c::WavePath(std::string const& name)
+{
+    std::string const assetName = std::string(kAssetPrefix) + name + ".wav";
+    // The leading "assets/" stands for the asset root.
+    return Stage::FileUtils::Instance().FullPathForName(assetName.substr(sizeof(kAssetPrefix) - 1));
+}
+
+Source_c::Source_c() : m_gain(0.0f, 0.0f, 16.0f) {}
+
+Source_c::~Source_c()
+{
+    StopSoundInstant();
+    // The auto-nulling pointers and the registry are cleared by the bases.
+}
+
+bool Source_c::HasVoice() const
+{
+    return m_alSource != 0 && alIsSource(m_alSource) == AL_TRUE;
+}
+
+Bus_c* Source_c::GetBusPtr() const
+{
+    return MasterMixer_c::Instance().GetBus(m_bus);
+}
+
+void Source_c::PlaySound(BUS::Enum bus, std::string const& name, float volumedB, float pitch,
+                         PLAY_STYLE::Enum style, PRIORITY::Enum priority, WHEN_BELOW_THRESHOLD::Enum rule,
+                         VOLUME_BAND::Enum band, SOUND_TYPE::Enum type)
+{
+    Lock lock(Core_c::MixMutex());
+    Sounds_c& sounds = Sounds_c::Instance();
+    alGetError();
+    sounds.CanThisPlay(priority, rule, band);
+    Bus_c* busPtr = MasterMixer_c::Instance().GetBus(bus);
+    m_bus = busPtr != nullptr ? bus : BUS::BUS_1;
+    busPtr = GetBusPtr();
+    m_soundType = type;
+
+    // The wave cache is sealed before the first play and holds no images: every play reads its file.
+    m_alBuffer = LoadBuffer(WavePath(name), m_lastError);
+    sounds.ReclaimHardwareSources();
+    m_alSource =
+        sounds.GetHardwareVoice(busPtr->GetPriority(), name, Templates::NotadPointer<Source_c>(this));
+    m_name = name;
+    bool const bufferValid = m_alBuffer != 0 && alIsBuffer(m_alBuffer) == AL_TRUE;
+    if (m_alSource != 0 && HasVoice())
+    {
+        alSourcei(m_alSource, AL_BUFFER, bufferValid ? static_cast<ALint>(m_alBuffer) : 0);
+        m_length = bufferValid ? BufferLength(m_alBuffer) : 0.0f;
+        alSourcei(m_alSource, AL_SOURCE_RELATIVE, type == SOUND_TYPE::RELATIVE ? AL_TRUE : AL_FALSE);
+        m_busLeveldB = busPtr->GetCumBusVolumedB();
+        if (bufferValid)
+        {
+            sounds.ReclaimHardwareSources();
+            alGetError();
+            alSourcePlay(m_alSource);
+            m_lastError = alGetError();
+            if (m_lastError == AL_NO_ERROR)
+            {
+                m_looping = style == PLAY_STYLE::LOOP;
+                alSourcei(m_alSource, AL_LOOPING, m_looping ? AL_TRUE : AL_FALSE);
+                m_pitch = pitch;
+                alSourcef(m_alSource, AL_PITCH, pitch);
+                if (type == SOUND_TYPE::POSITIONED)
+                {
+                    UpdateDistanceAttn();
+                }
+                else
+                {
+                    m_distanceAttndB = 0.0f;
+                }
+                m_volumedB = volumedB;
+                m_priority = priority;
+                m_rule = rule;
+                m_band = band;
+                m_gain.SetTarget(m_volumedB + m_busLeveldB + m_distanceAttndB);
+                m_gain.Snap();
+                ApplyGain();
+                busPtr->CountStarted();
+                return;
+            }
+        }
+    }
+    // Failure: stopped at once (the buffer goes too, whatever the voice), pruned at the next tick.
+    StopSoundInstant();
+    busPtr->CountStarted();
+}
+
+void Source_c::ApplyGain()
+{
+    Bus_c* bus = GetBusPtr();
+    bool const muted = bus != nullptr && bus->GetMuted();
+    alSourcef(m_alSource, AL_GAIN, muted ? 0.0f : Core_c::dBToLin(m_gain.GetCurrent()));
+}
+
+void Source_c::Tick(float dt)
+{
+    Lock lock(Core_c::MixMutex());
+    if (m_entity != nullptr)
+    {
+        b2Vec2 const now = m_entity->GetPosition();
+        m_velocity = now - m_entity->GetPreviousPosition(); // pixels moved this frame
+        m_position = now;
+        m_positionChanged = true;
+        m_velocityChanged = true;
+    }
+    if (m_soundType == SOUND_TYPE::POSITIONED)
+    {
+        UpdateDistanceAttn();
+    }
+    else
+    {
+        m_distanceAttndB = 0.0f;
+    }
+    Bus_c* bus = GetBusPtr();
+    bool const voice = HasVoice();
+    if (bus != nullptr && bus->GetPaused())
+    {
+        if (voice)
+        {
+            alSourcePause(m_alSource);
+        }
+        m_pausedByBus = true;
+        return;
+    }
+    if (m_pausedByBus)
+    {
+        // A source its holder paused stays paused when the bus lets go.
+        if (voice && m_pauseCount == 0)
+        {
+            alSourcePlay(m_alSource);
+        }
+        m_pausedByBus = false;
+    }
+    m_busLeveldB = bus != nullptr ? bus->GetCumBusVolumedB() : 0.0f;
+    if (!m_stopping)
+    {
+        m_gain.SetTarget(m_busLeveldB + m_volumedB + m_distanceAttndB);
+    }
+    m_gain.Process(dt);
+    if (m_stopping && m_gain.GetCurrent() == kSilentdB)
+    {
+        StopSoundInstant();
+    }
+    if (!HasVoice())
+    {
+        return;
+    }
+    if (m_sendAll || m_positionChanged)
+    {
+        alSource3f(m_alSource, AL_POSITION, m_position.x, m_position.y,
+                   -Listener_c::Instance().GetPosition().z);
+        m_positionChanged = false;
+    }
+    if (m_sendAll || m_velocityChanged)
+    {
+        alSource3f(m_alSource, AL_VELOCITY, m_velocity.x, m_velocity.y, 0.0f);
+        m_velocityChanged = false;
+    }
+    ApplyGain();
+}
+
+void Source_c::Snap()
+{
+    Lock lock(Core_c::MixMutex());
+    m_velocity = b2Vec2(0.0f, 0.0f);
+    m_velocityChanged = true;
+    UpdateDistanceAttn();
+    Tick(0.0f);
+    // A tick of 0 s moves no spring: the level lands on its new target here, so a sound placed far
+    // away right after its start never sounds at the level it had at the listener.
+    if (!m_stopping && !m_stopped && !m_pausedByBus)
+    {
+        m_gain.Snap();
+        if (HasVoice())
+        {
+            ApplyGain();
+        }
+    }
+}
+
+void Source_c::StopSound(bool slow)
+{
+    Lock lock(Core_c::MixMutex());
+    m_gain.SetAccel(slow ? 1.0f : 16.0f);
+    m_gain.SetTarget(kSilentdB);
+    m_stopping = true;
+}
+
+void Source_c::StopSoundInstant()
+{
+    Lock lock(Core_c::MixMutex());
+    m_stopping = false;
+    if (HasVoice())
+    {
+        alSourcef(m_alSource, AL_GAIN, 0.0f);
+        alSourceStop(m_alSource);
+        alSourcei(m_alSource, AL_BUFFER, 0);
+        Sounds_c::Instance().ReleaseHardwareVoice(m_alSource);
+    }
+    m_alSource = 0;
+    if (m_alBuffer != 0)
+    {
+        alDeleteBuffers(1, &m_alBuffer);
+        m_alBuffer = 0;
+    }
+    m_stopped = true;
+}
+
+bool Source_c::IsStopped() const
+{
+    Lock lock(Core_c::MixMutex());
+    if (m_stopped || (m_stopping && m_gain.GetCurrent() == kSilentdB))
+    {
+        return true;
+    }
+    if (HasVoice())
+    {
+        ALint state = AL_STOPPED;
+        alGetSourcei(m_alSource, AL_SOURCE_STATE, &state);
+        if (state != AL_STOPPED)
+        {
+            return false;
+        }
+    }
+    m_stopped = true;
+    m_playing = false;
+    return true;
+}
+
+bool Source_c::IsPlaying() const
+{
+    Lock lock(Core_c::MixMutex());
+    if (m_playing)
+    {
+        return true;
+    }
+    if (HasVoice())
+    {
+        ALint state = AL_STOPPED;
+        alGetSourcei(m_alSource, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING)
+        {
+            m_playing = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+float Source_c::GetPlayedT() const
+{
+    Lock lock(Core_c::MixMutex());
+    if (m_stopped || m_length <= 0.0f)
+    {
+        return 1.0f;
+    }
+    if (HasVoice())
+    {
+        alGetSourcef(m_alSource, AL_SEC_OFFSET, &m_played);
+    }
+    return m_played / m_length;
+}
+
+void Source_c::SetVolumedB(float dB)
+{
+    Lock lock(Core_c::MixMutex());
+    if (!std::isnan(dB))
+    {
+        m_volumedB = dB;
+    }
+}
+
+float Source_c::GetVolumedB() const
+{
+    float const v = m_gain.GetCurrent();
+    return v < kSilentdB ? kSilentdB : (v > 0.0f ? 0.0f : v);
+}
+
+void Source_c::SetPitch(float pitch)
+{
+    Lock lock(Core_c::MixMutex());
+    if (pitch == m_pitch)
+    {
+        return;
+    }
+    m_pitch = pitch;
+    if (HasVoice())
+    {
+        alSourcef(m_alSource, AL_PITCH, pitch);
+    }
+}
+
+void Source_c::Pause(bool pause)
+{
+    Lock lock(Core_c::MixMutex());
+    if (pause)
+    {
+        ++m_pauseCount;
+        if (HasVoice() && m_pauseCount == 1)
+        {
+            alSourcePause(m_alSource);
+        }
+        return;
+    }
+    if (m_pauseCount == 0)
+    {
+        return; // unmatched: playing again would restart the sound from its start
+    }
+    --m_pauseCount;
+    if (HasVoice() && !m_pausedByBus && m_pauseCount == 0)
+    {
+        alSourcePlay(m_alSource);
+    }
+}
+
+void Source_c::Rewind()
+{
+    Lock lock(Core_c::MixMutex());
+    Pause(true);
+    if (HasVoice())
+    {
+        alSourceRewind(m_alSource);
+    }
+    Pause(false);
+}
+
+void Source_c::SetPosition(b2Vec2 const& position)
+{
+    Lock lock(Core_c::MixMutex());
+    m_position = position;
+    m_positionChanged = true;
+}
+
+void Source_c::SetVelocity(b2Vec2 const& velocity)
+{
+    Lock lock(Core_c::MixMutex());
+    m_velocity = velocity;
+    m_velocityChanged = true;
+}
+
+void Source_c::SetPosVel(b2Vec2 const& position, b2Vec2 const& velocity)
+{
+    Lock lock(Core_c::MixMutex());
+    m_position = position;
+    m_velocity = velocity;
+    m_sendAll = true;
+}
+
+void Source_c::GetPosVel(b2Vec2& position, b2Vec2& velocity) const
+{
+    position = m_position;
+    velocity = m_velocity;
+}
+
+void Source_c::AttachEntity(Entity::Entity_c& entity)
+{
+    Lock lock(Core_c::MixMutex());
+    m_entity = &entity;
+}
+
+void Source_c::DetachEntity(Entity::Entity_c& entity)
+{
+    Lock lock(Core_c::MixMutex());
+    if (m_entity == &entity)
+    {
+        m_entity = nullptr;
+    }
+}
+
+void Source_c::UpdateDistanceAttn()
+{
+    Listener_c const& listener = Listener_c::Instance();
+    Vec3_s const l = listener.GetPosition();
+    float const dx = m_position.x - l.x;
+    float const dy = m_position.y - l.y;
+    m_distanceAttndB = AudioDistanceCurves_c::Instance().Attenuation(
+        std::sqrt(dx * dx + dy * dy), listener.GetDistanceScale(), static_cast<int>(m_band));
+}
+} // namespace Engine::AD
