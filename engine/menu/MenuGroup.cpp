@@ -321,7 +321,7 @@ void MenuGroup::PlaceBackgroundSprite(AdvancedSprite::AdvancedSprite_c* sprite, 
         return;
     }
     Stage::Size const content = sprite->getContentSize();
-    if (content.width <= 0.0f || content.height <= 0.0f)
+    if (sprite->GetCurrentDisplayFrame() == nullptr || !(content.width > 0.0f) || !(content.height > 0.0f))
     {
         sprite->setVisible(false); // a missing frame draws nothing
         return;
@@ -374,25 +374,37 @@ void MenuGroup::Tick(float dt)
             }
         }
     }
+    // A request that finds the group in its end state already (an empty group, say) completes at
+    // once, so the group is visible or hidden as asked.
     if (m_hideRequested)
     {
+        m_hideRequested = false;
+        m_isShowing = false;
         if (!IsFullyHidden())
         {
-            m_isShowing = false;
             m_isHiding = true;
             ForEachStored([](MenuItem& item) { item.HideMenuItem(); });
         }
-        m_hideRequested = false;
+        else
+        {
+            m_isVisible = false;
+            m_previousGroup = nullptr;
+        }
     }
     else if (m_showRequested && (m_previousGroup == nullptr || m_previousGroup->IsFullyHidden()))
     {
+        m_showRequested = false;
+        m_isHiding = false;
         if (!IsFullyShown())
         {
-            m_isHiding = false;
             m_isShowing = true;
             ForEachStored([](MenuItem& item) { item.ShowMenuItem(); });
         }
-        m_showRequested = false;
+        else
+        {
+            m_isVisible = true;
+            m_previousGroup = nullptr;
+        }
     }
     if (m_isShowing && IsFullyShown())
     {

@@ -226,9 +226,10 @@ void MenuItem::AddDecal(std::string const& spriteName, b2Vec2 offset, b2Vec2 siz
     auto const base = [&](Sprite* sprite, float* scale)
     {
         Stage::Size const content = sprite->getContentSize();
-        // A missing frame (content size 0) gets scale 0 and so draws nothing.
-        scale[0] = content.width > 0.0f ? size.x / content.width * contentScale : 0.0f;
-        scale[1] = content.height > 0.0f ? size.y / content.height * contentScale : 0.0f;
+        // A missing frame (or a content size of 0) gets scale 0 and so draws nothing.
+        bool const drawable = sprite->GetCurrentDisplayFrame() != nullptr;
+        scale[0] = drawable && content.width > 0.0f ? size.x / content.width * contentScale : 0.0f;
+        scale[1] = drawable && content.height > 0.0f ? size.y / content.height * contentScale : 0.0f;
         sprite->setScaleX(scale[0]);
         sprite->setScaleY(scale[1]);
         sprite->SetFps(static_cast<float>(frameRate));

@@ -172,6 +172,10 @@ public:
     bool IsFullyHidden() const;
     void Tick(float dt);
     void RefreshData();
+    // Where a text record is drawn: its offset (scaled, turned by minus the angle) from base, which is
+    // the item's centre (plus the pressed offset for textured items); alignment 4 anchors at base,
+    // any other at the item's left edge.
+    b2Vec2 GetTextPosition(Text const& text, b2Vec2 const& base, float angle) const;
 
     // ---- input (MenuItem_input.cpp) ----
     void ProcessController(float dt);

@@ -36,7 +36,7 @@ void MoveTo(Sprite* sprite, b2Vec2 const& place)
 bool FitScale(Sprite const* sizeFrom, float width, float height, float factor, float& scaleX, float& scaleY)
 {
     Stage::Size const content = sizeFrom->getContentSize();
-    if (!(content.width > 0.0f) || !(content.height > 0.0f))
+    if (sizeFrom->GetCurrentDisplayFrame() == nullptr || !(content.width > 0.0f) || !(content.height > 0.0f))
     {
         return false;
     }
@@ -234,8 +234,9 @@ void MenuItem::DrawDecals(b2Vec2 const& place, float angle)
     {
         Sprite* sprite = transition ? decal.m_transitionSprite : decal.m_sprite;
         HideSprite(transition ? decal.m_sprite : decal.m_transitionSprite);
-        if (sprite == nullptr)
+        if (sprite == nullptr || sprite->GetCurrentDisplayFrame() == nullptr)
         {
+            HideSprite(sprite); // a missing frame draws nothing
             continue;
         }
         float const* base = transition ? decal.m_transitionScale : decal.m_scale;
@@ -246,6 +247,12 @@ void MenuItem::DrawDecals(b2Vec2 const& place, float angle)
         sprite->setScaleX(base[0] * m_scale);
         sprite->setScaleY(base[1] * m_scale);
     }
+}
+
+b2Vec2 MenuItem::GetTextPosition(Text const& text, b2Vec2 const& base, float angle) const
+{
+    b2Vec2 const rotated = Maths::RotateInDegrees(m_scale * text.m_offset, -angle);
+    return rotated + (text.m_alignment == 4 ? base : base - b2Vec2(m_width * 0.5f, 0.0f));
 }
 
 void MenuItem::DrawTexts(b2Vec2 const& base, float angle, float sizeScale, int zOrder)
@@ -265,8 +272,6 @@ void MenuItem::DrawTexts(b2Vec2 const& base, float angle, float sizeScale, int z
         {
             continue;
         }
-        b2Vec2 const rotated = Maths::RotateInDegrees(m_scale * text.m_offset, -angle);
-        b2Vec2 const origin = text.m_alignment == 4 ? base : base - b2Vec2(m_width * 0.5f, 0.0f);
         Debug::DebugDraw_c::TextStyle style;
         if (!text.m_font.m_fntFile.empty())
         {
@@ -288,7 +293,7 @@ void MenuItem::DrawTexts(b2Vec2 const& base, float angle, float sizeScale, int z
         style.m_layer = m_menuLayer != nullptr ? m_menuLayer : LayerManager::Instance().GetLayer("Menu");
         style.m_zOrder = zOrder;
         std::string const shown = text.GetTextToDisplay();
-        Debug::DebugDraw_c::DrawText(rotated + origin, style, "%s", shown.c_str());
+        Debug::DebugDraw_c::DrawText(GetTextPosition(text, base, angle), style, "%s", shown.c_str());
     }
     if (m_textIgnoresGreyMode)
     {
