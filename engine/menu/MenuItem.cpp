@@ -192,6 +192,7 @@ void MenuItem::AddTexturedState(TexturedState const& state)
     built.m_pressedOffset = state.m_pressedOffset;
     m_buttonStates.push_back(built);
     m_renderType = RenderType::Textured;
+    m_drawnPictures = -1;
 }
 
 void MenuItem::AddTexturedState(std::string const& normal, std::string const& pressed,
@@ -247,10 +248,12 @@ void MenuItem::AddDecal(std::string const& spriteName, b2Vec2 offset, b2Vec2 siz
         decal.m_sprite->setOpacity(Detail::ToOpacity(m_alpha));
     }
     m_decals.push_back(decal);
+    m_drawnPictures = -1;
 }
 
 void MenuItem::RemoveAllDecals()
 {
+    m_drawnPictures = -1;
     for (Decal& decal : m_decals)
     {
         decal.DeallocateSprites();
@@ -298,6 +301,7 @@ void MenuItem::SetVisible(bool visible)
         return;
     }
     m_isVisible = visible;
+    m_drawnPictures = -1;
     for (std::size_t i = 0; i < m_buttonStates.size(); ++i)
     {
         ButtonState const& state = m_buttonStates[i];

@@ -248,6 +248,9 @@ public:
     bool m_isSelectable = true;
     bool m_isNavigable = true;
     bool m_textIgnoresGreyMode = false;
+    // Which pictures the last drawing showed (state, press, half, transition, glow), or -1 after
+    // anything else switched the item's sprites: an unchanged choice skips hiding the others again.
+    int m_drawnPictures = -1;
     std::vector<MenuItem*> m_radioGroup;      // borrowed
     MenuItem* m_radioItemToRestore = nullptr; // borrowed
 
@@ -263,7 +266,7 @@ private:
     ButtonState* CurrentState();
     static Sprite* MakeSprite(std::string const& name, int zOrder, bool additive);
     void DrawTextured(b2Vec2 const& anchor, float angle, float dt);
-    void DrawDecals(b2Vec2 const& anchor, float angle);
+    void DrawDecals(b2Vec2 const& anchor, float angle, bool rehide);
     void DrawTexts(b2Vec2 const& anchor, float angle, float sizeScale, int zOrder);
     static bool ReadPad(char const* event);
     static void PlaySound(AD::SoundBase_c* sound);

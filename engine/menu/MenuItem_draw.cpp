@@ -127,6 +127,13 @@ void MenuItem::DrawTextured(b2Vec2 const& anchor, float angle, float dt)
     }
     bool const pressed = m_isPressed == 1;
     bool const transition = m_isShowing || m_isHiding;
+    bool const left = pressed && IsOverLeftSideOfButton(m_pressPoint);
+    bool const highlighted = m_currentlyHighlightedMenuItem == this;
+    int const pictures = (m_currentState << 4) | (pressed ? 8 : 0) | (left ? 4 : 0) | (transition ? 2 : 0) |
+                         (highlighted ? 1 : 0);
+    // The pictures not chosen are hidden when the choice changes; while it stays, they stay hidden.
+    bool const rehide = pictures != m_drawnPictures;
+    m_drawnPictures = pictures;
     Sprite* main = nullptr;
     Sprite* glow = nullptr;
     Sprite* overlay = nullptr;
@@ -134,31 +141,36 @@ void MenuItem::DrawTextured(b2Vec2 const& anchor, float angle, float dt)
     float g = 1.0f;
     if (pressed)
     {
-        bool const left = IsOverLeftSideOfButton(m_pressPoint);
         main = left ? state->m_pressedLeft : state->m_pressedRight;
         glow = left ? state->m_pressedLeftGlow : state->m_pressedRightGlow;
         overlay = state->m_pressedOverlay;
         offset = state->m_pressedOffset;
         g = state->m_pressedScale;
-        for (Sprite* sprite : {state->m_normal, state->m_normalGlow, state->m_transitionNormal,
-                               state->m_transitionOverlay, state->m_overlay})
+        if (rehide)
         {
-            HideSprite(sprite);
+            for (Sprite* sprite : {state->m_normal, state->m_normalGlow, state->m_transitionNormal,
+                                   state->m_transitionOverlay, state->m_overlay})
+            {
+                HideSprite(sprite);
+            }
+            HideSprite(left ? state->m_pressedRight : state->m_pressedLeft);
+            HideSprite(left ? state->m_pressedRightGlow : state->m_pressedLeftGlow);
         }
-        HideSprite(left ? state->m_pressedRight : state->m_pressedLeft);
-        HideSprite(left ? state->m_pressedRightGlow : state->m_pressedLeftGlow);
     }
     else
     {
         main = transition ? state->m_transitionNormal : state->m_normal;
         overlay = transition ? state->m_transitionOverlay : state->m_overlay;
         glow = state->m_normalGlow;
-        HideSprite(transition ? state->m_normal : state->m_transitionNormal);
-        HideSprite(transition ? state->m_overlay : state->m_transitionOverlay);
-        for (Sprite* sprite : {state->m_pressedLeft, state->m_pressedLeftGlow, state->m_pressedRight,
-                               state->m_pressedRightGlow, state->m_pressedOverlay})
+        if (rehide)
         {
-            HideSprite(sprite);
+            HideSprite(transition ? state->m_normal : state->m_transitionNormal);
+            HideSprite(transition ? state->m_overlay : state->m_transitionOverlay);
+            for (Sprite* sprite : {state->m_pressedLeft, state->m_pressedLeftGlow, state->m_pressedRight,
+                                   state->m_pressedRightGlow, state->m_pressedOverlay})
+            {
+                HideSprite(sprite);
+            }
         }
     }
     b2Vec2 const place = anchor + offset;
@@ -186,7 +198,7 @@ void MenuItem::DrawTextured(b2Vec2 const& anchor, float angle, float dt)
         HideSprite(main);
     }
     // Only the highlighted item glows, and not while it shows or hides.
-    if (glow != nullptr && mainDrawn && m_currentlyHighlightedMenuItem == this && (pressed || !transition))
+    if (glow != nullptr && mainDrawn && highlighted && (pressed || !transition))
     {
         m_highlightPhase += 6.0f * dt;
         float const s = (std::sin(m_highlightPhase) + 1.0f) * 0.5f;
@@ -197,7 +209,7 @@ void MenuItem::DrawTextured(b2Vec2 const& anchor, float angle, float dt)
         glow->setOpacity(ToOpacity(m_alpha * (0.2f + 0.8f * s)));
         glow->setRotation(angle);
     }
-    else
+    else if (rehide)
     {
         HideSprite(glow);
     }
@@ -219,7 +231,7 @@ void MenuItem::DrawTextured(b2Vec2 const& anchor, float angle, float dt)
             overlay->setVisible(false);
         }
     }
-    DrawDecals(place, angle);
+    DrawDecals(place, angle, rehide);
     int const zOrder =
         transition ? (state->m_transitionNormal != nullptr ? state->m_transitionNormal->GetZOrderValue() : 0)
                    : std::max(state->m_normal != nullptr ? state->m_normal->GetZOrderValue() : 0,
@@ -227,13 +239,16 @@ void MenuItem::DrawTextured(b2Vec2 const& anchor, float angle, float dt)
     DrawTexts(place, angle, g * m_scale, zOrder);
 }
 
-void MenuItem::DrawDecals(b2Vec2 const& place, float angle)
+void MenuItem::DrawDecals(b2Vec2 const& place, float angle, bool rehide)
 {
     bool const transition = m_isShowing || m_isHiding;
     for (Decal const& decal : m_decals)
     {
         Sprite* sprite = transition ? decal.m_transitionSprite : decal.m_sprite;
-        HideSprite(transition ? decal.m_sprite : decal.m_transitionSprite);
+        if (rehide)
+        {
+            HideSprite(transition ? decal.m_sprite : decal.m_transitionSprite);
+        }
         if (sprite == nullptr || sprite->GetCurrentDisplayFrame() == nullptr)
         {
             HideSprite(sprite); // a missing frame draws nothing

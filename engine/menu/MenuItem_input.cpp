@@ -441,6 +441,7 @@ void MenuItem::HideAllButtonTexturesForState()
     {
         return;
     }
+    m_drawnPictures = -1;
     for (Sprite* sprite :
          {state->m_normal, state->m_normalGlow, state->m_pressedLeft, state->m_pressedLeftGlow,
           state->m_pressedRight, state->m_pressedRightGlow, state->m_transitionNormal,

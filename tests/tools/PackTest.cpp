@@ -84,9 +84,9 @@ TEST(AssetGenPack, RealManifestWritesEveryLoadingScreenFrameByItsName)
     int files = 0;
     std::string error;
     ASSERT_TRUE(Build(GRAVLIN_ASSET_MANIFEST, pack, files, error)) << error;
-    EXPECT_EQ(files, 98) << "89 loading-screen frames, the font's descriptor and page, the demo sheet's "
-                            "texture and list, the demo particles, the demo shapes, the pad sheet's "
-                            "texture and list and the test tone";
+    EXPECT_EQ(files, 104) << "89 loading-screen frames, the font's descriptor and page, the demo sheet's "
+                             "texture and list, the demo particles, the demo shapes, the pad sheet's "
+                             "texture and list, the test tone and the three menu sheets' textures and lists";
 
     char const* const names[] = {
         "BACKDROP_00000.png",
