@@ -36,6 +36,16 @@ float Transform_i::Ratio(float progress, float duration)
     return duration > 0.0f ? progress / duration : 1.0f;
 }
 
+bool Transform_i::EndHideIfFinished()
+{
+    if (!GetHideHasFinished())
+    {
+        return false;
+    }
+    m_item->SetVisible(false);
+    return true;
+}
+
 float Transform_i::GetShowT() const
 {
     return TimingSource()->GetShowTImpl();
@@ -133,12 +143,7 @@ bool SlideTransform::HideTick(float dt)
     m_progress = Advance(m_progress, dt, m_hideDuration);
     float const x = GetHideT();
     m_item->m_position = m_homePosition + x * m_offset;
-    if (GetHideHasFinished())
-    {
-        m_item->SetVisible(false);
-        return true;
-    }
-    return false;
+    return EndHideIfFinished();
 }
 
 float SlideTransform::GetShowTImpl() const
@@ -187,12 +192,7 @@ bool FadeTransform::HideTick(float dt)
 {
     m_progress = Advance(m_progress, dt, m_hideDuration);
     m_item->m_alpha = (1.0f - GetHideT()) * m_alpha;
-    if (GetHideHasFinished())
-    {
-        m_item->SetVisible(false);
-        return true;
-    }
-    return false;
+    return EndHideIfFinished();
 }
 
 float FadeTransform::GetShowTImpl() const
@@ -260,12 +260,7 @@ bool RotateAndScaleTransform::HideTick(float dt)
     m_item->m_rotation = m_rotation;
     m_item->m_scale = (1.0f - GetHideT()) * m_scaleSpring.GetCurrent();
     m_scaleSpring.Process(dt);
-    if (GetHideHasFinished())
-    {
-        m_item->SetVisible(false);
-        return true;
-    }
-    return false;
+    return EndHideIfFinished();
 }
 
 float RotateAndScaleTransform::GetShowTImpl() const
@@ -406,12 +401,7 @@ bool DragOnTransform::ShowTick(float dt)
 bool DragOnTransform::HideTick(float dt)
 {
     LogicTick(dt);
-    if (GetHideHasFinished())
-    {
-        m_item->SetVisible(false);
-        return true;
-    }
-    return false;
+    return EndHideIfFinished();
 }
 
 float DragOnTransform::TrackRatio(b2Vec2 const& from) const

@@ -51,6 +51,8 @@ public:
     MenuItem* m_leader = nullptr; // borrowed
 
 protected:
+    // Once the hide has finished: the item goes invisible and true is returned.
+    bool EndHideIfFinished();
     // progress / duration, or 1 for a duration that is not above 0 (finished at once).
     static float Ratio(float progress, float duration);
 };

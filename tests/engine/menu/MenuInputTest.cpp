@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/input/Gesture.h"
 #include "engine/input/InputScene.h"
+#include "engine/menu/StandardDebugMenuPage.h"
 #include "tests/engine/menu/MenuTestSupport.h"
 
 namespace MenuTest
@@ -439,6 +441,80 @@ TEST_F(MenuInputTest, CallbacksMayBuildMenusAndChangePagesDuringTheTick)
     EXPECT_TRUE(m_group->IsFullyHidden());
     EXPECT_TRUE(next->IsFullyShown());
     EXPECT_EQ(Menus().GetGroupCount(), 22u);
+}
+TEST_F(MenuInputTest, TheGestureDetectorLeavesATouchOnAShownButtonAlone)
+{
+    MenuItem* item = AddButton();
+    Frame();
+    Engine::Controller::Gesture_c& gestures = Engine::Controller::Gesture_c::Instance();
+    gestures.SetEnabled(true);
+    gestures.Reset();
+    Touch('b', 1, kCentre);
+    Frame();
+    EXPECT_EQ(gestures.GetFirstFinger().m_touchIndex, -1) << "the button's touch";
+    EXPECT_EQ(item->m_isPressed, 1) << "the menu took it";
+    Touch('e', 1, kCentre);
+    Frame();
+    Touch('b', 2, kOutside);
+    Frame();
+    EXPECT_EQ(gestures.GetFirstFinger().m_touchIndex, 0) << "a touch beside the menu";
+    Touch('e', 2, kOutside);
+    Frame();
+    gestures.SetEnabled(false);
+    gestures.Reset();
+}
+
+TEST_F(MenuInputTest, APressCanHandItsFingerToTheTargetGroup)
+{
+    MenuGroup* target = Menus().AddMenuGroup("Target", b2Vec2(0.0f, kWindowHeight), 1024.0f, 768.0f,
+                                             MenuGroup::RenderType::None, 0);
+    MenuItem* inTarget =
+        target->AddMenuItem(TexturedButton(b2Vec2(600.0f, -500.0f), 100.0f, 100.0f, nullptr), 0);
+    MenuItem* item = AddButton();
+    item->m_targetGroup = "Target";
+    item->m_passTouchToTarget = true;
+    item->m_fireOnPress = true;
+    Frame();
+    Touch('b', 1, kCentre);
+    Frames(2);
+    EXPECT_EQ(inTarget->m_touchIndex, 0) << "the target's items get the finger's slot";
+    EXPECT_TRUE(m_group->m_hideRequested || m_group->IsFullyHidden());
+    Touch('e', 1, kCentre);
+    Frame();
+}
+
+TEST_F(MenuInputTest, CallbacksMayDropPicturesAndReplaceTheWholeScene)
+{
+    MenuItem* other = AddButton(b2Vec2(400.0f, -100.0f));
+    other->AddDecal("MENU_TEST_DECAL", b2Vec2(0.0f, 0.0f), b2Vec2(16.0f, 16.0f), 1, INT_MAX, 0,
+                    Stage::Color3B{255, 255, 255});
+    MenuItem prototype = TexturedButton(
+        kItemPosition, 200.0f, 100.0f,
+        [other](MenuItem& self, int)
+        {
+            self.RemoveAllDecals();
+            other->RemoveAllDecals();
+            Engine::Menu::StandardDebugMenuPage::AddMenuItem(
+                "Page/Go", Engine::Menu::StandardDebugMenuPage::MenuItemType::Button, nullptr, false);
+            MenuScene::Live()->ReplaceScene("MenuLevel");
+        });
+    prototype.AddDecal("MENU_TEST_DECAL", b2Vec2(0.0f, 0.0f), b2Vec2(16.0f, 16.0f), 1, INT_MAX, 0,
+                       Stage::Color3B{255, 255, 255});
+    m_group->AddMenuItem(prototype, 0);
+    Frame();
+    Engine::Game_c* before = MenuScene::Live();
+    Touch('b', 1, kCentre);
+    Frame();
+    Touch('e', 1, kCentre);
+    Frame(); // the callback runs; the scene is released at the end of this frame
+    for (int i = 0; i < 2000 && !(MenuScene::Live() != before && MenuScene::Live()->m_initialised); ++i)
+    {
+        Frame();
+    }
+    ASSERT_NE(MenuScene::Live(), before);
+    EXPECT_EQ(Menus().GetGroupCount(), 0u) << "the next scene starts with no menus";
+    EXPECT_EQ(Engine::Menu::StandardDebugMenuPage::GetPageCount(), 0u) << "the pages went with the old menus";
+    EXPECT_EQ(MenuItem::m_mutualButtonLock, nullptr);
 }
 } // namespace
 } // namespace MenuTest

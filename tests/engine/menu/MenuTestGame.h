@@ -31,6 +31,7 @@
 #include "platform/stage/View.h"
 #include "platform/stage/null/NullBackend.h"
 #include "tests/engine/input/GameEventTable.h"
+#include "tests/engine/input/InputTestGame.h"
 
 namespace MenuTest
 {
@@ -77,7 +78,8 @@ public:
     int m_y = 0;
 };
 
-class MenuGame : public Engine::SpecificGame_i
+// The input tests' minimal game, loading the menu sheets instead of the pad's.
+class MenuGame : public InputTest::InputGame
 {
 public:
     void InitialiseBehindLoadingScreenThread(
@@ -89,24 +91,6 @@ public:
         animated.push_back("Gravlin/Sprites/MenuOverlays");
         animated.push_back("Gravlin/Sprites/MenuDecals");
     }
-    void LoadingScreenInit() override {}
-    void LoadingScreenRender(float, float) override {}
-    void LoadingScreenRelease() override {}
-    bool LoadingScreenHasFinished() override { return true; }
-    std::string const& GetGameName() const override { return m_name; }
-    std::string GetFullAudioPath(std::string const& name) const override { return name; }
-    void TickTune(float) override {}
-    void Tick(float) override {}
-    void ReleaseAll() override {}
-    void OnAppBecomingInactive() override {}
-    void OnAppBecomingActive() override {}
-    std::shared_ptr<Engine::Camera::Camera_c> CreateGameCamera() override
-    {
-        return std::make_shared<Engine::Camera::Camera_c>();
-    }
-
-private:
-    std::string m_name = "MenuTest";
 };
 
 // Boots once per process: the stage on the null backend and the game's layers.
