@@ -95,7 +95,6 @@ void RunMenus(benchmark::State& state, bool hidden, bool withTexts)
         MenuScene::Menus().ForEachMenuItem([](MenuItem& item) { item.m_group->HideMenu(); });
         MenuScene::Frames(2);
     }
-    int const repeatsBefore = rocker->m_repeatMultiplier;
     for (auto _ : state)
     {
         MenuScene::Menus().Tick(kFrame);
@@ -105,7 +104,9 @@ void RunMenus(benchmark::State& state, bool hidden, bool withTexts)
         }
     }
     state.counters["items"] = static_cast<double>(kGroups * kItemsPerGroup);
-    (void)repeatsBefore;
+    // Evidence that the two presses stayed held and the rocker repeated (its step grows while held).
+    state.counters["held"] = static_cast<double>(pressed->m_isPressed + rocker->m_isPressed);
+    state.counters["step"] = static_cast<double>(rocker->m_repeatMultiplier);
 }
 
 void BM_MenusShown(benchmark::State& state)

@@ -56,6 +56,21 @@ protected:
         RunScript(script, frames, [this](int frame) { m_frame = frame + 1; });
     }
 
+    // Quads the null backend drew last frame with the texture.
+    static int QuadsDrawn(Stage::Texture const* texture)
+    {
+        auto const* backend =
+            static_cast<Stage::NullBackend const*>(Stage::SceneRunner::Instance().GetBackend());
+        int quads = 0;
+        for (Stage::DrawRecord const& record : backend->LastFrame())
+        {
+            quads += record.kind == Stage::DrawKind::Quads && record.texture == texture
+                         ? static_cast<int>(record.vertexCount / 4)
+                         : 0;
+        }
+        return quads;
+    }
+
     // The sprite of the item's current state that is on screen (only one idle or pressed picture).
     static std::vector<MenuItem::Sprite*> Shown(MenuItem const& item)
     {
@@ -90,10 +105,13 @@ TEST_F(MenuInputTest, ATapThatLandsCallsBackOnceAtTheLiftWithTheClickAtTouchDown
     ASSERT_EQ(Shown(*item), std::vector<MenuItem::Sprite*>{item->m_buttonStates[0].m_normal});
     m_frame = 0;
     std::vector<MenuItem::Sprite*> perFrame;
+    Stage::Texture const* sheet = item->m_buttonStates[0].m_normal->GetTexture();
+    ASSERT_NE(sheet, nullptr) << "the menu sheet is in the asset pack";
     RunScript({{0, 'b', 1, kRightHalf.x, kRightHalf.y}, {3, 'e', 1, kRightHalf.x, kRightHalf.y}}, 5,
               [&](int frame)
               {
                   m_frame = frame + 1;
+                  EXPECT_EQ(QuadsDrawn(sheet), 1) << "one picture drawn, frame " << frame;
                   std::vector<MenuItem::Sprite*> const shown = Shown(*item);
                   perFrame.push_back(shown.size() == 1 ? shown[0] : nullptr);
                   if (frame == 0)
@@ -240,6 +258,8 @@ TEST_F(MenuInputTest, ARadioGroupRestoresOnSlideOffAndRefusesTheSelectedMember)
     Frame();
     EXPECT_TRUE(a->m_switchUp) << "the selected partner is reset at touch-down";
     EXPECT_EQ(b->m_radioItemToRestore, a);
+    EXPECT_EQ(b->m_isPressed, 1);
+    EXPECT_EQ(MenuItem::m_mutualButtonLock, nullptr) << "kept as it is: the partners' resets free the lock";
     EXPECT_EQ(m_switchUp.m_plays.size(), 1u) << "B flipped down: the switch-up sound";
     Touch('m', 1, kOutside);
     Frame();
@@ -249,7 +269,6 @@ TEST_F(MenuInputTest, ARadioGroupRestoresOnSlideOffAndRefusesTheSelectedMember)
     Frame();
     EXPECT_TRUE(m_calls.empty());
 
-    b->m_switchUp = true; // the slide-off left B's own flag flipped: B is unselected
     Touch('b', 2, onB);
     Frame();
     Touch('e', 2, onB);
