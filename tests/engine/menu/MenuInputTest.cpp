@@ -9,6 +9,7 @@
 
 #include "engine/input/Gesture.h"
 #include "engine/input/InputScene.h"
+#include "engine/input/JoystickVirtual.h"
 #include "engine/menu/StandardDebugMenuPage.h"
 #include "tests/engine/menu/MenuTestSupport.h"
 
@@ -534,6 +535,42 @@ TEST_F(MenuInputTest, CallbacksMayDropPicturesAndReplaceTheWholeScene)
     EXPECT_EQ(Menus().GetGroupCount(), 0u) << "the next scene starts with no menus";
     EXPECT_EQ(Engine::Menu::StandardDebugMenuPage::GetPageCount(), 0u) << "the pages went with the old menus";
     EXPECT_EQ(MenuItem::m_mutualButtonLock, nullptr);
+}
+// A stick of the on-screen pad that may start anywhere its reach allows.
+class AnywhereStick : public Engine::Controller::JoystickVirtualStick_c
+{
+public:
+    using JoystickVirtualStick_c::JoystickVirtualStick_c;
+    bool GetIsValidPositionToActivate(b2Vec2 const&) const override { return true; }
+};
+
+TEST_F(MenuInputTest, TheOnScreenPadLeavesATouchOnAShownButtonAlone)
+{
+    MenuItem* item = AddButton();
+    Frame();
+    Engine::Controller::JoystickVirtualStickOptions_c options;
+    options.m_layerName = "UI";
+    options.m_knobSpriteName = "BEXO_PAD_STICK_00000"; // not loaded in this scene: drawn as nothing
+    options.m_rimSpriteName = "BEXO_PAD_SURROUND_00000";
+    options.m_position = kCentre; // the stick's reach covers the button
+    options.m_fixedPosition = true;
+    options.m_knobTravel = 100.0f;
+    options.m_activationRadius = 150.0f;
+    auto* pad = new Engine::Controller::JoystickVirtual_c(); // becomes the current pad
+    auto* stick = new AnywhereStick(options);
+    pad->AddStick(stick);
+    Frame();
+    Touch('b', 1, kCentre);
+    Frame();
+    EXPECT_EQ(stick->GetTouchIndex(), -1) << "the pad leaves the button's touch alone";
+    EXPECT_EQ(item->m_isPressed, 1);
+    Touch('e', 1, kCentre);
+    Frame();
+    Touch('b', 2, b2Vec2(200.0f, 740.0f)); // within the stick's reach, above the button
+    Frame();
+    EXPECT_EQ(stick->GetTouchIndex(), 0) << "a touch beside the button is the pad's";
+    Touch('e', 2, b2Vec2(200.0f, 740.0f));
+    Frame();
 }
 } // namespace
 } // namespace MenuTest
