@@ -153,7 +153,7 @@ TEST_F(GestureTest, ModeTwelveWorksWithTheSwitchOffAndDrawsTheState)
 
 TEST_F(GestureTest, NoMenuGroupExistsSoNoTouchIsOverAButton)
 {
-    // The menus are not built: the scene's menu manager has no group, so every point answers false.
+    // This scene builds no menus: its menu manager has no group, so every point answers false.
     for (b2Vec2 const p : {b2Vec2(0.0f, 0.0f), b2Vec2(512.0f, 384.0f), b2Vec2(-1.0f, 1e9f)})
     {
         EXPECT_FALSE(Live()->m_menuManager.IsOverButton(p));
