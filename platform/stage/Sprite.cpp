@@ -83,6 +83,7 @@ Sprite::~Sprite()
 
 bool Sprite::init()
 {
+    NoteTintChanged();
     Replace<SpriteFrame>(m_frame, nullptr);
     Replace<Texture>(m_texture, nullptr);
     m_program = nullptr;
@@ -130,8 +131,11 @@ bool Sprite::SetTexture(Texture* texture)
         Log("SPRITE: a sprite in a batch keeps the batch's texture; texture change refused\n");
         return false;
     }
-    Replace<Texture>(m_texture, texture);
-    m_quadDirty = true;
+    if (texture != m_texture)
+    {
+        Replace<Texture>(m_texture, texture);
+    }
+    m_quadDirty = true; // also for the same texture: its pixel size may have changed with a reload
     return true;
 }
 
@@ -146,14 +150,32 @@ bool Sprite::ShowFrame(SpriteFrame* frame)
     {
         return false;
     }
+    // The frame is kept (no reference traffic) when it is the one already shown.
+    SpriteFrame* const shown = m_frame;
+    m_frame = nullptr;
     SetRegion(frame->GetRect(), frame->IsRotated(), frame->GetOriginalSize(), frame->GetOffset());
-    Replace<SpriteFrame>(m_frame, frame); // after SetRegion, which forgets the frame
+    m_frame = shown;
+    if (frame != shown)
+    {
+        Replace<SpriteFrame>(m_frame, frame);
+    }
     return true;
 }
 
 SpriteBatch* Sprite::GetBatch() const
 {
-    return dynamic_cast<SpriteBatch*>(getParent());
+    Node* const parent = getParent();
+    return parent != nullptr && parent->getNodeKind() == NodeKind::SpriteBatch
+               ? static_cast<SpriteBatch*>(parent)
+               : nullptr;
+}
+
+void Sprite::NoteTintChanged()
+{
+    if (SpriteBatch* batch = GetBatch())
+    {
+        batch->m_tintKnown = false;
+    }
 }
 
 void Sprite::SetRegion(Rect const& rect, bool rotated, Size untrimmedSize, Vec2 offset)
@@ -189,18 +211,21 @@ void Sprite::setColor(Color3B colour)
 {
     m_colour = colour;
     m_quadDirty = true;
+    NoteTintChanged();
 }
 
 void Sprite::setOpacity(std::uint8_t opacity)
 {
     m_opacity = opacity;
     m_quadDirty = true;
+    NoteTintChanged();
 }
 
 void Sprite::SetOpacityTintsColour(bool on)
 {
     m_opacityTintsColour = on;
     m_quadDirty = true;
+    NoteTintChanged();
 }
 
 void Sprite::setVertexZ(float z)
@@ -300,6 +325,7 @@ void Sprite::draw()
         return;
     }
     Quad const& quad = GetQuad();
-    backend->DrawQuads(m_texture, runner.ModelViewStack().Top(), std::span<Quad const>(&quad, 1), m_blend);
+    backend->DrawQuads(m_texture, runner.ModelViewStack().Top(), std::span<Quad const>(&quad, 1), m_blend,
+                       IsUntinted() ? QuadTint::Untinted : QuadTint::Tinted);
 }
 } // namespace Stage

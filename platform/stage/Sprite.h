@@ -28,7 +28,7 @@ public:
     static Sprite* FromFrame(SpriteFrame* frame);
     static Sprite* FromFrameName(std::string const& frameName); // through SpriteFrameCache
 
-    Sprite() = default;
+    Sprite() : Node(NodeKind::Sprite) {}
     // The empty state: no texture, zero region, white, opaque, not mirrored, normal blending.
     bool init() override;
     // Shows texture (rect in texture pixels; the whole texture when rect is zero). False (and the sprite
@@ -83,6 +83,9 @@ public:
 
     // The batch drawing this sprite, or null when it draws itself. Borrowed.
     SpriteBatch* GetBatch() const;
+    // True while the quad's vertices are opaque white (white colour, full opacity): the texture shows
+    // as it is.
+    bool IsUntinted() const { return (m_colour.r & m_colour.g & m_colour.b) == 255 && m_opacity == 255; }
 
     void draw() override;
 
@@ -92,6 +95,8 @@ protected:
 private:
     friend class SpriteBatch;
     void UpdateQuad() const;
+    // Tells the batch drawing the sprite that its colours may have changed.
+    void NoteTintChanged();
 
     Texture* m_texture = nullptr;             // owned (one reference)
     SpriteFrame* m_frame = nullptr;           // owned (one reference)

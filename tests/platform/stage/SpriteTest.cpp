@@ -25,10 +25,10 @@ class ClipRecordingBackend : public Stage::NullBackend
 public:
     void SetClipRect(Stage::Rect const& pixelRect) override { clips.push_back(pixelRect); }
     void DrawQuads(Stage::Texture const* texture, Stage::Mat4 const& modelView, std::span<Quad const> quads,
-                   Stage::BlendFunc blend) override
+                   Stage::BlendFunc blend, Stage::QuadTint::Enum tint = Stage::QuadTint::Unknown) override
     {
         lastQuads.assign(quads.begin(), quads.end());
-        NullBackend::DrawQuads(texture, modelView, quads, blend);
+        NullBackend::DrawQuads(texture, modelView, quads, blend, tint);
     }
     std::vector<Stage::Rect> clips;
     std::vector<Quad> lastQuads;
