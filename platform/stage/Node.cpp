@@ -392,27 +392,23 @@ void Node::setAnchorPoint(Vec2 anchor)
     }
 }
 
-Mat4 const& Node::nodeToParentTransform() const
+void Node::BuildTransform() const
 {
-    if (m_transformDirty)
-    {
-        // Built directly: T(position) x R(-rotation, y-up) x S(scale) x T(-anchor in points).
-        float const radians = -m_rotation * 0.017453292519943295f;
-        float const c = std::cos(radians);
-        float const s = std::sin(radians);
-        float const ax = m_anchorPoint.x * m_contentSize.width;
-        float const ay = m_anchorPoint.y * m_contentSize.height;
-        Mat4 t;
-        t.m[0] = c * m_scaleX;
-        t.m[1] = s * m_scaleX;
-        t.m[4] = -s * m_scaleY;
-        t.m[5] = c * m_scaleY;
-        t.m[12] = m_position.x - (t.m[0] * ax + t.m[4] * ay);
-        t.m[13] = m_position.y - (t.m[1] * ax + t.m[5] * ay);
-        m_transform = t;
-        m_transformDirty = false;
-    }
-    return m_transform;
+    // Built directly: T(position) x R(-rotation, y-up) x S(scale) x T(-anchor in points).
+    float const radians = -m_rotation * 0.017453292519943295f;
+    float const c = std::cos(radians);
+    float const s = std::sin(radians);
+    float const ax = m_anchorPoint.x * m_contentSize.width;
+    float const ay = m_anchorPoint.y * m_contentSize.height;
+    Mat4 t;
+    t.m[0] = c * m_scaleX;
+    t.m[1] = s * m_scaleX;
+    t.m[4] = -s * m_scaleY;
+    t.m[5] = c * m_scaleY;
+    t.m[12] = m_position.x - (t.m[0] * ax + t.m[4] * ay);
+    t.m[13] = m_position.y - (t.m[1] * ax + t.m[5] * ay);
+    m_transform = t;
+    m_transformDirty = false;
 }
 
 void Node::setCameraView(Mat4 const& view)

@@ -83,7 +83,14 @@ public:
 
     // Parent space from node space: translate(position) x rotate x scale x translate(-anchor in points).
     // Built again only after a setter changed one of its inputs (setting the same value changes nothing).
-    Mat4 const& nodeToParentTransform() const;
+    Mat4 const& nodeToParentTransform() const
+    {
+        if (m_transformDirty)
+        {
+            BuildTransform();
+        }
+        return m_transform;
+    }
     // A camera view for everything the node draws (its own content and its descendants), multiplied in
     // after the node's transform.
     void setCameraView(Mat4 const& view);
@@ -152,6 +159,7 @@ private:
     };
     friend class ChildWalk;
 
+    void BuildTransform() const;
     void InsertSorted(ChildEntry entry);
     void EndWalk();
     bool IsAncestorOf(Node const* node) const;

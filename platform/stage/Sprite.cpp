@@ -234,15 +234,6 @@ void Sprite::setVertexZ(float z)
     m_quadDirty = true;
 }
 
-Quad const& Sprite::GetQuad() const
-{
-    if (m_quadDirty)
-    {
-        UpdateQuad();
-    }
-    return m_quad;
-}
-
 void Sprite::UpdateQuad() const
 {
     m_quadDirty = false;

@@ -79,7 +79,14 @@ public:
 
     // The quad in node space: corners (top-left, bottom-left, top-right, bottom-right), colours and
     // texture coordinates (v = 0 at the image's top row), as the sprite draws it.
-    Quad const& GetQuad() const;
+    Quad const& GetQuad() const
+    {
+        if (m_quadDirty)
+        {
+            UpdateQuad();
+        }
+        return m_quad;
+    }
 
     // The batch drawing this sprite, or null when it draws itself. Borrowed.
     SpriteBatch* GetBatch() const;
