@@ -143,6 +143,7 @@ void Gles2Backend::BeginFrame(Size windowSizeInPixels, Mat4 const& projection)
 void Gles2Backend::EndFrame()
 {
     m_inFrame = false;
+    m_depthClearPending = false; // the next frame's Clear decides again
     m_lastDrawCalls = m_currentDrawCalls;
     m_currentDrawCalls = 0;
 }
@@ -154,11 +155,23 @@ std::uint32_t Gles2Backend::DrawCallCount() const
 
 void Gles2Backend::Clear(Color4F colour)
 {
+    glClearColor(colour.r, colour.g, colour.b, colour.a);
+    // With the depth test off nothing reads or writes depth, so its clear can wait until the test is
+    // switched on in this frame (SetDepthTest); a frame that never uses depth never pays for it.
+    bool const depthNow = m_depthOn != 0;
+    m_depthClearPending = !depthNow;
+    ClearWhole(GL_COLOR_BUFFER_BIT | (depthNow ? GL_DEPTH_BUFFER_BIT : 0u));
+}
+
+void Gles2Backend::ClearWhole(std::uint32_t buffers)
+{
     int const scissorWas = m_scissorOn;
     SetFlag(GL_SCISSOR_TEST, false, m_scissorOn);
-    glClearColor(colour.r, colour.g, colour.b, colour.a);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if ((buffers & GL_DEPTH_BUFFER_BIT) != 0)
+    {
+        glDepthMask(GL_TRUE);
+    }
+    glClear(buffers);
     if (scissorWas == 1)
     {
         SetFlag(GL_SCISSOR_TEST, true, m_scissorOn);
@@ -186,6 +199,11 @@ void Gles2Backend::SetFlag(std::uint32_t cap, bool on, int& cached)
 
 void Gles2Backend::SetDepthTest(bool on)
 {
+    if (on && m_depthClearPending)
+    {
+        m_depthClearPending = false;
+        ClearWhole(GL_DEPTH_BUFFER_BIT);
+    }
     m_depthTestWanted = on;
     if (on)
     {

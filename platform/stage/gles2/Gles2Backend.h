@@ -36,7 +36,9 @@ public:
 
     void BeginFrame(Size windowSizeInPixels, Mat4 const& projection) override;
     void EndFrame() override;
-    // Clears colour and depth of the whole target, whatever the clip rectangle.
+    // Clears colour and depth of the whole target, whatever the clip rectangle. While the depth test is
+    // off the depth clear waits for SetDepthTest(true) in the same frame (nothing touches depth before
+    // that), so code drawing with GL directly switches the depth test on through SetDepthTest.
     void Clear(Color4F colour) override;
     void DrawColourQuad(Mat4 const& modelView, Rect const& rect, float z, Color4B colour,
                         BlendFunc blend) override;
@@ -112,6 +114,8 @@ private:
     void BindTextureName(std::uint32_t name);
     void SetBlend(BlendFunc blend);
     void SetFlag(std::uint32_t cap, bool on, int& cached);
+    // glClear of the buffers over the whole target, the scissor test off for it.
+    void ClearWhole(std::uint32_t buffers);
     // withColour false leaves the colour attribute off (the texture-only program has none).
     void StreamVertices(void const* data, std::size_t bytes, bool withColour);
 
@@ -126,6 +130,7 @@ private:
     bool m_initialised = false;
     bool m_initFailed = false;
     bool m_depthTestWanted = false;
+    bool m_depthClearPending = false; // this frame's Clear left depth for SetDepthTest(true)
 
     // Cached GL state; -1 / ~0u mean "unknown, send it next time".
     std::uint32_t m_boundProgram = ~0u;

@@ -287,6 +287,27 @@ TEST_F(GlFixture, DepthTestKeepsTheNearerQuadOnlyWhenOn)
     }
 }
 
+// A frame cleared with the depth test off and switching it on later still starts from a cleared depth
+// buffer, over the whole target even when a clip rectangle is in force at that moment.
+TEST_F(GlFixture, DepthSwitchedOnMidFrameStartsFromAClearedDepthBuffer)
+{
+    m_backend->SetDepthTest(true);
+    Begin();
+    m_backend->DrawColourQuad(Stage::Mat4{}, Stage::Rect{{0, 0}, {64, 64}}, 100.0f, Red, Normal); // near
+    m_backend->EndFrame();
+    m_backend->SetDepthTest(false);
+
+    Begin();
+    m_backend->SetClipRect(Stage::Rect{{0, 0}, {8, 8}});
+    m_backend->SetDepthTest(true);
+    m_backend->SetClipRect(Stage::Rect{});
+    m_backend->DrawColourQuad(Stage::Mat4{}, Stage::Rect{{0, 0}, {64, 64}}, -100.0f, Green, Normal); // far
+    m_backend->EndFrame();
+    m_backend->SetDepthTest(false);
+    EXPECT_PIXEL(4, 4, Green);
+    EXPECT_PIXEL(40, 40, Green);
+}
+
 // The context goes and a new one comes: the hooks drop the dead GL names and drawing works again.
 TEST_F(GlFixture, DrawsAgainAfterTheContextIsRecreated)
 {
