@@ -14,14 +14,15 @@
 //   stage_vs_gles2_bench [Google Benchmark flags]   one frame per iteration of each side (surfaceless)
 //   stage_vs_gles2_bench --side-by-side [--window] [--sizes=500,2000,8000] [--frames=600] [--warmup=60]
 //                        [--repeats=3]
-//     runs the two sides one after the other in this process, for every size, repeats interleaved
-//     (the order of the two sides swaps every repeat), and prints per side the medians over repeats of
-//     the per-frame median wall time and main-thread CPU time (CLOCK_THREAD_CPUTIME_ID), the median of
-//     the per-repeat ratios stage / hand-written, the heap allocations (operator new) per steady frame
-//     and the largest channel difference of the two read-backs of the last frame. Surfaceless EGL by
-//     default (a glFinish ends every frame), --window draws in an SDL2 window (run it under Xvfb; the
-//     frame ends with glFinish, read-back, then the swap). Exit status 1 when a picture differs or the
-//     stage allocates in a steady frame.
+//     runs the two sides in this process and one GL context, for every size, their frames alternating
+//     (frame f of one side, then frame f of the other; which goes first swaps every repeat, and every
+//     repeat is a fresh pair of scenes), so the machine's load, which other jobs make noisy, falls on
+//     both alike. It prints per side the medians over repeats of the per-frame median wall time and
+//     main-thread CPU time (CLOCK_THREAD_CPUTIME_ID), the median of the per-repeat ratios stage /
+//     hand-written, the heap allocations (operator new) per steady frame and the largest channel
+//     difference of the two read-backs of the last frame. Surfaceless EGL by default (a glFinish ends
+//     every frame); --window draws in an SDL2 window (run it under Xvfb; a frame ends with glFinish,
+//     then the swap). Exit status 1 when a picture differs or the stage allocates in a steady frame.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -276,16 +277,7 @@ public:
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
                      indices.data(), GL_STATIC_DRAW);
         glGenBuffers(1, &m_vertexBuffer);
-        glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
-        glEnableVertexAttribArray(0);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vert), reinterpret_cast<void const*>(0));
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vert), reinterpret_cast<void const*>(8));
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(kClear[0], kClear[1], kClear[2], kClear[3]);
+        Bind();
         m_vertices.resize(static_cast<std::size_t>(count) * 4);
         for (int frame = 0; frame < kFrames; ++frame)
         {
@@ -296,6 +288,26 @@ public:
             m_uv[frame][3] = (rect.origin.y + rect.size.height) / kAtlasSide;
         }
         return glGetError() == GL_NO_ERROR;
+    }
+
+    // The program's whole GL state (it shares the context with the stage).
+    void Bind()
+    {
+        glUseProgram(m_program);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m_texture);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glDisableVertexAttribArray(2);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vert), reinterpret_cast<void const*>(0));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vert), reinterpret_cast<void const*>(8));
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(kClear[0], kClear[1], kClear[2], kClear[3]);
     }
 
     void Frame(int f)
@@ -556,51 +568,6 @@ struct RunResult
     std::vector<std::uint8_t> picture; // of the last frame
 };
 
-template <class Scene>
-RunResult Measure(Scene& scene, Target& target, int warmup, int frames)
-{
-    RunResult result;
-    std::vector<double> walls;
-    std::vector<double> cpus;
-    walls.reserve(static_cast<std::size_t>(frames));
-    cpus.reserve(static_cast<std::size_t>(frames));
-    result.picture.resize(static_cast<std::size_t>(kWidth * kHeight * 4));
-    bool ok = true;
-    std::uint64_t allocationsBefore = 0;
-    for (int f = 0; f < warmup + frames; ++f)
-    {
-        bool const last = f == warmup + frames - 1;
-        if (f == warmup)
-        {
-            allocationsBefore = g_allocations.load(std::memory_order_relaxed);
-        }
-        double const wall0 = Seconds(CLOCK_MONOTONIC);
-        double const cpu0 = Seconds(CLOCK_THREAD_CPUTIME_ID);
-        ok = scene.Frame(f) && ok;
-        // The last frame is read back before its swap, so the read-back falls inside that one frame's
-        // time; the median over the frames does not see it. Its allocations (the picture's buffer) do
-        // count, so the picture's storage is made before the counting starts.
-        target.EndFrame(last ? &result.picture : nullptr);
-        double const wall1 = Seconds(CLOCK_MONOTONIC);
-        double const cpu1 = Seconds(CLOCK_THREAD_CPUTIME_ID);
-        if (f >= warmup)
-        {
-            walls.push_back(wall1 - wall0);
-            cpus.push_back(cpu1 - cpu0);
-        }
-        if (last)
-        {
-            result.allocationsPerFrame =
-                static_cast<double>(g_allocations.load(std::memory_order_relaxed) - allocationsBefore) /
-                static_cast<double>(frames);
-        }
-    }
-    result.ok = ok;
-    result.wall = Median(walls);
-    result.cpu = Median(cpus);
-    return result;
-}
-
 struct HandWrittenScene
 {
     HandWritten program;
@@ -611,27 +578,98 @@ struct HandWrittenScene
     }
 };
 
-RunResult RunSide(Side::Enum side, Target& target, int count, int warmup, int frames)
+// Per-frame samples of one side.
+struct Samples
 {
-    if (side == Side::HandWritten)
+    std::vector<double> walls;
+    std::vector<double> cpus;
+    std::uint64_t allocations = 0;
+};
+
+// One frame of one side, timed from its first GL state call to the end of its GL work.
+template <class Frame>
+bool TimedFrame(Target& target, Samples& samples, bool counted, std::vector<std::uint8_t>* readBack,
+                Frame&& frame)
+{
+    std::uint64_t const allocationsBefore = g_allocations.load(std::memory_order_relaxed);
+    double const wall0 = Seconds(CLOCK_MONOTONIC);
+    double const cpu0 = Seconds(CLOCK_THREAD_CPUTIME_ID);
+    bool const ok = frame();
+    target.EndFrame(readBack);
+    double const wall1 = Seconds(CLOCK_MONOTONIC);
+    double const cpu1 = Seconds(CLOCK_THREAD_CPUTIME_ID);
+    if (counted)
     {
-        HandWrittenScene scene;
-        if (!scene.program.Init(count))
+        samples.walls.push_back(wall1 - wall0);
+        samples.cpus.push_back(cpu1 - cpu0);
+        samples.allocations += g_allocations.load(std::memory_order_relaxed) - allocationsBefore;
+    }
+    return ok;
+}
+
+// Both sides in one context, their frames alternating (frame f of one, then frame f of the other; which
+// goes first swaps every repeat), so the machine's load falls on both alike. Each side sets its GL state
+// at the start of its own frame: the hand-written program binds its program, texture and buffers, and
+// the stage is told that GL state changed behind its back (InvalidateStateCache), which costs it the
+// state calls a lone stage would not send. Each side's last frame is read back (inside its time, so
+// the median does not see it; its picture's storage is made before counting).
+bool RunPair(Target& target, int count, int warmup, int frames, bool handFirst, RunResult& hand,
+             RunResult& stage)
+{
+    HandWrittenScene handScene;
+    StageScene stageScene;
+    if (!stageScene.Init(count) || !handScene.program.Init(count))
+    {
+        return false;
+    }
+    hand.picture.resize(static_cast<std::size_t>(kWidth * kHeight * 4));
+    stage.picture.resize(hand.picture.size());
+    Samples handSamples;
+    Samples stageSamples;
+    for (Samples* samples : {&handSamples, &stageSamples})
+    {
+        samples->walls.reserve(static_cast<std::size_t>(frames));
+        samples->cpus.reserve(static_cast<std::size_t>(frames));
+    }
+    bool ok = true;
+    for (int f = 0; f < warmup + frames; ++f)
+    {
+        bool const counted = f >= warmup;
+        bool const last = f == warmup + frames - 1;
+        for (int turn = 0; turn < 2; ++turn)
         {
-            return RunResult{};
+            if ((turn == 0) == handFirst)
+            {
+                ok = TimedFrame(target, handSamples, counted, last ? &hand.picture : nullptr,
+                                [&]
+                                {
+                                    handScene.program.Bind();
+                                    return handScene.Frame(f);
+                                }) &&
+                     ok;
+            }
+            else
+            {
+                ok = TimedFrame(target, stageSamples, counted, last ? &stage.picture : nullptr,
+                                [&]
+                                {
+                                    Stage::SceneRunner::Instance().InvalidateStateCache();
+                                    return stageScene.Frame(f);
+                                }) &&
+                     ok;
+            }
         }
-        RunResult result = Measure(scene, target, warmup, frames);
-        scene.program.Destroy();
-        return result;
     }
-    StageScene scene;
-    if (!scene.Init(count))
+    for (auto [result, samples] : {std::pair{&hand, &handSamples}, std::pair{&stage, &stageSamples}})
     {
-        return RunResult{};
+        result->ok = ok;
+        result->wall = Median(samples->walls);
+        result->cpu = Median(samples->cpus);
+        result->allocationsPerFrame = static_cast<double>(samples->allocations) / static_cast<double>(frames);
     }
-    RunResult result = Measure(scene, target, warmup, frames);
-    scene.Destroy();
-    return result;
+    handScene.program.Destroy();
+    stageScene.Destroy();
+    return ok;
 }
 
 // ---- the picture check -----------------------------------------------------------------------------
@@ -753,12 +791,9 @@ int SideBySide(Options const& options)
             int const n = options.sizes[s];
             // Alternate which side goes first, so neither always runs on a warmer (or busier) machine.
             bool const handFirst = (r + static_cast<int>(s)) % 2 == 0;
-            RunResult first = RunSide(handFirst ? Side::HandWritten : Side::Stage, target, n, options.warmup,
-                                      options.frames);
-            RunResult second = RunSide(handFirst ? Side::Stage : Side::HandWritten, target, n, options.warmup,
-                                       options.frames);
-            RunResult const& hand = handFirst ? first : second;
-            RunResult const& stage = handFirst ? second : first;
+            RunResult hand;
+            RunResult stage;
+            RunPair(target, n, options.warmup, options.frames, handFirst, hand, stage);
             Row& row = rows[s];
             row.ok = row.ok && hand.ok && stage.ok;
             row.handWall.push_back(hand.wall);

@@ -323,15 +323,6 @@ void Node::getChildren(std::vector<Node*>& out) const
     }
 }
 
-void Node::setPosition(Vec2 position)
-{
-    if (position.x != m_position.x || position.y != m_position.y)
-    {
-        m_position = position;
-        m_transformDirty = true;
-    }
-}
-
 void Node::setRotation(float degrees)
 {
     if (degrees != m_rotation)

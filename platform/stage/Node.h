@@ -60,7 +60,14 @@ public:
     // the node draws its own content; it is not inherited by the children.
     virtual void setVisible(bool visible) { m_visible = visible; }
     bool isVisible() const { return m_visible; }
-    void setPosition(Vec2 position);
+    void setPosition(Vec2 position)
+    {
+        if (position.x != m_position.x || position.y != m_position.y)
+        {
+            m_position = position;
+            m_transformDirty = true;
+        }
+    }
     void setPosition(float x, float y) { setPosition(Vec2{x, y}); }
     Vec2 getPosition() const { return m_position; }
     virtual void setRotation(float degrees);

@@ -99,6 +99,7 @@ bool Sprite::init()
     Node::setContentSize(Size{});
     setAnchorPoint(Vec2{0.5f, 0.5f});
     m_quadDirty = true;
+    m_colourDirty = true;
     return true;
 }
 
@@ -150,12 +151,8 @@ bool Sprite::ShowFrame(SpriteFrame* frame)
     {
         return false;
     }
-    // The frame is kept (no reference traffic) when it is the one already shown.
-    SpriteFrame* const shown = m_frame;
-    m_frame = nullptr;
-    SetRegion(frame->GetRect(), frame->IsRotated(), frame->GetOriginalSize(), frame->GetOffset());
-    m_frame = shown;
-    if (frame != shown)
+    ApplyRegion(frame->GetRect(), frame->IsRotated(), frame->GetOriginalSize(), frame->GetOffset());
+    if (frame != m_frame) // the frame already shown keeps its reference: no reference traffic
     {
         Replace<SpriteFrame>(m_frame, frame);
     }
@@ -181,6 +178,11 @@ void Sprite::NoteTintChanged()
 void Sprite::SetRegion(Rect const& rect, bool rotated, Size untrimmedSize, Vec2 offset)
 {
     Replace<SpriteFrame>(m_frame, nullptr);
+    ApplyRegion(rect, rotated, untrimmedSize, offset);
+}
+
+void Sprite::ApplyRegion(Rect const& rect, bool rotated, Size untrimmedSize, Vec2 offset)
+{
     m_rect = rect;
     m_rotated = rotated;
     m_offset = offset;
@@ -211,6 +213,7 @@ void Sprite::setColor(Color3B colour)
 {
     m_colour = colour;
     m_quadDirty = true;
+    m_colourDirty = true;
     NoteTintChanged();
 }
 
@@ -218,6 +221,7 @@ void Sprite::setOpacity(std::uint8_t opacity)
 {
     m_opacity = opacity;
     m_quadDirty = true;
+    m_colourDirty = true;
     NoteTintChanged();
 }
 
@@ -225,6 +229,7 @@ void Sprite::SetOpacityTintsColour(bool on)
 {
     m_opacityTintsColour = on;
     m_quadDirty = true;
+    m_colourDirty = true;
     NoteTintChanged();
 }
 
@@ -232,6 +237,7 @@ void Sprite::setVertexZ(float z)
 {
     Node::setVertexZ(z);
     m_quadDirty = true;
+    m_colourDirty = true;
 }
 
 void Sprite::UpdateQuad() const
@@ -242,7 +248,6 @@ void Sprite::UpdateQuad() const
     float const bottom = (content.height - m_rect.size.height) * 0.5f + m_offset.y;
     float const right = left + m_rect.size.width;
     float const top = bottom + m_rect.size.height;
-    float const z = getVertexZ();
     m_quad.topLeft.x = left;
     m_quad.topLeft.y = top;
     m_quad.bottomLeft.x = left;
@@ -252,16 +257,22 @@ void Sprite::UpdateQuad() const
     m_quad.bottomRight.x = right;
     m_quad.bottomRight.y = bottom;
 
-    Color4B colour{m_colour.r, m_colour.g, m_colour.b, m_opacity};
-    if (m_opacityTintsColour)
+    if (m_colourDirty) // colours and depth change far less often than the region
     {
-        auto const tint = [this](std::uint8_t c) { return static_cast<std::uint8_t>(c * m_opacity / 255); };
-        colour = Color4B{tint(m_colour.r), tint(m_colour.g), tint(m_colour.b), m_opacity};
-    }
-    for (Vertex* v : {&m_quad.topLeft, &m_quad.bottomLeft, &m_quad.topRight, &m_quad.bottomRight})
-    {
-        v->z = z;
-        v->colour = colour;
+        m_colourDirty = false;
+        float const z = getVertexZ();
+        Color4B colour{m_colour.r, m_colour.g, m_colour.b, m_opacity};
+        if (m_opacityTintsColour)
+        {
+            auto const tint = [this](std::uint8_t c)
+            { return static_cast<std::uint8_t>(c * m_opacity / 255); };
+            colour = Color4B{tint(m_colour.r), tint(m_colour.g), tint(m_colour.b), m_opacity};
+        }
+        for (Vertex* v : {&m_quad.topLeft, &m_quad.bottomLeft, &m_quad.topRight, &m_quad.bottomRight})
+        {
+            v->z = z;
+            v->colour = colour;
+        }
     }
 
     // Texture coordinates of the image's own corners, then mirrored, then put on the quad's corners.

@@ -102,6 +102,8 @@ protected:
 private:
     friend class SpriteBatch;
     void UpdateQuad() const;
+    // SetRegion without forgetting the shown frame.
+    void ApplyRegion(Rect const& rect, bool rotated, Size untrimmedSize, Vec2 offset);
     // Tells the batch drawing the sprite that its colours may have changed.
     void NoteTintChanged();
 
@@ -119,5 +121,6 @@ private:
     bool m_opacityTintsColour = false;
     mutable Quad m_quad;
     mutable bool m_quadDirty = true;
+    mutable bool m_colourDirty = true; // the quad's colours and depth need writing (implies m_quadDirty)
 };
 } // namespace Stage
