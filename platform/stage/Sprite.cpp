@@ -147,7 +147,8 @@ bool Sprite::ShowFrame(SpriteFrame* frame)
         Log("SPRITE: null sprite frame refused\n");
         return false;
     }
-    if (!SetTexture(frame->GetTexture()))
+    Texture* const texture = frame->GetTexture();
+    if (texture != m_texture && !SetTexture(texture)) // a frame of the texture shown changes no texture
     {
         return false;
     }
