@@ -138,6 +138,12 @@ void Gles2Backend::BeginFrame(Size windowSizeInPixels, Mat4 const& projection)
                    static_cast<GLsizei>(std::lround(windowSizeInPixels.height)));
     }
     SetClipRect(Rect{});
+    if (m_depthOn == -1)
+    {
+        // Known from the frame's start (after code that changed GL state directly), so Clear can tell
+        // whether depth is in use.
+        SetDepthTest(m_depthTestWanted);
+    }
 }
 
 void Gles2Backend::EndFrame()

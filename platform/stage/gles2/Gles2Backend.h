@@ -34,6 +34,7 @@ public:
     bool Initialise();
     bool IsInitialised() const { return m_initialised; }
 
+    // A frame starts unclipped, with the depth test as last set through SetDepthTest.
     void BeginFrame(Size windowSizeInPixels, Mat4 const& projection) override;
     void EndFrame() override;
     // Clears colour and depth of the whole target, whatever the clip rectangle. While the depth test is
