@@ -58,7 +58,8 @@ void TracingBackend::DrawColourQuad(Stage::Mat4 const& modelView, Stage::Rect co
 }
 
 void TracingBackend::DrawQuads(Stage::Texture const* texture, Stage::Mat4 const& modelView,
-                               std::span<Stage::Quad const> quads, Stage::BlendFunc blend)
+                               std::span<Stage::Quad const> quads, Stage::BlendFunc blend,
+                               Stage::QuadTint::Enum tint)
 {
     m_frame.AddValue('T');
     AddTexture(texture);
@@ -66,7 +67,7 @@ void TracingBackend::DrawQuads(Stage::Texture const* texture, Stage::Mat4 const&
     m_frame.AddValue(quads.size());
     m_frame.Add(quads.data(), quads.size_bytes());
     m_frame.AddValue(blend);
-    m_inner->DrawQuads(texture, modelView, quads, blend);
+    m_inner->DrawQuads(texture, modelView, quads, blend, tint); // the tint picks a program, not a picture
 }
 
 void TracingBackend::DrawVertices(Stage::Primitive::Enum primitive, Stage::Texture const* texture,

@@ -49,7 +49,8 @@ public:
     void DrawColourQuad(Stage::Mat4 const& modelView, Stage::Rect const& rect, float z, Stage::Color4B colour,
                         Stage::BlendFunc blend) override;
     void DrawQuads(Stage::Texture const* texture, Stage::Mat4 const& modelView,
-                   std::span<Stage::Quad const> quads, Stage::BlendFunc blend) override;
+                   std::span<Stage::Quad const> quads, Stage::BlendFunc blend,
+                   Stage::QuadTint::Enum tint = Stage::QuadTint::Unknown) override;
     void DrawVertices(Stage::Primitive::Enum primitive, Stage::Texture const* texture,
                       Stage::Mat4 const& modelView, std::span<Stage::Vertex const> vertices,
                       Stage::BlendFunc blend) override;

@@ -303,15 +303,8 @@ void BitmapLabel::draw()
             runTexture = letter->GetTexture();
         }
         // The letter's quad is in its own node space; the label draws it in label space.
-        Mat4 const& toLabel = letter->nodeToParentTransform();
-        Quad quad = letter->GetQuad();
-        for (Vertex* vertex : {&quad.topLeft, &quad.bottomLeft, &quad.topRight, &quad.bottomRight})
-        {
-            Vec4 const p = Transform(toLabel, Vec4{vertex->x, vertex->y, vertex->z, 1.0f});
-            vertex->x = p.x;
-            vertex->y = p.y;
-            vertex->z = p.z;
-        }
+        Quad quad;
+        TransformQuad2D(letter->nodeToParentTransform(), letter->GetQuad(), quad);
         m_quads.push_back(quad);
     }
     flush();

@@ -109,6 +109,7 @@ bool Node::addChild(Node* child, int zOrder, int tag)
     child->m_zOrder = zOrder;
     child->m_tag = tag;
     child->m_arrival = g_nextArrival++;
+    ++m_childListVersion;
     if (m_walkDepth > 0)
     {
         m_pendingChildren.push_back(ChildEntry{child, true});
@@ -144,6 +145,7 @@ bool Node::removeChild(Node* child, bool cleanUp)
         return false;
     }
     RefPtr<Node> keep(child); // onExit and cleanup may drop other references
+    ++m_childListVersion;
     auto pending = std::find_if(m_pendingChildren.begin(), m_pendingChildren.end(),
                                 [child](ChildEntry const& e) { return e.node == child; });
     if (pending != m_pendingChildren.end())
@@ -207,6 +209,7 @@ void Node::reorderChild(Node* child, int zOrder)
         return;
     }
     child->m_zOrder = zOrder;
+    ++m_childListVersion;
     if (m_walkDepth > 0)
     {
         m_childrenDirty = true;
@@ -241,6 +244,10 @@ void Node::EndWalk()
                                         ? a.node->m_zOrder < b.node->m_zOrder
                                         : a.node->m_arrival < b.node->m_arrival;
                          });
+    }
+    if (m_childrenDirty || !m_pendingChildren.empty())
+    {
+        ++m_childListVersion;
     }
     std::vector<ChildEntry> pending;
     pending.swap(m_pendingChildren);
@@ -296,6 +303,13 @@ std::size_t Node::getDescendantCount() const
 std::vector<Node*> Node::getChildren() const
 {
     std::vector<Node*> out;
+    getChildren(out);
+    return out;
+}
+
+void Node::getChildren(std::vector<Node*>& out) const
+{
+    out.clear();
     out.reserve(m_children.size() + m_pendingChildren.size());
     for (auto const* list : {&m_children, &m_pendingChildren})
     {
@@ -307,26 +321,25 @@ std::vector<Node*> Node::getChildren() const
             }
         }
     }
-    return out;
-}
-
-void Node::setPosition(Vec2 position)
-{
-    m_position = position;
-    m_transformDirty = true;
 }
 
 void Node::setRotation(float degrees)
 {
-    m_rotation = degrees;
-    m_transformDirty = true;
+    if (degrees != m_rotation)
+    {
+        m_rotation = degrees;
+        m_transformDirty = true;
+    }
 }
 
 void Node::setScale(float scale)
 {
-    m_scaleX = scale;
-    m_scaleY = scale;
-    m_transformDirty = true;
+    if (scale != m_scaleX || scale != m_scaleY)
+    {
+        m_scaleX = scale;
+        m_scaleY = scale;
+        m_transformDirty = true;
+    }
 }
 
 float Node::getScale() const
@@ -336,49 +349,57 @@ float Node::getScale() const
 
 void Node::setScaleX(float scale)
 {
-    m_scaleX = scale;
-    m_transformDirty = true;
+    if (scale != m_scaleX)
+    {
+        m_scaleX = scale;
+        m_transformDirty = true;
+    }
 }
 
 void Node::setScaleY(float scale)
 {
-    m_scaleY = scale;
-    m_transformDirty = true;
+    if (scale != m_scaleY)
+    {
+        m_scaleY = scale;
+        m_transformDirty = true;
+    }
 }
 
 void Node::setContentSize(Size size)
 {
-    m_contentSize = size;
-    m_transformDirty = true;
+    if (size.width != m_contentSize.width || size.height != m_contentSize.height)
+    {
+        m_contentSize = size;
+        m_transformDirty = true;
+    }
 }
 
 void Node::setAnchorPoint(Vec2 anchor)
 {
-    m_anchorPoint = anchor;
-    m_transformDirty = true;
+    if (anchor.x != m_anchorPoint.x || anchor.y != m_anchorPoint.y)
+    {
+        m_anchorPoint = anchor;
+        m_transformDirty = true;
+    }
 }
 
-Mat4 const& Node::nodeToParentTransform() const
+void Node::BuildTransform() const
 {
-    if (m_transformDirty)
-    {
-        // Built directly: T(position) x R(-rotation, y-up) x S(scale) x T(-anchor in points).
-        float const radians = -m_rotation * 0.017453292519943295f;
-        float const c = std::cos(radians);
-        float const s = std::sin(radians);
-        float const ax = m_anchorPoint.x * m_contentSize.width;
-        float const ay = m_anchorPoint.y * m_contentSize.height;
-        Mat4 t;
-        t.m[0] = c * m_scaleX;
-        t.m[1] = s * m_scaleX;
-        t.m[4] = -s * m_scaleY;
-        t.m[5] = c * m_scaleY;
-        t.m[12] = m_position.x - (t.m[0] * ax + t.m[4] * ay);
-        t.m[13] = m_position.y - (t.m[1] * ax + t.m[5] * ay);
-        m_transform = t;
-        m_transformDirty = false;
-    }
-    return m_transform;
+    // Built directly: T(position) x R(-rotation, y-up) x S(scale) x T(-anchor in points).
+    float const radians = -m_rotation * 0.017453292519943295f;
+    float const c = std::cos(radians);
+    float const s = std::sin(radians);
+    float const ax = m_anchorPoint.x * m_contentSize.width;
+    float const ay = m_anchorPoint.y * m_contentSize.height;
+    Mat4 t;
+    t.m[0] = c * m_scaleX;
+    t.m[1] = s * m_scaleX;
+    t.m[4] = -s * m_scaleY;
+    t.m[5] = c * m_scaleY;
+    t.m[12] = m_position.x - (t.m[0] * ax + t.m[4] * ay);
+    t.m[13] = m_position.y - (t.m[1] * ax + t.m[5] * ay);
+    m_transform = t;
+    m_transformDirty = false;
 }
 
 void Node::setCameraView(Mat4 const& view)

@@ -47,6 +47,11 @@ public:
     std::size_t getDescendantCount() const;
     // Children in draw order (a snapshot).
     std::vector<Node*> getChildren() const;
+    // The same snapshot into out, whose storage is reused (no allocation once it is large enough).
+    void getChildren(std::vector<Node*>& out) const;
+    // Changes whenever the child list or a child's z order changes, so a snapshot taken at one value
+    // stays true (every pointer in it alive and attached, in draw order) while the value stays.
+    std::uint64_t getChildListVersion() const { return m_childListVersion; }
     int getZOrder() const { return m_zOrder; }
     int getTag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
@@ -55,7 +60,14 @@ public:
     // the node draws its own content; it is not inherited by the children.
     virtual void setVisible(bool visible) { m_visible = visible; }
     bool isVisible() const { return m_visible; }
-    void setPosition(Vec2 position);
+    void setPosition(Vec2 position)
+    {
+        if (position.x != m_position.x || position.y != m_position.y)
+        {
+            m_position = position;
+            m_transformDirty = true;
+        }
+    }
     void setPosition(float x, float y) { setPosition(Vec2{x, y}); }
     Vec2 getPosition() const { return m_position; }
     virtual void setRotation(float degrees);
@@ -77,7 +89,15 @@ public:
     void* getUserData() const { return m_userData; }
 
     // Parent space from node space: translate(position) x rotate x scale x translate(-anchor in points).
-    Mat4 const& nodeToParentTransform() const;
+    // Built again only after a setter changed one of its inputs (setting the same value changes nothing).
+    Mat4 const& nodeToParentTransform() const
+    {
+        if (m_transformDirty)
+        {
+            BuildTransform();
+        }
+        return m_transform;
+    }
     // A camera view for everything the node draws (its own content and its descendants), multiplied in
     // after the node's transform.
     void setCameraView(Mat4 const& view);
@@ -117,7 +137,21 @@ public:
     void pauseScheduling();
     void resumeScheduling();
 
+    // What the node is, known without a dynamic_cast (the drawing paths ask it for every child):
+    // set once by the constructor of the class and inherited by its subclasses.
+    struct NodeKind
+    {
+        enum Enum : std::uint8_t
+        {
+            Plain,
+            Sprite,
+            SpriteBatch,
+        };
+    };
+    NodeKind::Enum getNodeKind() const { return m_kind; }
+
 protected:
+    explicit Node(NodeKind::Enum kind) : m_kind(kind) {}
     ~Node() override; // through Release only
 
     // Draws the children whose z is below 0, then draw(), then the rest (the base visit without the
@@ -132,6 +166,7 @@ private:
     };
     friend class ChildWalk;
 
+    void BuildTransform() const;
     void InsertSorted(ChildEntry entry);
     void EndWalk();
     bool IsAncestorOf(Node const* node) const;
@@ -142,6 +177,7 @@ private:
     Node* m_parent = nullptr;                  // borrowed: the parent holds a reference to this node
     void* m_userData = nullptr;                // borrowed, opaque
     std::uint64_t m_arrival = 0;
+    std::uint64_t m_childListVersion = 0;
     int m_walkDepth = 0;
     bool m_childrenDirty = false;
     int m_zOrder = 0;
@@ -160,6 +196,7 @@ private:
     bool m_visible = true;
     bool m_running = false;
     bool m_scheduled = false; // has asked the scheduler for something
+    NodeKind::Enum m_kind = NodeKind::Plain;
 };
 
 // Creates a T with new, runs init() and autoreleases it; null (and the object freed) when init fails.

@@ -262,7 +262,7 @@ void SceneRunner::DrawFrame(float dt)
     if (m_backend)
     {
         m_backend->BeginFrame(GetWinSizeInPixels(), m_projectionStack.Top());
-        m_backend->Clear(Color4F{0.0f, 0.0f, 0.0f, 1.0f});
+        m_backend->Clear(m_clearColour);
         if (m_runningScene != nullptr)
         {
             RefPtr<Scene> keep(m_runningScene);

@@ -3,8 +3,8 @@
 // backend, runs one scene at a time and steps the main loop frame by frame. Main (GL) thread only.
 //
 // A frame (DrawFrame): a pending scene change is applied first; completed asynchronous texture loads
-// report; unless paused, one scheduler pass; then the running scene is visited and drawn through the
-// backend; last the autorelease pool is drained.
+// report; unless paused, one scheduler pass; then the target is cleared to the clear colour and the
+// running scene is visited and drawn through the backend; last the autorelease pool is drained.
 // Scene changes (RunWithScene, ReplaceScene) are applied at the start of the next frame: the old scene
 // leaves (onExit, then cleanup, which unschedules all of it) before the new one enters, so once the
 // replacement is processed nothing of the old scene ticks again. Of two requests before one frame the
@@ -62,6 +62,10 @@ public:
     Projection::Enum GetProjection() const { return m_projection; }
     void SetDepthTest(bool on);
     bool IsDepthTestOn() const { return m_depthTest; }
+    // The colour every frame starts from (opaque black unless set), so a scene with another background
+    // needs no full-window colour layer.
+    void SetClearColour(Color4F colour) { m_clearColour = colour; }
+    Color4F GetClearColour() const { return m_clearColour; }
     void SetDisplayStats(bool on) { m_displayStats = on; }
     bool IsDisplayingStats() const { return m_displayStats; }
     // Seconds between frames the host aims for; must be positive.
@@ -126,6 +130,7 @@ private:
     Scene* m_runningScene = nullptr;           // one reference owned
     Scene* m_nextScene = nullptr;              // one reference owned
     Projection::Enum m_projection = Projection::TwoD;
+    Color4F m_clearColour{0.0f, 0.0f, 0.0f, 1.0f};
     double m_animationInterval = 1.0 / 60.0;
     float m_contentScaleFactor = 1.0f;
     float m_frameRate = 0.0f;

@@ -83,6 +83,7 @@ Sprite::~Sprite()
 
 bool Sprite::init()
 {
+    NoteTintChanged();
     Replace<SpriteFrame>(m_frame, nullptr);
     Replace<Texture>(m_texture, nullptr);
     m_program = nullptr;
@@ -98,6 +99,7 @@ bool Sprite::init()
     Node::setContentSize(Size{});
     setAnchorPoint(Vec2{0.5f, 0.5f});
     m_quadDirty = true;
+    m_colourDirty = true;
     return true;
 }
 
@@ -130,8 +132,11 @@ bool Sprite::SetTexture(Texture* texture)
         Log("SPRITE: a sprite in a batch keeps the batch's texture; texture change refused\n");
         return false;
     }
-    Replace<Texture>(m_texture, texture);
-    m_quadDirty = true;
+    if (texture != m_texture)
+    {
+        Replace<Texture>(m_texture, texture);
+    }
+    m_quadDirty = true; // also for the same texture: its pixel size may have changed with a reload
     return true;
 }
 
@@ -142,23 +147,43 @@ bool Sprite::ShowFrame(SpriteFrame* frame)
         Log("SPRITE: null sprite frame refused\n");
         return false;
     }
-    if (!SetTexture(frame->GetTexture()))
+    Texture* const texture = frame->GetTexture();
+    if (texture != m_texture && !SetTexture(texture)) // a frame of the texture shown changes no texture
     {
         return false;
     }
-    SetRegion(frame->GetRect(), frame->IsRotated(), frame->GetOriginalSize(), frame->GetOffset());
-    Replace<SpriteFrame>(m_frame, frame); // after SetRegion, which forgets the frame
+    ApplyRegion(frame->GetRect(), frame->IsRotated(), frame->GetOriginalSize(), frame->GetOffset());
+    if (frame != m_frame) // the frame already shown keeps its reference: no reference traffic
+    {
+        Replace<SpriteFrame>(m_frame, frame);
+    }
     return true;
 }
 
 SpriteBatch* Sprite::GetBatch() const
 {
-    return dynamic_cast<SpriteBatch*>(getParent());
+    Node* const parent = getParent();
+    return parent != nullptr && parent->getNodeKind() == NodeKind::SpriteBatch
+               ? static_cast<SpriteBatch*>(parent)
+               : nullptr;
+}
+
+void Sprite::NoteTintChanged()
+{
+    if (SpriteBatch* batch = GetBatch())
+    {
+        batch->m_tintKnown = false;
+    }
 }
 
 void Sprite::SetRegion(Rect const& rect, bool rotated, Size untrimmedSize, Vec2 offset)
 {
     Replace<SpriteFrame>(m_frame, nullptr);
+    ApplyRegion(rect, rotated, untrimmedSize, offset);
+}
+
+void Sprite::ApplyRegion(Rect const& rect, bool rotated, Size untrimmedSize, Vec2 offset)
+{
     m_rect = rect;
     m_rotated = rotated;
     m_offset = offset;
@@ -189,33 +214,31 @@ void Sprite::setColor(Color3B colour)
 {
     m_colour = colour;
     m_quadDirty = true;
+    m_colourDirty = true;
+    NoteTintChanged();
 }
 
 void Sprite::setOpacity(std::uint8_t opacity)
 {
     m_opacity = opacity;
     m_quadDirty = true;
+    m_colourDirty = true;
+    NoteTintChanged();
 }
 
 void Sprite::SetOpacityTintsColour(bool on)
 {
     m_opacityTintsColour = on;
     m_quadDirty = true;
+    m_colourDirty = true;
+    NoteTintChanged();
 }
 
 void Sprite::setVertexZ(float z)
 {
     Node::setVertexZ(z);
     m_quadDirty = true;
-}
-
-Quad const& Sprite::GetQuad() const
-{
-    if (m_quadDirty)
-    {
-        UpdateQuad();
-    }
-    return m_quad;
+    m_colourDirty = true;
 }
 
 void Sprite::UpdateQuad() const
@@ -226,7 +249,6 @@ void Sprite::UpdateQuad() const
     float const bottom = (content.height - m_rect.size.height) * 0.5f + m_offset.y;
     float const right = left + m_rect.size.width;
     float const top = bottom + m_rect.size.height;
-    float const z = getVertexZ();
     m_quad.topLeft.x = left;
     m_quad.topLeft.y = top;
     m_quad.bottomLeft.x = left;
@@ -236,16 +258,22 @@ void Sprite::UpdateQuad() const
     m_quad.bottomRight.x = right;
     m_quad.bottomRight.y = bottom;
 
-    Color4B colour{m_colour.r, m_colour.g, m_colour.b, m_opacity};
-    if (m_opacityTintsColour)
+    if (m_colourDirty) // colours and depth change far less often than the region
     {
-        auto const tint = [this](std::uint8_t c) { return static_cast<std::uint8_t>(c * m_opacity / 255); };
-        colour = Color4B{tint(m_colour.r), tint(m_colour.g), tint(m_colour.b), m_opacity};
-    }
-    for (Vertex* v : {&m_quad.topLeft, &m_quad.bottomLeft, &m_quad.topRight, &m_quad.bottomRight})
-    {
-        v->z = z;
-        v->colour = colour;
+        m_colourDirty = false;
+        float const z = getVertexZ();
+        Color4B colour{m_colour.r, m_colour.g, m_colour.b, m_opacity};
+        if (m_opacityTintsColour)
+        {
+            auto const tint = [this](std::uint8_t c)
+            { return static_cast<std::uint8_t>(c * m_opacity / 255); };
+            colour = Color4B{tint(m_colour.r), tint(m_colour.g), tint(m_colour.b), m_opacity};
+        }
+        for (Vertex* v : {&m_quad.topLeft, &m_quad.bottomLeft, &m_quad.topRight, &m_quad.bottomRight})
+        {
+            v->z = z;
+            v->colour = colour;
+        }
     }
 
     // Texture coordinates of the image's own corners, then mirrored, then put on the quad's corners.
@@ -300,6 +328,7 @@ void Sprite::draw()
         return;
     }
     Quad const& quad = GetQuad();
-    backend->DrawQuads(m_texture, runner.ModelViewStack().Top(), std::span<Quad const>(&quad, 1), m_blend);
+    backend->DrawQuads(m_texture, runner.ModelViewStack().Top(), std::span<Quad const>(&quad, 1), m_blend,
+                       IsUntinted() ? QuadTint::Untinted : QuadTint::Tinted);
 }
 } // namespace Stage

@@ -28,7 +28,7 @@ public:
     static Sprite* FromFrame(SpriteFrame* frame);
     static Sprite* FromFrameName(std::string const& frameName); // through SpriteFrameCache
 
-    Sprite() = default;
+    Sprite() : Node(NodeKind::Sprite) {}
     // The empty state: no texture, zero region, white, opaque, not mirrored, normal blending.
     bool init() override;
     // Shows texture (rect in texture pixels; the whole texture when rect is zero). False (and the sprite
@@ -79,10 +79,20 @@ public:
 
     // The quad in node space: corners (top-left, bottom-left, top-right, bottom-right), colours and
     // texture coordinates (v = 0 at the image's top row), as the sprite draws it.
-    Quad const& GetQuad() const;
+    Quad const& GetQuad() const
+    {
+        if (m_quadDirty)
+        {
+            UpdateQuad();
+        }
+        return m_quad;
+    }
 
     // The batch drawing this sprite, or null when it draws itself. Borrowed.
     SpriteBatch* GetBatch() const;
+    // True while the quad's vertices are opaque white (white colour, full opacity): the texture shows
+    // as it is.
+    bool IsUntinted() const { return (m_colour.r & m_colour.g & m_colour.b) == 255 && m_opacity == 255; }
 
     void draw() override;
 
@@ -92,6 +102,10 @@ protected:
 private:
     friend class SpriteBatch;
     void UpdateQuad() const;
+    // SetRegion without forgetting the shown frame.
+    void ApplyRegion(Rect const& rect, bool rotated, Size untrimmedSize, Vec2 offset);
+    // Tells the batch drawing the sprite that its colours may have changed.
+    void NoteTintChanged();
 
     Texture* m_texture = nullptr;             // owned (one reference)
     SpriteFrame* m_frame = nullptr;           // owned (one reference)
@@ -107,5 +121,6 @@ private:
     bool m_opacityTintsColour = false;
     mutable Quad m_quad;
     mutable bool m_quadDirty = true;
+    mutable bool m_colourDirty = true; // the quad's colours and depth need writing (implies m_quadDirty)
 };
 } // namespace Stage

@@ -2,6 +2,8 @@
 // node space and draws them in one call, inside its clip rectangle when it has one.
 #include "platform/stage/SpriteBatch.h"
 
+#include <algorithm>
+
 #include "platform/stage/Log.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/Sprite.h"
@@ -9,17 +11,6 @@
 
 namespace Stage
 {
-namespace
-{
-void TransformVertex(Mat4 const& m, Vertex& v)
-{
-    Vec4 const p = Transform(m, Vec4{v.x, v.y, v.z, 1.0f});
-    v.x = p.x;
-    v.y = p.y;
-    v.z = p.z;
-}
-} // namespace
-
 SpriteBatch* SpriteBatch::FromTexture(Texture* texture, std::size_t capacity)
 {
     if (texture == nullptr)
@@ -30,13 +21,14 @@ SpriteBatch* SpriteBatch::FromTexture(Texture* texture, std::size_t capacity)
     return CreateAutoreleased<SpriteBatch>(texture, capacity);
 }
 
-SpriteBatch::SpriteBatch(Texture* texture, std::size_t capacity) : m_texture(texture)
+SpriteBatch::SpriteBatch(Texture* texture, std::size_t capacity)
+    : Node(NodeKind::SpriteBatch), m_texture(texture)
 {
     if (m_texture != nullptr)
     {
         m_texture->Retain();
     }
-    m_quads.reserve(capacity);
+    m_quads.resize(capacity);
 }
 
 SpriteBatch::~SpriteBatch()
@@ -105,40 +97,61 @@ void SpriteBatch::visit()
     modelView.Pop();
 }
 
+void SpriteBatch::RefreshSprites()
+{
+    getChildren(m_childSnapshot);
+    m_sprites.clear();
+    for (Node* child : m_childSnapshot)
+    {
+        if (child->getNodeKind() == NodeKind::Sprite)
+        {
+            m_sprites.push_back(static_cast<Sprite*>(child));
+        }
+    }
+    m_spritesVersion = getChildListVersion();
+    m_tintKnown = false;
+}
+
 void SpriteBatch::draw()
 {
-    m_quads.clear();
-    // The snapshot keeps the draw order; nothing here calls back into the sprites' own code, so the
-    // child list cannot change while the quads are gathered.
-    for (Node* child : getChildren())
+    // The typed list holds while the child list is unchanged; nothing here calls back into the
+    // sprites' own code, so the child list cannot change while the quads are gathered.
+    if (m_spritesVersion != getChildListVersion())
     {
-        if (!child->isVisible())
-        {
-            continue;
-        }
-        Sprite const* sprite = dynamic_cast<Sprite const*>(child);
-        if (sprite == nullptr || sprite->GetTexture() != m_texture)
-        {
-            continue;
-        }
-        if (m_quads.size() == m_quads.capacity())
-        {
-            m_quads.reserve(m_quads.capacity() < 8 ? 16 : m_quads.capacity() * 2);
-        }
-        Quad quad = sprite->GetQuad();
-        Mat4 const& toBatch = child->nodeToParentTransform();
-        for (Vertex* v : {&quad.topLeft, &quad.bottomLeft, &quad.topRight, &quad.bottomRight})
-        {
-            TransformVertex(toBatch, *v);
-        }
-        m_quads.push_back(quad);
+        RefreshSprites();
     }
+    if (!m_tintKnown)
+    {
+        // Over every sprite, drawn or not, so showing a hidden one never needs a new look.
+        m_tinted = false;
+        for (Sprite const* sprite : m_sprites)
+        {
+            m_tinted = m_tinted || !sprite->IsUntinted();
+        }
+        m_tintKnown = true;
+    }
+    if (m_quads.size() < m_sprites.size())
+    {
+        m_quads.resize(std::max(m_sprites.size(), m_quads.size() * 2));
+    }
+    Quad* out = m_quads.data();
+    for (Sprite const* sprite : m_sprites)
+    {
+        if (!sprite->isVisible() || sprite->GetTexture() != m_texture)
+        {
+            continue;
+        }
+        TransformQuad2D(sprite->nodeToParentTransform(), sprite->GetQuad(), *out);
+        ++out;
+    }
+    m_quadCount = static_cast<std::size_t>(out - m_quads.data());
     RenderBackend* backend = SceneRunner::Instance().GetBackend();
-    if (backend == nullptr || m_quads.empty())
+    if (backend == nullptr || m_quadCount == 0)
     {
         return;
     }
     backend->DrawQuads(m_texture, SceneRunner::Instance().ModelViewStack().Top(),
-                       std::span<Quad const>(m_quads.data(), m_quads.size()), m_blend);
+                       std::span<Quad const>(m_quads.data(), m_quadCount), m_blend,
+                       m_tinted ? QuadTint::Tinted : QuadTint::Untinted);
 }
 } // namespace Stage

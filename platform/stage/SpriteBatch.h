@@ -3,10 +3,16 @@
 // (their quads in the batch's node space, in draw order: z, then order added). An optional clip
 // rectangle in window pixels bounds the draw. Main (GL) thread only.
 //
+// A steady frame costs no allocation and no type test: the batch keeps a typed list of its sprites
+// (taken again only when the child list changed), writes each quad straight into a buffer kept from
+// frame to frame, and knows whether every sprite is untinted (opaque white) from a flag the sprites'
+// colour and opacity setters clear, so the backend can draw the texture without the colour multiply.
+//
 // Children of the batch's sprites are not drawn, and a child's camera view is ignored: the batch draws
 // exactly one quad per visible child sprite, and nothing at all when it has none. Removing sprites
 // while the batch is being walked is safe (the node's child list defers the change).
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/stage/Node.h"
@@ -50,9 +56,11 @@ public:
     bool IsClipping() const { return m_clipRect.size.width > 0.0f && m_clipRect.size.height > 0.0f; }
 
     // Quads the buffer holds without growing; it grows (doubling) when more sprites are drawn.
-    std::size_t GetCapacity() const { return m_quads.capacity(); }
+    std::size_t GetCapacity() const { return m_quads.size(); }
     // Quads drawn in the last draw.
-    std::size_t LastQuadCount() const { return m_quads.size(); }
+    std::size_t LastQuadCount() const { return m_quadCount; }
+    // What the last draw told the backend of its colours (Untinted when every sprite is opaque white).
+    QuadTint::Enum LastTint() const { return m_tinted ? QuadTint::Tinted : QuadTint::Untinted; }
 
     void visit() override;
     void draw() override;
@@ -61,10 +69,21 @@ protected:
     ~SpriteBatch() override;
 
 private:
+    friend class Sprite; // clears m_tintKnown when a sprite's colour or opacity changes
+
+    // The typed list of child sprites, taken again when the child list changed since the last one.
+    void RefreshSprites();
+
     Texture* m_texture = nullptr;             // owned (one reference)
     ShaderProgram const* m_program = nullptr; // borrowed, opaque here
     BlendFunc m_blend;
     Rect m_clipRect;
-    std::vector<Quad> m_quads;
+    std::vector<Quad> m_quads; // the quads drawn, kept between frames; m_quadCount of them in use
+    std::size_t m_quadCount = 0;
+    std::vector<Node*> m_childSnapshot; // scratch for RefreshSprites, storage kept
+    std::vector<Sprite*> m_sprites;     // borrowed: the child sprites in draw order at m_spritesVersion
+    std::uint64_t m_spritesVersion = ~std::uint64_t{0};
+    bool m_tintKnown = false; // m_tinted is true for the sprites as they are now
+    bool m_tinted = true;     // some child sprite is not opaque white
 };
 } // namespace Stage

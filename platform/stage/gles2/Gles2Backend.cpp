@@ -142,11 +142,18 @@ void Gles2Backend::BeginFrame(Size windowSizeInPixels, Mat4 const& projection)
                    static_cast<GLsizei>(std::lround(windowSizeInPixels.height)));
     }
     SetClipRect(Rect{});
+    if (m_depthOn == -1)
+    {
+        // Known from the frame's start (after code that changed GL state directly), so Clear can tell
+        // whether depth is in use.
+        SetDepthTest(m_depthTestWanted);
+    }
 }
 
 void Gles2Backend::EndFrame()
 {
     m_inFrame = false;
+    m_depthClearPending = false; // the next frame's Clear decides again
     m_lastDrawCalls = m_currentDrawCalls;
     m_currentDrawCalls = 0;
 }
@@ -158,11 +165,23 @@ std::uint32_t Gles2Backend::DrawCallCount() const
 
 void Gles2Backend::Clear(Color4F colour)
 {
+    glClearColor(colour.r, colour.g, colour.b, colour.a);
+    // With the depth test off nothing reads or writes depth, so its clear can wait until the test is
+    // switched on in this frame (SetDepthTest); a frame that never uses depth never pays for it.
+    bool const depthNow = m_depthOn != 0;
+    m_depthClearPending = !depthNow;
+    ClearWhole(GL_COLOR_BUFFER_BIT | (depthNow ? GL_DEPTH_BUFFER_BIT : 0u));
+}
+
+void Gles2Backend::ClearWhole(std::uint32_t buffers)
+{
     int const scissorWas = m_scissorOn;
     SetFlag(GL_SCISSOR_TEST, false, m_scissorOn);
-    glClearColor(colour.r, colour.g, colour.b, colour.a);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if ((buffers & GL_DEPTH_BUFFER_BIT) != 0)
+    {
+        glDepthMask(GL_TRUE);
+    }
+    glClear(buffers);
     if (scissorWas == 1)
     {
         SetFlag(GL_SCISSOR_TEST, true, m_scissorOn);
@@ -190,6 +209,11 @@ void Gles2Backend::SetFlag(std::uint32_t cap, bool on, int& cached)
 
 void Gles2Backend::SetDepthTest(bool on)
 {
+    if (on && m_depthClearPending)
+    {
+        m_depthClearPending = false;
+        ClearWhole(GL_DEPTH_BUFFER_BIT);
+    }
     m_depthTestWanted = on;
     if (on)
     {
@@ -376,7 +400,20 @@ void Gles2Backend::ReleaseTexture(std::uint32_t textureId)
     m_textures.erase(found);
 }
 
-bool Gles2Backend::PrepareDraw(Texture const* texture, Mat4 const& modelView, BlendFunc blend)
+ShaderProgram* Gles2Backend::StockProgram(Stock::Enum which)
+{
+    if (m_stockGeneration != m_shaders.Generation())
+    {
+        m_stock[Stock::TextureColour] = m_shaders.Get(ShaderCache::PositionTextureColour);
+        m_stock[Stock::Colour] = m_shaders.Get(ShaderCache::PositionColour);
+        m_stock[Stock::Texture] = m_shaders.Get(ShaderCache::PositionTexture);
+        m_stockGeneration = m_shaders.Generation();
+    }
+    return m_stock[which];
+}
+
+bool Gles2Backend::PrepareDraw(Stock::Enum which, Texture const* texture, Mat4 const& modelView,
+                               BlendFunc blend)
 {
     if (!m_initialised)
     {
@@ -385,8 +422,7 @@ bool Gles2Backend::PrepareDraw(Texture const* texture, Mat4 const& modelView, Bl
             return false;
         }
     }
-    ShaderProgram* program =
-        m_shaders.Get(texture != nullptr ? ShaderCache::PositionTextureColour : ShaderCache::PositionColour);
+    ShaderProgram* program = StockProgram(which);
     if (program == nullptr || !program->IsValid())
     {
         return false;
@@ -402,7 +438,7 @@ bool Gles2Backend::PrepareDraw(Texture const* texture, Mat4 const& modelView, Bl
     return true;
 }
 
-void Gles2Backend::StreamVertices(void const* data, std::size_t bytes)
+void Gles2Backend::StreamVertices(void const* data, std::size_t bytes, bool withColour)
 {
     if (m_boundArrayBuffer != m_vertexBuffer)
     {
@@ -415,20 +451,34 @@ void Gles2Backend::StreamVertices(void const* data, std::size_t bytes)
     // Attribute pointers are set on every draw: code drawing with GL directly may have moved them.
     auto const stride = static_cast<GLsizei>(sizeof(Vertex));
     glEnableVertexAttribArray(VertexAttrib::Position);
-    glEnableVertexAttribArray(VertexAttrib::Colour);
     glEnableVertexAttribArray(VertexAttrib::TexCoord);
     glVertexAttribPointer(VertexAttrib::Position, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void const*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(VertexAttrib::Colour, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void const*>(offsetof(Vertex, colour)));
+    if (withColour)
+    {
+        glEnableVertexAttribArray(VertexAttrib::Colour);
+        glVertexAttribPointer(VertexAttrib::Colour, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void const*>(offsetof(Vertex, colour)));
+    }
+    else
+    {
+        glDisableVertexAttribArray(VertexAttrib::Colour);
+    }
     glVertexAttribPointer(VertexAttrib::TexCoord, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void const*>(offsetof(Vertex, u)));
 }
 
 void Gles2Backend::DrawQuads(Texture const* texture, Mat4 const& modelView, std::span<Quad const> quads,
-                             BlendFunc blend)
+                             BlendFunc blend, QuadTint::Enum tint)
 {
-    if (quads.empty() || !PrepareDraw(texture, modelView, blend))
+    // Opaque white vertices multiply every texel by one: the texture-only program gives the same
+    // picture for less work per fragment.
+    bool const untinted = texture != nullptr && (tint == QuadTint::Untinted ||
+                                                 (tint == QuadTint::Unknown && QuadsAreUntinted(quads)));
+    Stock::Enum const which = untinted             ? Stock::Texture
+                              : texture != nullptr ? Stock::TextureColour
+                                                   : Stock::Colour;
+    if (quads.empty() || !PrepareDraw(which, texture, modelView, blend))
     {
         return;
     }
@@ -440,9 +490,10 @@ void Gles2Backend::DrawQuads(Texture const* texture, Mat4 const& modelView, std:
     for (std::size_t first = 0; first < quads.size(); first += MaxQuadsPerDraw)
     {
         std::size_t const count = std::min(MaxQuadsPerDraw, quads.size() - first);
-        StreamVertices(&quads[first], count * sizeof(Quad));
+        StreamVertices(&quads[first], count * sizeof(Quad), !untinted);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
         ++m_currentDrawCalls;
+        m_untintedDraws += untinted ? 1 : 0;
     }
 }
 
@@ -466,11 +517,12 @@ void Gles2Backend::DrawColourQuad(Mat4 const& modelView, Rect const& rect, float
 void Gles2Backend::DrawVertices(Primitive::Enum primitive, Texture const* texture, Mat4 const& modelView,
                                 std::span<Vertex const> vertices, BlendFunc blend)
 {
-    if (vertices.empty() || !PrepareDraw(texture, modelView, blend))
+    if (vertices.empty() ||
+        !PrepareDraw(texture != nullptr ? Stock::TextureColour : Stock::Colour, texture, modelView, blend))
     {
         return;
     }
-    StreamVertices(vertices.data(), vertices.size_bytes());
+    StreamVertices(vertices.data(), vertices.size_bytes(), true);
     glDrawArrays(ToGl(primitive), 0, static_cast<GLsizei>(vertices.size()));
     ++m_currentDrawCalls;
 }

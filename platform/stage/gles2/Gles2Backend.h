@@ -2,7 +2,10 @@
 // The OpenGL ES 2.0 render backend: draws on whatever GL ES 2 context is current on the GL thread
 // (a window's, or EglSurfaceless for headless runs). Vertices stream through one buffer; textures
 // upload on first use and again when their generation changes. A small cache of GL state (program,
-// texture, blend function, depth test, scissor) keeps identical state from being sent again.
+// texture, blend function, depth test, scissor) keeps identical state from being sent again. Quads
+// whose vertices are all opaque white draw with the texture-only stock program (the same picture
+// without the per-fragment colour multiply); the stock programs are looked up once per change of the
+// shader cache, not per draw.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -31,14 +34,17 @@ public:
     bool Initialise();
     bool IsInitialised() const { return m_initialised; }
 
+    // A frame starts unclipped, with the depth test as last set through SetDepthTest.
     void BeginFrame(Size windowSizeInPixels, Mat4 const& projection) override;
     void EndFrame() override;
-    // Clears colour and depth of the whole target, whatever the clip rectangle.
+    // Clears colour and depth of the whole target, whatever the clip rectangle. While the depth test is
+    // off the depth clear waits for SetDepthTest(true) in the same frame (nothing touches depth before
+    // that), so code drawing with GL directly switches the depth test on through SetDepthTest.
     void Clear(Color4F colour) override;
     void DrawColourQuad(Mat4 const& modelView, Rect const& rect, float z, Color4B colour,
                         BlendFunc blend) override;
     void DrawQuads(Texture const* texture, Mat4 const& modelView, std::span<Quad const> quads,
-                   BlendFunc blend) override;
+                   BlendFunc blend, QuadTint::Enum tint = QuadTint::Unknown) override;
     void DrawVertices(Primitive::Enum primitive, Texture const* texture, Mat4 const& modelView,
                       std::span<Vertex const> vertices, BlendFunc blend) override;
     std::uint32_t DrawCallCount() const override;
@@ -71,6 +77,8 @@ public:
     std::uint64_t TextureUploads() const { return m_textureUploads; }
     std::size_t ResidentTextures() const { return m_textures.size(); }
     std::uint64_t StateCallsSent() const { return m_stateCalls; }
+    // GL draws made with the texture-only program since construction.
+    std::uint64_t UntintedDraws() const { return m_untintedDraws; }
 
 private:
     struct UploadedTexture_s
@@ -88,16 +96,33 @@ private:
     };
 
     bool CreateBuffers();
+    struct Stock
+    {
+        enum Enum
+        {
+            TextureColour, // PositionTextureColour
+            Colour,        // PositionColour
+            Texture,       // PositionTexture
+            Count,
+        };
+    };
+    // The stock program, looked up again only after the shader cache changed; null when missing.
+    ShaderProgram* StockProgram(Stock::Enum which);
     // Program, MVP, texture and blend for one draw; false when there is nothing valid to draw with.
-    bool PrepareDraw(Texture const* texture, Mat4 const& modelView, BlendFunc blend);
+    bool PrepareDraw(Stock::Enum program, Texture const* texture, Mat4 const& modelView, BlendFunc blend);
     void UseProgram(ShaderProgram& program);
     void SetMvp(ShaderProgram& program, Mat4 const& mvp);
     void BindTextureName(std::uint32_t name);
     void SetBlend(BlendFunc blend);
     void SetFlag(std::uint32_t cap, bool on, int& cached);
-    void StreamVertices(void const* data, std::size_t bytes);
+    // glClear of the buffers over the whole target, the scissor test off for it.
+    void ClearWhole(std::uint32_t buffers);
+    // withColour false leaves the colour attribute off (the texture-only program has none).
+    void StreamVertices(void const* data, std::size_t bytes, bool withColour);
 
     ShaderCache m_shaders;
+    ShaderProgram* m_stock[Stock::Count] = {};           // borrowed from m_shaders at m_stockGeneration
+    std::uint64_t m_stockGeneration = ~std::uint64_t{0}; // the shader cache's generation they came from
     std::unordered_map<std::uint32_t, UploadedTexture_s> m_textures; // by texture id
     std::vector<ProgramMvp_s> m_mvps;                                // last MVP sent to each program
     Mat4 m_projection;
@@ -106,6 +131,7 @@ private:
     bool m_initialised = false;
     bool m_initFailed = false;
     bool m_depthTestWanted = false;
+    bool m_depthClearPending = false; // this frame's Clear left depth for SetDepthTest(true)
 
     // Cached GL state; -1 / ~0u mean "unknown, send it next time".
     std::uint32_t m_boundProgram = ~0u;
@@ -125,5 +151,6 @@ private:
     bool m_inFrame = false;
     std::uint64_t m_textureUploads = 0;
     std::uint64_t m_stateCalls = 0;
+    std::uint64_t m_untintedDraws = 0;
 };
 } // namespace Stage

@@ -36,6 +36,28 @@ void main()
 }
 )";
 
+char const* const TextureOnlyVertexSource = R"(#version 100
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+uniform mat4 u_MVPMatrix;
+varying mediump vec2 v_texCoord;
+void main()
+{
+    gl_Position = u_MVPMatrix * a_position;
+    v_texCoord = a_texCoord;
+}
+)";
+
+char const* const TextureOnlyFragmentSource = R"(#version 100
+precision mediump float;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main()
+{
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
 char const* const ColourVertexSource = R"(#version 100
 attribute vec4 a_position;
 attribute vec4 a_colour;
@@ -260,6 +282,7 @@ bool ShaderCache::LoadDefaults()
     Stock const stock[] = {
         {PositionTextureColour, TexturedVertexSource, TexturedFragmentSource},
         {PositionColour, ColourVertexSource, ColourFragmentSource},
+        {PositionTexture, TextureOnlyVertexSource, TextureOnlyFragmentSource},
     };
     bool allBuilt = true;
     for (Stock const& entry : stock)
@@ -268,6 +291,7 @@ bool ShaderCache::LoadDefaults()
         allBuilt = program->Build(entry.vertex, entry.fragment, entry.key) && allBuilt;
         m_programs[entry.key] = std::move(program);
     }
+    ++m_generation;
     return allBuilt;
 }
 
@@ -280,7 +304,8 @@ bool ShaderCache::ReloadDefaults()
     bool allBuilt = LoadDefaults();
     for (auto& [key, program] : m_programs)
     {
-        if (!program->IsValid() && key != PositionTextureColour && key != PositionColour)
+        if (!program->IsValid() && key != PositionTextureColour && key != PositionColour &&
+            key != PositionTexture)
         {
             allBuilt = program->Rebuild() && allBuilt;
         }
@@ -293,10 +318,11 @@ void ShaderCache::Add(std::string const& key, std::unique_ptr<ShaderProgram> pro
     if (program != nullptr)
     {
         m_programs[key] = std::move(program);
+        ++m_generation;
     }
 }
 
-ShaderProgram* ShaderCache::Get(std::string const& key) const
+ShaderProgram* ShaderCache::Get(std::string_view key) const
 {
     auto const found = m_programs.find(key);
     return found != m_programs.end() ? found->second.get() : nullptr;

@@ -3,6 +3,7 @@
 // and the cache of named programs, including the stock ones every GL draw of the stage uses.
 // GL thread only; a program lives in the GL context that was current when it was built.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -73,9 +74,11 @@ private:
 class ShaderCache
 {
 public:
-    // Keys of the stock programs: textured with per-vertex colour, and per-vertex colour alone.
+    // Keys of the stock programs: textured with per-vertex colour, per-vertex colour alone, and textured
+    // alone (for quads whose vertices are all opaque white: the same picture without the multiply).
     static constexpr char const* PositionTextureColour = "PositionTextureColour";
     static constexpr char const* PositionColour = "PositionColour";
+    static constexpr char const* PositionTexture = "PositionTexture";
 
     // Builds the stock programs in the current context. False when one of them fails (logged).
     bool LoadDefaults();
@@ -85,13 +88,21 @@ public:
 
     // Adds or replaces the program under key; the cache owns it. Null is ignored.
     void Add(std::string const& key, std::unique_ptr<ShaderProgram> program);
-    // Borrowed; null when no program has that key.
-    ShaderProgram* Get(std::string const& key) const;
+    // Borrowed; null when no program has that key. Valid until the generation changes.
+    ShaderProgram* Get(std::string_view key) const;
     std::size_t Count() const { return m_programs.size(); }
     // Deletes every program (the context must still be current).
-    void Clear() { m_programs.clear(); }
+    void Clear()
+    {
+        m_programs.clear();
+        ++m_generation;
+    }
+    // Changes whenever a program is added, replaced or deleted, so a holder of Get's pointers knows
+    // when to look them up again.
+    std::uint64_t Generation() const { return m_generation; }
 
 private:
-    std::map<std::string, std::unique_ptr<ShaderProgram>> m_programs;
+    std::map<std::string, std::unique_ptr<ShaderProgram>, std::less<>> m_programs;
+    std::uint64_t m_generation = 0;
 };
 } // namespace Stage

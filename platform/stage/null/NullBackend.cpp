@@ -40,7 +40,7 @@ void NullBackend::EndFrame()
 
 void NullBackend::Clear(Color4F colour)
 {
-    (void)colour;
+    m_clearColour = colour;
     ++m_currentClears;
 }
 
@@ -74,7 +74,7 @@ void NullBackend::DrawColourQuad(Mat4 const& modelView, Rect const& rect, float 
 }
 
 void NullBackend::DrawQuads(Texture const* texture, Mat4 const& modelView, std::span<Quad const> quads,
-                            BlendFunc blend)
+                            BlendFunc blend, QuadTint::Enum tint)
 {
     DrawRecord record;
     record.kind = DrawKind::Quads;
@@ -88,6 +88,7 @@ void NullBackend::DrawQuads(Texture const* texture, Mat4 const& modelView, std::
     record.texture = texture;
     record.modelView = modelView;
     record.blend = blend;
+    record.untinted = tint == QuadTint::Untinted || (tint == QuadTint::Unknown && QuadsAreUntinted(quads));
     Record(record);
 }
 

@@ -33,6 +33,9 @@ struct DrawRecord
     Rect clipRect;                    // window pixels, origin bottom-left; zero size: not clipped
     Mat4 modelView;
     BlendFunc blend;
+    // Quads only: drawn as untinted (the caller said so, or every vertex is opaque white when it did
+    // not say), as a GPU backend would pick its texture-only program.
+    bool untinted = false;
 };
 
 class NullBackend : public RenderBackend
@@ -44,7 +47,7 @@ public:
     void DrawColourQuad(Mat4 const& modelView, Rect const& rect, float z, Color4B colour,
                         BlendFunc blend) override;
     void DrawQuads(Texture const* texture, Mat4 const& modelView, std::span<Quad const> quads,
-                   BlendFunc blend) override;
+                   BlendFunc blend, QuadTint::Enum tint = QuadTint::Unknown) override;
     void DrawVertices(Primitive::Enum primitive, Texture const* texture, Mat4 const& modelView,
                       std::span<Vertex const> vertices, BlendFunc blend) override;
     std::uint32_t DrawCallCount() const override;
@@ -69,7 +72,8 @@ public:
     Rect const& CurrentClipRect() const { return m_clip; }
     std::uint64_t FramesFinished() const { return m_framesFinished; }
     std::uint64_t TotalDrawCalls() const { return m_totalDrawCalls; }
-    std::uint32_t ClearCount() const { return m_clears; } // in the last finished frame
+    std::uint32_t ClearCount() const { return m_clears; }     // in the last finished frame
+    Color4F LastClearColour() const { return m_clearColour; } // of the last Clear call
     bool InFrame() const { return m_inFrame; }
     bool IsDepthTestOn() const { return m_depthTest; }
     Size LastWindowSize() const { return m_windowSize; }
@@ -87,6 +91,7 @@ private:
     std::vector<Rect> m_currentClips;
     std::vector<Rect> m_lastClips;
     Rect m_clip;
+    Color4F m_clearColour{0.0f, 0.0f, 0.0f, 0.0f};
     Mat4 m_projection;
     Size m_windowSize;
     std::uint64_t m_framesFinished = 0;

@@ -1,5 +1,6 @@
 // Sprites and sprite batches drawn through the null backend: texture coordinates, mirroring, vertex
 // colours, quad corners, one draw call per batch, skipped children, clipping and buffer growth.
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,10 +26,10 @@ class ClipRecordingBackend : public Stage::NullBackend
 public:
     void SetClipRect(Stage::Rect const& pixelRect) override { clips.push_back(pixelRect); }
     void DrawQuads(Stage::Texture const* texture, Stage::Mat4 const& modelView, std::span<Quad const> quads,
-                   Stage::BlendFunc blend) override
+                   Stage::BlendFunc blend, Stage::QuadTint::Enum tint = Stage::QuadTint::Unknown) override
     {
         lastQuads.assign(quads.begin(), quads.end());
-        NullBackend::DrawQuads(texture, modelView, quads, blend);
+        NullBackend::DrawQuads(texture, modelView, quads, blend, tint);
     }
     std::vector<Stage::Rect> clips;
     std::vector<Quad> lastQuads;
@@ -281,5 +282,141 @@ TEST_F(SpriteTest, RemovingSpritesDuringADrawIsSafe)
     std::vector<Stage::DrawRecord> const quads = DrawQuadsFrame();
     EXPECT_TRUE(quads.empty());
     EXPECT_EQ(batch->getChildrenCount(), 0u);
+}
+// What the batch and a lone sprite tell the backend of their colours, as the colours change: white and
+// opaque everywhere is untinted, anything else (a hidden sprite too: it may be shown again) is not.
+TEST_F(SpriteTest, UntintedDrawsFollowColourAndOpacityChanges)
+{
+    Stage::Scene* scene = StartScene();
+    SpriteBatch* batch = SpriteBatch::FromTexture(m_texture);
+    scene->addChild(batch);
+    Sprite* a = Sprite::FromTexture(m_texture);
+    Sprite* b = Sprite::FromTexture(m_texture);
+    batch->AddSprite(a);
+    batch->AddSprite(b);
+    Sprite* alone = Sprite::FromTexture(m_texture);
+    scene->addChild(alone);
+
+    struct Case
+    {
+        char const* name;
+        std::function<void()> change;
+        bool batchUntinted;
+        bool aloneUntinted;
+    };
+    Stage::Color3B const white{};
+    std::vector<Case> const cases = {
+        {"all white", [] {}, true, true},
+        {"one batch sprite red",
+         [&] {
+             a->setColor({255, 0, 0});
+         },
+         false, true},
+        {"back to white", [&] { a->setColor(white); }, true, true},
+        {"half opacity", [&] { b->setOpacity(128); }, false, true},
+        {"hidden but translucent", [&] { b->setVisible(false); }, false, true},
+        {"opaque again", [&] { b->setOpacity(255); }, true, true},
+        {"tints by opacity at full opacity", [&] { b->SetOpacityTintsColour(true); }, true, true},
+        {"lone sprite blue",
+         [&] {
+             alone->setColor({0, 0, 255});
+         },
+         true, false},
+        {"tinted sprite added",
+         [&]
+         {
+             Sprite* c = Sprite::FromTexture(m_texture);
+             c->setColor({1, 2, 3});
+             batch->AddSprite(c);
+         },
+         false, false},
+        {"and removed again", [&] { batch->removeChild(batch->getChildren().back()); }, true, false},
+    };
+    for (Case const& c : cases)
+    {
+        c.change();
+        std::vector<Stage::DrawRecord> const quads = DrawQuadsFrame();
+        ASSERT_EQ(quads.size(), 2u) << c.name;
+        EXPECT_EQ(quads[0].untinted, c.batchUntinted) << c.name;
+        EXPECT_EQ(batch->LastTint(), c.batchUntinted ? Stage::QuadTint::Untinted : Stage::QuadTint::Tinted)
+            << c.name;
+        EXPECT_EQ(quads[1].untinted, c.aloneUntinted) << c.name;
+    }
+}
+
+// The batch keeps its typed sprite list between frames; every change of the child list outside a draw
+// (adding, removing, reordering, a node that is not a sprite) reaches the next one.
+TEST_F(SpriteTest, BatchFollowsChildListChangesBetweenFrames)
+{
+    Stage::Scene* scene = StartScene();
+    SpriteBatch* batch = SpriteBatch::FromTexture(m_texture);
+    scene->addChild(batch);
+    std::vector<Sprite*> sprites;
+    for (int i = 0; i < 3; ++i)
+    {
+        sprites.push_back(Sprite::FromTexture(m_texture, Stage::Rect{{0, 0}, {10, 10}}));
+        sprites.back()->setPosition(100.0f * static_cast<float>(i), 0.0f);
+        batch->AddSprite(sprites.back(), i);
+    }
+    auto lefts = [&]()
+    {
+        DrawQuadsFrame();
+        std::vector<float> out;
+        for (Quad const& q : m_clipBackend->lastQuads)
+        {
+            out.push_back(q.bottomLeft.x);
+        }
+        return out;
+    };
+    EXPECT_EQ(lefts(), (std::vector<float>{-5, 95, 195}));
+    batch->reorderChild(sprites[0], 5);
+    EXPECT_EQ(lefts(), (std::vector<float>{95, 195, -5}));
+    sprites[1]->removeFromParent();
+    EXPECT_EQ(lefts(), (std::vector<float>{195, -5}));
+    batch->addChild(Stage::Node::create(), -1); // not a sprite: skipped
+    Sprite* late = Sprite::FromTexture(m_texture, Stage::Rect{{0, 0}, {10, 10}});
+    late->setPosition(300.0f, 0.0f);
+    batch->AddSprite(late, 9);
+    EXPECT_EQ(lefts(), (std::vector<float>{195, -5, 295}));
+    sprites[2]->setPosition(400.0f, 0.0f); // a moved sprite moves its quad; the same position does not
+    sprites[2]->setPosition(400.0f, 0.0f);
+    EXPECT_EQ(lefts(), (std::vector<float>{395, -5, 295}));
+}
+
+// Showing the frame already shown changes no reference; showing another moves the reference over.
+TEST_F(SpriteTest, ShowingFramesKeepsExactlyOneReferenceToTheShownFrame)
+{
+    Stage::SpriteFrame* first = Stage::SpriteFrame::Create(m_texture, Stage::Rect{{0, 0}, {10, 10}});
+    Stage::SpriteFrame* second = Stage::SpriteFrame::Create(m_texture, Stage::Rect{{10, 0}, {20, 10}});
+    Sprite* sprite = Sprite::FromFrame(first);
+    std::uint32_t const textureReferences = m_texture->ReferenceCount();
+    EXPECT_EQ(first->ReferenceCount(), 2u);
+    ASSERT_TRUE(sprite->ShowFrame(first));
+    EXPECT_EQ(first->ReferenceCount(), 2u);
+    EXPECT_EQ(sprite->GetShownFrame(), first);
+    ASSERT_TRUE(sprite->ShowFrame(second));
+    EXPECT_EQ(first->ReferenceCount(), 1u);
+    EXPECT_EQ(second->ReferenceCount(), 2u);
+    EXPECT_EQ(sprite->GetShownFrame(), second);
+    EXPECT_EQ(sprite->getContentSize().width, 20.0f);
+    EXPECT_EQ(m_texture->ReferenceCount(), textureReferences);
+    sprite->SetRegion(Stage::Rect{{0, 0}, {5, 5}}); // a region of its own forgets the frame
+    EXPECT_EQ(sprite->GetShownFrame(), nullptr);
+    EXPECT_EQ(second->ReferenceCount(), 1u);
+    first->Release();
+    second->Release();
+}
+
+TEST_F(SpriteTest, TheRunnerClearsToItsClearColour)
+{
+    StartScene();
+    Stage::Color4F const black = Runner().GetClearColour();
+    EXPECT_EQ(m_backend->LastClearColour().r, 0.0f);
+    EXPECT_EQ(black.a, 1.0f);
+    Runner().SetClearColour(Stage::Color4F{0.25f, 0.5f, 0.75f, 1.0f});
+    Runner().DrawFrame(1.0f / 60.0f);
+    EXPECT_EQ(m_backend->ClearCount(), 1u);
+    EXPECT_EQ(m_backend->LastClearColour().g, 0.5f);
+    Runner().SetClearColour(black);
 }
 } // namespace

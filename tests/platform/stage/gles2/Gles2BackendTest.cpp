@@ -287,6 +287,27 @@ TEST_F(GlFixture, DepthTestKeepsTheNearerQuadOnlyWhenOn)
     }
 }
 
+// A frame cleared with the depth test off and switching it on later still starts from a cleared depth
+// buffer, over the whole target even when a clip rectangle is in force at that moment.
+TEST_F(GlFixture, DepthSwitchedOnMidFrameStartsFromAClearedDepthBuffer)
+{
+    m_backend->SetDepthTest(true);
+    Begin();
+    m_backend->DrawColourQuad(Stage::Mat4{}, Stage::Rect{{0, 0}, {64, 64}}, 100.0f, Red, Normal); // near
+    m_backend->EndFrame();
+    m_backend->SetDepthTest(false);
+
+    Begin();
+    m_backend->SetClipRect(Stage::Rect{{0, 0}, {8, 8}});
+    m_backend->SetDepthTest(true);
+    m_backend->SetClipRect(Stage::Rect{});
+    m_backend->DrawColourQuad(Stage::Mat4{}, Stage::Rect{{0, 0}, {64, 64}}, -100.0f, Green, Normal); // far
+    m_backend->EndFrame();
+    m_backend->SetDepthTest(false);
+    EXPECT_PIXEL(4, 4, Green);
+    EXPECT_PIXEL(40, 40, Green);
+}
+
 // The context goes and a new one comes: the hooks drop the dead GL names and drawing works again.
 TEST_F(GlFixture, DrawsAgainAfterTheContextIsRecreated)
 {
@@ -312,5 +333,63 @@ TEST_F(GlFixture, DrawsAgainAfterTheContextIsRecreated)
     EXPECT_PIXEL(32, 32, Green);
     EXPECT_PIXEL(4, 4, Blue);
     EXPECT_EQ(m_backend->DrawCallCount(), 2u);
+}
+// Opaque white quads draw with the texture-only program: the same picture as the tinted program, translucent
+// texels and blending included. Unknown quads are looked at: white ones take the short way, coloured ones
+// keep their colour.
+TEST_F(GlFixture, UntintedQuadsDrawTheSamePictureAsTintedOnes)
+{
+    TexturePtr texture =
+        MakeTexture(2, 2, {Red, Stage::Color4B{0, 255, 0, 128}, Stage::Color4B{0, 0, 255, 64}, White});
+    texture->SetFilter(Stage::TextureFilter::Linear);
+    Quad const quad = MakeQuad(3, 5, 61, 59);
+    auto picture = [&](Stage::QuadTint::Enum tint)
+    {
+        m_backend->BeginFrame(Stage::Size{float(TargetSide), float(TargetSide)}, m_projection);
+        m_backend->Clear(Stage::Color4F{0.2f, 0.4f, 0.6f, 1.0f});
+        m_backend->DrawQuads(texture.get(), Stage::Mat4{}, {&quad, 1}, Normal, tint);
+        m_backend->EndFrame();
+        std::vector<GLubyte> pixels(TargetSide * TargetSide * 4);
+        glReadPixels(0, 0, TargetSide, TargetSide, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    std::vector<GLubyte> const tinted = picture(Stage::QuadTint::Tinted);
+    EXPECT_EQ(m_backend->UntintedDraws(), 0u);
+    EXPECT_EQ(picture(Stage::QuadTint::Untinted), tinted);
+    EXPECT_EQ(m_backend->UntintedDraws(), 1u);
+    EXPECT_EQ(picture(Stage::QuadTint::Unknown), tinted);
+    EXPECT_EQ(m_backend->UntintedDraws(), 2u);
+
+    Quad const red = MakeQuad(0, 0, 64, 64, Stage::Color4B{255, 0, 0, 255});
+    TexturePtr white = MakeTexture(1, 1, {White});
+    Begin();
+    m_backend->DrawQuads(white.get(), Stage::Mat4{}, {&red, 1}, Normal);
+    m_backend->EndFrame();
+    EXPECT_EQ(m_backend->UntintedDraws(), 2u);
+    EXPECT_PIXEL(32, 32, Red);
+}
+
+// A stock program replaced in the shader cache is the one the next draw uses (the backend keeps the
+// stock programs' handles only while the cache is unchanged).
+TEST_F(GlFixture, AReplacedStockProgramIsUsedFromTheNextDraw)
+{
+    TexturePtr texture = MakeTexture(1, 1, {White});
+    Quad const quad = MakeQuad(0, 0, 64, 64);
+    Begin();
+    m_backend->DrawQuads(texture.get(), Stage::Mat4{}, {&quad, 1}, Normal);
+    m_backend->EndFrame();
+    EXPECT_PIXEL(32, 32, White);
+
+    auto program = std::make_unique<Stage::ShaderProgram>();
+    ASSERT_TRUE(program->Build("#version 100\nattribute vec4 a_position;\nuniform mat4 u_MVPMatrix;\n"
+                               "void main() { gl_Position = u_MVPMatrix * a_position; }\n",
+                               "#version 100\nprecision mediump float;\n"
+                               "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n",
+                               Stage::ShaderCache::PositionTexture));
+    m_backend->Shaders().Add(Stage::ShaderCache::PositionTexture, std::move(program));
+    Begin();
+    m_backend->DrawQuads(texture.get(), Stage::Mat4{}, {&quad, 1}, Normal);
+    m_backend->EndFrame();
+    EXPECT_PIXEL(32, 32, Green);
 }
 } // namespace GlTest

@@ -20,7 +20,8 @@ char const* const TintFragment = "#version 100\nprecision mediump float;\nunifor
 TEST_F(GlFixture, StockProgramsAreBuiltAndFoundByKey)
 {
     Stage::ShaderCache& cache = m_backend->Shaders();
-    for (char const* key : {Stage::ShaderCache::PositionTextureColour, Stage::ShaderCache::PositionColour})
+    for (char const* key : {Stage::ShaderCache::PositionTextureColour, Stage::ShaderCache::PositionColour,
+                            Stage::ShaderCache::PositionTexture})
     {
         Stage::ShaderProgram* program = cache.Get(key);
         ASSERT_NE(program, nullptr) << key;
