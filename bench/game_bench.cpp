@@ -1,7 +1,8 @@
 // The game object on the null backend: its frame Tick in the front end (unpaused, no hero, the
-// speedometer drawn) with the heap allocations of a steady frame counted, the queries entities ask
-// many times a frame, and the loading thread's work on the game's real lists (wall time from the
-// scene's first frame to the thread's first poll of the loading screen, frames driven back to back).
+// speedometer drawn) with the heap allocations of a steady frame counted, the front end's control
+// event read, the queries entities ask many times a frame, and the loading thread's work on the game's real
+// lists (wall time from the scene's first frame to the thread's first poll of the loading screen, frames
+// driven back to back).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -13,6 +14,7 @@
 
 #include "engine/main/Game.h"
 #include "game/core/GameCircle.h"
+#include "game/core/GameControlEvents.h"
 #include "game/core/GravlinGame.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/SceneRunner.h"
@@ -136,6 +138,23 @@ void BM_GameTickFrontend(benchmark::State& state)
         static_cast<double>(s_allocations.load() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_GameTickFrontend);
+
+// The front end's read of "START_GAME" each frame: the current pad's table, through a held reference.
+void BM_StartGameReadOnTheBootPad(benchmark::State& state)
+{
+    if (!Boot())
+    {
+        state.SkipWithError("the game did not boot");
+        return;
+    }
+    unsigned long long const before = s_allocations.load();
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(Gravlin::ControlEvents::ReadBool("START_GAME"));
+    }
+    state.counters["allocations"] = static_cast<double>(s_allocations.load() - before);
+}
+BENCHMARK(BM_StartGameReadOnTheBootPad);
 
 void BM_GetFallSpeedT(benchmark::State& state)
 {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/audio/Core.h"
+#include "engine/core/DebugPrintf.h"
 
 namespace Engine::AD
 {
@@ -63,6 +64,17 @@ void Listener_c::Snap()
 void Listener_c::SetVolumedB(float dB)
 {
     m_volume.SetTarget(dB);
+}
+
+void Listener_c::SetDistanceScale(float scale)
+{
+    if (!std::isfinite(scale) || scale < 0.0f)
+    {
+        DebugPrintf("AUDIO: listener distance scale %f refused\n", static_cast<double>(scale));
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> lock(Core_c::MixMutex());
+    m_distanceScale = scale;
 }
 
 void Listener_c::Tick(float dt)

@@ -31,6 +31,9 @@ public:
     void Snap();
     void SetVolumedB(float dB);
     float GetVolumedB() const { return m_volume.GetCurrent(); }
+    /// The factor on every source-to-listener distance before attenuation (1.0 until set). A value
+    /// below 0 or not finite is refused with one log line and the scale kept.
+    void SetDistanceScale(float scale);
     float GetDistanceScale() const { return m_distanceScale; }
     /// Position, orientation and a zero velocity go to the library, then the gain from the volume
     /// spring, which is then processed by dt.

@@ -5,9 +5,11 @@
 
 #include <thread>
 
+#include "engine/audio/Listener.h"
 #include "engine/core/DebugPrintf.h"
 #include "engine/main/Game.h"
-#include "engine/core/Singleton.h"
+#include "engine/input/ControllerEventDispatcher.h"
+#include "engine/input/Joystick.h"
 #include "engine/scene/drawing/DebugDraw.h"
 #include "engine/scene/effects/EffectsParticleSystem.h"
 #include "engine/scene/drawing/LayerManager.h"
@@ -20,6 +22,7 @@
 #include "game/core/Clouds.h"
 #include "game/core/GameAssets.h"
 #include "game/core/GameCircle.h"
+#include "game/core/GameControlEvents.h"
 #include "game/core/GameLayers.h"
 #include "game/core/RodivUvede.h"
 #include "game/core/Store.h"
@@ -73,7 +76,23 @@ GravlinGame_c::GravlinGame_c()
     m_devicePitchHistory.SetCapacity(30);
     Engine::Game_c::m_specificGame = this;
     m_options.Initialise();
-    // The game's control events are registered with the pads' event dispatcher, which is not built yet.
+    // The debug menu's switch (new interface graphics off) comes with the debug menu page.
+    RegisterControlEvents();
+}
+
+void GravlinGame_c::RegisterControlEvents()
+{
+    // On the pad current now (the boot's null pad); the events stay with that pad, and whoever
+    // installs another pad registers what it wants there.
+    Engine::Controller::Joystick_c* pad = Engine::Controller::Joystick_c::m_instance;
+    std::shared_ptr<Engine::Controller::ControllerEventDispatcher_c> const events =
+        pad != nullptr ? pad->GetEventDispatcher() : nullptr;
+    if (events == nullptr)
+    {
+        DebugPrintf("GAME: no current pad; the control events are not registered\n");
+        return;
+    }
+    ControlEvents::Register(*events);
 }
 
 GravlinGame_c::~GravlinGame_c()
@@ -110,7 +129,7 @@ void GravlinGame_c::BootInitialise()
     services.SetScoreReportedCallback(&OnReportScoreSuccessfulCallback);
 
     AD::SoundList_c::Instance();
-    // The listener's distance scale (0.75) is set once the listener exists in the audio core.
+    Engine::AD::Listener_c::Instance().SetDistanceScale(kListenerDistanceScale);
     AD::AudioTune_c::Instance().StartQuogMaroskTune();
     AD::Speak_c::Instance();
     AD::AudioDucking_c::Instance();

@@ -105,6 +105,8 @@ public:
 
     static bool SPEEDO_DISABLE_NOISE;
 
+    // Set on the listener at boot: every sound carries as if it were 0.75 times as far away.
+    static constexpr float kListenerDistanceScale = 0.75f;
     // The services-ready wait of Initialise: at most kReadyPolls polls kReadyPollMicros apart.
     static constexpr int kReadyPolls = 200;
     static constexpr int kReadyPollMicros = 15000;
@@ -245,6 +247,8 @@ public:
     unsigned long long GetBillboardCount() const { return m_billboards; }
 
 private:
+    // The game's 21 control events on the current pad; one log line when there is none.
+    void RegisterControlEvents();
     void RegisterIcons();
     void WaitForGameServices();
     void SpawnTouchSparks(float dt);

@@ -11,6 +11,7 @@
 #include "engine/input/Controller.h"
 #include "game/core/CameraGravlin.h"
 #include "game/core/Clouds.h"
+#include "game/core/GameControlEvents.h"
 #include "game/core/GravlinGame.h"
 #include "game/core/RodivUvede.h"
 #include "game/core/Store.h"
@@ -94,7 +95,8 @@ void GravlinRulesStateFrontend_c::Tick(Engine::SpecificGame_i& owner, float dt)
 {
     (void)owner;
     RodivUvede_c::Instance().DoRandomFrontendSpeech(dt);
-    if (ClaimTap() >= 0)
+    // The pad's start button or a tap; a start press leaves the touches to other readers.
+    if (ControlEvents::ReadBool("START_GAME") || ClaimTap() >= 0)
     {
         RequestRulesState("MainGame");
     }

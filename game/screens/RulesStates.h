@@ -1,13 +1,13 @@
 #pragma once
 // The game's four rules states, as far as the game core needs them to run a loop. Each does what the
 // game core relies on at its entry and in its frame, plus one plain transition, until the screens
-// are built: "Frontend" goes to "MainGame" on a tap; "MainGame" goes to "GameOver" while there is no
-// hero (nothing creates one yet); "GameOver" settles the run at its entry (the pending leaderboard
-// scores and their reports, the fold and save of the statistics, the deposit of the run's coins,
-// the rating countdown, the games count) and restarts on a tap ("Frontend" after ResetGame);
-// "GameRestarting" restarts at once. A tap a state acts on is claimed, so no later state or reader
-// takes it again in that frame. Each entry logs one line naming the state. The states are heap
-// objects owned by the scene's rules state machine.
+// are built: "Frontend" goes to "MainGame" on a tap or the "START_GAME" control event; "MainGame"
+// goes to "GameOver" while there is no hero (nothing creates one yet); "GameOver" settles the run at
+// its entry (the pending leaderboard scores and their reports, the fold and save of the statistics,
+// the deposit of the run's coins, the rating countdown, the games count) and restarts on a tap
+// ("Frontend" after ResetGame); "GameRestarting" restarts at once. A tap a state acts on is claimed,
+// so no later state or reader takes it again in that frame. Each entry logs one line naming the
+// state. The states are heap objects owned by the scene's rules state machine.
 #include "engine/main/RulesManager.h"
 
 namespace Gravlin

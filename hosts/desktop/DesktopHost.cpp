@@ -400,7 +400,7 @@ char const* Usage()
            "  --frames N         quit after N frames (default 0: when the window is closed)\n"
            "  --screenshot PATH  save the last frame as a PNG on exit\n"
            "  --size WxH         window size in pixels (default 405x720)\n"
-           "  --demo             run the demo game instead of the test game\n"
+           "  --demo             run the demo game instead of the game\n"
            "  --verbose          also print the loading progress lines\n"
            "  --help             print this and exit\n";
 }

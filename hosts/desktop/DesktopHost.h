@@ -17,7 +17,7 @@ struct Options_s
     std::string screenshot;   // the last frame is saved here on exit when set
     int width = 405;          // window size in pixels
     int height = 720;
-    bool demo = false;    // the demo game object instead of the test game object
+    bool demo = false;    // the demo game object instead of the game object
     bool verbose = false; // print the loading progress lines too
     bool help = false;    // --help: print the options and run nothing
 };

@@ -4,6 +4,7 @@
 # The run's documents go beside the screenshot, not into the user's data folder.
 file(REMOVE "${SHOT}")
 get_filename_component(_documents "${SHOT}" DIRECTORY)
+file(MAKE_DIRECTORY "${_documents}")
 execute_process(COMMAND "${XVFB_RUN}" -a -s "-screen 0 800x600x24" "${GRAVLIN}" --frames ${FRAMES}
                         --size 320x480 --screenshot "${SHOT}" --documents "${_documents}"
                 RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err)

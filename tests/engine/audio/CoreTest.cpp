@@ -10,6 +10,7 @@
 #include "engine/audio/Listener.h"
 #include "engine/audio/Sounds.h"
 #include "tests/engine/audio/AudioRig.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -95,6 +96,30 @@ TEST(AudioCore, LoopbackRendersExactFramesAndAPositionedSoundFollowsTheCurve)
     auto high = Engine::AD::Sounds_c::Instance().PlaySound3D(Engine::AD::BUS::Enum(15), tone, 0.0f, 1.0f,
                                                              b2Vec2(2560.0f, 0.0f));
     EXPECT_NEAR(high->GetDistanceAttenuationdB(), -6.0f, 1e-4f);
+}
+
+// The listener's distance scale multiplies every distance before the curve: at 0.75 a sound 2560 /
+// 0.75 pixels away sounds as one at 2560 did. A scale below 0 or not finite is refused and logged.
+TEST(AudioCore, ListenerDistanceScaleShortensEveryDistance)
+{
+    AudioTest::Rig& rig = AudioTest::Rig::Get();
+    std::string const tone = rig.Tone("core/scale", 0.5, 1000.0, -6.0);
+    Engine::AD::Listener_c& listener = Engine::AD::Listener_c::Instance();
+    listener.SetPosition(Engine::AD::Vec3_s{});
+    EXPECT_FLOAT_EQ(listener.GetDistanceScale(), 1.0f);
+    listener.SetDistanceScale(0.75f);
+    auto source = Engine::AD::Sounds_c::Instance().PlaySound3D(Engine::AD::BUS::Enum(15), tone, 0.0f, 1.0f,
+                                                               b2Vec2(2560.0f / 0.75f, 0.0f));
+    EXPECT_NEAR(source->GetDistanceAttenuationdB(), -6.0f, 1e-3f);
+    source->StopSoundInstant();
+
+    TestSupport::LogCapture log;
+    listener.SetDistanceScale(-1.0f);
+    listener.SetDistanceScale(std::nanf(""));
+    listener.SetDistanceScale(std::numeric_limits<float>::infinity());
+    EXPECT_EQ(log.Count("AUDIO: listener distance scale"), 3);
+    EXPECT_FLOAT_EQ(listener.GetDistanceScale(), 0.75f);
+    listener.SetDistanceScale(1.0f);
 }
 
 TEST(AudioCore, DefaultDeviceOpensUnderTheNullDriver)

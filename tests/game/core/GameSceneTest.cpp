@@ -8,8 +8,9 @@
 #include <memory>
 #include <thread>
 
+#include "engine/audio/Listener.h"
 #include "engine/main/Game.h"
-#include "engine/core/Singleton.h"
+#include "engine/input/Joystick.h"
 #include "engine/input/Controller.h"
 #include "engine/scene/sprites/AdvancedSprite.h"
 #include "engine/scene/drawing/DebugDraw.h"
@@ -108,8 +109,9 @@ protected:
 Gravlin::GravlinGame_c* GameSceneTest::s_game = nullptr;
 } // namespace
 
-TEST_F(GameSceneTest, BootDeclaresThirtyLayersElevenFollowingTheCamera)
+TEST_F(GameSceneTest, BootDeclaresThirtyLayersAndSetsTheListenerScale)
 {
+    EXPECT_FLOAT_EQ(Engine::AD::Listener_c::Instance().GetDistanceScale(), 0.75f);
     auto const& layers = Engine::LayerManager::Instance().GetLayers();
     ASSERT_EQ(layers.size(), 30u);
     int camera = 0;
@@ -172,6 +174,34 @@ TEST_F(GameSceneTest, BootsIntoTheFrontEndAndTapsDriveTheLoop)
     Frame(0.5f);
     EXPECT_FLOAT_EQ(s_game->m_time, time) << "time stands while paused";
     Live()->m_paused = false;
+}
+
+// The boot pad's start button starts a run from the front end as a tap does, and takes no touch.
+TEST_F(GameSceneTest, StartGameOnTheBootPadStartsARun)
+{
+    ASSERT_TRUE(StartGame());
+    for (int i = 0; i < 3 && State() != "Frontend"; ++i) // tests sharing a process may leave a run
+    {
+        Tap(0, 100.0f, 200.0f);
+        Frame();
+    }
+    ASSERT_EQ(State(), "Frontend");
+    for (int i = 0; i < 5; ++i)
+    {
+        Frame(); // nothing is down on the null pad: the front end stays
+    }
+    EXPECT_EQ(State(), "Frontend");
+
+    TestSupport::LogCapture log;
+    Engine::Controller::Joystick_c* pad = Engine::Controller::Joystick_c::m_instance;
+    pad->SetOneShots(Engine::Controller::PAD_BUTTON::START, Engine::Controller::PAD_BUTTON::START);
+    Frame();
+    pad->SetButtons(0u, Engine::Controller::PAD_BUTTON::START); // let go
+    EXPECT_EQ(log.Count("GAME: rules state MainGame"), 1);
+    EXPECT_EQ(State(), "GameOver") << "a run without a hero is over at once";
+    EXPECT_FALSE(s_game->m_stopped);
+    Frame();
+    EXPECT_EQ(State(), "GameOver") << "the start button does not restart; a tap does";
 }
 
 TEST_F(GameSceneTest, AReplacedSceneKeepsOneSkyAndOneStatisticsObject)
