@@ -18,6 +18,10 @@ struct GravlinGameStatisticsData
     std::uint32_t LastFailedRecordedFastestTimeTo1000Feet = 0;
     std::uint32_t LastFailedRecordedFastestTimeTo5000Feet = 0;
     std::uint32_t LastFailedRecordedFastestTimeTo10000Feet = 0;
+    // Written by the dive sound: terminal velocities reached, and the longest stretch at terminal
+    // velocity in whole seconds.
+    std::uint32_t TerminalVelocitiesReached = 0;
+    std::uint32_t LongestTimeAtTerminalVelocity = 0;
 };
 
 class GravlinGameStatistics_c
@@ -39,6 +43,7 @@ public:
     GravlinGameStatisticsData m_data;
     GravlinGamePerGameStatisticsData m_perGame;
     bool m_resultFlags[kResultFlagCount] = {};
+    bool m_changed = false; // set by whoever changes m_data
 
 private:
     unsigned m_saves = 0;

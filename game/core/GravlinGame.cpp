@@ -107,9 +107,9 @@ void GravlinGame_c::BootInitialise()
     services.SetAchievementCompletedCallback(&AchievementCompletedCallback);
     services.SetScoreReportedCallback(&OnReportScoreSuccessfulCallback);
 
-    AD::SoundList_c::Instance();
     // The listener's distance scale (0.75) is set once the listener exists in the audio core.
     AD::AudioTune_c::Instance().StartQuogMaroskTune();
+    AD::SoundList_c::Instance(); // seals the wave cache; every static entry exists by now
     AD::Speak_c::Instance();
     AD::AudioDucking_c::Instance();
     AD::AudioNuclearBomb_c::Instance();
