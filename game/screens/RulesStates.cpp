@@ -1,9 +1,13 @@
 // The four rules states' entries, frames and plain transitions.
 #include "game/screens/RulesStates.h"
 
+#include "engine/audio/SoundBuffer.h"
 #include "engine/core/DebugPrintf.h"
 #include "engine/core/Game.h"
 #include "engine/input/Controller.h"
+#include "game/audio/AudioDive.h"
+#include "game/audio/AudioTune.h"
+#include "game/audio/Speak.h"
 #include "game/core/CameraGravlin.h"
 #include "game/core/Clouds.h"
 #include "game/core/GravlinGame.h"
@@ -82,6 +86,17 @@ void GravlinRulesStateFrontend_c::OnEnter(Engine::SpecificGame_i& owner)
         game.m_cloudManager->SetWeather(
             static_cast<Clouds::WeatherTypes::Enum>(PhaseManager_c::WEATHER_STARTING_TYPE), 4.0f);
     }
+    // The front end's sound: speech and dive reset, the wind silent, every group flushed, the music
+    // pre-started (it stays paused until a run starts it).
+    AD::Speak_c::Instance().Reset();
+    AD::AudioDive_c::Instance().Reset();
+    AD::AudioWind_c& wind = AD::AudioWind_c::Instance();
+    wind.m_silenced = false;
+    wind.m_strength = 0.0f;
+    wind.m_level.Snap(-96.0f);
+    Engine::AD::SoundBuffer_c::StopAndFlushAll();
+    AD::AudioTune_c::Instance().PreStartTune();
+    AD::AudioTune_c::Instance().SetTune(AD::AudioTune_c::TUNES::MENU, 1.0f);
 }
 
 void GravlinRulesStateFrontend_c::Tick(Engine::SpecificGame_i& owner, float dt)
@@ -90,6 +105,8 @@ void GravlinRulesStateFrontend_c::Tick(Engine::SpecificGame_i& owner, float dt)
     RodivUvede_c::Instance().DoRandomFrontendSpeech(dt);
     if (ClaimTap() >= 0)
     {
+        AD::AudioTune_c::Instance().SetTune(AD::AudioTune_c::TUNES::FREEFALL, 1.0f); // the jump
+        AD::AudioTune_c::Instance().SetMasterVolumedB(AD::AudioTune_c::DEFAULT_VOLUME);
         RequestRulesState("MainGame");
     }
 }
@@ -109,12 +126,18 @@ void GravlinRulesStateMainGame_c::OnEnter(Engine::SpecificGame_i& owner)
     {
         camera->SetStateFalling();
     }
+    game.m_gameplayManager.Initialise();
+    AD::AudioTune_c::Instance().StartTune();
 }
 
 void GravlinRulesStateMainGame_c::Tick(Engine::SpecificGame_i& owner, float dt)
 {
-    (void)dt;
     auto& game = static_cast<GravlinGame_c&>(owner);
+    Engine::Game_c* scene = Engine::Game_c::m_currentScene.load();
+    if (scene == nullptr || !scene->m_paused)
+    {
+        game.m_gameplayManager.Tick(dt);
+    }
     if (game.GetGravlin() == nullptr)
     {
         RequestRulesState("GameOver");
@@ -129,6 +152,8 @@ void GravlinRulesStateGameOver_c::OnEnter(Engine::SpecificGame_i& owner)
     auto& game = static_cast<GravlinGame_c&>(owner);
     game.ShowSpeedo(false);
     RodivUvede_c::Instance().DisableAndReset();
+    Engine::AD::SoundBuffer_c::StopAndFlushAll();
+    AD::Speak_c::Instance().TriggerDeathSpeech(); // the death hand-off's speech
     if (game.m_statistics != nullptr)
     {
         game.m_statistics->Save();
@@ -137,7 +162,8 @@ void GravlinRulesStateGameOver_c::OnEnter(Engine::SpecificGame_i& owner)
 
 void GravlinRulesStateGameOver_c::Tick(Engine::SpecificGame_i& owner, float dt)
 {
-    (void)owner, (void)dt;
+    static_cast<GravlinGame_c&>(owner).m_gameplayManager.Tick(dt);
+    AD::Speak_c::Instance().DisableSpeechThisFrame(true);
     if (ClaimTap() >= 0)
     {
         Restart();
