@@ -134,9 +134,18 @@ void GravlinRulesStateMainGame_c::Tick(Engine::SpecificGame_i& owner, float dt)
 {
     auto& game = static_cast<GravlinGame_c&>(owner);
     Engine::Game_c* scene = Engine::Game_c::m_currentScene.load();
-    if (scene == nullptr || !scene->m_paused)
+    bool const paused = scene != nullptr && scene->m_paused;
+    if (!paused)
     {
         game.m_gameplayManager.Tick(dt);
+    }
+    // Paused, the fall sounds hold silent; otherwise the gameplay step drives them.
+    AD::AudioDive_c::Instance().m_silenced = paused;
+    AD::AudioWind_c::Instance().m_silenced = paused;
+    if (paused)
+    {
+        AD::AudioDive_c::Instance().Tick(dt);
+        AD::AudioWind_c::Instance().Tick(dt);
     }
     if (game.GetGravlin() == nullptr)
     {

@@ -7,7 +7,9 @@
 #include "engine/audio/Source.h"
 #include "game/audio/AudioDive.h"
 #include "game/audio/Speak.h"
+#include "game/audio/SoundList.h"
 #include "game/core/RodivUvede.h"
+#include "game/phases/GameplayManager.h"
 #include "tests/game/audio/GameAudioFixture.h"
 
 using Gravlin::AD::AudioDive_c;
@@ -248,4 +250,37 @@ TEST_F(DiveTest, DistantGunsEveryFiveToTwentySeconds)
     }
     EXPECT_GT(shots, 400 / 20);
     EXPECT_LT(shots, 400 / 5 + 1);
+}
+
+TEST_F(DiveTest, GameplayStepDrivesTheFallSoundsAndTheDelayedPlays)
+{
+    AddHero();
+    SetFallT(0.8f);
+    Gravlin::GameplayManager manager;
+    manager.Initialise();
+    EXPECT_FLOAT_EQ(AudioDive_c::Instance().m_level.GetTarget(), AudioDive_c::DEFAULT_VOLUME);
+    EXPECT_FLOAT_EQ(AudioWind_c::Instance().m_level.GetTarget(), AudioWind_c::DEFAULT_VOLUME);
+    Gravlin::GameplayManager::s_fallSpeedSpring.Snap(0.0f);
+    Gravlin::AD::SoundList_c::SFX_UI_BUTTON.PlayWithDelay(-96.0f, 0.5f);
+    int const before = Bus(15).GetPlayingCount();
+    int fired = -1;
+    for (int i = 1; i <= 60; ++i)
+    {
+        manager.Tick(AudioTest::kFrameTime);
+        if (fired < 0 && Bus(15).GetPlayingCount() > before)
+        {
+            fired = i;
+        }
+        m_rig->Frames(1);
+    }
+    EXPECT_NEAR(fired, 30, 1) << "the delayed play fired in the step, 0.5 s on";
+    EXPECT_NEAR(Gravlin::GameplayManager::s_fallSpeedSpring.GetCurrent(), 0.8f, 0.01f);
+    EXPECT_NEAR(AudioWind_c::Instance().m_strength, 0.8f, 0.01f);
+    EXPECT_TRUE(AudioDive_c::Instance().m_mach2Reached);
+
+    AudioDive_c::Instance().m_boomPending = true;
+    m_game->SetGravlin(nullptr);
+    manager.Tick(AudioTest::kFrameTime);
+    EXPECT_FALSE(AudioDive_c::Instance().m_boomPending) << "no hero: the dive is reset";
+    EXPECT_FLOAT_EQ(Gravlin::GameplayManager::s_fallSpeedSpring.GetTarget(), 0.0f);
 }

@@ -108,6 +108,18 @@ TEST_F(BankTest, NamesFollowTheFolderSchemeAndEveryOneHasItsFile)
             std::filesystem::is_regular_file(std::string(GRAVLIN_TEST_PACK_DIR) + "/" + name + ".wav"))
             << name;
     }
+    int ruzov = 0;
+    int glimzers = 0;
+    int bexo = 0;
+    for (std::string const& name : distinct)
+    {
+        ruzov += name.rfind("Gravlin/Audio/Speech/Ruzov/", 0) == 0 ? 1 : 0;
+        glimzers += name.rfind("Gravlin/Audio/Speech/Glimzers/", 0) == 0 ? 1 : 0;
+        bexo += name.rfind("Gravlin/Audio/Speech/Bexo/", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(ruzov, 90);
+    EXPECT_EQ(glimzers, 63);
+    EXPECT_EQ(bexo, 239);
     // The names the controllers play outside the bank's entries are among them.
     for (char const* name :
          {"Gravlin/Audio/Music/Quog Marosk", "Gravlin/Audio/Music/tune intro",
