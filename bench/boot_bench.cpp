@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "app/HostSide.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/main/Game.h"
 #include "engine/main/LoadingScreen.h"
 #include "engine/main/GameInterface.h"
 #include "engine/scene/camera/Camera.h"
 #include "engine/scene/drawing/LayerManager.h"
+#include "game/audio/AudioTune.h"
+#include "game/audio/SoundList.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/null/NullBackend.h"
@@ -25,11 +28,15 @@ namespace
 constexpr float kFrame = 1.0f / 60.0f;
 
 // Nothing to load; the loading screen is the logo screen, on the "UI" layer that the boot declares.
+// Its audio is the game's boot audio: the logo jingle armed and the sound bank made at boot, the
+// music ticked in the tune hook and the loading render, the hand-off waiting for the jingle too.
 class LogoScreenGame : public Engine::SpecificGame_i
 {
 public:
     void BootInitialise() override
     {
+        Gravlin::AD::AudioTune_c::Instance().StartQuogMaroskTune();
+        Gravlin::AD::SoundList_c::Instance();
         if (Engine::LayerManager::Instance().GetLayer("UI") == nullptr)
         {
             Engine::LayerManager::Instance().AddLayer(Engine::LayerDesc("UI"));
@@ -42,12 +49,19 @@ public:
     {
     }
     void LoadingScreenInit() override { m_screen.Init(); }
-    void LoadingScreenRender(float dt, float progress) override { m_screen.Tick(dt, progress); }
+    void LoadingScreenRender(float dt, float progress) override
+    {
+        m_screen.Tick(dt, progress);
+        Gravlin::AD::AudioTune_c::Instance().Tick(dt);
+    }
     void LoadingScreenRelease() override { m_screen.Release(); }
-    bool LoadingScreenHasFinished() override { return m_screen.HasFinished(); }
+    bool LoadingScreenHasFinished() override
+    {
+        return m_screen.HasFinished() && Gravlin::AD::AudioTune_c::Instance().IsQuogMaroskTuneFinished();
+    }
     std::string const& GetGameName() const override { return m_name; }
     std::string GetFullAudioPath(std::string const& name) const override { return name; }
-    void TickTune(float) override {}
+    void TickTune(float dt) override { Gravlin::AD::AudioTune_c::Instance().Tick(dt); }
     void Tick(float) override {}
     void ReleaseAll() override {}
     void OnAppBecomingInactive() override {}
@@ -61,6 +75,10 @@ private:
     std::string m_name = "Bench";
     Engine::LoadingScreen_c m_screen;
 };
+
+// The audio runs on the loopback device, rendered after every frame as the headless host does, so
+// the jingle plays in frame time.
+Engine::AD::AudioDevice_c s_loopback{Engine::AD::AudioDevice_c::KIND::LOOPBACK};
 
 // Each scene load needs a fresh loading screen (its clock never restarts); the old game objects stay.
 std::vector<std::unique_ptr<LogoScreenGame>> s_games;
@@ -82,6 +100,7 @@ bool RunToFirstFrameAfterHandOff(std::chrono::steady_clock::time_point start, Bo
     {
         auto const before = std::chrono::steady_clock::now();
         runner.DrawFrame(kFrame);
+        s_loopback.RenderFrame(nullptr);
         auto const after = std::chrono::steady_clock::now();
         out.slowestFrameMs =
             std::max(out.slowestFrameMs, std::chrono::duration<double, std::milli>(after - before).count());
@@ -112,6 +131,7 @@ void Launch()
     }
     Stage::SceneRunner::Instance().SetBackend(std::make_unique<Stage::NullBackend>());
     Stage::FileUtils::Instance().SetAssetRoot(GRAVLIN_BENCH_PACK_DIR);
+    Engine::AD::AudioDevice_c::Install(&s_loopback);
     App::SetGameFactory(
         []() -> Engine::SpecificGame_i*
         {

@@ -83,6 +83,7 @@ public:
     GravlinGamePerGameStatisticsData m_perGame;
     GravlinGameStatisticsData m_data;
     bool m_resultFlags[kResultFlagCount] = {};
+    bool m_changed = false; // set by whoever changes m_data
 
 private:
     bool m_legacyChecked = false;

@@ -131,6 +131,7 @@ void GravlinGame_c::BootInitialise()
     AD::SoundList_c::Instance();
     Engine::AD::Listener_c::Instance().SetDistanceScale(kListenerDistanceScale);
     AD::AudioTune_c::Instance().StartQuogMaroskTune();
+    AD::SoundList_c::Instance(); // seals the wave cache; every static entry exists by now
     AD::Speak_c::Instance();
     AD::AudioDucking_c::Instance();
     AD::AudioNuclearBomb_c::Instance();

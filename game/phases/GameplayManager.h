@@ -1,12 +1,22 @@
 #pragma once
-// The run as the phase system drives it, called by the rules states. What exists now: the two
-// operations with nothing behind them (the phase system is not built), so a run has no content yet.
+// The run as the phase system drives it, called by the rules states. What exists now: the start of a
+// run sets the dive, music and wind levels, and the per-frame step drives the fall-speed sounds (a
+// spring follows the hero's fall speed into the dive and the wind) and ends with the sound entries'
+// delayed plays and cooldowns; the phase content is not built, so a run has no content yet. GL thread.
+#include "engine/core/Spring.h"
+
 namespace Gravlin
 {
 class GameplayManager
 {
 public:
-    void Initialise() {}
-    void Tick(float dt) { (void)dt; }
+    // Dive level target -5 dB, music master -3 dB, wind level target 0 dB.
+    void Initialise();
+    // The spring (0 and the dive reset while the hero is absent or dead), the dive, the wind at the
+    // spring's value, then SoundBase_c::ProcessDeferredSounds(dt) once.
+    void Tick(float dt);
+
+    // The fall speed the sounds follow (accel 16), shared by every gameplay manager.
+    static Engine::Maths::Spring_c s_fallSpeedSpring;
 };
 } // namespace Gravlin

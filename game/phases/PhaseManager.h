@@ -1,9 +1,10 @@
 #pragma once
 // The phase system as far as the game core calls it. What exists now: the phase manager singleton
 // with its run flags (training, gunner mode), the starting weather, no current phase, and
-// CreatePhases and EndGame, which build and stop nothing yet (the phase content is not built); and
-// the billboard-balloon phase entry, which keeps its difficulty and text and counts its spawns (no
-// balloon is released: the balloons are not built). GL thread only.
+// the first-phase pointer the music ducking reads (nothing makes a phase yet, so it stays null unless
+// a caller sets it), CreatePhases and EndGame, which build and stop nothing yet (the phase content is not
+// built); and the billboard-balloon phase entry, which keeps its difficulty and text and counts its spawns
+// (no balloon is released: the balloons are not built). GL thread only.
 #include <string>
 
 #include "engine/core/Autolist.h"
@@ -22,6 +23,15 @@ public:
     float m_delay = 0.0f; // seconds before the phase's next entry
 };
 
+// The phase entries' fall-speed fractions of the dive's speed milestones.
+class PhaseEntry_c
+{
+public:
+    static inline float m_mach1T = 0.34f;
+    static inline float m_mach2T = 0.7f;
+    static inline float m_machTVT = 1.0f;
+};
+
 class PhaseManager_c : public Engine::Templates::Singleton_c<PhaseManager_c>
 {
 public:
@@ -33,8 +43,9 @@ public:
     Phase_c* GetCurrentPhase() const { return nullptr; }
 
     bool m_trainingEnabled = false;
-    bool m_gunnerMode = false;
-    bool m_fastCraft = false; // cleared at construction and never set
+    bool m_gunnerMode = false;       // the gunner flag: forces the fall-speed music duck to 0
+    Phase_c* m_firstPhase = nullptr; // borrowed; the run's first phase, null while none is made
+    bool m_fastCraft = false;        // cleared at construction and never set
     unsigned m_createPhasesCalls = 0;
     unsigned m_endGameCalls = 0;
 };

@@ -1,14 +1,15 @@
 // The four rules states' entries, frames and plain transitions.
 #include "game/screens/RulesStates.h"
 
-#include <algorithm>
-#include <cstdint>
-
+#include "engine/audio/SoundBuffer.h"
 #include "engine/core/DebugPrintf.h"
 #include "engine/main/Game.h"
 #include "engine/services/GameCenter.h"
 #include "engine/core/Singleton.h"
 #include "engine/input/Controller.h"
+#include "game/audio/AudioDive.h"
+#include "game/audio/AudioTune.h"
+#include "game/audio/Speak.h"
 #include "game/core/CameraGravlin.h"
 #include "game/core/Clouds.h"
 #include "game/core/GameControlEvents.h"
@@ -89,6 +90,17 @@ void GravlinRulesStateFrontend_c::OnEnter(Engine::SpecificGame_i& owner)
         game.m_cloudManager->SetWeather(
             static_cast<Clouds::WeatherTypes::Enum>(PhaseManager_c::WEATHER_STARTING_TYPE), 4.0f);
     }
+    // The front end's sound: speech and dive reset, the wind silent, every group flushed, the music
+    // pre-started (it stays paused until a run starts it).
+    AD::Speak_c::Instance().Reset();
+    AD::AudioDive_c::Instance().Reset();
+    AD::AudioWind_c& wind = AD::AudioWind_c::Instance();
+    wind.m_silenced = false;
+    wind.m_strength = 0.0f;
+    wind.m_level.Snap(-96.0f);
+    Engine::AD::SoundBuffer_c::StopAndFlushAll();
+    AD::AudioTune_c::Instance().PreStartTune();
+    AD::AudioTune_c::Instance().SetTune(AD::AudioTune_c::TUNES::MENU, 1.0f);
 }
 
 void GravlinRulesStateFrontend_c::Tick(Engine::SpecificGame_i& owner, float dt)
@@ -98,6 +110,8 @@ void GravlinRulesStateFrontend_c::Tick(Engine::SpecificGame_i& owner, float dt)
     // The pad's start button or a tap; a start press leaves the touches to other readers.
     if (ControlEvents::ReadBool("START_GAME") || ClaimTap() >= 0)
     {
+        AD::AudioTune_c::Instance().SetTune(AD::AudioTune_c::TUNES::FREEFALL, 1.0f); // the jump
+        AD::AudioTune_c::Instance().SetMasterVolumedB(AD::AudioTune_c::DEFAULT_VOLUME);
         RequestRulesState("MainGame");
     }
 }
@@ -117,12 +131,27 @@ void GravlinRulesStateMainGame_c::OnEnter(Engine::SpecificGame_i& owner)
     {
         camera->SetStateFalling();
     }
+    game.m_gameplayManager.Initialise();
+    AD::AudioTune_c::Instance().StartTune();
 }
 
 void GravlinRulesStateMainGame_c::Tick(Engine::SpecificGame_i& owner, float dt)
 {
-    (void)dt;
     auto& game = static_cast<GravlinGame_c&>(owner);
+    Engine::Game_c* scene = Engine::Game_c::GetCurrentScene();
+    bool const paused = scene != nullptr && scene->m_paused;
+    if (!paused)
+    {
+        game.m_gameplayManager.Tick(dt);
+    }
+    // Paused, the fall sounds hold silent; otherwise the gameplay step drives them.
+    AD::AudioDive_c::Instance().m_silenced = paused;
+    AD::AudioWind_c::Instance().m_silenced = paused;
+    if (paused)
+    {
+        AD::AudioDive_c::Instance().Tick(dt);
+        AD::AudioWind_c::Instance().Tick(dt);
+    }
     if (game.GetGravlin() == nullptr)
     {
         RequestRulesState("GameOver");
@@ -167,11 +196,14 @@ void GravlinRulesStateGameOver_c::OnEnter(Engine::SpecificGame_i& owner)
     RodivUvede_c::Instance().DisableAndReset();
     // Counted after the fold, so the sitting's best excludes the run being folded.
     game.m_gamesPlayedSinceStart += 1;
+    Engine::AD::SoundBuffer_c::StopAndFlushAll();
+    AD::Speak_c::Instance().TriggerDeathSpeech(); // the death hand-off's speech
 }
 
 void GravlinRulesStateGameOver_c::Tick(Engine::SpecificGame_i& owner, float dt)
 {
-    (void)owner, (void)dt;
+    static_cast<GravlinGame_c&>(owner).m_gameplayManager.Tick(dt);
+    AD::Speak_c::Instance().DisableSpeechThisFrame(true);
     if (ClaimTap() >= 0)
     {
         Restart();

@@ -1,15 +1,21 @@
 // The headless host's game object: drawing layers at boot, no assets, the logo loading screen, and
-// per-frame hooks that only count.
+// per-frame hooks that only count; its audio is the game's boot audio: the logo jingle armed and the
+// sound bank made at boot (sealing the wave cache), the music ticked in the tune hook and the loading
+// render, and the loading gate waiting for the jingle.
 #include "hosts/headless/TestGame.h"
 
 #include "engine/scene/camera/Camera.h"
 #include "engine/scene/drawing/LayerManager.h"
+#include "game/audio/AudioTune.h"
+#include "game/audio/SoundList.h"
 #include "hosts/headless/GameLayers.h"
 
 namespace Headless
 {
 void TestGame_c::BootInitialise()
 {
+    Gravlin::AD::AudioTune_c::Instance().StartQuogMaroskTune();
+    Gravlin::AD::SoundList_c::Instance();
     Engine::LayerManager& layers = Engine::LayerManager::Instance();
     if (!layers.GetLayers().empty())
     {
@@ -33,6 +39,7 @@ void TestGame_c::LoadingScreenInit()
 void TestGame_c::LoadingScreenRender(float dt, float progress)
 {
     m_loadingScreen.Tick(dt, progress);
+    Gravlin::AD::AudioTune_c::Instance().Tick(dt);
 }
 
 void TestGame_c::LoadingScreenRelease()
@@ -42,7 +49,7 @@ void TestGame_c::LoadingScreenRelease()
 
 bool TestGame_c::LoadingScreenHasFinished()
 {
-    return m_loadingScreen.HasFinished();
+    return m_loadingScreen.HasFinished() && Gravlin::AD::AudioTune_c::Instance().IsQuogMaroskTuneFinished();
 }
 
 std::string TestGame_c::GetFullAudioPath(std::string const& name) const
@@ -50,7 +57,10 @@ std::string TestGame_c::GetFullAudioPath(std::string const& name) const
     return m_name + "/AudioWavs/" + name + ".wav";
 }
 
-void TestGame_c::TickTune(float) {}
+void TestGame_c::TickTune(float dt)
+{
+    Gravlin::AD::AudioTune_c::Instance().Tick(dt);
+}
 
 void TestGame_c::Tick(float)
 {

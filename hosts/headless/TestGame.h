@@ -2,7 +2,7 @@
 // The headless host's game object: the smallest honest Engine::SpecificGame_i. Its boot declares the
 // drawing layers a game declares; it loads no assets; its loading screen is the engine's logo loading
 // screen, whose fixed running time decides when loading may end. GL thread only, except
-// LoadingScreenHasFinished (the loading thread; the screen's clock is atomic).
+// LoadingScreenHasFinished (the loading thread; the screen's clock and the jingle gate are atomic).
 #include <memory>
 #include <string>
 #include <vector>

@@ -5,6 +5,7 @@
 #include "tools/assetgen/Particles.h"
 #include "tools/assetgen/Shapes.h"
 #include "tools/assetgen/Sheet.h"
+#include "tools/assetgen/SoundBank.h"
 #include "tools/assetgen/Wave.h"
 
 #include <filesystem>
@@ -436,10 +437,82 @@ bool RunSound(ManifestLine_s const& line, PackContext_c& pack, std::string& erro
     return true;
 }
 
+// soundbank table=FILE [level=DB]: one tone WAV per distinct name of the sound-bank table (FILE
+// relative to the manifest's folder), at the table's lengths and frequencies, peak DB (default -12).
+bool RunSoundBank(ManifestLine_s const& line, PackContext_c& pack, std::string& error)
+{
+    FieldReader_c fields(line);
+    std::string const table = fields.Text("table");
+    double level = -12.0;
+    if (fields.Has("level"))
+    {
+        level = fields.Real("level", -120.0, 0.0);
+    }
+    if (!fields.Finish(error))
+    {
+        return false;
+    }
+    std::filesystem::path path(table);
+    if (path.is_relative())
+    {
+        path = std::filesystem::path(pack.ManifestDir()) / path;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        error = LineError(line, "cannot read the sound bank " + path.string());
+        return false;
+    }
+    std::string const text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Bank_s bank;
+    std::string message;
+    if (!ParseSoundBank(text, bank, message))
+    {
+        error = LineError(line, path.string() + ": " + message);
+        return false;
+    }
+    std::vector<BankTone_s> const tones = BankTones(bank);
+    std::vector<std::string> paths;
+    for (BankTone_s const& tone : tones)
+    {
+        paths.push_back(tone.name + ".wav");
+        if (!IsPackRelativePath(paths.back()))
+        {
+            error = LineError(line, "not a pack path: \"" + tone.name + "\"");
+            return false;
+        }
+    }
+    if (!ClaimAll(line, pack, paths, error))
+    {
+        return false;
+    }
+    if (!pack.Writing())
+    {
+        return true;
+    }
+    for (std::size_t i = 0; i < tones.size(); ++i)
+    {
+        std::string const file = pack.OutputFile(paths[i]);
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+        Tone_s tone;
+        tone.seconds = tones[i].seconds;
+        tone.frequency = tones[i].frequency;
+        tone.leveldB = level;
+        if (!WriteToneWav(file, tone, message))
+        {
+            error = LineError(line, message);
+            return false;
+        }
+        pack.CountFile();
+    }
+    return true;
+}
+
 constexpr Kind_s kKinds[] = {
     {"labelfont", &RunLabelFont}, {"image", &RunImage}, {"sequence", &RunSequence},
     {"font", &RunFont},           {"sheet", &RunSheet}, {"particles", &RunParticles},
-    {"shapes", &RunShapes},       {"sound", &RunSound},
+    {"shapes", &RunShapes},       {"sound", &RunSound}, {"soundbank", &RunSoundBank},
 };
 } // namespace
 

@@ -26,6 +26,7 @@ public:
     explicit PackContext_c(PackOptions_s options);
 
     bool Writing() const { return m_options.write; }
+    std::string const& ManifestDir() const { return m_options.manifestDir; }
     std::string OutputFile(std::string const& packPath) const;
     // Records that `line` makes `packPath`; false when an earlier line made it already.
     bool Claim(std::string const& packPath, int line, std::string& error);

@@ -1,7 +1,9 @@
 // assetgen: writes the placeholder asset pack described by a manifest into a folder.
 // Usage: assetgen MANIFEST OUTPUT_FOLDER [--copy DATA_FOLDER]
+//        assetgen --bank TABLE OUTPUT_FOLDER (the sound bank's C++ definitions from its table)
 // Exits non-zero with the manifest line at fault, so that a bad manifest fails the build.
 #include "tools/assetgen/Pack.h"
+#include "tools/assetgen/SoundBank.h"
 
 #include <chrono>
 #include <cstdio>
@@ -9,9 +11,20 @@
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--bank")
+    {
+        std::string error;
+        if (!AssetGen::WriteBankSources(argv[2], argv[3], error))
+        {
+            std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--copy"))
     {
-        std::fprintf(stderr, "usage: assetgen MANIFEST OUTPUT_FOLDER [--copy DATA_FOLDER]\n");
+        std::fprintf(stderr, "usage: assetgen MANIFEST OUTPUT_FOLDER [--copy DATA_FOLDER]\n       assetgen "
+                             "--bank TABLE OUTPUT_FOLDER\n");
         return 2;
     }
     auto const start = std::chrono::steady_clock::now();

@@ -36,7 +36,7 @@ TEST(RodivUvede, EscapeEventsCountOncePerLockoutAndTheTelevisionMakesHimShout)
     EXPECT_FLOAT_EQ(director.m_escapeChunks, 20.0f);
     ASSERT_EQ(Speak::Instance().GetQueue().size(), 1u);
     EXPECT_EQ(Speak::Instance().GetQueue().front().line,
-              Gravlin::AD::SoundList_c::SPEECH_RUZOV_COME_BACK_HERE);
+              &Gravlin::AD::SoundList_c::SPEECH_RUZOV_COME_BACK_HERE);
     EXPECT_FLOAT_EQ(Speak::Instance().GetQueue().front().delay, 2.0f);
     EXPECT_FLOAT_EQ(director.m_escapeLockouts[2], 5.0f);
     director.ProcessLockoutTimers(10.0f);
@@ -68,7 +68,7 @@ TEST(RodivUvede, FrontendSpeechAndDisableAndReset)
     director.m_frontendSpeechTimer = 0.5f;
     director.DoRandomFrontendSpeech(1.0f); // dt larger than the timer: speaks at once
     ASSERT_EQ(Speak::Instance().GetQueue().size(), 1u);
-    EXPECT_EQ(Speak::Instance().GetQueue().front().line, Gravlin::AD::SoundList_c::SPEECH_RUZOV_FRONTEND);
+    EXPECT_EQ(Speak::Instance().GetQueue().front().line, &Gravlin::AD::SoundList_c::SPEECH_RUZOV_FRONTEND);
     EXPECT_GE(director.m_frontendSpeechTimer, 12.0f);
     EXPECT_LE(director.m_frontendSpeechTimer, 20.0f);
     director.DoRandomFrontendSpeech(1.0f);

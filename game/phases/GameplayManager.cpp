@@ -1,0 +1,43 @@
+// The gameplay manager's start of a run and per-frame step, as far as they drive the sounds.
+#include "game/phases/GameplayManager.h"
+
+#include <algorithm>
+
+#include "engine/audio/SoundBase.h"
+#include "engine/main/Game.h"
+#include "game/audio/AudioDive.h"
+#include "game/audio/AudioMix.h"
+#include "game/audio/AudioTune.h"
+#include "game/core/GravlinGame.h"
+
+namespace Gravlin
+{
+Engine::Maths::Spring_c GameplayManager::s_fallSpeedSpring{0.0f, 0.0f, 16.0f};
+
+void GameplayManager::Initialise()
+{
+    AD::AudioDive_c::Instance().m_level.SetTarget(AD::AudioDive_c::DEFAULT_VOLUME);
+    AD::AudioTune_c::Instance().SetMasterVolumedB(AD::AudioTune_c::DEFAULT_VOLUME);
+    AD::AudioWind_c::Instance().m_level.SetTarget(AD::AudioWind_c::DEFAULT_VOLUME);
+}
+
+void GameplayManager::Tick(float dt)
+{
+    AD::AudioDive_c& dive = AD::AudioDive_c::Instance();
+    if (AD::LiveHero() == nullptr)
+    {
+        s_fallSpeedSpring.SetTarget(0.0f);
+        dive.Reset();
+    }
+    else
+    {
+        s_fallSpeedSpring.SetTarget(std::clamp(AD::HeroFallSpeedT(), 0.0f, 1.0f));
+    }
+    s_fallSpeedSpring.Process(dt);
+    dive.Tick(dt);
+    AD::AudioWind_c& wind = AD::AudioWind_c::Instance();
+    wind.m_strength = std::clamp(s_fallSpeedSpring.GetCurrent(), 0.0f, 1.0f);
+    wind.Tick(dt);
+    Engine::AD::SoundBase_c::ProcessDeferredSounds(dt);
+}
+} // namespace Gravlin
