@@ -44,7 +44,7 @@ long long GameDataRound(std::string const& folder)
         auto const found = read.m_values.find(Headless::kSaveRoundKey);
         return found == read.m_values.end() ? 0 : found->second.m_number;
     }
-    return 0; // nothing saved yet
+    return -1; // both lost
 }
 
 // The options' ControlStyle, or -1 when neither the file nor its backup reads as options.
@@ -62,7 +62,7 @@ int OptionsControlStyle(std::string const& folder)
         data.ControlStyle = -1;
         return Gravlin::ReadOptionsText(text, data) ? data.ControlStyle : -1;
     }
-    return 1; // the defaults, before the first save
+    return -1; // both lost (the game writes the file at its first start)
 }
 
 bool AnythingMovedAside(std::string const& folder)
@@ -146,7 +146,9 @@ int main(int argc, char** argv)
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
 
-    long long lastSaved = 0; // the last round the child reported on disk
+    long long lastSaved = 0;  // the last round the child reported on disk
+    int killsDuringASave = 0; // killed between a round's "save" and "saved" lines
+    int backupsOnly = 0;      // a file found only as its backup (killed between a save's renames)
     for (int round = 0; round < rounds; ++round)
     {
         Child_s child = Start(headless, assets, folder, "100000");
@@ -177,6 +179,9 @@ int main(int argc, char** argv)
             progress.Take(line); // what it wrote before it died
         }
         lastSaved = progress.saved;
+        killsDuringASave += progress.started != progress.saved ? 1 : 0;
+        backupsOnly += std::filesystem::exists(folder + "/GameData.xml") ? 0 : 1;
+        backupsOnly += std::filesystem::exists(folder + "/Options.xml") ? 0 : 1;
         long long const started = progress.started;
         std::fclose(child.log);
 
@@ -184,7 +189,7 @@ int main(int argc, char** argv)
         int const style = OptionsControlStyle(folder);
         // Each run counts its rounds from 1 again: what is on disk is this run's last saved round or
         // the one it had started (or, before its first save, the previous run's).
-        bool const dataOk = data >= 0 && (data == lastSaved || data == started || savesThisRun == 0);
+        bool const dataOk = data == lastSaved || data == started;
         bool const styleOk = style == lastSaved % 3 || style == started % 3;
         if (!dataOk || !styleOk || AnythingMovedAside(folder))
         {
@@ -214,6 +219,9 @@ int main(int argc, char** argv)
         std::printf("kill test: the last run failed (status %d, %d damaged lines)\n", status, damaged);
         return 1;
     }
-    std::printf("kill test ok: %d kills, last round on disk %lld\n", rounds, GameDataRound(folder));
+    std::printf(
+        "kill test ok: %d kills (%d during a save, %d files found only as their backup), last round on "
+        "disk %lld\n",
+        rounds, killsDuringASave, backupsOnly, GameDataRound(folder));
     return 0;
 }
