@@ -6,6 +6,7 @@
 #include "app/ProjectionDelegate.h"
 #include "engine/core/DebugPrintf.h"
 #include "engine/main/Game.h"
+#include "platform/gameservices/SyncClient.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/View.h"
 
@@ -42,10 +43,12 @@ bool GameApplication_c::ApplicationDidFinishLaunching()
     return true;
 }
 
-// No audio pause and no save here: the host pauses audio through its own entry.
+// No audio pause here: the host pauses audio through its own entry. The game data is committed at
+// once: a phone may end a program in the background without another frame.
 void GameApplication_c::ApplicationDidEnterBackground()
 {
     Stage::SceneRunner::Instance().Pause();
+    GameServices::SyncClient::CommitNow();
 }
 
 void GameApplication_c::ApplicationWillEnterForeground()

@@ -5,6 +5,7 @@
 // under the audio core's mix lock. The game object comes from a factory that the program (or a test
 // host) installs before the first renderer initialisation.
 #include <functional>
+#include <string>
 
 namespace Engine
 {
@@ -32,4 +33,14 @@ bool InitialiseRenderer(int width, int height);
 void ToggleAudioPause();
 // The toggle state (true = paused by the host).
 bool IsAudioPauseOn();
+
+// The player's game data (the game-services map, "GameData.xml") in the documents folder. The host
+// opens it before the launch and closes it at exit, after one last commit; false (logged) when it was
+// already open on another folder.
+bool OpenGameData(std::string const& documents);
+void CloseGameData();
+// GL thread, after every frame: new outside data the game was told of is applied (between frames,
+// never during one), then the frame's writes go out as one commit. Going to the background commits at
+// once (the application object's handler).
+void EndFrame();
 } // namespace App

@@ -1,14 +1,21 @@
-// The options' defaults, their XML binding and their file.
+// The options' defaults, their XML binding, the strict reading of their values and their file: the
+// save through a temporary file and a backup, the load that falls back to the backup and moves a
+// damaged file aside.
 #include "game/core/GameOptions.h"
 
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+#include <vector>
 
+#include "engine/core/DebugPrintf.h"
 #include "engine/core/FileUtils.h"
-#include "engine/main/Game.h"
 #include "engine/core/Translator.h"
 #include "engine/core/XMLBinding.h"
 #include "engine/core/XMLBindingRecord.h"
+#include "engine/main/Game.h"
+#include "platform/gameservices/FileSystem.h"
 
 namespace Gravlin
 {
@@ -27,6 +34,238 @@ Engine::XMLBinding<GravlinGameOptionsData> const& GetXMLBinding(GravlinGameOptio
     return s_binding;
 }
 
+namespace
+{
+GameServices::FileSystem_i* s_fileSystem = nullptr; // borrowed; null is the real one
+
+GameServices::FileSystem_i& Files()
+{
+    return (s_fileSystem != nullptr) ? *s_fileSystem : GameServices::PosixFileSystem();
+}
+
+// The saved fields and the text each accepts; the tags are the binding's.
+struct Field_s
+{
+    char const* m_tag;
+    bool m_isBool;
+};
+constexpr Field_s kFields[] = {
+    {"InvertedTilt", true},     {"SouthPaw", true},    {"ControlStyle", false},
+    {"TrainingEnabled", true},  {"UseAutoFire", true}, {"UseVirtualJoystick", true},
+    {"CurrentLanguage", false},
+};
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    char const* const blanks = " \t\r\n";
+    std::size_t const first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+    {
+        return std::string_view();
+    }
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// What the binding writes: booleans "0" or "1", integers in decimal that fit (blanks around allowed).
+bool Converts(std::string_view text, bool isBool)
+{
+    text = TrimBlanks(text);
+    if (isBool)
+    {
+        return text == "0" || text == "1";
+    }
+    int value = 0;
+    char const* const end = text.data() + text.size();
+    std::from_chars_result const result = std::from_chars(text.data(), end, value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+// Removes the elements of saved fields whose text does not convert, so that the binding leaves those
+// fields at their defaults; one log line for each.
+void DropUnconvertible(tinyxml2::XMLElement* root)
+{
+    std::vector<tinyxml2::XMLElement*> dropped;
+    for (tinyxml2::XMLElement* child = root->FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement())
+    {
+        for (Field_s const& field : kFields)
+        {
+            if (!Engine::XMLTagEquals(child->Name(), field.m_tag))
+            {
+                continue;
+            }
+            char const* const text = Engine::XMLFirstChildText(child);
+            if (text != nullptr && !Converts(text, field.m_isBool))
+            {
+                DebugPrintf("OPTIONS: %s holds \"%.40s\", not %s; its default is kept\n", field.m_tag, text,
+                            field.m_isBool ? "0 or 1" : "a whole number");
+                dropped.push_back(child);
+            }
+            break;
+        }
+    }
+    for (tinyxml2::XMLElement* child : dropped)
+    {
+        root->DeleteChild(child);
+    }
+}
+
+// ControlStyle and CurrentLanguage index three-entry tables.
+void KeepInRange(int& value, int fallback, char const* name)
+{
+    if (value < 0 || value > 2)
+    {
+        DebugPrintf("OPTIONS: %s %d is outside 0..2; the default %d is used\n", name, value, fallback);
+        value = fallback;
+    }
+}
+
+struct FileState
+{
+    enum Enum
+    {
+        Read,
+        Missing,
+        Damaged,
+    };
+};
+
+// Reads one file into data (which holds the defaults); reason says why a damaged file is damaged.
+FileState::Enum ReadOptionsFile(std::string const& path, GravlinGameOptionsData& data, std::string& reason)
+{
+    std::string text;
+    if (!Files().ReadFile(path, text, GravlinGameOptions_c::kMaxFileBytes))
+    {
+        if (errno == ENOENT)
+        {
+            return FileState::Missing;
+        }
+        reason = std::string("unreadable: ") + std::strerror(errno);
+        return FileState::Damaged;
+    }
+    if (text.size() > GravlinGameOptions_c::kMaxFileBytes)
+    {
+        reason = "larger than 64 kB";
+        return FileState::Damaged;
+    }
+    GravlinGameOptionsData candidate = data;
+    if (!ReadOptionsText(text, candidate))
+    {
+        reason = "not well-formed XML";
+        return FileState::Damaged;
+    }
+    data = candidate;
+    return FileState::Read;
+}
+
+std::string FileName(std::string const& path)
+{
+    std::size_t const slash = path.rfind('/');
+    return (slash == std::string::npos) ? path : path.substr(slash + 1);
+}
+
+// Renames a damaged file to the first free "NAME.corrupt-N": it is never deleted.
+void MoveAside(std::string const& path, std::string const& reason)
+{
+    GameServices::FileSystem_i& files = Files();
+    for (int n = 1; n < 1000; ++n)
+    {
+        std::string const aside = path + ".corrupt-" + std::to_string(n);
+        if (files.Exists(aside))
+        {
+            continue;
+        }
+        if (files.Rename(path, aside))
+        {
+            DebugPrintf("OPTIONS: %s damaged (%s), moved to %s\n", FileName(path).c_str(), reason.c_str(),
+                        FileName(aside).c_str());
+            return;
+        }
+        break;
+    }
+    DebugPrintf("OPTIONS: %s damaged (%s) and not moved aside (%s)\n", FileName(path).c_str(), reason.c_str(),
+                std::strerror(errno));
+}
+
+// Temporary file, flushed to disk, then the current file kept as the backup and the new one renamed
+// into place, then the folder flushed. A failure at any step leaves the previous file (as the main
+// file or as the backup) and removes the temporary file; the failed step is named in reason.
+bool ReplaceFile(std::string const& path, std::string_view bytes, std::string& reason)
+{
+    GameServices::FileSystem_i& files = Files();
+    std::string const temporary = path + ".tmp";
+    std::size_t const slash = path.rfind('/');
+    std::string const folder =
+        (slash == std::string::npos) ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    int const handle = files.Create(temporary);
+    if (handle < 0)
+    {
+        reason = std::string("create: ") + std::strerror(errno);
+        return false;
+    }
+    char const* step = nullptr;
+    int error = 0;
+    if (!files.Write(handle, bytes))
+    {
+        step = "write";
+        error = errno;
+    }
+    else if (!files.Sync(handle))
+    {
+        step = "flush";
+        error = errno;
+    }
+    if (!files.Close(handle) && step == nullptr)
+    {
+        step = "close";
+        error = errno;
+    }
+    if (step == nullptr && files.Exists(path) && !files.Rename(path, path + ".bak"))
+    {
+        step = "backup";
+        error = errno;
+    }
+    if (step == nullptr && !files.Rename(temporary, path))
+    {
+        step = "rename";
+        error = errno;
+    }
+    if (step != nullptr)
+    {
+        reason = std::string(step) + ": " + std::strerror(error);
+        files.Remove(temporary);
+        return false;
+    }
+    if (!files.SyncFolder(folder))
+    {
+        reason = std::string("folder flush: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool ReadOptionsText(std::string const& text, GravlinGameOptionsData& data)
+{
+    tinyxml2::XMLDocument document;
+    if (text.empty() || document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
+    {
+        return false;
+    }
+    tinyxml2::XMLElement* root = document.RootElement();
+    if (root == nullptr)
+    {
+        return false;
+    }
+    GravlinGameOptionsData const defaults = data;
+    DropUnconvertible(root);
+    Engine::XMLReadRecord(document, &data);
+    KeepInRange(data.ControlStyle, defaults.ControlStyle, "ControlStyle");
+    KeepInRange(data.CurrentLanguage, defaults.CurrentLanguage, "CurrentLanguage");
+    data.m_musicEnabled = defaults.m_musicEnabled;
+    return true;
+}
+
 void GravlinGameOptionsData::Reset()
 {
     InvertedTilt = false;
@@ -40,6 +279,11 @@ void GravlinGameOptionsData::Reset()
     m_musicEnabled = true;
 }
 
+void GravlinGameOptions_c::SetFileSystemForTest(GameServices::FileSystem_i* fileSystem)
+{
+    s_fileSystem = fileSystem;
+}
+
 void GravlinGameOptions_c::Initialise()
 {
     m_path = Engine::General::FileUtils::AppendFolderToPath(Engine::General::FileUtils::GetDocumentsFolder(),
@@ -50,21 +294,55 @@ void GravlinGameOptions_c::Initialise()
 void GravlinGameOptions_c::Load()
 {
     m_data.Reset();
-    GravlinGameOptionsData loaded = m_data;
-    std::error_code error;
-    // A first start writes the defaults without a word; a malformed file is logged by the binding.
-    if (!std::filesystem::exists(m_path, error) || !Engine::XMLLoadRecordFile(m_path.c_str(), &loaded))
+    if (m_path.empty())
     {
-        Save(); // missing or malformed: the defaults replace it
+        return; // not initialised: the defaults, nothing on disk
+    }
+    std::string reason;
+    FileState::Enum const main = ReadOptionsFile(m_path, m_data, reason);
+    if (main == FileState::Read)
+    {
         return;
     }
-    m_data = loaded;
-    m_data.m_musicEnabled = true;
+    if (main == FileState::Damaged)
+    {
+        MoveAside(m_path, reason);
+    }
+    // A save stopped between its two renames leaves only the backup, the last good file.
+    std::string const backup = m_path + ".bak";
+    FileState::Enum const kept = ReadOptionsFile(backup, m_data, reason);
+    if (kept == FileState::Read)
+    {
+        DebugPrintf("OPTIONS: %s read from its backup\n", kFileName);
+    }
+    else if (kept == FileState::Damaged)
+    {
+        MoveAside(backup, reason);
+        m_data.Reset();
+    }
+    Save(); // the defaults (a first start: no message) or the backup's values
 }
 
-void GravlinGameOptions_c::Save() const
+bool GravlinGameOptions_c::Save() const
 {
-    Engine::XMLSaveRecordFile(m_path.c_str(), "Options", m_data);
+    if (m_path.empty())
+    {
+        DebugPrintf("OPTIONS: not saved, the options have no path (not initialised)\n");
+        return false;
+    }
+    tinyxml2::XMLDocument document;
+    Engine::XMLWriteRecord(document, "Options", m_data);
+    tinyxml2::XMLPrinter printer(nullptr, false);
+    document.Print(&printer);
+    std::string reason;
+    if (!ReplaceFile(m_path,
+                     std::string_view(printer.CStr(), static_cast<std::size_t>(printer.CStrSize() - 1)),
+                     reason))
+    {
+        DebugPrintf("OPTIONS: %s not saved (%s); the previous file stays\n", kFileName, reason.c_str());
+        return false;
+    }
+    return true;
 }
 
 void GravlinGameOptions_c::CompleteReset()

@@ -1,11 +1,23 @@
 #pragma once
-// The player's options, kept in "Options.xml" in the documents folder (the only file the game writes
-// itself): one root element "Options" with the seven saved fields as child elements (integers in
-// decimal, booleans "1"/"0"), read ignoring case and order. A missing or malformed file is replaced
-// by the defaults. The music switch is never saved, so every Load turns the music on again. Changes
-// to the options (pause menu, front end) save them; the game object saves when the app goes to the
+// The player's options, kept in "Options.xml" in the documents folder: one root element "Options"
+// with the seven saved fields as child elements (integers in decimal, booleans "1"/"0"), read ignoring
+// case and order. The music switch is never saved, so every Load turns the music on again. Changes to
+// the options (pause menu, front end) save them; the game object saves when the app goes to the
 // background and loads when it comes back. GL thread only.
+//
+// The file survives a crash at any moment: a save writes "Options.xml.tmp", flushes it to disk, keeps
+// the current file as "Options.xml.bak" and renames the new one into place. A load reads the main
+// file, else the backup (a save stopped between its two renames), else the defaults. A file that is
+// not well-formed (or larger than kMaxFileBytes) is moved aside as "Options.xml.corrupt-N" before the
+// defaults replace it. A value that does not convert (a boolean other than 0 or 1, text in a number)
+// and a ControlStyle or CurrentLanguage outside 0..2 keep the default; each is one log line.
+#include <cstddef>
 #include <string>
+
+namespace GameServices
+{
+class FileSystem_i;
+}
 
 namespace Gravlin
 {
@@ -28,20 +40,30 @@ class GravlinGameOptions_c
 {
 public:
     static constexpr char const* kFileName = "Options.xml";
+    static constexpr std::size_t kMaxFileBytes = 64 * 1024; // a larger file is not an options file
 
     GravlinGameOptions_c() { m_data.Reset(); }
 
     // The path in the documents folder, then Load.
     void Initialise();
-    // Defaults, then the file; a file that cannot be read is written anew with the defaults.
+    // Defaults, then the file (or its backup); with neither readable the defaults are written.
     void Load();
-    // Writes the seven saved fields; a failed save is not reported (the engine logs it).
-    void Save() const;
+    // Writes the seven saved fields through the temporary file; false, with one log line, when the
+    // file could not be replaced (the previous file stays).
+    bool Save() const;
     void CompleteReset();
 
     std::string const& GetPath() const { return m_path; }
 
+    // The file operations of every options object; null puts the real file system back (tests).
+    static void SetFileSystemForTest(GameServices::FileSystem_i* fileSystem);
+
     std::string m_path;
     GravlinGameOptionsData m_data;
 };
+
+// Reads an options document from text into data, which holds the defaults: false when the text is not
+// a well-formed document with a root element (data untouched). Unconvertible and out-of-range values
+// keep the default, one log line each. The reader the file loader and the fuzz target share.
+bool ReadOptionsText(std::string const& text, GravlinGameOptionsData& data);
 } // namespace Gravlin

@@ -165,4 +165,31 @@ Stage::LogSink InstallQuietLog(bool verbose)
             }
         });
 }
+std::string DesktopDocumentsFolder(char const* xdgDataHome, char const* home)
+{
+    std::filesystem::path folder;
+    if (xdgDataHome != nullptr && xdgDataHome[0] == '/')
+    {
+        folder = std::filesystem::path(xdgDataHome) / "gravlin";
+    }
+    else if (home != nullptr && home[0] != '\0')
+    {
+        folder = std::filesystem::path(home) / ".local" / "share" / "gravlin";
+    }
+    else
+    {
+        std::fprintf(stderr,
+                     "gravlin: neither XDG_DATA_HOME nor HOME is set; documents go to the working folder\n");
+        return std::string();
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+    {
+        std::fprintf(stderr, "gravlin: cannot make the documents folder %s (%s)\n", folder.c_str(),
+                     error.message().c_str());
+        return std::string();
+    }
+    return folder.string();
+}
 } // namespace Host

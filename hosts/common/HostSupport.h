@@ -36,6 +36,12 @@ bool FindAssetPack(std::string const& given, std::string const& programFolder,
 // standard error. True with assets set to the pack found.
 bool ResolveAssetPack(char const* program, std::vector<std::string> const& candidates, std::string& assets);
 
+// The desktop's documents folder, the same on every start so that the options and the game data carry
+// over: xdgDataHome/gravlin when it is an absolute path, else home/.local/share/gravlin, created here.
+// Empty (the working folder), with a line on standard error, when neither is usable or the folder
+// cannot be made.
+std::string DesktopDocumentsFolder(char const* xdgDataHome, char const* home);
+
 // The progress lines of a normal run: the loading phase's banners and percentages, the loading
 // screen's image loads, the device line of the boot, the file-access trace and the hosts' start lines.
 bool IsProgressLine(std::string_view line);

@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "app/Gles2ShaderServices.h"
 #include "engine/input/Keyboard.h"
@@ -426,6 +428,9 @@ int RunWindow(Options_s const& options, Launch const& launch)
     {
         Stage::FileUtils::Instance().SetWritableFolder(options.documents);
     }
+    std::error_code noFolder;
+    App::OpenGameData(options.documents.empty() ? std::filesystem::current_path(noFolder).string()
+                                                : options.documents);
 
     Window window;
     if (!window.Open(options.width, options.height))
@@ -468,6 +473,7 @@ int RunWindow(Options_s const& options, Launch const& launch)
         }
         input.SampleTilt(static_cast<double>(frame) * kFrameTime);
         runner.DrawFrame(kFrameTime);
+        App::EndFrame();
         audio.RenderFrame(nullptr);
         ++frame;
         bool const last = !running || (options.frames != 0 && frame >= options.frames);
@@ -495,6 +501,7 @@ int RunWindow(Options_s const& options, Launch const& launch)
         }
     }
     runner.End();
+    App::CloseGameData();
     Stage::TouchDispatcher::Instance().CancelAllTouches();
     Engine::AD::Core_c::Shutdown();
     Engine::AD::AudioDevice_c::Install(nullptr);

@@ -4,49 +4,12 @@
 // behind the logo loading screen and runs.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "app/HostSide.h"
 #include "hosts/common/HostSupport.h"
 #include "hosts/desktop/DesktopHost.h"
 #include "hosts/headless/DemoGame.h"
-
-namespace
-{
-// The desktop's documents folder: $XDG_DATA_HOME/gravlin, else ~/.local/share/gravlin, created here.
-// Empty (the working folder) when neither variable is set or the folder cannot be made.
-std::string DefaultDocumentsFolder()
-{
-    std::filesystem::path folder;
-    char const* data = std::getenv("XDG_DATA_HOME");
-    char const* home = std::getenv("HOME");
-    if (data != nullptr && data[0] == '/')
-    {
-        folder = std::filesystem::path(data) / "gravlin";
-    }
-    else if (home != nullptr && home[0] != '\0')
-    {
-        folder = std::filesystem::path(home) / ".local" / "share" / "gravlin";
-    }
-    else
-    {
-        std::fprintf(stderr,
-                     "gravlin: neither XDG_DATA_HOME nor HOME is set; documents go to the working folder\n");
-        return std::string();
-    }
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-    {
-        std::fprintf(stderr, "gravlin: cannot make the documents folder %s (%s)\n", folder.c_str(),
-                     error.message().c_str());
-        return std::string();
-    }
-    return folder.string();
-}
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -68,7 +31,7 @@ int main(int argc, char** argv)
     }
     if (options.documents.empty())
     {
-        options.documents = DefaultDocumentsFolder();
+        options.documents = Host::DesktopDocumentsFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     }
     Headless::InstallHostGame(options.demo);
     return Desktop::Run(options,

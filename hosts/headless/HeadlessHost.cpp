@@ -15,11 +15,14 @@
 #include <thread>
 
 #include "app/Gles2ShaderServices.h"
+#include "app/HostSide.h"
 #include "hosts/common/HostSupport.h"
 #include "hosts/headless/FrameTrace.h"
 #include "engine/main/Game.h"
 #include "engine/main/GameInterface.h"
 #include "engine/scene/drawing/ShaderServices.h"
+#include "game/core/GravlinGame.h"
+#include "platform/gameservices/SyncClient.h"
 #include "platform/stage/Accelerometer.h"
 #include "platform/stage/Clock.h"
 #include "platform/stage/FileUtils.h"
@@ -152,6 +155,22 @@ private:
     std::size_t m_matches = 0;
 };
 
+// One round of --save-every: the round in the game data and, with the real game, its options. The
+// "saved" line comes after the frame's commit, so a reader of the log knows what is on disk.
+void WriteSaveRound(std::uint64_t round)
+{
+    Stage::Log("headless: save round %llu\n", static_cast<unsigned long long>(round));
+    GameServices::SyncClient::GetGameData()
+        ->GetLatestNumber(kSaveRoundKey)
+        ->Set(static_cast<std::int32_t>(round & 0x7fffffff));
+    auto* game = dynamic_cast<Gravlin::GravlinGame_c*>(Engine::Game_c::m_specificGame);
+    if (game != nullptr)
+    {
+        game->m_options.m_data.ControlStyle = static_cast<int>(round % 3);
+        game->m_options.Save();
+    }
+}
+
 void Feed(ScriptEvent_s const& event)
 {
     using Kind = ScriptEvent_s::Kind;
@@ -218,6 +237,14 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
             if (!ParseUnsigned(value, out.frames))
             {
                 error = std::string("--frames needs a whole number, not \"") + value + "\"";
+                return false;
+            }
+        }
+        else if (option == "--save-every")
+        {
+            if (!ParseUnsigned(value, out.saveEvery))
+            {
+                error = std::string("--save-every needs a whole number, not \"") + value + "\"";
                 return false;
             }
         }
@@ -301,6 +328,7 @@ char const* Usage()
            "  --capture-frames L  frames to capture: 1,60,600 or every:N (default: the last one)\n"
            "  --trace FILE        write a line per frame: draw hash, random draws, counts\n"
            "  --fail-on TEXT      exit 1 when a log line contains TEXT (may repeat)\n"
+           "  --save-every N      write both save files every N frames (the kill test)\n"
            "  --audio DEV         loopback (default: the mix rendered after every frame) or none\n"
            "  --audio-wav FILE    with the loopback device: write the whole mix as a WAV file\n"
            "  --verbose           also print the loading progress lines\n"
@@ -409,6 +437,7 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
     if (!options.documents.empty())
     {
         Stage::FileUtils::Instance().SetWritableFolder(options.documents);
+        App::OpenGameData(options.documents);
     }
     if (!options.capture.empty() && !options.gles2)
     {
@@ -467,6 +496,17 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
                 Feed(events[next]);
             }
             runner.DrawFrame(kFrameTime);
+            bool const saveRound = options.saveEvery != 0 && (frame + 1) % options.saveEvery == 0;
+            if (saveRound)
+            {
+                WriteSaveRound((frame + 1) / options.saveEvery);
+            }
+            App::EndFrame();
+            if (saveRound)
+            {
+                Stage::Log("headless: saved round %llu\n",
+                           static_cast<unsigned long long>((frame + 1) / options.saveEvery));
+            }
             audio.AfterFrame();
             glDrawCalls += runner.GetDrawCallCount();
             if (options.gles2)
@@ -505,6 +545,7 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
         }
     }
     runner.End();
+    App::CloseGameData();
     Stage::TouchDispatcher::Instance().CancelAllTouches();
     bool const audioWritten = audio.Finish();
 

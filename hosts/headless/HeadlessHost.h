@@ -29,6 +29,9 @@ struct Options_s
     bool verbose = false; // print the loading progress lines too
     bool help = false;    // --help: print the options and run nothing
     bool demo = false;    // the demo game object instead of the test game object
+    // Every N frames (0: never) both save files are written: a round number in the game data and the
+    // options with ControlStyle = round % 3 (the kill-and-restart test).
+    std::uint64_t saveEvery = 0;
     // Frames (counted from 1) that --capture writes; empty with captureEvery 0 means the last frame.
     std::vector<std::uint64_t> captureFrames;
     std::uint64_t captureEvery = 0; // every Nth frame when not 0
@@ -69,6 +72,9 @@ char const* Usage();
 // "<frame> tilt <x> <y> <z>"; blank lines and lines starting with '#' are skipped. The events come
 // back sorted by frame, file order within a frame. False with a message naming the first bad line.
 bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::string& error);
+
+// The game-data key that --save-every writes its round number to (through the latest-writer accessor).
+constexpr char const* kSaveRoundKey = "headless.saveRound";
 
 // Frame size of the headless view, in pixels.
 constexpr float kFrameWidth = 720.0f;

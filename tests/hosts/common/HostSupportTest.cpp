@@ -124,3 +124,23 @@ TEST(HostSupportTest, ProgressLinesAreSplitFromErrorsAndReports)
     }
 }
 } // namespace
+
+namespace
+{
+// The desktop's documents folder is the same on every start (so its files carry over) and is made.
+TEST(HostSupportTest, TheDesktopDocumentsFolderIsTheSameOnEveryStart)
+{
+    TestSupport::TempDir dir;
+    std::string const first = Host::DesktopDocumentsFolder(dir.Path().c_str(), "/nonexistent-home");
+    EXPECT_EQ(first, dir.Path() + "/gravlin");
+    dir.Write("gravlin/Options.xml", "<Options><SouthPaw>1</SouthPaw></Options>");
+    std::string const restarted = Host::DesktopDocumentsFolder(dir.Path().c_str(), "/nonexistent-home");
+    EXPECT_EQ(restarted, first);
+    EXPECT_TRUE(Host::IsRegularFile(restarted + "/Options.xml")) << "what the first start kept is there";
+
+    // A relative XDG_DATA_HOME is ignored (the standard's rule): the home's data folder.
+    EXPECT_EQ(Host::DesktopDocumentsFolder("relative", dir.Path().c_str()),
+              dir.Path() + "/.local/share/gravlin");
+    EXPECT_EQ(Host::DesktopDocumentsFolder(nullptr, nullptr), "");
+}
+} // namespace
