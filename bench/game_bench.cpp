@@ -12,6 +12,7 @@
 #include <new>
 #include <thread>
 
+#include "bench/support/CountingAllocator.h"
 #include "engine/main/Game.h"
 #include "game/core/GameCircle.h"
 #include "game/core/GameControlEvents.h"
@@ -20,34 +21,6 @@
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/View.h"
 #include "platform/stage/null/NullBackend.h"
-
-namespace
-{
-std::atomic<unsigned long long> s_allocations{0};
-}
-
-// The counting allocator pairs malloc with free; GCC cannot see through the replaced operators.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size)
-{
-    s_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size != 0 ? size : 1))
-    {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
@@ -127,7 +100,7 @@ void BM_GameTickFrontend(benchmark::State& state)
     {
         s_game->Tick(kFrame); // steady state
     }
-    unsigned long long const before = s_allocations.load();
+    std::uint64_t const before = BenchSupport::AllocationCount();
     unsigned long long frames = 0;
     for (auto _ : state)
     {
@@ -135,7 +108,7 @@ void BM_GameTickFrontend(benchmark::State& state)
         ++frames;
     }
     state.counters["allocations_per_frame"] =
-        static_cast<double>(s_allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(BenchSupport::AllocationCount() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_GameTickFrontend);
 
@@ -147,12 +120,12 @@ void BM_StartGameReadOnTheBootPad(benchmark::State& state)
         state.SkipWithError("the game did not boot");
         return;
     }
-    unsigned long long const before = s_allocations.load();
+    std::uint64_t const before = BenchSupport::AllocationCount();
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(Gravlin::ControlEvents::ReadBool("START_GAME"));
     }
-    state.counters["allocations"] = static_cast<double>(s_allocations.load() - before);
+    state.counters["allocations"] = static_cast<double>(BenchSupport::AllocationCount() - before);
 }
 BENCHMARK(BM_StartGameReadOnTheBootPad);
 
@@ -164,12 +137,12 @@ void BM_GetFallSpeedT(benchmark::State& state)
         return;
     }
     s_game->m_tickFallSpeed = 2250.0f;
-    unsigned long long const before = s_allocations.load();
+    std::uint64_t const before = BenchSupport::AllocationCount();
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(s_game->GetFallSpeedT());
     }
-    state.counters["allocations"] = static_cast<double>(s_allocations.load() - before);
+    state.counters["allocations"] = static_cast<double>(BenchSupport::AllocationCount() - before);
 }
 BENCHMARK(BM_GetFallSpeedT);
 
@@ -181,13 +154,13 @@ void BM_IsOnLeftSideOfScreen(benchmark::State& state)
         return;
     }
     b2Vec2 position(300.0f, 500.0f);
-    unsigned long long const before = s_allocations.load();
+    std::uint64_t const before = BenchSupport::AllocationCount();
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(s_game->IsOnLeftSideOfScreen(position));
         position.x += 1.0f;
     }
-    state.counters["allocations"] = static_cast<double>(s_allocations.load() - before);
+    state.counters["allocations"] = static_cast<double>(BenchSupport::AllocationCount() - before);
 }
 BENCHMARK(BM_IsOnLeftSideOfScreen);
 
@@ -204,12 +177,12 @@ void BM_IsPositionOverParachuteIgnoreRegionFour(benchmark::State& state)
                                          b2Vec2(100.0f * static_cast<float>(i), 50.0f), 40.0f);
     }
     b2Vec2 const position(600.0f, 900.0f); // over none: every region is tested
-    unsigned long long const before = s_allocations.load();
+    std::uint64_t const before = BenchSupport::AllocationCount();
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(s_game->IsPositionOverParachuteIgnoreRegion(position));
     }
-    state.counters["allocations"] = static_cast<double>(s_allocations.load() - before);
+    state.counters["allocations"] = static_cast<double>(BenchSupport::AllocationCount() - before);
     for (int i = 0; i < 4; ++i)
     {
         s_game->RemoveParachuteIgnoreRegion("pal" + std::to_string(i));

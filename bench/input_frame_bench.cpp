@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/CountingAllocator.h"
 #include "engine/main/Game.h"
 #include "engine/main/GameInterface.h"
 #include "engine/input/Controller.h"
@@ -30,46 +31,6 @@
 #include "platform/stage/null/NullBackend.h"
 #include "tests/engine/input/GameEventTable.h"
 #include "tests/engine/input/InputTestGame.h"
-
-namespace
-{
-std::atomic<std::size_t> g_allocations{0};
-}
-
-// The counting allocator below pairs its own new with free; GCC sees malloc-backed new inlined next
-// to the library's deletes and would call the pair mismatched.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    void* p = std::malloc(size != 0 ? size : 1);
-    if (p == nullptr)
-    {
-        std::abort();
-    }
-    return p;
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
@@ -214,7 +175,7 @@ void RunInputFrames(benchmark::State& state, bool onScreenPad)
     std::shared_ptr<ControllerEventDispatcher_c> const events = Joystick_c::m_instance->GetEventDispatcher();
     int frame = 0;
     float sum = 0.0f;
-    std::size_t const allocationsBefore = g_allocations.load();
+    std::uint64_t const allocationsBefore = BenchSupport::AllocationCount();
     for (auto _ : state)
     {
         float const wobble = static_cast<float>(frame % 20) - 10.0f;
@@ -233,7 +194,7 @@ void RunInputFrames(benchmark::State& state, bool onScreenPad)
         controller.Reset();
         ++frame;
     }
-    std::size_t const allocations = g_allocations.load() - allocationsBefore;
+    std::uint64_t const allocations = BenchSupport::AllocationCount() - allocationsBefore;
     benchmark::DoNotOptimize(sum);
     state.counters["allocs"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);

@@ -39,6 +39,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "bench/support/CountingAllocator.h"
 #include "platform/stage/Layer.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/Sprite.h"
@@ -48,54 +49,6 @@
 #include "platform/stage/View.h"
 #include "platform/stage/gles2/EglSurfaceless.h"
 #include "platform/stage/gles2/Gles2Backend.h"
-
-// Counting allocator: every operator new of the process adds one; malloc and free do the work (GCC
-// sees through the inlined pairs and would warn of a mismatch that is not one).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace
-{
-std::atomic<std::uint64_t> g_allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-    {
-        return p;
-    }
-    std::fputs("out of memory\n", stderr);
-    std::abort();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void* operator new(std::size_t size, std::nothrow_t const&) noexcept
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, std::nothrow_t const& tag) noexcept
-{
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
@@ -591,7 +544,7 @@ template <class Frame>
 bool TimedFrame(Target& target, Samples& samples, bool counted, std::vector<std::uint8_t>* readBack,
                 Frame&& frame)
 {
-    std::uint64_t const allocationsBefore = g_allocations.load(std::memory_order_relaxed);
+    std::uint64_t const allocationsBefore = BenchSupport::AllocationCount();
     double const wall0 = Seconds(CLOCK_MONOTONIC);
     double const cpu0 = Seconds(CLOCK_THREAD_CPUTIME_ID);
     bool const ok = frame();
@@ -602,7 +555,7 @@ bool TimedFrame(Target& target, Samples& samples, bool counted, std::vector<std:
     {
         samples.walls.push_back(wall1 - wall0);
         samples.cpus.push_back(cpu1 - cpu0);
-        samples.allocations += g_allocations.load(std::memory_order_relaxed) - allocationsBefore;
+        samples.allocations += BenchSupport::AllocationCount() - allocationsBefore;
     }
     return ok;
 }
@@ -861,7 +814,7 @@ void BM_Frame(benchmark::State& state, Side::Enum side)
         return;
     }
     int f = 0;
-    std::uint64_t const before = g_allocations.load(std::memory_order_relaxed);
+    std::uint64_t const before = BenchSupport::AllocationCount();
     for (auto _ : state)
     {
         bool const drawn = side == Side::HandWritten ? hand.Frame(f) : stage.Frame(f);
@@ -870,7 +823,7 @@ void BM_Frame(benchmark::State& state, Side::Enum side)
         ++f;
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(g_allocations.load(std::memory_order_relaxed) - before) / std::max(1, f);
+        static_cast<double>(BenchSupport::AllocationCount() - before) / std::max(1, f);
     if (side == Side::HandWritten)
     {
         hand.program.Destroy();
