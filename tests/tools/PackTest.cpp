@@ -84,11 +84,11 @@ TEST(AssetGenPack, RealManifestWritesEveryLoadingScreenFrameByItsName)
     int files = 0;
     std::string error;
     ASSERT_TRUE(Build(GRAVLIN_ASSET_MANIFEST, pack, files, error)) << error;
-    EXPECT_EQ(files, 98 + 212)
+    EXPECT_EQ(files, 98 + 212 + 15)
         << "89 loading-screen frames, the font's descriptor and page, the demo sheet's "
            "texture and list, the demo particles, the demo shapes, the pad sheet's texture and "
-           "list and the test tone; the game's 33 sheets (texture and list), 3 images, 4 fonts "
-           "(descriptor and page), 6 shape files and 129 particle lists";
+           "list and the test tone; the game's 33 sheets (texture and list), 1 image and 2 tiles, 4 fonts "
+           "(descriptor and page), 6 shape files, 129 particle lists and 15 sounds";
 
     char const* const names[] = {
         "BACKDROP_00000.png",
