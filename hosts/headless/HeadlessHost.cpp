@@ -152,6 +152,8 @@ private:
     std::size_t m_matches = 0;
 };
 
+void (*s_weatherHandler)(int, float) = nullptr;
+
 void Feed(ScriptEvent_s const& event)
 {
     using Kind = ScriptEvent_s::Kind;
@@ -177,9 +179,20 @@ void Feed(ScriptEvent_s const& event)
         Stage::Accelerometer::Instance().Accelerate(event.values[0], event.values[1], event.values[2],
                                                     static_cast<double>(event.frame) * kFrameTime);
         break;
+    case Kind::Weather:
+        if (s_weatherHandler != nullptr)
+        {
+            s_weatherHandler(static_cast<int>(event.values[0]), static_cast<float>(event.values[1]));
+        }
+        break;
     }
 }
 } // namespace
+
+void SetWeatherHandler(void (*handler)(int type, float blendSeconds))
+{
+    s_weatherHandler = handler;
+}
 
 bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
 {
@@ -294,7 +307,7 @@ char const* Usage()
            "  --time-of-day T     fix the clock at T seconds since 1970 (it seeds the random numbers)\n"
            "  --assets DIR        the asset pack (default: found beside the program or installed)\n"
            "  --documents DIR     the folder the program writes its files to\n"
-           "  --script FILE       touches and tilts to feed, one event a line (see the README)\n"
+           "  --script FILE       touches, tilts and weather changes to feed, one a line (see the README)\n"
            "  --demo              run the demo game instead of the test game\n"
            "  --gles2             draw with GL ES 2 on a windowless context (default: null backend)\n"
            "  --capture DIR       with --gles2: write frames as DIR/frame_NNNNNN.png\n"
@@ -391,6 +404,11 @@ bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::
         {
             event.kind = Kind::Tilt;
             ok = static_cast<bool>(words >> event.values[0] >> event.values[1] >> event.values[2]);
+        }
+        else if (ok && command == "weather")
+        {
+            event.kind = Kind::Weather;
+            ok = static_cast<bool>(words >> event.values[0] >> event.values[1]);
         }
         else if (ok)
         {
