@@ -282,8 +282,9 @@ void BM_CollectEffectsThirtyOneInFlight(benchmark::State& state)
     for (int i = 0; i < 31; ++i)
     {
         b2Vec2 const at(10.0f * static_cast<float>(i), 20.0f);
-        flying.push_back(std::make_unique<CoinCollect>(
-            i < 11 ? CoinCollect::COIN_TYPE::BULLION : CoinCollect::COIN_TYPE::SILVER, &at, nullptr, nullptr, 0.0f));
+        flying.push_back(std::make_unique<CoinCollect>(i < 11 ? CoinCollect::COIN_TYPE::BULLION
+                                                              : CoinCollect::COIN_TYPE::SILVER,
+                                                       &at, nullptr, nullptr, 0.0f));
         flying.back()->m_elapsed = 0.016f * static_cast<float>(i % 30);
     }
     for (auto _ : state)
