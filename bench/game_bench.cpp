@@ -231,7 +231,7 @@ void BM_CloudTickThreeSkiesCrossFading(benchmark::State& state)
     }
     Gravlin::Clouds::CloudManager_c sky;
     sky.Tick(kFrame);
-    sky.SetWeather(Gravlin::Clouds::WeatherTypes::DAY, 1.0e9f);
+    sky.SetWeather(Gravlin::Clouds::WeatherTypes::DAY, 0.0f); // replaces the starting sky at once
     sky.SetWeather(Gravlin::Clouds::WeatherTypes::NIGHT, 1.0e9f);
     sky.SetWeather(Gravlin::Clouds::WeatherTypes::SUNSET, 1.0e9f);
     sky.Tick(kFrame);

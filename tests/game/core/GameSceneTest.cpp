@@ -245,6 +245,17 @@ TEST_F(GameSceneTest, AchievementBurstsStarsAndAnnouncesItsName)
     Frame();
     ASSERT_NE(Gravlin::Effects::Announce::GetShown(), nullptr) << "shown by the next tick";
     EXPECT_EQ(Gravlin::Effects::Announce::GetShown()->m_text, "Ace");
+    // The announcement runs its course; three frames more hand back the text cache's last labels.
+    for (int i = 0; i < 600 && Live()->m_effectsManager.EffectExists(Gravlin::Effects::Announce::GetShown());
+         ++i)
+    {
+        Frame();
+    }
+    for (int i = 0; i < 300; ++i)
+    {
+        Frame();
+    }
+    EXPECT_FALSE(Gravlin::Effects::Announce::AnyOutstandingAnnouncements());
 }
 
 TEST_F(GameSceneTest, DebugGridModeDrawsWithoutDisturbingTheFrame)

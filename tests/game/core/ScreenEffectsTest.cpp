@@ -28,13 +28,30 @@ protected:
     void SetUp() override
     {
         BootedGame::SetUp();
-        // Nothing left over from an earlier test: the queues drain.
-        for (int i = 0; i < 600 && Announce::AnyOutstandingAnnouncements(); ++i)
+        RunUntilNoAnnouncementShows(); // nothing left over from an earlier test
+        Engine::Game_c::m_totalGameTime = 100.0f;
+        CoinCollect::ResetBurstTimes();
+    }
+    // Runs until no announcement is on screen any more (the shown queue lets go of one as it
+    // starts to fade), then three frames more, so the text cache hands back its last labels.
+    static void RunUntilNoAnnouncementShows()
+    {
+        auto showing = []()
+        {
+            for (Engine::Effects::Effect_i const* e : Live()->m_effectsManager.GetEffects())
+            {
+                if (dynamic_cast<Announce const*>(e) != nullptr)
+                {
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (int i = 0; i < 1200 && (Announce::AnyOutstandingAnnouncements() || showing()); ++i)
         {
             Frame();
         }
-        Engine::Game_c::m_totalGameTime = 100.0f;
-        CoinCollect::ResetBurstTimes();
+        Frames(3);
     }
     static b2Vec2 SpritePosition(Engine::AdvancedSprite::AdvancedSprite_c const* sprite)
     {
@@ -79,6 +96,7 @@ TEST_F(ScreenEffectsTest, AnnouncementsShowInTurnTheNextWhenTheBadgeFallsBelowHa
         Frame();
     }
     EXPECT_FALSE(Announce::AnyOutstandingAnnouncements()) << "pending until the last one leaves the queue";
+    RunUntilNoAnnouncementShows();
 }
 
 TEST_F(ScreenEffectsTest, AFloodQueuesBoundedAndOddTextsShowAsTheyStand)
@@ -109,6 +127,7 @@ TEST_F(ScreenEffectsTest, AFloodQueuesBoundedAndOddTextsShowAsTheyStand)
     EXPECT_EQ(Announce::GetShown(), nullptr) << "its pointer cleared itself";
     Frame();
     EXPECT_FALSE(Announce::AnyOutstandingAnnouncements());
+    RunUntilNoAnnouncementShows();
 }
 
 TEST_F(ScreenEffectsTest, ACoinThroughThePalSplitsItsTimeByTheLegsAndTurnsGoldThere)

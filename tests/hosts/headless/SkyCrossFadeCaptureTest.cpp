@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/stage/Texture.h"
-#include "platform/stage/gles2/EglSurfaceless.h"
 #include "tests/support/TempDir.h"
 
 namespace
@@ -45,12 +44,12 @@ bool Measure(std::string const& path, Mean_s& out)
 
 TEST(SkyCrossFadeCapture, HalfwayBothSkiesShow)
 {
+    // The GL probe runs in the child (the GL driver's own allocations stay out of this process).
+    std::string const probe = std::string("ASAN_OPTIONS=detect_leaks=0 \"") + GRAVLIN_HEADLESS_EXE +
+                              "\" --gles2 --frames 1 --demo > /dev/null 2>&1";
+    if (std::system(probe.c_str()) != 0)
     {
-        Stage::EglSurfaceless probe;
-        if (!probe.Create(16, 16))
-        {
-            GTEST_SKIP() << "surfaceless EGL with GL ES 2 is not available on this machine";
-        }
+        GTEST_SKIP() << "surfaceless EGL with GL ES 2 is not available on this machine";
     }
     TestSupport::TempDir dir;
     std::string const command = std::string("ASAN_OPTIONS=detect_leaks=0 \"") + GRAVLIN_HEADLESS_EXE +
