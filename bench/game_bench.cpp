@@ -11,9 +11,13 @@
 #include <memory>
 #include <new>
 #include <thread>
+#include <vector>
 
 #include "bench/support/CountingAllocator.h"
 #include "engine/main/Game.h"
+#include "game/core/Announce.h"
+#include "game/core/Clouds.h"
+#include "game/core/CollectEffects.h"
 #include "game/core/GameCircle.h"
 #include "game/core/GameControlEvents.h"
 #include "game/core/GravlinGame.h"
@@ -206,3 +210,109 @@ void BM_LoadingThreadWorkRealLists(benchmark::State& state)
 }
 BENCHMARK(BM_LoadingThreadWorkRealLists)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
+
+// ---- The sky and the screen effects, on the booted game's layers ----
+
+// Three skies cross-fading (blends that never end, so the three stay), dry weathers (no lightning).
+void BM_CloudTickThreeSkiesCrossFading(benchmark::State& state)
+{
+    if (!Boot())
+    {
+        state.SkipWithError("the game did not boot");
+        return;
+    }
+    Gravlin::Clouds::CloudManager_c sky;
+    sky.Tick(kFrame);
+    sky.SetWeather(Gravlin::Clouds::WeatherTypes::DAY, 0.0f); // replaces the starting sky at once
+    sky.SetWeather(Gravlin::Clouds::WeatherTypes::NIGHT, 1.0e9f);
+    sky.SetWeather(Gravlin::Clouds::WeatherTypes::SUNSET, 1.0e9f);
+    sky.Tick(kFrame);
+    for (auto _ : state)
+    {
+        sky.Tick(kFrame);
+    }
+    state.counters["skies"] = static_cast<double>(sky.GetWeatherQueue().size());
+}
+BENCHMARK(BM_CloudTickThreeSkiesCrossFading);
+
+void BM_CloudTickSteadyOneSky(benchmark::State& state)
+{
+    if (!Boot())
+    {
+        state.SkipWithError("the game did not boot");
+        return;
+    }
+    Gravlin::Clouds::CloudManager_c sky;
+    sky.Tick(kFrame);
+    sky.SetWeather(Gravlin::Clouds::WeatherTypes::DAY, 0.0f);
+    for (int i = 0; i < 10; ++i)
+    {
+        sky.Tick(kFrame);
+    }
+    std::uint64_t const before = BenchSupport::AllocationCount();
+    unsigned long long frames = 0;
+    for (auto _ : state)
+    {
+        sky.Tick(kFrame);
+        ++frames;
+    }
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(BenchSupport::AllocationCount() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_CloudTickSteadyOneSky);
+
+// 11 bullion and 20 coin pictures in flight: one frame ticks all 31 (each restarts when it lands).
+void BM_CollectEffectsThirtyOneInFlight(benchmark::State& state)
+{
+    if (!Boot())
+    {
+        state.SkipWithError("the game did not boot");
+        return;
+    }
+    using Gravlin::Effects::CoinCollect;
+    std::vector<std::unique_ptr<CoinCollect>> flying;
+    for (int i = 0; i < 31; ++i)
+    {
+        b2Vec2 const at(10.0f * static_cast<float>(i), 20.0f);
+        flying.push_back(std::make_unique<CoinCollect>(i < 11 ? CoinCollect::COIN_TYPE::BULLION
+                                                              : CoinCollect::COIN_TYPE::SILVER,
+                                                       &at, nullptr, nullptr, 0.0f));
+        flying.back()->m_elapsed = 0.016f * static_cast<float>(i % 30);
+    }
+    for (auto _ : state)
+    {
+        for (auto& effect : flying)
+        {
+            if (effect->Tick(kFrame))
+            {
+                effect->m_elapsed = 0.0f;
+            }
+        }
+    }
+}
+BENCHMARK(BM_CollectEffectsThirtyOneInFlight);
+
+// One announcement settled and holding (its text drawn every frame).
+void BM_AnnouncementTick(benchmark::State& state)
+{
+    if (!Boot())
+    {
+        state.SkipWithError("the game did not boot");
+        return;
+    }
+    Gravlin::Effects::Announce announce("Sky Sheriff", b2Vec2(360.0f, 900.0f), 1.0e9f);
+    for (int i = 0; i < 120; ++i)
+    {
+        announce.Tick(kFrame);
+        Stage::SceneRunner::Instance().DrawFrame(kFrame);
+    }
+    for (auto _ : state)
+    {
+        announce.Tick(kFrame);
+        // The frame hands the drawn text back (outside the timing).
+        state.PauseTiming();
+        Stage::SceneRunner::Instance().DrawFrame(kFrame);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AnnouncementTick);

@@ -33,6 +33,8 @@ bool& GravlinRulesStateMainGame_c::m_gunshipTrainingDisplayedThisGame =
     GravlinRulesStateMainGame_c::m_gunHintDisplayedThisGame;
 bool GravlinRulesStateMainGame_c::m_lostDogHintDisplayedThisGame = false;
 unsigned GravlinRulesStateMainGame_c::s_plansPulses = 0;
+unsigned GravlinRulesStateMainGame_c::s_coinCountShows = 0;
+int GravlinRulesStateMainGame_c::m_coinSpinCount = 0;
 
 namespace
 {

@@ -46,10 +46,16 @@ public:
     static void TriggerSecretPlansPulse() { ++s_plansPulses; }
     static unsigned GetSecretPlansPulseCount() { return s_plansPulses; }
 
-    int m_coinSpinCount = 0;
+    // The heads-up coin counter shown; counted (the heads-up display is not built).
+    static void ShowCoinCountUI() { ++s_coinCountShows; }
+    static unsigned GetCoinCountShowCount() { return s_coinCountShows; }
+
+    // Turns of the coin counter icon still to spin; set by the collect effects.
+    static int m_coinSpinCount;
 
 private:
     static unsigned s_plansPulses;
+    static unsigned s_coinCountShows;
 };
 
 class GravlinRulesStateGameOver_c : public Engine::RulesState_i

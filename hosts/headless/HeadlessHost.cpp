@@ -171,6 +171,8 @@ void WriteSaveRound(std::uint64_t round)
     }
 }
 
+void (*s_weatherHandler)(int, float) = nullptr;
+
 void Feed(ScriptEvent_s const& event)
 {
     using Kind = ScriptEvent_s::Kind;
@@ -196,9 +198,20 @@ void Feed(ScriptEvent_s const& event)
         Stage::Accelerometer::Instance().Accelerate(event.values[0], event.values[1], event.values[2],
                                                     static_cast<double>(event.frame) * kFrameTime);
         break;
+    case Kind::Weather:
+        if (s_weatherHandler != nullptr)
+        {
+            s_weatherHandler(static_cast<int>(event.values[0]), static_cast<float>(event.values[1]));
+        }
+        break;
     }
 }
 } // namespace
+
+void SetWeatherHandler(void (*handler)(int type, float blendSeconds))
+{
+    s_weatherHandler = handler;
+}
 
 bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
 {
@@ -321,7 +334,7 @@ char const* Usage()
            "  --time-of-day T     fix the clock at T seconds since 1970 (it seeds the random numbers)\n"
            "  --assets DIR        the asset pack (default: found beside the program or installed)\n"
            "  --documents DIR     the folder the program writes its files to\n"
-           "  --script FILE       touches and tilts to feed, one event a line (see the README)\n"
+           "  --script FILE       touches, tilts and weather changes to feed, one a line (see the README)\n"
            "  --demo              run the demo game instead of the test game\n"
            "  --gles2             draw with GL ES 2 on a windowless context (default: null backend)\n"
            "  --capture DIR       with --gles2: write frames as DIR/frame_NNNNNN.png\n"

@@ -56,6 +56,7 @@ struct ScriptEvent_s
             TouchEnded,
             TouchCancelled,
             Tilt,
+            Weather, // values: the weather type and the blend seconds, handed to the weather handler
         };
     };
     std::uint64_t frame = 0; // fed before this frame (counted from 0) is stepped
@@ -69,12 +70,15 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error);
 // Every option with one line of meaning, for --help and after a bad argument.
 char const* Usage();
 // Lines "<frame> touch-began|touch-moved|touch-ended|touch-cancelled <id> <x> <y>" and
-// "<frame> tilt <x> <y> <z>"; blank lines and lines starting with '#' are skipped. The events come
-// back sorted by frame, file order within a frame. False with a message naming the first bad line.
+// "<frame> tilt <x> <y> <z>", "<frame> weather <type> <blend seconds>"; blank lines and lines starting with
+// '#' are skipped. The events come back sorted by frame, file order within a frame. False with a message
+// naming the first bad line.
 bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::string& error);
 
 // The game-data key that --save-every writes its round number to (through the latest-writer accessor).
 constexpr char const* kSaveRoundKey = "headless.saveRound";
+// What a script's weather line calls (the host's game installs it; without one the line does nothing).
+void SetWeatherHandler(void (*handler)(int type, float blendSeconds));
 
 // Frame size of the headless view, in pixels.
 constexpr float kFrameWidth = 720.0f;

@@ -45,6 +45,11 @@ bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::
             event.kind = Kind::Tilt;
             ok = static_cast<bool>(words >> event.values[0] >> event.values[1] >> event.values[2]);
         }
+        else if (ok && command == "weather")
+        {
+            event.kind = Kind::Weather;
+            ok = static_cast<bool>(words >> event.values[0] >> event.values[1]);
+        }
         else if (ok)
         {
             static constexpr std::pair<char const*, Kind::Enum> kTouchKinds[] = {

@@ -11,6 +11,9 @@
 #include <system_error>
 
 #include "app/HostSide.h"
+#include "engine/main/Game.h"
+#include "game/core/Clouds.h"
+#include "game/core/GravlinGame.h"
 #include "hosts/common/HostSupport.h"
 #include "hosts/headless/DemoGame.h"
 #include "hosts/headless/HeadlessHost.h"
@@ -35,6 +38,20 @@ int main(int argc, char** argv)
         return 2;
     }
     Headless::InstallHostGame(options.demo);
+    if (!options.demo)
+    {
+        // A script's weather line changes the real game's sky, as the phase system will.
+        Headless::SetWeatherHandler(
+            [](int type, float blend)
+            {
+                Gravlin::GravlinGame_c* game = Engine::Game_c::GetGravlinGame();
+                if (game != nullptr && game->m_cloudManager != nullptr)
+                {
+                    game->m_cloudManager->SetWeather(static_cast<Gravlin::Clouds::WeatherTypes::Enum>(type),
+                                                     blend);
+                }
+            });
+    }
 
     std::string temporary;
     if (options.documents.empty())

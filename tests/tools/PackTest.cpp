@@ -88,8 +88,8 @@ TEST(AssetGenPack, RealManifestWritesEveryLoadingScreenFrameByItsName)
         << "89 loading-screen frames, the font's descriptor and page, the demo sheet's "
            "texture and list, the demo particles, the demo shapes, the pad sheet's texture and "
            "list, the test tone and the three menu sheets' textures and lists; the game's 33 "
-           "sheets (texture and list), 3 images, 4 fonts (descriptor and page), 6 shape files "
-           "and 129 particle lists; one tone per distinct name of the sound bank (743)";
+           "sheets (texture and list), 1 image and 2 tiles, 4 fonts (descriptor and page), 6 shape "
+           "files and 129 particle lists; one tone per distinct name of the sound bank (743)";
 
     char const* const names[] = {
         "BACKDROP_00000.png",

@@ -1,4 +1,5 @@
 #include "tools/assetgen/Kinds.h"
+#include "tools/assetgen/Tile.h"
 
 #include "tools/assetgen/BitmapFont.h"
 #include "tools/assetgen/Pack.h"
@@ -509,10 +510,51 @@ bool RunSoundBank(ManifestLine_s const& line, PackContext_c& pack, std::string& 
     return true;
 }
 
+// tile path=FILE.png size=WxH style=gradient|clouds colour=#RRGGBB [colour2=#RRGGBB]: a seamless
+// tiling texture, both sides powers of two.
+bool RunTile(ManifestLine_s const& line, PackContext_c& pack, std::string& error)
+{
+    FieldReader_c fields(line);
+    std::string const path = fields.OutputPath("path");
+    int width = 0;
+    int height = 0;
+    fields.Size("size", width, height);
+    std::string const style = fields.Text("style");
+    Colour_s const colour = fields.Colour("colour");
+    Colour_s const colour2 = fields.Has("colour2") ? fields.Colour("colour2") : colour;
+    if (style != "gradient" && style != "clouds")
+    {
+        fields.Fail("'style' is gradient or clouds, not \"" + style + "\"");
+    }
+    if (width > 0 && height > 0 && (!IsPowerOfTwo(width) || !IsPowerOfTwo(height)))
+    {
+        fields.Fail("a tile's sides are powers of two");
+    }
+    if (!fields.Finish(error) || !ClaimAll(line, pack, {path}, error))
+    {
+        return false;
+    }
+    if (!pack.Writing())
+    {
+        return true;
+    }
+    std::string message;
+    Image_c const image = MakeTile(style == "gradient" ? TileStyle::Gradient : TileStyle::Clouds, width,
+                                   height, colour, colour2);
+    if (!image.WritePng(pack.OutputFile(path), message))
+    {
+        error = LineError(line, message);
+        return false;
+    }
+    pack.CountFile();
+    return true;
+}
+
 constexpr Kind_s kKinds[] = {
     {"labelfont", &RunLabelFont}, {"image", &RunImage}, {"sequence", &RunSequence},
     {"font", &RunFont},           {"sheet", &RunSheet}, {"particles", &RunParticles},
     {"shapes", &RunShapes},       {"sound", &RunSound}, {"soundbank", &RunSoundBank},
+    {"tile", &RunTile},
 };
 } // namespace
 

@@ -1,5 +1,6 @@
 // Every name the game's tables hand the engine (the six loading lists, the icon table, the
-// speedometer frames and the loading texture) is found in the generated asset pack.
+// speedometer frames and the loading texture, the weather tables, the frames, particle lists and
+// sounds of the sky and the screen effects) is found in the generated asset pack.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/audio/SoundList.h"
+#include "game/core/Clouds.h"
 #include "game/core/GameAssets.h"
 #include "game/core/GravlinGame.h"
 #include "platform/stage/FileUtils.h"
@@ -130,4 +133,53 @@ TEST(GameAssets, EveryDrawnFrameAndIconFrameIsInOneOfTheListedSheets)
     }
     EXPECT_EQ(tokens.size(), 90u) << "every token once";
     EXPECT_EQ(frames.count("MR CHIEF_00"), 1u) << "a frame name with a space";
+}
+
+TEST(GameAssets, TheSkyAndTheScreenEffectsFindTheirFramesListsAndSounds)
+{
+    Gravlin::GravlinGame_c game;
+    Lists_s const lists = Fill(game);
+    std::set<std::string> const frames = AllFrames(lists);
+    for (char const* frame : {"ACHIEVE_BADGE_00", "ACHIEVE_TOKEN_00", "FLASH"})
+    {
+        EXPECT_EQ(frames.count(frame), 1u) << frame;
+    }
+    // The flying pictures are animations of several frames, named after their first.
+    for (char const* prefix : {"SILVER_DOLLAR_0", "KRUGERAND_0", "SECRET_PLANS_0"})
+    {
+        EXPECT_EQ(frames.count(std::string(prefix) + "0"), 1u) << prefix;
+        EXPECT_EQ(frames.count(std::string(prefix) + "1"), 1u) << prefix << ": more than one frame";
+    }
+    std::set<std::string> const textures(lists.textures.begin(), lists.textures.end());
+    std::set<std::string> const particles(lists.particles.begin(), lists.particles.end());
+    for (Gravlin::Clouds::WeatherRecord const& record : Gravlin::Clouds::weatherTypes)
+    {
+        EXPECT_EQ(textures.count(record.m_backdropSpriteName), 1u);
+        for (int i = 0; i < record.m_numLayers; ++i)
+        {
+            EXPECT_EQ(textures.count(record.m_layers[i].m_spriteName), 1u);
+        }
+        if (char const* list = Gravlin::Clouds::ParticleFileForKind(record.m_particleKind))
+        {
+            EXPECT_EQ(particles.count(list), 1u) << list;
+        }
+    }
+    for (char const* name : {"LIGHTNING", "GUNSHIP_FOG", "ACHIEVE_EXPLOSION", "ACHIEVE_EXPLOSION_STARS",
+                             "COIN_COLLECT", "BULLION_COLLECT", "TOUCH_SCREEN"})
+    {
+        EXPECT_EQ(particles.count(std::string("Gravlin/Particles/") + name + ".plist"), 1u) << name;
+    }
+    using Bank = Gravlin::AD::SoundList_c;
+    for (auto const* names : {&Bank::SFX_RAIN.m_names, &Bank::SFX_THUNDER.m_names,
+                              &Bank::SFX_ACHIEVEMENT.m_names, &Bank::SFX_COLLECTABLES_COIN.m_names,
+                              &Bank::SFX_GRAB_PLANS.m_names, &Bank::SFX_BEXO_LOOPED_FLIP.m_names})
+    {
+        ASSERT_FALSE(names->empty());
+        for (std::string const& name : *names)
+        {
+            EXPECT_TRUE(InPack(name + ".wav")) << name;
+        }
+    }
+    EXPECT_EQ(Bank::SFX_THUNDER.m_names.size(), 7u);
+    EXPECT_EQ(Bank::SFX_RAIN.m_names.size(), 2u);
 }

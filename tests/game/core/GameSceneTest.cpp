@@ -322,14 +322,25 @@ TEST_F(GameSceneTest, AchievementBurstsStarsAndAnnouncesItsName)
 {
     ASSERT_TRUE(StartGame());
     std::size_t const effects = Live()->m_effectsManager.GetEffects().size();
-    std::size_t const queued = Gravlin::Effects::Announce::GetOutstandingCount();
+    std::size_t const queued = Gravlin::Effects::Announce::GetWaitingCount();
     EXPECT_TRUE(Gravlin::GravlinGame_c::AchievementCompletedCallback(Engine::Network::Achievement("Ace")));
     EXPECT_EQ(Live()->m_effectsManager.GetEffects().size(), effects + 1) << "the star burst";
-    EXPECT_EQ(Gravlin::Effects::Announce::GetOutstandingCount(), queued + 1);
-    unsigned long long const shown = Gravlin::Effects::Announce::GetShownCount();
+    EXPECT_EQ(Gravlin::Effects::Announce::GetWaitingCount(), queued + 1);
+    EXPECT_TRUE(Gravlin::Effects::Announce::AnyOutstandingAnnouncements());
     Frame();
-    EXPECT_EQ(Gravlin::Effects::Announce::GetOutstandingCount(), 0u) << "let go by the next tick";
-    EXPECT_EQ(Gravlin::Effects::Announce::GetShownCount(), shown + queued + 1);
+    ASSERT_NE(Gravlin::Effects::Announce::GetShown(), nullptr) << "shown by the next tick";
+    EXPECT_EQ(Gravlin::Effects::Announce::GetShown()->m_text, "Ace");
+    // The announcement runs its course; three frames more hand back the text cache's last labels.
+    for (int i = 0; i < 600 && Live()->m_effectsManager.EffectExists(Gravlin::Effects::Announce::GetShown());
+         ++i)
+    {
+        Frame();
+    }
+    for (int i = 0; i < 300; ++i)
+    {
+        Frame();
+    }
+    EXPECT_FALSE(Gravlin::Effects::Announce::AnyOutstandingAnnouncements());
 }
 
 TEST_F(GameSceneTest, DebugGridModeDrawsWithoutDisturbingTheFrame)
