@@ -64,7 +64,8 @@ public:
 
     // The reload after new outside data (GL thread, between frames): what was counted in memory since
     // the last save is merged into the map first, key by key by its accessor (the outside copy wins
-    // for the latest-writer keys and the equipped text), then both are read back.
+    // for the latest-writer keys and the equipped text), then both are read back. The shop's data
+    // comes back as stored: hand it to Store::ReplaceStoreData, which clamps the coin totals.
     void MergeAndReload(GravlinGameStatisticsData& record, Engine::InAppPurchases::StoreData& data);
 
 private:

@@ -44,6 +44,14 @@ bool RunStart(std::string const& folder)
     return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A start with both legacy files in the folder.
+bool RunStartWithLegacyFiles(TestSupport::TempDir const& dir)
+{
+    dir.Write("Statistics.xml", kStatistics);
+    dir.Write("StoreData.xml", kShop);
+    return RunStart(dir.Path());
+}
+
 struct Career_s
 {
     GravlinGameStatisticsData record;
@@ -70,9 +78,7 @@ Career_s ReadCareer(std::string const& folder)
 TEST(GameCircleMigration, FirstStartImportsBothFilesAndASecondStartImportsNothing)
 {
     TestSupport::TempDir dir;
-    dir.Write("Statistics.xml", kStatistics);
-    dir.Write("StoreData.xml", kShop);
-    ASSERT_TRUE(RunStart(dir.Path()));
+    ASSERT_TRUE(RunStartWithLegacyFiles(dir));
     Career_s first = ReadCareer(dir.Path());
     EXPECT_TRUE(first.savesFlag);
     EXPECT_TRUE(first.storeFlag);
@@ -119,9 +125,7 @@ TEST(GameCircleMigration, AFlagLostWithDataPresentImportsAndZeroesNothing)
         data.GetStringSet("m_purchasedItems")->Add("Dog.Spy");
         ASSERT_TRUE(data.Commit());
     }
-    dir.Write("Statistics.xml", kStatistics);
-    dir.Write("StoreData.xml", kShop);
-    ASSERT_TRUE(RunStart(dir.Path()));
+    ASSERT_TRUE(RunStartWithLegacyFiles(dir));
     Career_s career = ReadCareer(dir.Path());
     EXPECT_TRUE(career.savesFlag);
     EXPECT_TRUE(career.storeFlag);
