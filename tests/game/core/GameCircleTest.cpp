@@ -356,3 +356,23 @@ TEST(GameCircle, ThreeSavesInAFrameMakeOneCommit)
     EXPECT_EQ(reread.GetHighestNumber("m_nowUsingGameCircle")->AsInt(), 1);
     EXPECT_EQ(reread.GetHighestNumber("m_nowUsingGameCircleForStore")->AsInt(), 1);
 }
+
+// A key this run already fetched with another shape gives no value object: it reads as never set
+// and takes no writes, and the other keys still work.
+TEST(GameCircle, AKeyFetchedWithAnotherShapeReadsNoneAndTakesNoWrites)
+{
+    TestSupport::LogCapture log;
+    GameData_c data("");
+    ASSERT_NE(data.GetString("m_money"), nullptr);
+    ASSERT_NE(data.GetLatestNumber("m_equippedItems"), nullptr);
+    GameCircle_c cloud(data, {}, false);
+    cloud.SetStoreDataInGC(SampleShop());
+    StoreData back;
+    cloud.GetStoreDataFromGC(back);
+    EXPECT_EQ(back.m_money, 0);
+    EXPECT_EQ(back.m_totalMoneySpent, 300);
+    EXPECT_EQ(back.m_purchasedItems, SampleShop().m_purchasedItems);
+    EXPECT_TRUE(back.m_equippedItems.empty());
+    EXPECT_FALSE(data.GetString("m_money")->IsSet());
+    EXPECT_FALSE(log.Lines().empty()) << "the map logs the refused fetches";
+}
