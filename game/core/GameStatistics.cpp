@@ -14,6 +14,7 @@
 #include "engine/core/Singleton.h"
 #include "engine/core/XMLBinding.h"
 #include "game/core/GravlinGame.h"
+#include "game/core/GameCircle.h"
 #include "game/core/SaveMigration.h"
 #include "game/core/Store.h"
 #include "game/phases/PhaseManager.h"
@@ -109,14 +110,29 @@ GravlinGameStatistics_c::GravlinGameStatistics_c()
 
 void GravlinGameStatistics_c::Load()
 {
-    // Until the game-data store keeps the flag and the record, the flag is this object's own and
-    // no key of the record is ever already set.
-    if (DecideSaveMigration(m_legacyChecked, false) == SaveMigration::ImportLegacy)
+    GameCircle_c& cloud = Engine::Templates::Singleton_c<GameCircle_c>::Instance();
+    switch (DecideSaveMigration(cloud.UsingGameCircleForSaves(), cloud.AnyStatisticsKeySet()))
     {
+    case SaveMigration::ImportLegacy:
         ImportLegacyFile(m_legacyPath, m_data);
-        m_legacyChecked = true;
-        Save();
+        cloud.SetUsingGameCircleForSaves();
+        Save(); // the flag and the record ask for the same frame-end commit
+        break;
+    case SaveMigration::FlagOnly:
+        DebugPrintf("STATISTICS: migration flag missing but the map holds a career: nothing imported\n");
+        cloud.SetUsingGameCircleForSaves();
+        cloud.RunSyncStep();
+        break;
+    case SaveMigration::Done:
+        break;
     }
+    cloud.MoveToStats(m_data);
+}
+
+void GravlinGameStatistics_c::Save()
+{
+    ++m_saves;
+    Engine::Templates::Singleton_c<GameCircle_c>::Instance().MoveFromStats(m_data);
 }
 
 void GravlinGameStatistics_c::SecureSaveStore()

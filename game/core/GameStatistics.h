@@ -5,10 +5,9 @@
 // names ignoring case, with the old held-consumable counts turned into earned and used). The game
 // object owns the one object of the process. GL thread only.
 //
-// Saving: the record's home is the game-data map, whose store is not part of this tree yet. Save
-// counts its calls and the record stays in memory; the migration flag is this object's own, so
-// the legacy file is imported by the first Load and by no later one (see SaveMigration.h for the
-// guard the map's flag follows).
+// Saving: the record's home is the game-data map (GameCircle.h). Load imports the legacy file only
+// while the map's migration flag is 0 and none of the record's keys is set (SaveMigration.h), then
+// reads the record from the map; Save writes it there.
 #include <cstdint>
 #include <string>
 
@@ -53,7 +52,8 @@ public:
     GravlinGameStatistics_c();
 
     void Load();
-    void Save() { ++m_saves; }
+    // Writes the record into the game-data map (the cloud save), counted.
+    void Save();
     unsigned GetSaveCount() const { return m_saves; }
     // Saves the shop (the game's store), then the statistics.
     void SecureSaveStore();
@@ -86,7 +86,6 @@ public:
     bool m_changed = false; // set by whoever changes m_data
 
 private:
-    bool m_legacyChecked = false;
     unsigned m_saves = 0;
 };
 } // namespace Gravlin

@@ -9,6 +9,7 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Translator.h"
+#include "game/core/GameCircle.h"
 #include "game/core/SaveMigration.h"
 
 namespace Engine::InAppPurchases
@@ -55,9 +56,9 @@ Store::Store()
 
 void Store::Load()
 {
-    // Until the game-data store keeps the flag and the data, the flag is this store's own and no
-    // key of the shop is ever already set.
-    Gravlin::SaveMigration const step = Gravlin::DecideSaveMigration(m_legacyChecked, false);
+    Gravlin::GameCircle_c& cloud = Engine::Templates::Singleton_c<Gravlin::GameCircle_c>::Instance();
+    Gravlin::SaveMigration const step =
+        Gravlin::DecideSaveMigration(cloud.UsingGameCircleForStore(), cloud.AnyStoreKeySet());
     if (step == Gravlin::SaveMigration::ImportLegacy)
     {
         StoreData imported = m_storeData;
@@ -65,8 +66,21 @@ void Store::Load()
         {
             ReplaceStoreData(std::move(imported));
         }
+        cloud.SetStoreDataInGC(m_storeData); // although saving is still off
     }
-    m_legacyChecked = true;
+    else if (step == Gravlin::SaveMigration::FlagOnly)
+    {
+        DebugPrintf("STORE: migration flag missing but the map holds shop data: nothing imported\n");
+    }
+    StoreData stored;
+    cloud.GetStoreDataFromGC(stored);
+    ReplaceStoreData(std::move(stored));
+    if (step != Gravlin::SaveMigration::Done)
+    {
+        // Set after the read's sync step; it still reaches the same frame-end commit as the data.
+        cloud.SetUsingGameCircleForStore();
+        cloud.RunSyncStep();
+    }
 }
 
 void Store::Save()
@@ -76,6 +90,7 @@ void Store::Save()
         return;
     }
     ++m_saves;
+    Engine::Templates::Singleton_c<Gravlin::GameCircle_c>::Instance().SetStoreDataInGC(m_storeData);
 }
 
 void Store::ReplaceStoreData(StoreData data)

@@ -12,9 +12,8 @@
 // Ownership: items are copied in by value; FindStoreItem and GetGroupItems hand out references
 // that stay valid until the next AddStoreItem.
 //
-// Saving: Save does nothing until m_saveEnabled is set (the game's Initialise sets it once the
-// catalogue is in). What a save writes to lives in the game-data store, which is not part of this
-// tree yet: Save counts its calls and keeps the data in memory (see Load).
+// Saving: the data's home is the game-data map (Gravlin::GameCircle_c). Save does nothing until
+// m_saveEnabled is set (the game's Initialise sets it once the catalogue is in), then writes there.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -47,12 +46,10 @@ public:
     // Empty catalogue and data, the legacy path in the documents folder, then Load().
     Store();
 
-    // The one-time import of the legacy file (by position, never written or deleted). The
-    // game-data store that keeps the data and the migration flag across starts is not part of
-    // this tree yet, so the flag is this store's own: the file is read by the first Load of a
-    // store and by no later one.
+    // The one-time import of the legacy file (by position, never written or deleted) while the
+    // map's migration flag is 0 and none of the shop's keys is set, then the read of the map.
     void Load();
-    // Nothing while saving is off; otherwise one save (counted; see the card).
+    // Nothing while saving is off; otherwise writes the data into the map (counted).
     void Save();
     void SaveOnlyCallFromStatsOnTumblewixBexo() { Save(); }
     unsigned GetSaveCount() const { return m_saves; }
@@ -116,7 +113,6 @@ private:
     std::unordered_map<std::string, int> m_maxEquipped;
     // id -> (group, index in the group) of the first item registered with that id.
     std::unordered_map<std::string, std::pair<std::string, std::size_t>> m_index;
-    bool m_legacyChecked = false;
     unsigned m_saves = 0;
 };
 } // namespace Engine::InAppPurchases

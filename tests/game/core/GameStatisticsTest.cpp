@@ -258,6 +258,7 @@ TEST_F(GameStatisticsTest, ConstructionImportsTheLegacyFileOnceAndNeverTouchesIt
     // A changed legacy file is not imported again by a later load; the file itself is untouched.
     m_dir.Write("Statistics.xml", "<Statistics><TotalGamesPlayed>99</TotalGamesPlayed></Statistics>");
     statistics.m_data.TotalGamesPlayed = 13;
+    statistics.Save();
     statistics.Load();
     EXPECT_EQ(statistics.m_data.TotalGamesPlayed, 13u);
     statistics.CompleteReset();
