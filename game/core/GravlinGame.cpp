@@ -247,6 +247,17 @@ void GravlinGame_c::Initialise()
     }
     SetupMenus();
     Engine::Templates::Singleton_c<Engine::InAppPurchases::Store>::Instance().m_saveEnabled = true;
+    // Both now exist: new data from another writer reloads the career and the shop between frames,
+    // what this run counted merged into the map first.
+    GravlinGameStatistics_c* statistics = m_statistics;
+    Engine::Templates::Singleton_c<GameCircle_c>::Instance().SetReload(
+        [statistics]
+        {
+            auto& store = Engine::Templates::Singleton_c<Engine::InAppPurchases::Store>::Instance();
+            Engine::InAppPurchases::StoreData data = store.GetStoreData();
+            Engine::Templates::Singleton_c<GameCircle_c>::Instance().MergeAndReload(statistics->m_data, data);
+            store.ReplaceStoreData(std::move(data));
+        });
     RegisterIcons();
     CreateSpeedo();
     RodivUvede_c::Instance().CreateRururGauge();

@@ -56,6 +56,7 @@ public:
 
     // Take in data read from storage: the totals clamped to 0..2147483647, the lists as they are.
     void ReplaceStoreData(StoreData data);
+    StoreData const& GetStoreData() const { return m_storeData; }
 
     // m_money += n, saturating within 0..2147483647, then Save().
     void DepositMoney(int n);

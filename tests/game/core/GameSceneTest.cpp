@@ -20,6 +20,7 @@
 #include "game/core/GameCircle.h"
 #include "game/core/GravlinGame.h"
 #include "game/core/Store.h"
+#include "platform/gameservices/SyncClient.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/View.h"
@@ -353,4 +354,26 @@ TEST_F(GameSceneTest, DebugGridModeDrawsWithoutDisturbingTheFrame)
     Frame(); // hands the grid's text back, as every frame does with the last frame's text
     EXPECT_EQ(log.Count("no drawing layer"), 0);
     EXPECT_EQ(log.Count("no layer to draw"), 0);
+}
+
+// Data another writer committed (another window on the same folder) reaches the career between
+// frames once the game is up: the higher count wins, and this run's coins are kept.
+TEST_F(GameSceneTest, OutsideDataReloadsTheCareerAndTheShopBetweenFrames)
+{
+    ASSERT_TRUE(StartGame());
+    auto& store = Engine::Templates::Singleton_c<Engine::InAppPurchases::Store>::Instance();
+    store.DepositMoney(5);
+    int const money = store.GetStoreData().m_money;
+    std::uint32_t const played = s_game->m_statistics->m_data.TotalGamesPlayed;
+
+    GameServices::Value_s outside;
+    outside.m_accessor = GameServices::Accessor::Highest;
+    outside.m_number = static_cast<std::int32_t>(played + 1000);
+    GameServices::SyncClient::GetGameData()->InjectOutsideSnapshot({{"m_totalGamesPlayed", outside}});
+    GameServices::SyncClient::DrainServiceThread();
+    Frame();
+    Gravlin::GameCircle_c::ApplyQueuedReload(); // what the program does after each frame
+
+    EXPECT_EQ(s_game->m_statistics->m_data.TotalGamesPlayed, played + 1000);
+    EXPECT_EQ(store.GetStoreData().m_money, money) << "what this run counted is merged, not lost";
 }
