@@ -16,6 +16,7 @@
 #include "engine/scene/camera/Camera.h"
 #include "game/core/GameCircle.h"
 #include "game/core/GravlinGame.h"
+#include "game/phases/PhaseManager.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "game/entities/player/EntityStateGravlinPhysicsBased.h"
 #include "platform/stage/FileUtils.h"
@@ -210,4 +211,62 @@ TEST_F(FallingStepTest, TheSameScriptGivesTheSameTrace)
         EXPECT_EQ(first[i].x, second[i].x) << i;
         EXPECT_EQ(first[i].y, second[i].y) << i;
     }
+}
+
+TEST_F(FallingStepTest, TheGunnerFlagCapsTheFallSpeedHalfWay)
+{
+    Gravlin::PhaseManager_c::Instance().m_gunnerMode = true;
+    m_hero->SetFallSpeedPercentage(1.0f);
+    Step();
+    Gravlin::PhaseManager_c::Instance().m_gunnerMode = false;
+    EXPECT_FLOAT_EQ(m_state->m_fallSpeedSpring.GetTarget(), 2250.0f);
+    Step();
+    EXPECT_GT(m_state->m_fallSpeedSpring.GetTarget(), 2250.0f) << "the cap holds only while the flag is set";
+}
+
+TEST_F(FallingStepTest, InvertedTiltAndTheStickOption)
+{
+    Gravlin::GravlinGameOptionsData& options = s_game->m_options.m_data;
+    float const top = World(0.0f, Window().height - Window().width * 0.05f).y;
+    float const bottom = World(0.0f, Window().width * 0.12f).y;
+    Tilt(kRest + 15.0f, 0.0f); // pitched up by the half range: the top of the box
+    Step();
+    EXPECT_NEAR(m_state->m_positionYSpring.GetTarget(), top, 1e-2f);
+    options.InvertedTilt = true;
+    Step();
+    EXPECT_NEAR(m_state->m_positionYSpring.GetTarget(), bottom, 1e-2f) << "inverted: the bottom";
+    options.InvertedTilt = false;
+
+    // With the on-screen stick the arrays are read at index 1 whatever the style, the tilt is
+    // ignored (no pad events here: the stick rests) and no tilt flick dives.
+    options.UseVirtualJoystick = true;
+    options.ControlStyle = 2;
+    EXPECT_EQ(Gravlin::Entity::EntityStateGravlinPhysicsBased_c::SensitivityIndex(), 1);
+    Tilt(kRest - 40.0f, 80.0f);
+    Step();
+    EXPECT_FALSE(m_hero->IsInFastfall());
+    float const middle = World(0.0f, Window().height / 2.0f).y;
+    EXPECT_NEAR(m_state->m_positionYSpring.GetTarget(), middle, 1e-2f);
+    options.UseVirtualJoystick = false;
+    EXPECT_EQ(Gravlin::Entity::EntityStateGravlinPhysicsBased_c::SensitivityIndex(), 2);
+    options.ControlStyle = 1;
+}
+
+TEST_F(FallingStepTest, DistancePointsComeOncePerFrameWhoseFeetChanged)
+{
+    int const perFoot =
+        Gravlin::GravlinGame_c::PointsPerFootLessThan2000; // copies: the constants have no storage
+    int const per1000 = Gravlin::GravlinGame_c::PointsPer1000Feet;
+    s_game->m_points = 0;
+    s_game->m_distance = 0.0f;
+    Step();
+    EXPECT_EQ(s_game->m_points, 0) << "no foot passed";
+    s_game->m_distance = 100.0f / Gravlin::GravlinGame_c::kFeetPerMetre; // 100 feet in one frame
+    Step();
+    EXPECT_EQ(s_game->m_points, perFoot);
+    s_game->m_distance = 1000.5f / Gravlin::GravlinGame_c::kFeetPerMetre;
+    Step();
+    EXPECT_EQ(s_game->m_points, perFoot * 2 + per1000);
+    s_game->m_distance = 0.0f;
+    s_game->m_points = 0;
 }
