@@ -4,19 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <string_view>
 
-#include "engine/audio/Listener.h"
 #include "engine/core/Maths.h"
-#include "engine/input/Controller.h"
-#include "engine/input/ControllerEventDispatcher.h"
-#include "engine/input/Joystick.h"
 #include "engine/main/Game.h"
 #include "engine/scene/camera/Camera.h"
 #include "engine/scene/sprites/CompoundSprite.h"
 #include "game/audio/SoundList.h"
 #include "game/audio/Speak.h"
+#include "game/core/GameControlEvents.h"
 #include "game/core/GravlinGame.h"
 #include "game/core/RodivUvede.h"
 #include "game/entities/player/EntityGravlin.h"
@@ -58,21 +53,6 @@ float const State::m_freefallPlaySpaceSideSS = 0.02f;
 float const State::m_parachutePlaySpaceTopSS = 0.22f;
 float const State::m_parachutePlaySpaceBottomSS = 0.02f;
 float const State::m_parachutePlaySpaceSideSS = 0.04f;
-
-namespace
-{
-} // namespace
-
-float EntityStateGravlinPhysicsBased_c::ReadControlEvent(char const* name)
-{
-    Engine::Controller::Joystick_c const* pad = Engine::Controller::Joystick_c::m_instance;
-    if (pad == nullptr)
-    {
-        return 0.0f;
-    }
-    std::shared_ptr<Engine::Controller::ControllerEventDispatcher_c> const events = pad->GetEventDispatcher();
-    return events != nullptr ? events->GetSafe<float>(name) : 0.0f;
-}
 
 b2Vec2 EntityStateGravlinPhysicsBased_c::ToWorld(b2Vec2 const& screen)
 {

@@ -121,8 +121,6 @@ public:
     float m_virtualRoll = 0.0f;
 
 private:
-    // A control event of the live pad as a float; 0 without a pad or an event of that name.
-    static float ReadControlEvent(char const* name);
     // The world point of a window point through the scene camera; the point itself without one.
     static b2Vec2 ToWorld(b2Vec2 const& screen);
     static int Flicked(Engine::General::CircularBuffer<float> const& history, float& lockOut);

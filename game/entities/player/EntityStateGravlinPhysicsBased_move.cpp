@@ -12,6 +12,7 @@
 #include "engine/scene/camera/Camera.h"
 #include "engine/scene/sprites/CompoundSprite.h"
 #include "game/audio/SoundList.h"
+#include "game/core/GameControlEvents.h"
 #include "game/core/GravlinGame.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "game/entities/player/EntityStateGravlinPhysicsBased.h"
@@ -59,7 +60,7 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     float high = pitchHalf;
     if (stick)
     {
-        float const s = ReadControlEvent("MOVE_BEXO_Y");
+        float const s = ControlEvents::ReadFloat("MOVE_BEXO_Y");
         m_virtualPitch =
             std::clamp(m_virtualPitch + Sign(s) * s * s * dt * 2.0f * pitchHalf, -pitchHalf, pitchHalf);
         v = m_virtualPitch;
@@ -83,7 +84,7 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     float r = 0.0f;
     if (stick)
     {
-        float const sx = ReadControlEvent("MOVE_BEXO_X");
+        float const sx = ControlEvents::ReadFloat("MOVE_BEXO_X");
         r = std::clamp(Sign(sx) * sx * sx * 45.0f, -45.0f, 45.0f);
         m_virtualRoll = r;
     }
