@@ -14,6 +14,7 @@
 #include "engine/input/Controller.h"
 #include "engine/main/Game.h"
 #include "engine/scene/camera/Camera.h"
+#include "engine/scene/sprites/CompoundSpriteLayer.h"
 #include "game/core/GameCircle.h"
 #include "game/core/GravlinGame.h"
 #include "game/phases/PhaseManager.h"
@@ -269,4 +270,22 @@ TEST_F(FallingStepTest, DistancePointsComeOncePerFrameWhoseFeetChanged)
     EXPECT_EQ(s_game->m_points, perFoot * 2 + per1000);
     s_game->m_distance = 0.0f;
     s_game->m_points = 0;
+}
+
+TEST_F(FallingStepTest, ScarfAndRipCordStretchToTheirLengths)
+{
+    ASSERT_NE(m_hero->m_scarfLayer->GetSprite(), nullptr) << "the hero's sheets are loaded";
+    Step();
+    // A tip dragged far away comes back to 350 times the scarf length: the layer is 350 / 320 long.
+    m_hero->m_scarfSpring.Snap(b2Vec2(5000.0f, -7000.0f));
+    m_hero->ProcessScarf(0.0f);
+    EXPECT_FLOAT_EQ(m_hero->m_scarfLayer->GetSecondScaleY(), 350.0f * m_hero->m_scarfLength / 320.0f);
+    EXPECT_FLOAT_EQ(m_hero->m_scarfLayer->GetSecondScaleX(), 1.3f);
+    // With no pull the rip cord shrinks to its least length.
+    m_hero->ProcessRipCord(0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(m_hero->m_ripCordLayer->GetSecondScaleY(), 3.1250001e-6f);
+    EXPECT_FLOAT_EQ(m_hero->m_ripCordLayer->GetSecondScaleX(), 2.0f);
+    m_hero->m_ripCordSpring.Snap(b2Vec2(-9000.0f, 9000.0f));
+    m_hero->ProcessRipCord(0.0f, 1.0f);
+    EXPECT_FLOAT_EQ(m_hero->m_ripCordLayer->GetSecondScaleY(), 720.0f / 320.0f) << "600 x 1.2 at full pull";
 }
