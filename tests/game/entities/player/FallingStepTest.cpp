@@ -289,3 +289,12 @@ TEST_F(FallingStepTest, ScarfAndRipCordStretchToTheirLengths)
     m_hero->ProcessRipCord(0.0f, 1.0f);
     EXPECT_FLOAT_EQ(m_hero->m_ripCordLayer->GetSecondScaleY(), 720.0f / 320.0f) << "600 x 1.2 at full pull";
 }
+
+TEST_F(FallingStepTest, TheStartOfARunSetsTheWaitingHeroFalling)
+{
+    m_hero->SetStateWaiting();
+    ASSERT_EQ(m_hero->GetStateManager().GetCurrentStateName(), "Waiting");
+    s_game->m_gameplayManager.Initialise();
+    EXPECT_EQ(m_hero->GetStateManager().GetCurrentStateName(), "PhysicsBased");
+    EXPECT_FLOAT_EQ(s_game->m_fallSpeed, 1000.0f) << "the fall starts at the initial speed";
+}
