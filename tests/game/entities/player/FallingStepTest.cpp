@@ -298,3 +298,23 @@ TEST_F(FallingStepTest, TheStartOfARunSetsTheWaitingHeroFalling)
     EXPECT_EQ(m_hero->GetStateManager().GetCurrentStateName(), "PhysicsBased");
     EXPECT_FLOAT_EQ(s_game->m_fallSpeed, 1000.0f) << "the fall starts at the initial speed";
 }
+
+TEST_F(FallingStepTest, JustAfterTheCanopyIsDroppedTheFallSpeedGrowsBy1500)
+{
+    m_state->m_fastFall = true; // the boost replaces the dive's growth too
+    m_state->m_releaseBoostTime = 0.2f;
+    float const start = m_state->m_fallSpeedSpring.GetTarget();
+    for (int i = 0; i < 6; ++i) // 0.1 s
+    {
+        Step();
+    }
+    EXPECT_NEAR(m_state->m_fallSpeedSpring.GetTarget() - start, 150.0f, 1.0f);
+    for (int i = 0; i < 60; ++i)
+    {
+        Step();
+    }
+    EXPECT_FLOAT_EQ(m_state->m_releaseBoostTime, 0.0f);
+    EXPECT_NEAR(m_state->m_fallSpeedSpring.GetTarget() - start, 1500.0f * 0.2f + 150.0f * (1.1f - 0.2f),
+                30.0f)
+        << "then back to the dive's 150 per second";
+}
