@@ -16,7 +16,7 @@
 #include "game/audio/SoundList.h"
 #include "game/audio/Speak.h"
 #include "game/core/GravlinGame.h"
-#include "game/player/EntityGravlin.h"
+#include "game/entities/player/EntityGravlin.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/View.h"
@@ -71,7 +71,7 @@ struct GameAudio_s
     }
 
     Engine::AD::AudioDevice_c device{Engine::AD::AudioDevice_c::KIND::LOOPBACK};
-    Gravlin::Entity::EntityGravlin_c hero;
+    Gravlin::Entity::EntityGravlin_c hero{b2Vec2(0.0f, 0.0f)};
     std::unique_ptr<Gravlin::GravlinGame_c> game;
 };
 

@@ -8,7 +8,7 @@
 #include "game/audio/SoundList.h"
 #include "game/core/GravlinGame.h"
 #include "game/phases/PhaseManager.h"
-#include "game/player/EntityGravlin.h"
+#include "game/entities/player/EntityGravlin.h"
 
 namespace Gravlin::AD
 {

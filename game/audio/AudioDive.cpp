@@ -17,7 +17,7 @@
 #include "game/core/GravlinGame.h"
 #include "game/core/RodivUvede.h"
 #include "game/phases/PhaseManager.h"
-#include "game/player/EntityGravlin.h"
+#include "game/entities/player/EntityGravlin.h"
 
 namespace Gravlin::AD
 {

@@ -14,7 +14,7 @@
 #include "game/core/EffectSprites.h"
 #include "game/core/GravlinGame.h"
 #include "game/phases/PhaseManager.h"
-#include "game/player/EntityGravlin.h"
+#include "game/entities/player/EntityGravlin.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/Texture.h"
 

@@ -47,15 +47,29 @@ void Register(ControllerEventDispatcher_c& events)
     events.RegisterEvent("TV_MENU_SCROLL", *new WholeAxis<STICK_SIDE::RIGHT, STICK_AXIS::Y>(0.0f));
 }
 
-bool ReadBool(std::string_view name)
+namespace
+{
+template <typename T>
+T Read(std::string_view name)
 {
     Joystick_c const* pad = Joystick_c::m_instance;
     if (pad == nullptr)
     {
-        return false;
+        return T{};
     }
     // Held for the one lookup, so a pad replaced meanwhile cannot free the table under the read.
     std::shared_ptr<ControllerEventDispatcher_c> const events = pad->GetEventDispatcher();
-    return events != nullptr && events->GetSafe<bool>(name);
+    return events != nullptr ? events->GetSafe<T>(name) : T{};
+}
+} // namespace
+
+bool ReadBool(std::string_view name)
+{
+    return Read<bool>(name);
+}
+
+float ReadFloat(std::string_view name)
+{
+    return Read<float>(name);
 }
 } // namespace Gravlin::ControlEvents

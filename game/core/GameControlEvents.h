@@ -45,4 +45,6 @@ void Register(Engine::Controller::ControllerEventDispatcher_c& events);
 // The bool value of an event on the current pad: false when no pad is current or the name is not
 // registered there. Allocates nothing.
 bool ReadBool(std::string_view name);
+// The float value of an event on the current pad, 0 in the same cases. Allocates nothing.
+float ReadFloat(std::string_view name);
 } // namespace Gravlin::ControlEvents

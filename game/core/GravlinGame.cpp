@@ -27,7 +27,7 @@
 #include "game/core/RodivUvede.h"
 #include "game/core/Store.h"
 #include "game/phases/PhaseManager.h"
-#include "game/player/EntityGravlin.h"
+#include "game/entities/player/EntityGravlin.h"
 #include "game/screens/RulesStates.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/TextureCache.h"

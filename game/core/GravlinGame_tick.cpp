@@ -21,7 +21,7 @@
 #include "game/core/GravlinGame.h"
 #include "game/core/RodivUvede.h"
 #include "game/phases/PhaseManager.h"
-#include "game/player/EntityGravlin.h"
+#include "game/entities/player/EntityGravlin.h"
 #include "game/screens/RulesStates.h"
 #include "platform/stage/SceneRunner.h"
 

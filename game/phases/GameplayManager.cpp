@@ -9,6 +9,7 @@
 #include "game/audio/AudioMix.h"
 #include "game/audio/AudioTune.h"
 #include "game/core/GravlinGame.h"
+#include "game/entities/player/EntityGravlin.h"
 
 namespace Gravlin
 {
@@ -19,6 +20,11 @@ void GameplayManager::Initialise()
     AD::AudioDive_c::Instance().m_level.SetTarget(AD::AudioDive_c::DEFAULT_VOLUME);
     AD::AudioTune_c::Instance().SetMasterVolumedB(AD::AudioTune_c::DEFAULT_VOLUME);
     AD::AudioWind_c::Instance().m_level.SetTarget(AD::AudioWind_c::DEFAULT_VOLUME);
+    // The jump: a live hero leaves the hatch and falls.
+    if (Entity::EntityGravlin_c* hero = AD::LiveHero())
+    {
+        hero->SetStateFalling();
+    }
 }
 
 void GameplayManager::Tick(float dt)

@@ -24,11 +24,14 @@ double StickAxisToUnit(int raw)
 
 Tilt_s TiltFrom(TiltKeys_s const& keys, Stick_s const& stick)
 {
-    double const keyX = (keys.right ? kKeyTilt : 0.0) - (keys.left ? kKeyTilt : 0.0);
-    double const keyY = (keys.up ? kKeyTilt : 0.0) - (keys.down ? kKeyTilt : 0.0);
+    double const keyX = (keys.right ? 1.0 : 0.0) - (keys.left ? 1.0 : 0.0);
+    double const keyY = (keys.up ? 1.0 : 0.0) - (keys.down ? 1.0 : 0.0);
+    double const roll = std::clamp(keyX + StickAxisToUnit(stick.x), -1.0, 1.0) * kRollHalfRangeDegrees;
+    double const pitch =
+        kRestPitchDegrees + std::clamp(keyY - StickAxisToUnit(stick.y), -1.0, 1.0) * kPitchHalfRangeDegrees;
     Tilt_s tilt;
-    tilt.x = std::clamp(keyX + StickAxisToUnit(stick.x), -1.0, 1.0);
-    tilt.y = std::clamp(keyY - StickAxisToUnit(stick.y), -1.0, 1.0);
+    tilt.x = roll / 90.0;
+    tilt.y = pitch / 90.0;
     double const rest = 1.0 - tilt.x * tilt.x - tilt.y * tilt.y;
     tilt.z = rest > 0.0 ? -std::sqrt(rest) : 0.0;
     return tilt;

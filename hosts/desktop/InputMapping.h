@@ -13,8 +13,12 @@
 
 namespace Desktop
 {
-// Tilt in g that one held arrow key gives on its axis.
-constexpr double kKeyTilt = 0.5;
+// The device as a player holds a phone: at rest pitched back by kRestPitchDegrees (inside the range
+// the game's recalibration keeps, -140 to -45), and each axis of the keys and the stick, at full
+// deflection, tilting it by the game's half ranges: pitch by 15 degrees, roll by 45.
+constexpr double kRestPitchDegrees = -60.0;
+constexpr double kPitchHalfRangeDegrees = 15.0;
+constexpr double kRollHalfRangeDegrees = 45.0;
 // Raw stick values whose size is at most this are read as centred.
 constexpr int kStickDeadZone = 8000;
 
@@ -44,9 +48,10 @@ struct Tilt_s
 // is 0 and full deflection is exactly 1.
 double StickAxisToUnit(int raw);
 
-// Keys and stick added per axis and clamped to -1..1 g: right and stick right tilt +x, up and stick up
-// tilt +y. z completes a vector of length 1 pointing away from the screen's face (-1 lying flat), so
-// the sample reads like a device held still.
+// Keys (1 each) and stick added per axis and clamped to -1..1: right and stick right roll the device
+// right (+x), up and stick up pitch it up from the rest pitch (+y). The sample is in g as the
+// engine reads it (roll = x * 90 degrees, pitch = y * 90 degrees face up); z completes a vector of
+// length 1 pointing away from the screen's face, so the sample reads like a device held still.
 Tilt_s TiltFrom(TiltKeys_s const& keys, Stick_s const& stick);
 
 // A finger position as the window library reports it (0..1 across the window) in window pixels,

@@ -254,9 +254,9 @@ TEST_F(DiveTest, DistantGunsEveryFiveToTwentySeconds)
 TEST_F(DiveTest, GameplayStepDrivesTheFallSoundsAndTheDelayedPlays)
 {
     AddHero();
-    SetFallT(0.8f);
     Gravlin::GameplayManager manager;
-    manager.Initialise();
+    manager.Initialise(); // the hero jumps: his fall starts at the initial speed
+    SetFallT(0.8f);
     EXPECT_FLOAT_EQ(AudioDive_c::Instance().m_level.GetTarget(), AudioDive_c::DEFAULT_VOLUME);
     EXPECT_FLOAT_EQ(AudioWind_c::Instance().m_level.GetTarget(), AudioWind_c::DEFAULT_VOLUME);
     Gravlin::GameplayManager::s_fallSpeedSpring.Snap(0.0f);

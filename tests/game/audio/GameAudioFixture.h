@@ -9,7 +9,7 @@
 
 #include "engine/audio/MasterMixer.h"
 #include "game/core/GravlinGame.h"
-#include "game/player/EntityGravlin.h"
+#include "game/entities/player/EntityGravlin.h"
 #include "platform/stage/FileUtils.h"
 #include "tests/engine/audio/AudioRig.h"
 #include "tests/game/core/GameTestStage.h"
@@ -36,7 +36,7 @@ protected:
 
     Gravlin::Entity::EntityGravlin_c* AddHero()
     {
-        m_hero = std::make_unique<Gravlin::Entity::EntityGravlin_c>();
+        m_hero = std::make_unique<Gravlin::Entity::EntityGravlin_c>(b2Vec2(0.0f, 0.0f));
         m_game->SetGravlin(m_hero.get());
         return m_hero.get();
     }

@@ -11,7 +11,7 @@
 #include "game/core/GameCircle.h"
 #include "game/core/GravlinGame.h"
 #include "game/phases/PhaseManager.h"
-#include "game/player/EntityGravlin.h"
+#include "game/entities/player/EntityGravlin.h"
 #include "game/screens/RulesStates.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/View.h"
@@ -196,7 +196,7 @@ TEST_F(GravlinGameTest, RecalibrateClampsTheMeanPitch)
 
 TEST_F(GravlinGameTest, HeroObservedUntilItIsDestroyed)
 {
-    auto* hero = new Gravlin::Entity::EntityGravlin_c();
+    auto* hero = new Gravlin::Entity::EntityGravlin_c(b2Vec2(0.0f, 0.0f));
     m_game->SetGravlin(hero);
     EXPECT_EQ(m_game->GetGravlin(), hero);
     delete hero;

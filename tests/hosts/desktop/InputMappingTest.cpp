@@ -38,41 +38,39 @@ TEST(InputMappingTest, StickAxisHasADeadZoneAndReachesOneAtEitherExtreme)
     }
 }
 
-TEST(InputMappingTest, KeysAndStickBecomeATiltOfLengthOne)
+TEST(InputMappingTest, KeysAndStickTiltADeviceHeldAsAPhoneByTheHalfRanges)
 {
+    // Roll and pitch in degrees as the engine reads the sample (x * 90, y * 90 face up).
     struct Case
     {
         char const* name;
         TiltKeys_s keys;
         Stick_s stick;
-        double x;
-        double y;
+        double roll;
+        double pitch;
     };
     Case const cases[] = {
-        {"rest", {}, {}, 0.0, 0.0},
-        {"right", {false, true, false, false}, {}, 0.5, 0.0},
-        {"left and up", {true, false, true, false}, {}, -0.5, 0.5},
-        {"left and right cancel", {true, true, false, true}, {}, 0.0, -0.5},
-        {"stick up is +y", {}, {0, -32768}, 0.0, 1.0},
-        {"stick right plus key clamps", {false, true, false, false}, {32767, 0}, 1.0, 0.0},
-        {"stick in dead zone", {}, {4000, -4000}, 0.0, 0.0},
+        {"rest", {}, {}, 0.0, -60.0},
+        {"right", {false, true, false, false}, {}, 45.0, -60.0},
+        {"left and up", {true, false, true, false}, {}, -45.0, -45.0},
+        {"left and right cancel", {true, true, false, true}, {}, 0.0, -75.0},
+        {"stick up pitches up", {}, {0, -32768}, 0.0, -45.0},
+        {"stick right plus key clamps", {false, true, false, false}, {32767, 0}, 45.0, -60.0},
+        {"stick in dead zone", {}, {4000, -4000}, 0.0, -60.0},
+        {"corner", {}, {32767, 32767}, 45.0, -75.0},
     };
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
         Desktop::Tilt_s const t = Desktop::TiltFrom(c.keys, c.stick);
-        EXPECT_NEAR(t.x, c.x, 1e-9);
-        EXPECT_NEAR(t.y, c.y, 1e-9);
-        EXPECT_LE(t.z, 0.0);
-        double const length = t.x * t.x + t.y * t.y + t.z * t.z;
-        if (c.x * c.x + c.y * c.y <= 1.0)
-        {
-            EXPECT_NEAR(length, 1.0, 1e-9);
-        }
+        EXPECT_NEAR(t.x * 90.0, c.roll, 1e-9);
+        EXPECT_NEAR(t.y * 90.0, c.pitch, 1e-9);
+        EXPECT_LT(t.z, 0.0) << "face up";
+        EXPECT_NEAR(t.x * t.x + t.y * t.y + t.z * t.z, 1.0, 1e-9);
     }
-    // Both axes at full deflection leave nothing for z.
-    Desktop::Tilt_s const corner = Desktop::TiltFrom({}, Stick_s{32767, 32767});
-    EXPECT_DOUBLE_EQ(corner.z, 0.0);
+    // The rest pitch lies inside what the game's recalibration keeps, so rest is mid-screen.
+    EXPECT_GE(Desktop::kRestPitchDegrees, -140.0);
+    EXPECT_LE(Desktop::kRestPitchDegrees, -45.0);
 }
 
 TEST(InputMappingTest, FingerPositionsAreWindowPixelsFromTheTopLeftClamped)
