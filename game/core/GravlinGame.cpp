@@ -10,6 +10,7 @@
 #include "engine/main/Game.h"
 #include "engine/input/ControllerEventDispatcher.h"
 #include "engine/input/Joystick.h"
+#include "engine/menu/StandardDebugMenuPage.h"
 #include "engine/scene/drawing/DebugDraw.h"
 #include "engine/scene/effects/EffectsParticleSystem.h"
 #include "engine/scene/drawing/LayerManager.h"
@@ -76,7 +77,8 @@ GravlinGame_c::GravlinGame_c()
     m_devicePitchHistory.SetCapacity(30);
     Engine::Game_c::m_specificGame = this;
     m_options.Initialise();
-    // The debug menu's switch (new interface graphics off) comes with the debug menu page.
+    // The game's debug pages draw their links and rockers with the plain button pictures.
+    Engine::Menu::StandardDebugMenuPage::m_disableNewUIGFX = true;
     RegisterControlEvents();
 }
 

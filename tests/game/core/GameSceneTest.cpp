@@ -12,6 +12,7 @@
 #include "engine/main/Game.h"
 #include "engine/input/Joystick.h"
 #include "engine/input/Controller.h"
+#include "engine/menu/StandardDebugMenuPage.h"
 #include "engine/scene/sprites/AdvancedSprite.h"
 #include "engine/scene/drawing/DebugDraw.h"
 #include "engine/scene/drawing/LayerManager.h"
@@ -354,6 +355,25 @@ TEST_F(GameSceneTest, DebugGridModeDrawsWithoutDisturbingTheFrame)
     Frame(); // hands the grid's text back, as every frame does with the last frame's text
     EXPECT_EQ(log.Count("no drawing layer"), 0);
     EXPECT_EQ(log.Count("no layer to draw"), 0);
+}
+
+// A debug page made in the game's scene draws its links and rockers with the plain button pictures.
+TEST_F(GameSceneTest, DebugPagesInTheGameUseThePlainButtonPictures)
+{
+    using Engine::Menu::StandardDebugMenuPage;
+    ASSERT_TRUE(StartGame());
+    ASSERT_NE(StandardDebugMenuPage::AddMenuItem("GameDebugTest/Nudge",
+                                                 StandardDebugMenuPage::MenuItemType::Rocker, nullptr, false),
+              nullptr);
+    StandardDebugMenuPage const* page = StandardDebugMenuPage::FindPage("GameDebugTest");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_changeMenuSprite, "ButtonOff");
+    EXPECT_EQ(page->m_changeMenuPressedSprite, "ButtonOn_Pressed");
+    EXPECT_EQ(page->m_rockerSprite, "ButtonOff");
+    EXPECT_EQ(page->m_rockerLeftPressedSprite, "ButtonOff_Pressed");
+    EXPECT_EQ(page->m_rockerRightPressedSprite, "ButtonOff_Pressed");
+    EXPECT_EQ(page->m_buttonOnSprite, "ButtonOn") << "switches keep their own on picture";
+    Frame();
 }
 
 // Data another writer committed (another window on the same folder) reaches the career between

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/main/Game.h"
+#include "engine/menu/StandardDebugMenuPage.h"
 #include "game/core/GameCircle.h"
 #include "game/core/GravlinGame.h"
 #include "game/phases/PhaseManager.h"
@@ -45,6 +46,14 @@ TEST_F(GravlinGameTest, NamesAndTheGameObjectAccessor)
     EXPECT_EQ(m_game->GetFullAudioPath("Boom"), "../../Originals/Gravlin/AudioWavs/Boom.wav");
     EXPECT_EQ(Engine::Game_c::GetGravlinGame(), m_game.get());
     EXPECT_EQ(m_game->GetGravlin(), nullptr);
+}
+
+TEST_F(GravlinGameTest, BuildingTheGameTurnsOnThePlainDebugMenuPictures)
+{
+    m_game.reset();
+    Engine::Menu::StandardDebugMenuPage::m_disableNewUIGFX = false;
+    m_game = std::make_unique<GravlinGame_c>();
+    EXPECT_TRUE(Engine::Menu::StandardDebugMenuPage::m_disableNewUIGFX);
 }
 
 TEST_F(GravlinGameTest, FallSpeedFractionAndPercent)
