@@ -3,8 +3,9 @@
 // random one of its "GAME:" lines, plus 0-1.5 ms; some rounds right at a game over's fold), restarts
 // it, and after every kill reads the game data the way the next start loads it (the main file, or its
 // backup). The career's coins collected must equal the shop's deposits (nothing is bought), so a game
-// over's fold and its deposit never reach the disk apart; the games played never go back. The last
-// run ends by itself and must exit 0.
+// over's fold and its deposit never reach the disk apart; the games played never go back; and each
+// restart continues from the disk: its first fold counts one game and 10 coins (the script's first
+// run) more than the disk held. The last run ends by itself and must exit 0.
 // Usage: gravlin-kill-runs-test HEADLESS ASSETS SCRIPT FOLDER ROUNDS SEED
 #include <chrono>
 #include <csignal>
@@ -17,6 +18,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "hosts/headless/TestChild.h"
 #include "platform/gameservices/DataFile.h"
 #include "platform/gameservices/FileSystem.h"
 
@@ -64,33 +66,13 @@ Career_s ReadCareer(std::string const& folder)
     return career;
 }
 
-struct Child_s
-{
-    pid_t pid = -1;
-    FILE* log = nullptr; // the child's standard error
-};
+using Headless::Child_s;
 
 Child_s Start(std::string const& headless, std::string const& assets, std::string const& script,
               std::string const& folder)
 {
-    int pipes[2];
-    if (pipe(pipes) != 0)
-    {
-        return {};
-    }
-    pid_t const pid = fork();
-    if (pid == 0)
-    {
-        dup2(pipes[1], STDERR_FILENO);
-        close(pipes[0]);
-        close(pipes[1]);
-        execl(headless.c_str(), headless.c_str(), "--frames", "820", "--script", script.c_str(), "--assets",
-              assets.c_str(), "--documents", folder.c_str(), "--audio", "none", "--time-of-day", "1000000000",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipes[1]);
-    return {pid, fdopen(pipes[0], "r")};
+    return Headless::StartChild({headless, "--frames", "820", "--script", script, "--assets", assets,
+                                 "--documents", folder, "--audio", "none", "--time-of-day", "1000000000"});
 }
 
 bool Check(Career_s const& career, long long previousGames, char const* when)
@@ -102,6 +84,20 @@ bool Check(Career_s const& career, long long previousGames, char const* when)
     std::printf(
         "kill runs test: %s: read %d, games %lld (before %lld), coins collected %lld, deposited %lld\n", when,
         career.read ? 1 : 0, career.games, previousGames, career.collected, career.deposited);
+    return false;
+}
+// False, with a line, when LINE is a fold that does not continue from what the disk held.
+bool ContinuesFromTheDisk(char const* line, long long games, long long collected)
+{
+    long long foldGames = 0;
+    long long foldCoins = 0;
+    if (std::sscanf(line, "GAME: run folded, games played %lld, coins collected %lld", &foldGames,
+                    &foldCoins) != 2 ||
+        (foldGames == games + 1 && foldCoins == collected + 10))
+    {
+        return true;
+    }
+    std::printf("kill runs test: a restart on %lld games and %lld coins logged: %s", games, collected, line);
     return false;
 }
 } // namespace
@@ -122,8 +118,9 @@ int main(int argc, char** argv)
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
 
-    long long games = 0;
-    int killsAtAFold = 0; // killed at once on a "run folded" line: the fold is in the map, not the deposit
+    long long games = 0;     // on disk after the last kill
+    long long collected = 0; // likewise
+    int killsAtAFold = 0;    // killed at once on a "run folded" line: the fold is in the map, not the deposit
     for (int round = 0; round < rounds; ++round)
     {
         Child_s child = Start(headless, assets, script, folder);
@@ -139,9 +136,15 @@ int main(int argc, char** argv)
         int const delayUs = atAFold ? 0 : std::uniform_int_distribution<int>(0, 1500)(random);
         int seen = 0;
         char line[512];
+        bool firstFold = true;
         while (std::fgets(line, sizeof line, child.log) != nullptr)
         {
             std::string const text = line;
+            if (firstFold && !ContinuesFromTheDisk(line, games, collected))
+            {
+                return 1;
+            }
+            firstFold = firstFold && text.find("GAME: run folded") == std::string::npos;
             bool const counted = atAFold ? text.find("GAME: run folded") != std::string::npos
                                          : text.find("GAME: ") != std::string::npos;
             if (counted && ++seen == target)
@@ -162,12 +165,19 @@ int main(int argc, char** argv)
             return 1;
         }
         games = career.games;
+        collected = career.collected;
     }
     // A last run that ends by itself continues from what the kills left.
     Child_s last = Start(headless, assets, script, folder);
     char line[512];
+    bool firstFold = true;
     while (last.log != nullptr && std::fgets(line, sizeof line, last.log) != nullptr)
     {
+        if (firstFold && !ContinuesFromTheDisk(line, games, collected))
+        {
+            return 1;
+        }
+        firstFold = firstFold && std::string(line).find("GAME: run folded") == std::string::npos;
     }
     int status = 0;
     waitpid(last.pid, &status, 0);
