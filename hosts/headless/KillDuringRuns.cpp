@@ -1,6 +1,6 @@
 // gravlin-kill-runs-test: runs gravlin-headless on a scripted loop of paid runs (each run given coins
 // by the script) on one documents folder, kills it with SIGKILL at a random point of the loop (after a
-// random one of its "GAME:" lines, plus 0-1.5 ms; some rounds right at a game over's fold), restarts
+// random one of its "GAME:" lines, plus 0-1.5 ms; half the rounds right at a game over's fold), restarts
 // it, and after every kill reads the game data the way the next start loads it (the main file, or its
 // backup). The career's coins collected must equal the shop's deposits (nothing is bought), so a game
 // over's fold and its deposit never reach the disk apart; the games played never go back; and each
@@ -129,10 +129,10 @@ int main(int argc, char** argv)
             std::printf("kill runs test: cannot start %s\n", headless.c_str());
             return 1;
         }
-        // The loop logs 31 "GAME:" lines (the states and the ten folds); one round in four waits for
+        // The loop logs 41 "GAME:" lines (the states and the ten folds); one round in two waits for
         // a fold and kills at once, the others kill a little after a random line.
-        bool const atAFold = std::uniform_int_distribution<int>(0, 3)(random) == 0;
-        int const target = std::uniform_int_distribution<int>(1, atAFold ? 10 : 31)(random);
+        bool const atAFold = std::uniform_int_distribution<int>(0, 1)(random) == 0;
+        int const target = std::uniform_int_distribution<int>(1, atAFold ? 10 : 41)(random);
         int const delayUs = atAFold ? 0 : std::uniform_int_distribution<int>(0, 1500)(random);
         int seen = 0;
         char line[512];
