@@ -204,6 +204,12 @@ void Feed(ScriptEvent_s const& event)
             s_weatherHandler(static_cast<int>(event.values[0]), static_cast<float>(event.values[1]));
         }
         break;
+    case Kind::Coins:
+        if (auto* game = dynamic_cast<Gravlin::GravlinGame_c*>(Engine::Game_c::m_specificGame))
+        {
+            game->m_coins = static_cast<std::int32_t>(event.values[0]);
+        }
+        break;
     }
 }
 } // namespace
@@ -334,7 +340,8 @@ char const* Usage()
            "  --time-of-day T     fix the clock at T seconds since 1970 (it seeds the random numbers)\n"
            "  --assets DIR        the asset pack (default: found beside the program or installed)\n"
            "  --documents DIR     the folder the program writes its files to\n"
-           "  --script FILE       touches, tilts and weather changes to feed, one a line (see the README)\n"
+           "  --script FILE       touches, tilts, weather changes and coins to feed, one a line (see the "
+           "README)\n"
            "  --demo              run the demo game instead of the test game\n"
            "  --gles2             draw with GL ES 2 on a windowless context (default: null backend)\n"
            "  --capture DIR       with --gles2: write frames as DIR/frame_NNNNNN.png\n"

@@ -57,6 +57,7 @@ struct ScriptEvent_s
             TouchCancelled,
             Tilt,
             Weather, // values: the weather type and the blend seconds, handed to the weather handler
+            Coins,   // values: the coins the real game's current run holds from now (0..2147483647)
         };
     };
     std::uint64_t frame = 0; // fed before this frame (counted from 0) is stepped

@@ -50,6 +50,14 @@ bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::
             event.kind = Kind::Weather;
             ok = static_cast<bool>(words >> event.values[0] >> event.values[1]);
         }
+        else if (ok && command == "coins")
+        {
+            // What a test gives the run: a whole count a run's coins can hold.
+            event.kind = Kind::Coins;
+            long long coins = -1;
+            ok = static_cast<bool>(words >> coins) && coins >= 0 && coins <= 2147483647;
+            event.values[0] = static_cast<double>(coins);
+        }
         else if (ok)
         {
             static constexpr std::pair<char const*, Kind::Enum> kTouchKinds[] = {

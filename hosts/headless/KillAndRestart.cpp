@@ -16,6 +16,7 @@
 
 #include "game/core/GameOptions.h"
 #include "hosts/headless/HeadlessHost.h"
+#include "hosts/headless/TestChild.h"
 #include "platform/gameservices/DataFile.h"
 #include "platform/gameservices/FileSystem.h"
 
@@ -101,33 +102,13 @@ struct Progress_s
     }
 };
 
-struct Child_s
-{
-    pid_t pid = -1;
-    FILE* log = nullptr; // the child's standard error
-};
+using Headless::Child_s;
 
 Child_s Start(std::string const& headless, std::string const& assets, std::string const& folder,
               char const* frames)
 {
-    int pipes[2];
-    if (pipe(pipes) != 0)
-    {
-        return {};
-    }
-    pid_t const pid = fork();
-    if (pid == 0)
-    {
-        dup2(pipes[1], STDERR_FILENO);
-        close(pipes[0]);
-        close(pipes[1]);
-        execl(headless.c_str(), headless.c_str(), "--frames", frames, "--save-every", "1", "--assets",
-              assets.c_str(), "--documents", folder.c_str(), "--audio", "none", "--time-of-day", "1000000000",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipes[1]);
-    return {pid, fdopen(pipes[0], "r")};
+    return Headless::StartChild({headless, "--frames", frames, "--save-every", "1", "--assets", assets,
+                                 "--documents", folder, "--audio", "none", "--time-of-day", "1000000000"});
 }
 } // namespace
 
