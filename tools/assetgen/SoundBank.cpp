@@ -81,25 +81,25 @@ bool Volume(std::string const& text, BankEntry_s& entry)
 }
 
 // "PATH{A..B}REST", "PATH{A,B,...}REST" or "P1|P2|...".
-bool ExpandNames(std::string const& spec, std::vector<std::string>& names)
+bool ExpandNames(std::string const& pattern, std::vector<std::string>& names)
 {
-    std::size_t const open = spec.find('{');
+    std::size_t const open = pattern.find('{');
     if (open == std::string::npos)
     {
-        for (std::string const& part : SplitOn(spec, '|'))
+        for (std::string const& part : SplitOn(pattern, '|'))
         {
             names.push_back(part);
         }
         return !names.empty();
     }
-    std::size_t const close = spec.find('}', open);
-    if (close == std::string::npos || spec.find('{', open + 1) != std::string::npos)
+    std::size_t const close = pattern.find('}', open);
+    if (close == std::string::npos || pattern.find('{', open + 1) != std::string::npos)
     {
         return false;
     }
-    std::string const head = spec.substr(0, open);
-    std::string const tail = spec.substr(close + 1);
-    std::string const inner = spec.substr(open + 1, close - open - 1);
+    std::string const head = pattern.substr(0, open);
+    std::string const tail = pattern.substr(close + 1);
+    std::string const inner = pattern.substr(open + 1, close - open - 1);
     std::size_t const dots = inner.find("..");
     if (dots != std::string::npos)
     {
