@@ -10,13 +10,13 @@ cmake --build --preset release -j "$(nproc)"
 tree=build/release
 # Both programs find the asset pack of the build tree by themselves.
 if [[ -n ${DISPLAY:-} && -x $tree/hosts/desktop/gravlin ]]; then
-    exec "$tree/hosts/desktop/gravlin" --demo "$@"
+    exec "$tree/hosts/desktop/gravlin" "$@"
 elif [[ -x $tree/hosts/headless/gravlin-headless ]]; then
     mkdir -p "$tree/frames"
-    exec "$tree/hosts/headless/gravlin-headless" --demo --frames 600 --gles2 --capture "$tree/frames" \
+    exec "$tree/hosts/headless/gravlin-headless" --frames 600 --gles2 --capture "$tree/frames" \
         --capture-frames 1,60,600 "$@"
 else
     echo "play: the hosts are not built yet; this would run:"
-    echo "  $tree/hosts/desktop/gravlin --demo            (with a display)"
-    echo "  $tree/hosts/headless/gravlin-headless --demo --frames 600 --gles2 --capture $tree/frames"
+    echo "  $tree/hosts/desktop/gravlin                   (with a display)"
+    echo "  $tree/hosts/headless/gravlin-headless --frames 600 --gles2 --capture $tree/frames"
 fi
