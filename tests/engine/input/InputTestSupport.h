@@ -16,6 +16,7 @@
 #include "engine/main/GameInterface.h"
 #include "engine/input/Controller.h"
 #include "tests/engine/input/InputTestGame.h"
+#include "tests/support/Touches.h"
 #include "engine/input/Gesture.h"
 #include "engine/input/Joystick.h"
 #include "engine/scene/camera/Camera.h"
@@ -131,24 +132,7 @@ protected:
 
     static void Touch(char kind, int finger, float x, float y)
     {
-        Stage::TouchPoint const point{finger, x, y};
-        std::span<Stage::TouchPoint const> const points(&point, 1);
-        Stage::TouchDispatcher& touches = Stage::TouchDispatcher::Instance();
-        switch (kind)
-        {
-        case 'b':
-            touches.TouchesBegan(points);
-            break;
-        case 'm':
-            touches.TouchesMoved(points);
-            break;
-        case 'e':
-            touches.TouchesEnded(points);
-            break;
-        default:
-            touches.TouchesCancelled(points);
-            break;
-        }
+        TestSupport::DispatchTouch(kind, finger, x, y);
     }
 
     // Sends the script's steps of one frame.

@@ -13,6 +13,7 @@
 #include "platform/stage/Touch.h"
 #include "platform/stage/TouchDispatcher.h"
 #include "tests/engine/main/GameTestSupport.h"
+#include "tests/support/Touches.h"
 
 using Engine::Game_c;
 using Engine::Controller::Controller_c;
@@ -52,27 +53,7 @@ protected:
         LayerFixture::TearDown();
     }
 
-    static void Touch(char kind, int id, float x, float y)
-    {
-        Stage::TouchPoint const point{id, x, y};
-        std::span<Stage::TouchPoint const> const points(&point, 1);
-        Stage::TouchDispatcher& touches = Stage::TouchDispatcher::Instance();
-        switch (kind)
-        {
-        case 'b':
-            touches.TouchesBegan(points);
-            break;
-        case 'm':
-            touches.TouchesMoved(points);
-            break;
-        case 'e':
-            touches.TouchesEnded(points);
-            break;
-        default:
-            touches.TouchesCancelled(points);
-            break;
-        }
-    }
+    static void Touch(char kind, int id, float x, float y) { TestSupport::DispatchTouch(kind, id, x, y); }
 
     // Slots whose receiver follows a touch.
     static std::vector<int> BusySlots()

@@ -32,6 +32,7 @@
 #include "platform/stage/null/NullBackend.h"
 #include "tests/engine/input/GameEventTable.h"
 #include "tests/engine/input/InputTestGame.h"
+#include "tests/support/Touches.h"
 
 namespace MenuTest
 {
@@ -178,21 +179,8 @@ public:
     // A touch at a screen point (pixels, y up).
     static void Touch(char kind, int finger, b2Vec2 screen)
     {
-        Stage::TouchPoint const point{finger, screen.x, kWindowHeight - screen.y};
-        std::span<Stage::TouchPoint const> const points(&point, 1);
-        Stage::TouchDispatcher& touches = Stage::TouchDispatcher::Instance();
-        if (kind == 'b')
-        {
-            touches.TouchesBegan(points);
-        }
-        else if (kind == 'm')
-        {
-            touches.TouchesMoved(points);
-        }
-        else
-        {
-            touches.TouchesEnded(points);
-        }
+        TestSupport::DispatchTouch(kind == 'b' || kind == 'm' ? kind : 'e', finger, screen.x,
+                                   kWindowHeight - screen.y);
     }
 
     ScriptedPad* m_pad = nullptr; // owned by the joystick registry
