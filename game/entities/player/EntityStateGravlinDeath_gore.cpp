@@ -74,7 +74,7 @@ void EntityStateGravlinFallOnFire_c::OnEnter(Engine::Entity::Entity_c& entity)
         EffectSprites::StartParticles("PlayLayerSS", "Gravlin/Particles/SMOKE_TRAIL_TOP.plist", p, 0.0f));
     if (Engine::Effects::EffectsParticleSystem* top = m_smokeUpper.Get())
     {
-        top->setPositionType(static_cast<Stage::ParticlePositionType::Enum>(1));
+        top->setPositionType(Stage::ParticlePositionType::Grouped);
     }
     Engine::Game_c* const scene = Engine::Game_c::GetCurrentScene();
     Engine::LayerDesc* const layer = Engine::LayerManager::Instance().GetLayer("PlayLayerSS");
@@ -83,7 +83,8 @@ void EntityStateGravlinFallOnFire_c::OnEnter(Engine::Entity::Entity_c& entity)
         auto* blood = new Engine::Effects::EffectsParticleSystemAttachedToEntity(
             hero, layer, 0, Engine::AdvancedSprite::kUseLayerVertexZ);
         blood->LoadFromPlist(kBloodTrail);
-        blood->setPositionType(static_cast<Stage::ParticlePositionType::Enum>(2));
+        // The stage knows free and grouped particles only: the trail's particles go with the hero.
+        blood->setPositionType(Stage::ParticlePositionType::Grouped);
         scene->m_effectsManager.AddEffect(blood);
     }
     m_sideSpeed = p.x > EffectSprites::WindowSize().x * 0.5f ? -500.0f : 500.0f;
