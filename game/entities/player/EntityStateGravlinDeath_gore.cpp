@@ -9,6 +9,7 @@
 #include "engine/scene/effects/EffectsParticleSystem.h"
 #include "game/core/EffectSprites.h"
 #include "game/entities/player/EntityGravlin.h"
+#include "game/entities/player/ScalePulse.h"
 #include "game/entities/player/EntityStateGravlinDeath.h"
 
 namespace Gravlin::Entity
@@ -16,19 +17,7 @@ namespace Gravlin::Entity
 namespace
 {
 using Engine::Maths::RandomFloatRange;
-constexpr float kPi = 3.14159265358979f;
 char const* const kBloodTrail = "Gravlin/Particles/BLOOD_TRAIL.plist";
-
-float Pulse(float a, float b, float c, float d, float t)
-{
-    if (d <= 0.0f)
-    {
-        return c;
-    }
-    float const u = t / d;
-    float const s = std::sin(u * kPi);
-    return u < 0.5f ? a + s * (b - a) : c + s * (b - c);
-}
 
 // A bleeding gore piece thrown from the hero at the angle (degrees); null without the layer.
 Engine::Entity::EntitySimplePhysics_c* ThrowPiece(EntityGravlin_c& hero, char const* frame, char const* extra,
@@ -105,7 +94,7 @@ void EntityStateGravlinFallOnFire_c::ProcessMovement(Engine::Entity::Entity_c& e
     m_verticalSpeed -= 2000.0f * dt;
     hero.SetPosition(hero.GetPosition() + b2Vec2(m_sideSpeed * dt, m_verticalSpeed * dt));
     m_scaleTime = std::min(m_scaleDuration, m_scaleTime + dt);
-    m_scaleSpring.SetTarget(Pulse(m_startScale, m_peakScale, m_endScale, m_scaleDuration, m_scaleTime));
+    m_scaleSpring.SetTarget(ScalePulse(m_startScale, m_peakScale, m_endScale, m_scaleDuration, m_scaleTime));
     m_scaleSpring.Process(dt);
     hero.SetScale(m_scaleSpring.GetCurrent());
     hero.ProcessScarf(dt);

@@ -22,6 +22,7 @@
 #include "game/entities/hazards/EntityMissile.h"
 #include "game/entities/hazards/EntityRodivUvede.h"
 #include "game/entities/player/EntityGravlin.h"
+#include "game/entities/player/ScalePulse.h"
 #include "game/entities/player/EntityStateGravlinPhysicsBased.h"
 #include "game/screens/RulesStates.h"
 
@@ -45,38 +46,13 @@ float const State::m_autoAvoidMaximumDeflectionPerFrame = 10.0f;
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
 char const* const kEffectsLayer = "PlayLayer2SS";
 char const* const kShockwave = "Gravlin/Particles/BOMB_SHOCKWAVE.plist";
-
-// From a through b to c over d at time t: a at the start, b at half time, c at the end.
-float Pulse(float a, float b, float c, float d, float t)
-{
-    if (d <= 0.0f)
-    {
-        return c;
-    }
-    float const u = t / d;
-    float const s = std::sin(u * kPi);
-    return u < 0.5f ? a + s * (b - a) : c + s * (b - c);
-}
 
 // A particle system at a world point on a drawing layer; null without a scene, layer or list.
 Engine::Effects::EffectsParticleSystem* StartAt(char const* layer, char const* list, b2Vec2 const& world)
 {
     return EffectSprites::StartParticles(layer, list, EffectSprites::WorldToScreen(world), 0.0f);
-}
-
-// One more in a per-run counter, and the run's block marked changed.
-void CountRun(PerGameWord::Enum word)
-{
-    GravlinGame_c* const game = Engine::Game_c::GetGravlinGame();
-    if (game == nullptr || game->m_statistics == nullptr)
-    {
-        return;
-    }
-    game->m_statistics->m_perGame.Add(word);
-    game->m_statistics->m_perGame.Set(PerGameWord::Changed, 1);
 }
 
 bool FlipSoundPlays(EntityGravlin_c const& hero)
@@ -212,14 +188,13 @@ bool EntityStateGravlinPhysicsBased_c::ApplyStun(EntityGravlin_c& hero, bool res
     if (game != nullptr && game->m_statistics != nullptr)
     {
         GravlinGamePerGameStatisticsData& run = game->m_statistics->m_perGame;
-        run.Add(PerGameWord::Stuns);
         if (run.Get(PerGameWord::FirstStunDistance) == 0)
         {
             float const feet = game->m_distance * GravlinGame_c::kFeetPerMetre;
             run.Set(PerGameWord::FirstStunDistance, feet > 0.0f ? static_cast<std::uint32_t>(feet) : 0u);
         }
-        run.Set(PerGameWord::Changed, 1);
     }
+    CountInCurrentRun(PerGameWord::Stuns);
     return true;
 }
 
@@ -241,8 +216,8 @@ void EntityStateGravlinPhysicsBased_c::ProcessStunned(EntityGravlin_c& hero, flo
     m_stunScaleTime = std::min(m_stunScaleDuration, m_stunScaleTime + dt);
     if (m_stunTumble)
     {
-        m_stunScaleSpring.SetTarget(
-            Pulse(m_stunStartScale, m_stunPeakScale, m_stunEndScale, m_stunScaleDuration, m_stunScaleTime));
+        m_stunScaleSpring.SetTarget(ScalePulse(m_stunStartScale, m_stunPeakScale, m_stunEndScale,
+                                               m_stunScaleDuration, m_stunScaleTime));
         m_stunScaleSpring.Process(dt);
         hero.SetScale(m_stunScaleSpring.GetCurrent());
         if (m_parachuteState == 0)
@@ -367,7 +342,7 @@ void EntityStateGravlinPhysicsBased_c::ProcessBounce(EntityGravlin_c& hero, floa
     }
     m_bounceTime = std::min(m_bounceDuration, m_bounceTime + dt);
     m_bounceScaleSpring.SetTarget(
-        Pulse(m_bounceStartScale, m_bouncePeakScale, m_bounceEndScale, m_bounceDuration, m_bounceTime));
+        ScalePulse(m_bounceStartScale, m_bouncePeakScale, m_bounceEndScale, m_bounceDuration, m_bounceTime));
     if (m_parachuteState == 0)
     {
         m_bounceScaleSpring.Process(dt);
@@ -436,8 +411,8 @@ void EntityStateGravlinPhysicsBased_c::ProcessBarrelRoll(EntityGravlin_c& hero, 
     m_barrelRollScaleTime = std::min(m_barrelRollScaleDuration, m_barrelRollScaleTime + dt);
     float const f = m_barrelRollDuration > 0.0f ? m_barrelRollTime / m_barrelRollDuration : 1.0f;
     m_rotationSpring.Snap(m_barrelRollStartAngle + f * m_barrelRollAngle);
-    hero.SetScale(Pulse(m_barrelRollStartScale, m_barrelRollPeakScale, m_barrelRollEndScale,
-                        m_barrelRollScaleDuration, m_barrelRollScaleTime));
+    hero.SetScale(ScalePulse(m_barrelRollStartScale, m_barrelRollPeakScale, m_barrelRollEndScale,
+                             m_barrelRollScaleDuration, m_barrelRollScaleTime));
     if (f < 1.0f)
     {
         return;
@@ -614,22 +589,22 @@ bool EntityStateGravlinPhysicsBased_c::CheckForDead(EntityGravlin_c& hero)
     // A power-up the hero carries ends with him where the power-ups live; none is built here.
     if (hero.m_isChilly)
     {
-        CountRun(PerGameWord::DeathsInPants);
+        CountInCurrentRun(PerGameWord::DeathsInPants);
     }
     if (hero.IsParachuteOpen())
     {
-        CountRun(PerGameWord::DeathsWithChuteDeployed);
+        CountInCurrentRun(PerGameWord::DeathsWithChuteDeployed);
     }
     if (AD::AudioDive_c::Instance().m_atTerminalVelocity)
     {
-        CountRun(PerGameWord::DeathsInTV);
+        CountInCurrentRun(PerGameWord::DeathsInTV);
     }
     GravlinRulesStateGameOver_c::PreStateSwitchTriggerDeathGameplayAndUpdateStats();
     static PerGameWord::Enum const kByType[5] = {PerGameWord::DeathsByFalling, PerGameWord::DeathsByExplosion,
                                                  PerGameWord::DeathsByFaceSplat, PerGameWord::DeathsByFire,
                                                  PerGameWord::DeathsByEviscerate};
     int const type = hero.m_deathType >= 0 && hero.m_deathType <= 4 ? hero.m_deathType : 0;
-    CountRun(kByType[type]);
+    CountInCurrentRun(kByType[type]);
     AD::Speak_c::Instance().PushCriticalConversation(AD::Speak_c::WHO::BEXO,
                                                      AD::SoundList_c::SPEECH_BEXO_FALLING);
     hero.ChangeState(EntityGravlin_c::DeathStateName(type));
