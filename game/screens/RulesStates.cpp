@@ -220,6 +220,12 @@ void GravlinRulesStateGameOver_c::Restart()
     RequestRulesState("Frontend");
 }
 
+void GravlinRulesStateGameOver_c::PreStateSwitchTriggerDeathGameplayAndUpdateStats()
+{
+    AD::Speak_c::Instance().TriggerDeathSpeech();
+    CountInCurrentRun(PerGameWord::Deaths);
+}
+
 // ---- GameRestarting ----
 
 void GravlinRulesStateGameRestarting_c::OnEnter(Engine::SpecificGame_i& owner)

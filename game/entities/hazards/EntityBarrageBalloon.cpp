@@ -1,0 +1,25 @@
+// The least barrage balloon: identity, kind, foreground flag, placement and the kind tests.
+#include "game/entities/hazards/EntityBarrageBalloon.h"
+
+namespace Gravlin::Entity
+{
+char const* const EntityBarrageBalloon_c::m_typeNames[Type::Count] = {
+    "Bouncy",    "BouncyHARD",   "Health",           "Billboard",   "DoggyNormal", "DoggyCoinMagnet",
+    "DoggySpy",  "DoggyBiker",   "DoggyWizard",      "DoggyPirate", "DoggyPilot",  "DoggyScientist",
+    "DoggyGirl", "WreckingBall", "WreckingBallHARD", "Nuclear",     "Coffin",
+};
+
+EntityBarrageBalloon_c::EntityBarrageBalloon_c(bool foreground, Type::Enum type, b2Vec2 const& position,
+                                               float scale)
+    : Entity_c("BarrageBalloon", "BarrageBalloon"), m_type(type), m_isBackground(!foreground),
+      m_startingScale(scale)
+{
+    SetPosition(position);
+    SetScale(scale);
+}
+
+bool EntityBarrageBalloon_c::IsAPalsBalloon(Type::Enum type)
+{
+    return type >= Type::DoggyNormal && type <= Type::DoggyGirl;
+}
+} // namespace Gravlin::Entity
