@@ -1,0 +1,26 @@
+// Kill credits shared by the hazards.
+#include "game/entities/hazards/HazardKills.h"
+
+#include "engine/main/Game.h"
+#include "engine/scene/entities/Entity.h"
+#include "game/core/GravlinGame.h"
+
+namespace Gravlin::HazardKills
+{
+void CreditBulletKill(Engine::Entity::Entity_c const& bullet)
+{
+    GravlinGame_c* game = Engine::Game_c::GetGravlinGame();
+    if (game != nullptr && bullet.GetType() == Engine::General::Variant_c("BexoBullet"))
+    {
+        game->m_points += GravlinGame_c::PointsPerBaddyShot;
+    }
+}
+
+bool CreditSpinningPirate(Engine::Entity::Entity_c& other, Engine::Entity::Entity_c& victim)
+{
+    // The pirate pal is not built on this branch yet: no entity can be a spinning pirate.
+    (void)other;
+    (void)victim;
+    return false;
+}
+} // namespace Gravlin::HazardKills
