@@ -20,6 +20,7 @@ namespace Gravlin::Entity
 class EntityBomb_c : public Engine::Entity::Entity_c, public Engine::Templates::Autolist<EntityBomb_c>
 {
 public:
+    using Registry = Engine::Templates::Autolist<EntityBomb_c>;
     EntityBomb_c(float scale, float energy, float rotation, float velocity, bool palBomb, bool loveBomb);
     ~EntityBomb_c() override = default;
 

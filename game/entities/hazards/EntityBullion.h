@@ -13,6 +13,7 @@ namespace Gravlin::Entity
 class EntityBullion_c : public Engine::Entity::Entity_c, public Engine::Templates::Autolist<EntityBullion_c>
 {
 public:
+    using Registry = Engine::Templates::Autolist<EntityBullion_c>;
     static constexpr int kCoinsPerBar = 50;
 
     explicit EntityBullion_c(b2Vec2 const& position);

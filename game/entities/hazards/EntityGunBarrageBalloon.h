@@ -14,6 +14,7 @@ class EntityGunBarrageBalloon_c : public Engine::Entity::Entity_c,
                                   public Engine::Templates::Autolist<EntityGunBarrageBalloon_c>
 {
 public:
+    using Registry = Engine::Templates::Autolist<EntityGunBarrageBalloon_c>;
     explicit EntityGunBarrageBalloon_c(b2Vec2 const& position)
         : Entity_c("GunBarrageBalloon", "GunBarrageBalloon")
     {

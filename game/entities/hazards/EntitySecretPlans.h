@@ -18,6 +18,7 @@ class EntitySecretPlans_c : public Engine::Entity::Entity_c,
                             public Engine::Templates::Autolist<EntitySecretPlans_c>
 {
 public:
+    using Registry = Engine::Templates::Autolist<EntitySecretPlans_c>;
     explicit EntitySecretPlans_c(b2Vec2 const& position);
     ~EntitySecretPlans_c() override = default;
 

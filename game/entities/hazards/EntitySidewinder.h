@@ -19,6 +19,7 @@ class EntitySidewinder_c : public Engine::Entity::Entity_c,
                            public Engine::Templates::Autolist<EntitySidewinder_c>
 {
 public:
+    using Registry = Engine::Templates::Autolist<EntitySidewinder_c>;
     struct Type
     {
         enum Enum

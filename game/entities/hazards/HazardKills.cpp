@@ -4,6 +4,8 @@
 #include "engine/main/Game.h"
 #include "engine/scene/entities/Entity.h"
 #include "game/core/GravlinGame.h"
+#include "game/entities/player/EntityGravlin.h"
+#include "game/entities/player/EntityPirateDoggy.h"
 
 namespace Gravlin::HazardKills
 {
@@ -18,9 +20,11 @@ void CreditBulletKill(Engine::Entity::Entity_c const& bullet)
 
 bool CreditSpinningPirate(Engine::Entity::Entity_c& other, Engine::Entity::Entity_c& victim)
 {
-    // The pirate pal is not built on this branch yet: no entity can be a spinning pirate.
-    (void)other;
-    (void)victim;
-    return false;
+    if (!Entity::EntityGravlin_c::IsSpinningPiratePal(other))
+    {
+        return false;
+    }
+    static_cast<Entity::EntityPirateDoggy_c&>(other).OnDoggyKill(victim);
+    return true;
 }
 } // namespace Gravlin::HazardKills

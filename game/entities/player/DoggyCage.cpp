@@ -6,6 +6,12 @@
 #include "game/entities/player/EntityGravlin.h"
 #include "game/entities/player/EntityNormalDoggy.h"
 #include "game/entities/player/EntityPirateDoggy.h"
+#include "game/entities/player/EntityBikerDoggy.h"
+#include "game/entities/player/EntityGirlDoggy.h"
+#include "game/entities/player/EntityPilotDoggy.h"
+#include "game/entities/player/EntityScientistDoggy.h"
+#include "game/entities/player/EntitySpyDoggy.h"
+#include "game/entities/player/EntityWizardDoggy.h"
 
 namespace Gravlin::Entity
 {
@@ -17,6 +23,20 @@ EntityDoggy_c* CreateDoggy(EntityDoggy_c::Type::Enum type, b2Vec2 const& positio
         return new EntityNormalDoggy_c(position, scale);
     case EntityDoggy_c::Type::DoggyCoinMagnet:
         return new EntityCoinMagnetDoggy_c(position, scale);
+    case EntityDoggy_c::Type::DoggyBiker:
+        return new EntityBikerDoggy_c(position, scale);
+    case EntityDoggy_c::Type::DoggySpy:
+        return new EntitySpyDoggy_c(position, scale);
+    case EntityDoggy_c::Type::DoggyWizard:
+        return new EntityWizardDoggy_c(position, scale);
+    case EntityDoggy_c::Type::DoggyPirate:
+        return new EntityPirateDoggy_c(position, scale);
+    case EntityDoggy_c::Type::DoggyPilot:
+        return new EntityPilotDoggy_c(position, scale);
+    case EntityDoggy_c::Type::DoggyScientist:
+        return new EntityScientistDoggy_c(position, scale);
+    case EntityDoggy_c::Type::DoggyGirl:
+        return new EntityGirlDoggy_c(position, scale);
     default:
         DebugPrintf("DOGGY: no pal of kind %d can be made yet\n", static_cast<int>(type));
         return nullptr;

@@ -9,6 +9,10 @@
 #include "game/core/RodivUvede.h"
 #include "game/entities/player/EntityCoinMagnetDoggy.h"
 #include "game/entities/player/EntityNormalDoggy.h"
+// The blast, the pull zone and the mines the plain pal's button watches.
+#include "engine/scene/physics/ZoneShape.h"
+#include "game/entities/hazards/EntityMine.h"
+#include "game/entities/player/DoggyTeam.h"
 
 namespace Gravlin::Entity
 {
@@ -83,13 +87,15 @@ EntityNormalDoggy_c::~EntityNormalDoggy_c()
 
 bool EntityNormalDoggy_c::IsButtonActive()
 {
-    // Active while a foreground mine is in play; the mines are not built, so none ever is.
-    return false;
+    return EntityMine_c::Registry::FindFirst(
+               [](EntityMine_c& mine) { return mine.CanHurt() && !mine.IsOffTopOfScreen(); }) != nullptr;
 }
 
 bool EntityNormalDoggy_c::OnSingleTap()
 {
     b2Vec2 const at = GetPosition();
+    m_explosion.StartExplosion(0.0f, *this, at, Zones::ZoneExplosion::HitType::Mines, 4500.0f, 1.0f,
+                               "FART_SHOCKWAVE", false);
     BehindPlayEffect("Gravlin/Particles/FART_FROMBUM.plist", at);
     BehindPlayEffect("Gravlin/Particles/FART_SMOKE.plist", at);
     ++m_puffsMade;
@@ -116,6 +122,7 @@ void EntityNormalDoggy_c::MakeAttackSound()
 void EntityNormalDoggy_c::ProcessDoggy(float dt)
 {
     EntityDoggy_c::ProcessDoggy(dt);
+    m_explosion.Tick(dt);
     if (m_trailTime <= 0.0f)
     {
         return;
@@ -141,7 +148,15 @@ EntityCoinMagnetDoggy_c::EntityCoinMagnetDoggy_c(b2Vec2 const& position, float s
     : EntityDoggy_c(Type::DoggyCoinMagnet, position, scale, std::string())
 {
     SetupSphereHits(kHitRadius, 1.0f);
+    m_magnetZone = new Zones::ZoneCoinMagnet(
+        "", *new Engine::Zones::ZoneShapeCircle(GetPosition(), 0.0f, kMagnetRadius, kMagnetRadius), *this);
     AnnounceArrival(SoundList_c::SPEECH_BEXO_CASH_PAW);
+}
+
+EntityCoinMagnetDoggy_c::~EntityCoinMagnetDoggy_c()
+{
+    delete m_magnetZone;
+    m_magnetZone = nullptr;
 }
 
 int EntityCoinMagnetDoggy_c::ShouldCollide(Engine::Entity::Entity_c& other)
@@ -154,5 +169,21 @@ int EntityCoinMagnetDoggy_c::ShouldCollide(Engine::Entity::Entity_c& other)
 void EntityCoinMagnetDoggy_c::ProcessDoggy(float dt)
 {
     EntityDoggy_c::ProcessDoggy(dt);
+    if (m_magnetZone == nullptr)
+    {
+        return;
+    }
+    Engine::Zones::ZoneShape& shape = m_magnetZone->GetShape();
+    float const radius = DoggyTeam::HeroHas(Type::DoggyWizard) ? kMagnetRadiusWithWizard : kMagnetRadius;
+    if (shape.GetHalfWidth() != radius)
+    {
+        shape.SetSize(radius, radius);
+    }
+    shape.SetPosition(GetPosition());
+    if (m_isParachuting)
+    {
+        delete m_magnetZone;
+        m_magnetZone = nullptr;
+    }
 }
 } // namespace Gravlin::Entity

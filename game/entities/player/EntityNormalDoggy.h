@@ -3,13 +3,13 @@
 // smoke and a trail that follows the pal for 3 s. While it flies the boss director counts the hero's
 // moves by its second column. Owned by the entity list like every pal. GL thread only.
 //
-// Not built yet: the blast itself (the expanding explosion) and the mines it reads. With no mine in
-// play the button is never active, so the ability is only reached through OnSingleTap directly.
+// The button is active while a foreground mine is in play and not off the top of the screen.
 #include <box2d/box2d.h>
 
 #include "engine/core/Autolist.h"
 #include "engine/core/NotadPointer.h"
 #include "game/entities/player/EntityDoggy.h"
+#include "game/entities/player/ExpandingExplosion.h"
 
 namespace Gravlin::Entity
 {
@@ -31,5 +31,7 @@ public:
     Engine::Templates::NotadPointer<Engine::Effects::EffectsParticleSystem> m_trailEffect;
     float m_trailTime = 0.0f;
     int m_puffsMade = 0; // smoke puffs and trails asked for (for the checks)
+    // The fart's blast (sets off mines); ended with the pal.
+    ExpandingExplosion m_explosion;
 };
 } // namespace Gravlin::Entity

@@ -12,12 +12,20 @@
 #include <box2d/box2d.h>
 
 #include "engine/audio/Sounds.h"
+#include "engine/core/NotadPointer.h"
 #include "engine/core/Spring.h"
 #include "engine/scene/entities/EntityState.h"
+
+namespace Engine::Effects
+{
+class EffectsParticleSystem;
+}
 
 namespace Gravlin::Entity
 {
 class EntityDoggy_c;
+class EntityRodivUvede_c;
+class EntitySecretPlans_c;
 
 class EntityStateDoggy_c : public Engine::Entity::EntityState_c
 {
@@ -68,6 +76,10 @@ public:
     void ProcessMovement(Engine::Entity::Entity_c& entity, float dt) override;
 
     Engine::Maths::b2Vec2Spring_c m_spring;
+
+    // ---- the plans the spy fetches (set before the change) ----
+    void SetPlansToCollect(EntitySecretPlans_c& plans);
+    Engine::Templates::NotadPointer<EntitySecretPlans_c> m_plans;
 };
 
 class EntityStateDoggyAttackingRurur_c : public Engine::Entity::EntityState_c
@@ -81,6 +93,11 @@ public:
     bool m_latched = false;
     b2Vec2 m_start{0.0f, 0.0f};
     float m_approachSpeed = 0.0f;
+
+    // ---- the boss the biker attacks (handed over before the change) and the blood of the attack ----
+    Engine::Templates::NotadPointer<EntityRodivUvede_c> m_boss;
+    // Owned by the effects manager; auto-nulling.
+    Engine::Templates::NotadPointer<Engine::Effects::EffectsParticleSystem> m_bloodEffect;
 };
 
 class EntityStateDoggySpinAttack_c : public Engine::Entity::EntityState_c

@@ -10,6 +10,15 @@
 #include "game/entities/player/EntityGravlin.h"
 #include "game/entities/player/EntityPirateDoggy.h"
 #include "game/entities/player/EntityStateDoggy.h"
+// The kinds the three kind states serve, and what they reach.
+#include "engine/scene/drawing/LayerManager.h"
+#include "engine/scene/effects/EffectsParticleSystem.h"
+#include "game/audio/Speak.h"
+#include "game/entities/hazards/EntityRodivUvede.h"
+#include "game/entities/hazards/EntitySecretPlans.h"
+#include "game/entities/hazards/HazardEffects.h"
+#include "game/entities/player/EntityBikerDoggy.h"
+#include "game/entities/player/EntitySpyDoggy.h"
 
 namespace Gravlin::Entity
 {
@@ -18,6 +27,8 @@ namespace
 using AD::SoundList_c;
 
 constexpr float kPi = 3.14159265f;
+constexpr float kLatchDistance = 200.0f;  // the biker latches on within this of the villain
+constexpr float kLetGoDistance = 1500.0f; // further than this from the hero the leash lets go
 
 void SetSpinning(EntityDoggy_c& pal, bool spinning)
 {
@@ -28,22 +39,42 @@ void SetSpinning(EntityDoggy_c& pal, bool spinning)
 }
 } // namespace
 
-// ---- "CollectPlans": no plans are handed over yet, so the pal returns to following at once ----
+// ---- "CollectPlans": the spy flies to the plans it was given and returns once they are gone ----
+void EntityStateDoggyCollectPlans_c::SetPlansToCollect(EntitySecretPlans_c& plans)
+{
+    m_plans = &plans;
+}
+
 void EntityStateDoggyCollectPlans_c::OnEnter(Engine::Entity::Entity_c& entity)
 {
+    if (auto* spy = dynamic_cast<EntitySpyDoggy_c*>(&entity))
+    {
+        spy->m_isCollectingPlans = true;
+    }
     m_spring.SetAccel(4.0f);
     m_spring.Snap(entity.GetPosition());
 }
 
 void EntityStateDoggyCollectPlans_c::ProcessMovement(Engine::Entity::Entity_c& entity, float dt)
 {
-    (void)dt;
     auto& pal = static_cast<EntityDoggy_c&>(entity);
+    if (EntitySecretPlans_c* plans = m_plans.Get())
+    {
+        m_spring.SetTarget(plans->GetPosition());
+        m_spring.Process(dt);
+        pal.SetPosition(m_spring.GetCurrent());
+        return;
+    }
+    if (auto* spy = dynamic_cast<EntitySpyDoggy_c*>(&pal))
+    {
+        spy->m_isCollectingPlans = false;
+    }
     SoundList_c::SFX_DOG_BARK.Play(0.0f, 0.0f, 1.0f, pal.m_sound);
     pal.ChangeState("Doggy");
 }
 
-// ---- "AttackingRurur": no boss is handed over yet, so the pal is removed at once ----
+// ---- "AttackingRurur": the biker flies at the boss it was given, latches on and stays until the boss goes
+// ----
 void EntityStateDoggyAttackingRurur_c::OnEnter(Engine::Entity::Entity_c& entity)
 {
     auto& pal = static_cast<EntityDoggy_c&>(entity);
@@ -51,6 +82,7 @@ void EntityStateDoggyAttackingRurur_c::OnEnter(Engine::Entity::Entity_c& entity)
                                                     EntityDoggy_c::m_animBikerGrowl,
                                                     Engine::AdvancedSprite::AnimStartPlayMode::Enum(0));
     m_latched = false;
+    m_bloodEffect = nullptr;
     m_approachSpeed = 0.0f;
     m_start = pal.GetPosition();
     SoundList_c::SFX_DOG_BARK.Play(-3.0f, 0.0f, 1.0f, pal.m_sound);
@@ -59,12 +91,86 @@ void EntityStateDoggyAttackingRurur_c::OnEnter(Engine::Entity::Entity_c& entity)
 void EntityStateDoggyAttackingRurur_c::OnExit(Engine::Entity::Entity_c& entity)
 {
     (void)entity;
+    HazardEffects::Stop(m_bloodEffect.Get());
+    m_bloodEffect = nullptr;
 }
 
 void EntityStateDoggyAttackingRurur_c::ProcessMovement(Engine::Entity::Entity_c& entity, float dt)
 {
-    (void)dt;
-    entity.SetLifeState(Engine::Entity::LifeState::ToRemove);
+    auto& pal = static_cast<EntityDoggy_c&>(entity);
+    EntityRodivUvede_c* boss = m_boss.Get();
+    if (boss == nullptr)
+    {
+        pal.SetLifeState(Engine::Entity::LifeState::ToRemove);
+        return;
+    }
+    if (pal.m_sound == nullptr || pal.m_sound->IsStopped())
+    {
+        pal.MakeAttackSound();
+    }
+    b2Vec2 const target = boss->GetRururPosition();
+    auto* biker = dynamic_cast<EntityBikerDoggy_c*>(&pal);
+    bool const latchedBefore = m_latched;
+    if (!m_latched && (pal.m_positionSpring.GetCurrent() - target).Length() < kLatchDistance)
+    {
+        m_latched = true;
+        m_bloodEffect =
+            HazardEffects::Start("RururAttackedBloodLayerSS", "Gravlin/Particles/BIG_SPLASHER.plist", target);
+        if (biker != nullptr)
+        {
+            biker->StopFoam();
+        }
+        Engine::LayerDesc* layer = Engine::LayerManager::Instance().GetLayer("RururZeppelinLayer");
+        if (layer != nullptr)
+        {
+            pal.GetOrCreateCompoundSprite().SetLayer(layer, -3, 0);
+        }
+        AD::Speak_c::Instance().PushCriticalConversation(AD::Speak_c::WHO::RUZOV,
+                                                         SoundList_c::SPEECH_RUZOV_ATTACKED);
+    }
+    if (m_latched)
+    {
+        if (latchedBefore)
+        {
+            pal.m_positionSpring.Snap();
+        }
+        if (m_bloodEffect != nullptr)
+        {
+            HazardEffects::MoveTo(*m_bloodEffect, "RururAttackedBloodLayerSS", target);
+        }
+        pal.m_positionSpring.SetTarget(target);
+    }
+    else
+    {
+        b2Vec2 const line = target - m_start;
+        float const length = line.Length();
+        float const along = (pal.m_positionSpring.GetTarget() - m_start).Length() + m_approachSpeed * dt;
+        float distance = length;
+        if (along < length)
+        {
+            m_approachSpeed += 10000.0f * dt;
+            distance = along;
+        }
+        b2Vec2 const unit = length > 1.1920929e-7f ? (1.0f / length) * line : b2Vec2(0.0f, 0.0f);
+        pal.m_positionSpring.Snap(m_start + distance * unit);
+    }
+    pal.m_positionSpring.Process(dt);
+    pal.SetPosition(pal.m_positionSpring.GetCurrent());
+    pal.m_angleSpring.SetTarget(0.0f);
+    pal.m_angleSpring.Process(dt);
+    pal.SetRotation(pal.m_angleSpring.GetCurrent());
+
+    EntityGravlin_c* hero = EntityDoggy_c::GetHero();
+    if (hero == nullptr || m_latched ||
+        (pal.GetPosition() - hero->GetPositionWithOffset()).Length() > kLetGoDistance)
+    {
+        // The leash lets go of a pal in life state 1; the attack goes on until the boss is gone.
+        pal.SetLifeState(Engine::Entity::LifeState::Died);
+    }
+    if (biker != nullptr)
+    {
+        biker->UpdateFoamParticlePosition();
+    }
 }
 
 // ---- "SpinAttack" ----
@@ -109,9 +215,15 @@ void EntityStateDoggySpinAttack_c::ProcessMovement(Engine::Entity::Entity_c& ent
 
     float const r = m_elapsed / m_duration;
     float f = 1.0f;
+    auto* pirate = dynamic_cast<EntityPirateDoggy_c*>(&pal);
+    // At r 0.2 the hero is to do a barrel roll; that waits for his tricks to be built.
     if (r < 0.1f)
     {
         f = std::sin(r / 0.1f * kPi / 2.0f);
+    }
+    else if (r <= 0.9f && pirate != nullptr)
+    {
+        pirate->SetSpinBlurVisible(true);
     }
     else if (r > 0.9f)
     {
@@ -119,6 +231,10 @@ void EntityStateDoggySpinAttack_c::ProcessMovement(Engine::Entity::Entity_c& ent
         if (r > 0.95f && !m_endStarted)
         {
             m_endStarted = true;
+            if (pirate != nullptr)
+            {
+                pirate->SetSpinBlurVisible(false);
+            }
             pal.GetOrCreateCompoundSprite().SetAnimationOld(
                 EntityDoggy_c::m_animPirateSpinEnd, EntityDoggy_c::m_animPirateFreefall,
                 Engine::AdvancedSprite::AnimStartPlayMode::Enum(0));
