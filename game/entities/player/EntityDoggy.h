@@ -179,9 +179,10 @@ public:
     AnimTable const* m_deployAnimation = nullptr;
     AnimTable const* m_hangAnimation = nullptr;
 
-private:
     // The free-fall play box's half extents in world pixels; false without a scene camera.
     static bool PlayBoxHalfExtents(b2Vec2& halfExtents);
+
+private:
     // The lowest slot that started this frame and is not claimed, or -1.
     static int FindNewPress();
     // The shared walk of the three Is...Over tests.
