@@ -216,8 +216,8 @@ bool EntityGravlin_c::IsParachuteAwayOrClosing() const
     {
         return true;
     }
-    // The canopy is never dropped yet, so it is never away or closing.
-    return false;
+    // While falling, a canopy that is put away (state 0) counts as away.
+    return IsFalling() && m_physicsBased->m_parachuteState == 0;
 }
 
 bool EntityGravlin_c::IsAtTerminalVelocity() const

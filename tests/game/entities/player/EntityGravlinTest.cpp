@@ -116,6 +116,8 @@ TEST_F(HeroTest, ForwardingOutsideTheFallDoesNothingAndAnswersZero)
     EXPECT_EQ(m_hero->GetPhysicsBasedState()->m_fastfallTrails, 1u);
     m_hero->GetMovementValues(x, y, speed);
     EXPECT_FLOAT_EQ(speed, 1000.0f);
+    EXPECT_FALSE(m_hero->IsParachuteOpen());
+    EXPECT_TRUE(m_hero->IsParachuteAwayOrClosing()) << "falling with the canopy put away";
     m_hero->SetStateWaiting();
     EXPECT_EQ(State(), "Waiting");
 }
