@@ -72,9 +72,9 @@ TEST_F(DoggyKindsTest, ACageFreesIntoTheKindsSlotAndTheOldestOfTwoMakesRoom)
     EXPECT_EQ(m_hero->GetAttachedPets().size(), 2);
 }
 
-TEST_F(DoggyKindsTest, ACageWithoutALivingHeroOrForAKindNotBuiltFreesNothing)
+TEST_F(DoggyKindsTest, ACageWithoutALivingHeroOrForNoKindFreesNothing)
 {
-    EXPECT_EQ(FreeDoggyFromCage(Type::DoggyWizard, b2Vec2(0.0f, 0.0f), 1.0f), nullptr);
+    EXPECT_EQ(FreeDoggyFromCage(static_cast<Type::Enum>(-1), b2Vec2(0.0f, 0.0f), 1.0f), nullptr);
     EXPECT_EQ(FreeDoggyFromCage(Type::None, b2Vec2(0.0f, 0.0f), 1.0f), nullptr);
     EXPECT_EQ(EntityDoggy_c::Registry::Size(), 0u);
     EXPECT_EQ(m_hero->m_nextPetStamp, 1u);
