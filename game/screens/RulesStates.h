@@ -67,6 +67,9 @@ public:
     void OnExit(Engine::SpecificGame_i& owner) override { (void)owner; }
     // Sets the stopped flag, resets the game and requests "Frontend".
     static void Restart();
+    // The death hand-off, once when the hero starts dying: his death speech starts and the run
+    // counts one more death.
+    static void PreStateSwitchTriggerDeathGameplayAndUpdateStats();
 };
 
 class GravlinRulesStateGameRestarting_c : public Engine::RulesState_i

@@ -11,6 +11,7 @@
 #include "game/entities/hazards/GameZones.h"
 #include "game/entities/hazards/HazardEffects.h"
 #include "game/entities/hazards/HazardKills.h"
+#include "game/entities/hazards/HeroHit.h"
 #include "game/entities/player/EntityGravlin.h"
 
 namespace Gravlin::Entity

@@ -6,8 +6,7 @@
 //
 // Built so far: carrying, release, flight, the screen test, contacts with bullets, the spinning
 // pirate pal and other entities, and the blasts. Not yet: the sprite, the trail's look and the drop
-// whistle (no frames or sounds are made), and the hero's hit protocol (a bomber's bomb that meets
-// the hero only explodes).
+// whistle (no frames or sounds are made), and the shield and guns in the hero's hit protocol.
 #include <box2d/box2d.h>
 
 #include "engine/core/Autolist.h"

@@ -6,6 +6,7 @@
 #include "engine/core/Maths.h"
 #include "game/entities/hazards/HazardEffects.h"
 #include "game/entities/hazards/HazardKills.h"
+#include "game/entities/hazards/HeroHit.h"
 #include "game/entities/player/EntityGravlin.h"
 
 namespace Gravlin::Entity
@@ -143,10 +144,18 @@ bool EntitySidewinder_c::ResolveContact(Engine::Entity::Entity_c& other, b2World
         }
         return true;
     }
-    auto const& hero = static_cast<EntityGravlin_c const&>(other);
+    auto& hero = static_cast<EntityGravlin_c&>(other);
     if (hero.m_invulnerableTime > 0.0f || hero.m_extraInvulnerableTime > 0.0f)
     {
         return true;
+    }
+    // The shield and guns power-ups, which would take the blow first, are not built yet. A refused
+    // stun kills outright.
+    if (HitHero(hero, EntityGravlin_c::HitTrailType::Smoke, hero.m_deathType,
+                PerGameWord::DeathsBySidewinder) == HeroHitResult::Refused)
+    {
+        hero.ModifyEnergy(-100.0f);
+        HazardKills::CountDeath(PerGameWord::DeathsBySidewinder);
     }
     ExplodeSidewinder(true);
     return true;

@@ -4,8 +4,8 @@
 // along its nose, and explodes on contact. Pixels, seconds, degrees. Owned by the entity list.
 //
 // Built so far: carrying, release with its delay, flight, range, the screen test, ShouldCollide and
-// the explosion. Not yet: the sprite, trail, shimmer and launch sound, the flak burst's damage and
-// the hero's hit protocol (a rocket that meets the hero only explodes).
+// the explosion. Not yet: the sprite, trail, shimmer and launch sound,, the flak burst's damage, and the
+// shield and guns in the hero's hit protocol.
 #include <box2d/box2d.h>
 
 #include "engine/core/Autolist.h"

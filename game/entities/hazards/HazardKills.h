@@ -10,6 +10,8 @@ namespace Gravlin::HazardKills
 {
 // Adds the points for a shot enemy when bullet is one of the hero's bullets.
 void CreditBulletKill(Engine::Entity::Entity_c const& bullet);
+// One more death of the run by that counter (a PerGameWord), the statistics marked changed.
+void CountDeath(int perGameWord);
 // True when other is the pirate pal in its spin: the pal is then told of its kill of victim.
 bool CreditSpinningPirate(Engine::Entity::Entity_c& other, Engine::Entity::Entity_c& victim);
 } // namespace Gravlin::HazardKills

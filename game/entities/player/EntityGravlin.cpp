@@ -75,10 +75,11 @@ void EntityGravlin_c::PostPhysicsSetup()
     AddState(*new EntityStateGravlinWaiting_c());
     m_physicsBased = new EntityStateGravlinPhysicsBased_c();
     AddState(*m_physicsBased);
-    for (char const* name : kDeathStates)
-    {
-        AddState(*new EntityStateGravlinDeath_c(name));
-    }
+    AddState(*new EntityStateGravlinDying_c());
+    AddState(*new EntityStateGravlinFaceSplat_c());
+    AddState(*new EntityStateGravlinEviscerate_c());
+    AddState(*new EntityStateGravlinExplode_c());
+    AddState(*new EntityStateGravlinFallOnFire_c());
     ChangeState("Waiting");
 }
 
@@ -173,7 +174,7 @@ void EntityGravlin_c::TriggerFastfallTrail()
 {
     if (IsFalling())
     {
-        m_physicsBased->TriggerFastfallTrail();
+        m_physicsBased->TriggerFastfallTrail(*this);
     }
 }
 

@@ -6,9 +6,7 @@
 // of that state are forwarded from here and answer false or zero in every other state.
 //
 // Not built yet (each names what a caller gets): power-ups (no shield or guns, so the hit protocol
-// goes straight to the stun), stuns,
-// bounces and tricks (GetIsStunned is false; ApplyStun is not offered), the canopy (always closed)
-// and the death animations (each death state removes the hero at once).
+// goes straight to the stun) and the canopy (always closed).
 //
 // Ownership: the hero owns his compound sprite (through the entity base), his states (through the
 // state machine) and the looped flip sound's handle. GL thread only.
@@ -134,6 +132,20 @@ public:
     void GetMovementValues(float& x, float& y, float& fallSpeed) const;
     bool IsParachuteOpen() const;
     bool IsParachuteAwayOrClosing() const;
+
+    // ---- hits, stun and tricks, forwarded to "PhysicsBased" (EntityGravlin_hits.cpp) ----
+    // True when the stun took effect; -1 times take the falling state's defaults.
+    bool ApplyStun(bool resetFallSpeed, bool tumble, float stunTime, float invulnerableTime);
+    void CancelStunned();
+    void ApplyHitTrail(HitTrailType::Enum type);
+    void ApplyBounce(float flipSoundTime);
+    bool IsBouncing() const;
+    void ApplyGunRelease(float angle);
+    bool IsSuperJumping() const;
+    // Also counts one more barrel roll in the run's statistics.
+    void DoBarrelRoll(bool direction, int count, float peakScaleFactor);
+    // The death states' entry: his rotation stops following the body, which keeps its angle.
+    void LockRotation();
 
     // The game object's fall-speed fraction is exactly 1.
     bool IsAtTerminalVelocity() const;

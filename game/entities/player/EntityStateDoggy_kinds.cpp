@@ -216,7 +216,10 @@ void EntityStateDoggySpinAttack_c::ProcessMovement(Engine::Entity::Entity_c& ent
     float const r = m_elapsed / m_duration;
     float f = 1.0f;
     auto* pirate = dynamic_cast<EntityPirateDoggy_c*>(&pal);
-    // At r 0.2 the hero is to do a barrel roll; that waits for his tricks to be built.
+    if (r > 0.2f && e0 / m_duration <= 0.2f && hero != nullptr)
+    {
+        hero->DoBarrelRoll(Engine::Maths::RandomBool(), 2, 1.5f);
+    }
     if (r < 0.1f)
     {
         f = std::sin(r / 0.1f * kPi / 2.0f);

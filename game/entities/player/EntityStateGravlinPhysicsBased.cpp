@@ -119,6 +119,7 @@ void EntityStateGravlinPhysicsBased_c::OnEnter(Engine::Entity::Entity_c& entity)
     m_lastYTarget = m_positionYSpring.GetCurrent();
     m_lastSideSpeed = 0.0f;
     m_lastPosition = position;
+    ResetHitsAndTricks(static_cast<EntityGravlin_c&>(entity));
 }
 
 void EntityStateGravlinPhysicsBased_c::PrePhysicsStepTick(Engine::Entity::Entity_c& entity, float dt)
@@ -133,12 +134,7 @@ void EntityStateGravlinPhysicsBased_c::PrePhysicsStepTick(Engine::Entity::Entity
 void EntityStateGravlinPhysicsBased_c::PostPhysicsStepTick(Engine::Entity::Entity_c& entity, float dt)
 {
     (void)dt;
-    // The death check as far as it is built: a hero whose energy ran out enters his death state.
-    auto& hero = static_cast<EntityGravlin_c&>(entity);
-    if (hero.GetLifeState() == Engine::Entity::LifeState::Died)
-    {
-        hero.ChangeState(EntityGravlin_c::DeathStateName(hero.m_deathType));
-    }
+    CheckForDead(static_cast<EntityGravlin_c&>(entity));
 }
 
 void EntityStateGravlinPhysicsBased_c::ResetFallSpeed()
@@ -172,7 +168,8 @@ void EntityStateGravlinPhysicsBased_c::ResetFastFall()
 void EntityStateGravlinPhysicsBased_c::StartMoveToTarget(EntityGravlin_c& hero)
 {
     m_movingToTarget = true;
-    m_stunTime = 0.0f;
+    SetBouncing(hero, false, 0.0f);
+    hero.CancelStunned();
     hero.m_inControl = false;
     hero.SetAnimationFreefall(true);
 }
@@ -231,6 +228,11 @@ void EntityStateGravlinPhysicsBased_c::StartDive(EntityGravlin_c& hero)
     m_fastFall = true;
     RodivUvede_c::Instance().PostEscapeEvent(RodivUvede_c::ESCAPE_EVENTS::ENTER_FAST_FALL);
     m_fastFallCooldown = 1.0f;
+    if (!m_forceFastFall)
+    {
+        TriggerPreFastfallEffect(hero);
+        TriggerFastfallTrail(hero);
+    }
     AD::SoundList_c::SFX_MACH1.Play(0.0f);
     AD::Speak_c::Instance().PushCriticalConversation(AD::Speak_c::WHO::BEXO,
                                                      AD::SoundList_c::SPEECH_BEXO_SUPER_BEXO);
@@ -238,6 +240,7 @@ void EntityStateGravlinPhysicsBased_c::StartDive(EntityGravlin_c& hero)
 
 void EntityStateGravlinPhysicsBased_c::EndDive(EntityGravlin_c& hero)
 {
+    StopDiveEffects();
     hero.SetAnimationFastFallToFreefall(true);
     ResetFastFall();
     RodivUvede_c::Instance().PostCatchUpEvent(RodivUvede_c::CATCH_EVENTS::LEAVE_FAST_FALL);

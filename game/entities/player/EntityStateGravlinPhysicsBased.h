@@ -4,11 +4,11 @@
 // and brakes and is written to the game object every frame, which turns it into distance.
 //
 // Built: the movement step's input, box, springs, bank angle, fall speed, dive and brake, the
-// upkeep of the hero's timers, scarf and rip cord, the listener and the points for distance. Not
-// built (each a plain default here): the on-screen pad (no pad is made), the canopy (always closed),
-// stuns, bounces, barrel rolls and auto-avoid (never running), the guns (never active), the pals
-// (no pilot or pirate pal), the dive's particle effects and the hit trails, the death check beyond
-// the energy (a hero whose life state left 0 enters the state of his death type).
+// upkeep of the hero's timers, scarf and rip cord, the listener and the points for distance; the
+// stun, bounce, gun release, barrel rolls, auto-avoid, hit trails, dive effects, the chilly check
+// and the death check (EntityStateGravlinPhysicsBased_hits.cpp). Not built (each a plain default
+// here): the on-screen pad (no pad is made), the canopy (always closed), the guns (never active),
+// the pals (no pilot or pirate pal).
 //
 // Owned by the hero's state machine. GL thread only.
 #include <box2d/box2d.h>
@@ -16,6 +16,7 @@
 #include "engine/core/CircularBuffer.h"
 #include "engine/core/Spring.h"
 #include "engine/scene/entities/EntityState.h"
+#include "game/entities/player/HeldParticles.h"
 
 namespace Gravlin::Entity
 {
@@ -68,8 +69,6 @@ public:
     void ResetFallSpeed();
     void SetFallSpeedPercentage(float percentage);
     void ResetFastFall();
-    // The dive trail is not drawn yet: counts the requests.
-    void TriggerFastfallTrail() { ++m_fastfallTrails; }
     void StartMoveToTarget(EntityGravlin_c& hero);
     void SnapPosition(b2Vec2 const& position);
     void ProcessTerminalVelocity(float dt);
@@ -114,11 +113,95 @@ public:
     int m_lastFeet = 0;
     float m_timeAtTerminalVelocity = 0.0f;
     bool m_reachedTerminalVelocity = false;
-    float m_stunTime = 0.0f; // stuns are not built: stays 0
-    unsigned m_fastfallTrails = 0;
+    float m_stunTime = 0.0f; // seconds of stun left; stunned while above 0
     // The on-screen stick's virtual pitch and roll (degrees), zeroed on entry.
     float m_virtualPitch = 0.0f;
     float m_virtualRoll = 0.0f;
+
+    // ---- hits, stun and tricks (EntityStateGravlinPhysicsBased_hits.cpp) ----
+    static float const m_defaultStunnedTime;
+    static float const m_defaultStunnedInvulnerabilityTime;
+    static float const m_stunnedScale;
+    static float const m_stunnedSpringAcceleration;
+    static float const m_defaultStunnedRotationSpeed;
+    static float const m_stunnedRotationSpringAcceleration;
+    static float const m_defaultBounceTime;
+    static float const m_bounceScale;
+    static float const m_bounceSpringAcceleration;
+    static bool m_autoAvoidEnabled;
+    static float const m_autoAvoidRadius;
+    static float const m_autoAvoidShellHardness;
+    static float const m_autoAvoidMaximumDeflectionPerFrame;
+
+    // False, changing nothing, while already stunned. -1 times take the defaults (see the .cpp).
+    bool ApplyStun(EntityGravlin_c& hero, bool resetFallSpeed, bool tumble, float stunTime,
+                   float invulnerableTime, bool superJump, float flipSoundTime);
+    void CancelStunned(EntityGravlin_c& hero);
+    void ApplyHitTrail(EntityGravlin_c& hero, int type);
+    void ApplyBounce(EntityGravlin_c& hero, float flipSoundTime);
+    void ApplyGunRelease(EntityGravlin_c& hero, float angle);
+    void SetBouncing(EntityGravlin_c& hero, bool on, float flipSoundTime);
+    void DoBarrelRoll(EntityGravlin_c& hero, bool positive, int count, float peakScaleFactor);
+    void SetBarrelRoll(EntityGravlin_c& hero, bool on);
+    void TriggerPreFastfallEffect(EntityGravlin_c& hero);
+    void TriggerFastfallTrail(EntityGravlin_c& hero);
+    // True when it sent a dying hero to his death state.
+    bool CheckForDead(EntityGravlin_c& hero);
+    void ProcessStunned(EntityGravlin_c& hero, float dt);
+    void ProcessBounce(EntityGravlin_c& hero, float dt);
+    void CheckIfChilly(EntityGravlin_c& hero, float dt);
+    // Pushes the hero sideways out of the obstacles' shells; moves xTarget with him.
+    void ProcessAutoAvoid(float dt, EntityGravlin_c& hero, float& xTarget);
+    // One obstacle's push on p (x only), never toward the obstacle; sets pushed when it moved p.
+    static void ProcessAutoAvoidPushSphere(b2Vec2& p, bool& pushed, b2Vec2 const& centre, float radius);
+    // The movement step's per-frame parts of the above.
+    void ProcessHitTrails(EntityGravlin_c& hero, float dt);
+    void ProcessBarrelRoll(EntityGravlin_c& hero, float dt);
+    void ProcessDiveEffects(EntityGravlin_c& hero, float dt);
+    void StopDiveEffects();
+    // The entry values of everything above.
+    void ResetHitsAndTricks(EntityGravlin_c& hero);
+    bool IsSuperJumping() const { return m_superJumping; }
+    bool IsBouncing() const { return m_bouncing; }
+    bool IsBarrelRolling() const { return m_barrelRolling; }
+    bool IsStunned() const { return m_stunTime > 0.0f; }
+
+    float m_stunScaleDuration = 0.25f;
+    float m_stunScaleTime = 0.0f;
+    float m_stunStartScale = 2.5f;
+    float m_stunPeakScale = 2.5f;
+    float m_stunEndScale = 2.5f;
+    Engine::Maths::Spring_c m_stunScaleSpring{2.5f, 6.0f};
+    float m_stunRotationSpeed = 20.0f;
+    bool m_stunTumble = false;
+    bool m_superJumping = false;
+    bool m_bouncing = false;
+    float m_bounceDuration = 1.0f;
+    float m_bounceTime = 0.0f;
+    float m_bounceStartScale = 2.5f;
+    float m_bouncePeakScale = 2.5f;
+    float m_bounceEndScale = 2.5f;
+    Engine::Maths::Spring_c m_bounceScaleSpring{2.5f, 6.0f};
+    bool m_barrelRolling = false;
+    float m_barrelRollDuration = 0.5f;
+    float m_barrelRollTime = 0.0f;
+    float m_barrelRollScaleDuration = 0.5f;
+    float m_barrelRollScaleTime = 0.0f;
+    int m_barrelRollsLeft = 0;
+    float m_barrelRollStartAngle = 0.0f;
+    float m_barrelRollAngle = 360.0f;
+    float m_barrelRollDirection = 1.0f;
+    float m_barrelRollStartScale = 1.0f;
+    float m_barrelRollPeakScale = 1.0f;
+    float m_barrelRollEndScale = 1.0f;
+    HeldParticles_c m_preFastFallEffect;
+    HeldParticles_c m_fastFallTrail;
+    float m_preFastFallEffectTime = 0.0f;
+    float m_fastFallTrailTime = 0.0f;
+    HeldParticles_c m_hitTrailLower;
+    HeldParticles_c m_hitTrailUpper;
+    float m_hitTrailTime = 0.0f;
+    float m_chillyTime = 0.0f;
 
 private:
     // The world point of a window point through the scene camera; the point itself without one.

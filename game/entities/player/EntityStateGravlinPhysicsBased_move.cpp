@@ -133,6 +133,11 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     }
     m_fallSpeedSpring.SetTarget(target);
 
+    // Steps 9 and 10: bounce and stun; the hit trails ride with the hero.
+    ProcessBounce(hero, dt);
+    ProcessStunned(hero, dt);
+    ProcessHitTrails(hero, dt);
+
     // Step 11: the fall speed reaches the game object.
     m_fallSpeedSpring.Process(dt);
     if (game != nullptr)
@@ -141,7 +146,13 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     }
     ProcessTerminalVelocity(dt);
 
-    // Steps 12 and 14: the horizontal target moves by the side speed; both stay in the box.
+    // Steps 12 and 14: the horizontal target moves by the side speed; both stay in the box. A
+    // stunned hero keeps drifting sideways and sinks to the bottom of the box.
+    if (IsStunned() && !m_superJumping)
+    {
+        sideSpeed = m_lastSideSpeed;
+        yTarget = m_lastYTarget - 1000.0f;
+    }
     float xTarget = m_positionXSpring.GetTarget() + sideSpeed * dt;
     bool const canopyBox = m_parachuteState == 1 || m_parachuteState == 3;
     float const top = canopyBox ? m_parachutePlaySpaceTopSS : m_freefallPlaySpaceTopSS;
@@ -164,6 +175,13 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     {
         m_accelerationXSpring.Snap(m_accelerationXSpring.GetTarget());
     }
+    if (IsStunned() && !m_superJumping)
+    {
+        m_accelerationYSpring.Snap(m_accelerationYSpring.GetTarget());
+    }
+
+    // Step 16: auto-avoid pushes him sideways out of the obstacles' shells.
+    ProcessAutoAvoid(dt, hero, xTarget);
 
     // Step 17: the position springs, or the automatic move.
     m_positionXSpring.SetAccel(m_accelerationXSpring.GetCurrent());
@@ -196,7 +214,14 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     {
         bank = -bank;
     }
-    m_rotationSpring.SetTarget(bank);
+    if (m_barrelRolling)
+    {
+        ProcessBarrelRoll(hero, dt);
+    }
+    else if (!IsStunned() && !m_bouncing)
+    {
+        m_rotationSpring.SetTarget(bank);
+    }
     m_aimSpringSlow.SetTarget(0.0f);
     m_aimSpringFast.SetTarget(0.0f);
     m_aimSpringSlow.Process(dt);
@@ -210,12 +235,14 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
 
     // Step 22: the hero's upkeep; with the canopy never used the rip cord hangs at full pull.
     hero.UpdateTimers(dt);
+    CheckIfChilly(hero, dt);
     hero.ProcessScarf(dt);
     hero.ProcessRipCord(dt, 1.0f);
 
     // Steps 23 and 24: dive on a downward flick, brake on an upward one.
     m_fastFallCooldown = std::max(0.0f, m_fastFallCooldown - dt);
-    if (m_parachuteState == 0 && m_stunTime <= 0.0f)
+    ProcessDiveEffects(hero, dt);
+    if (m_parachuteState == 0 && m_stunTime <= 0.0f && !m_bouncing && !m_barrelRolling)
     {
         bool const bossFight = PhaseManager_c::Instance().GetCurrentPhase() != nullptr &&
                                PhaseManager_c::Instance().GetCurrentPhase()->DoingBossFight();
@@ -235,8 +262,11 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     // Step 25: what the next frame keeps.
     m_forceFastFall = false;
     m_lastPosition = hero.GetPosition();
-    m_lastYTarget = yTarget;
-    m_lastSideSpeed = sideSpeed;
+    if (!(IsStunned() && m_superJumping))
+    {
+        m_lastYTarget = yTarget;
+        m_lastSideSpeed = sideSpeed;
+    }
 
     // Step 26: the odd strain of the straps; the listener rides with the hero.
     if (Engine::Maths::RandomFloatRange(0.0f, 180.0f) < 1.0f)

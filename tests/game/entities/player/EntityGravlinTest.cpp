@@ -104,7 +104,7 @@ TEST_F(HeroTest, ForwardingOutsideTheFallDoesNothingAndAnswersZero)
     EXPECT_FALSE(m_hero->IsInFastfall());
     EXPECT_FALSE(m_hero->IsParachuteOpen());
     EXPECT_FALSE(m_hero->IsParachuteAwayOrClosing());
-    EXPECT_EQ(m_hero->GetPhysicsBasedState()->m_fastfallTrails, 0u);
+    EXPECT_EQ(m_hero->GetPhysicsBasedState()->m_fastFallTrailTime, 0.0f);
     m_hero->m_dropCanopyRequest = true;
     EXPECT_FALSE(m_hero->IsParachuteOpen());
     EXPECT_TRUE(m_hero->IsParachuteAwayOrClosing());
@@ -113,7 +113,9 @@ TEST_F(HeroTest, ForwardingOutsideTheFallDoesNothingAndAnswersZero)
     m_hero->m_dropCanopyRequest = false;
     EXPECT_EQ(State(), "PhysicsBased");
     m_hero->TriggerFastfallTrail();
-    EXPECT_EQ(m_hero->GetPhysicsBasedState()->m_fastfallTrails, 1u);
+    float const trail = m_hero->GetPhysicsBasedState()->m_fastFallTrailTime;
+    EXPECT_GE(trail, 5.0f) << "the dive trail lasts 5 to 8 s";
+    EXPECT_LE(trail, 8.0f);
     m_hero->GetMovementValues(x, y, speed);
     EXPECT_FLOAT_EQ(speed, 1000.0f);
     EXPECT_FALSE(m_hero->IsParachuteOpen());
@@ -211,7 +213,7 @@ TEST_F(HeroTest, EnergyStripsTheClothesAndOnlyFullEnergyDressesAgain)
     EXPECT_EQ(m_hero->GetLifeState(), Engine::Entity::LifeState::Died);
 }
 
-TEST_F(HeroTest, TheDeathTypeChoosesTheDeathStateAndTheHeroLeaves)
+TEST_F(HeroTest, TheDeathTypeChoosesTheDeathState)
 {
     struct Case
     {
@@ -231,7 +233,7 @@ TEST_F(HeroTest, TheDeathTypeChoosesTheDeathStateAndTheHeroLeaves)
         ASSERT_TRUE(hero->ModifyEnergy(-100.0f));
         hero->PostPhysicsStepTick(1.0f / 60.0f);
         EXPECT_EQ(hero->GetStateManager().GetCurrentStateName(), c.state) << c.type;
-        EXPECT_EQ(hero->GetLifeState(), Engine::Entity::LifeState::ToRemove) << c.type;
+        EXPECT_EQ(hero->GetLifeState(), Engine::Entity::LifeState::Died) << "held until the state's end";
         EXPECT_FALSE(hero->IsParachuteOpen());
         EXPECT_FALSE(hero->IsInFastfall());
     }

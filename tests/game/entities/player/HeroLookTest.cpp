@@ -114,3 +114,86 @@ TEST(HeroLook, PoseTablesNameTheirSixLayersAndTheirFramesAreInThePack)
         EXPECT_EQ(frames.count(single), 1u) << single;
     }
 }
+
+// The deaths' and the hits' content: the gore pieces, the blood splat and the cracked glass are
+// animations of listed sheets, and the particle lists they name are listed and shaped as what they
+// show: trails run without end, bursts and rings are over at once, blood is red and smoke grey.
+TEST(HeroLook, TheDeathsAndHitsFindTheirFramesAndParticleLists)
+{
+    std::set<std::string> const frames = ListedFrames();
+    struct Frames
+    {
+        char const* first;
+        int least;
+    };
+    Frames const animations[] = {{"BEXO_GORE_BODY_TOP_00", 1}, {"BEXO_GORE_BODY_BOT_00", 1},
+                                 {"BEXO_GORE_A_00", 1},        {"BEXO_GORE_HAIR_00", 1},
+                                 {"BLOOD_SPLAT_00", 2},        {"GLASS_CRACKED_00", 1}};
+    for (Frames const& f : animations)
+    {
+        EXPECT_GE(FrameCount(frames, f.first), f.least) << f.first;
+    }
+
+    GameTest::UseNullStage();
+    Gravlin::GravlinGame_c game;
+    std::vector<std::string> single, animated, textures, particles, physics;
+    std::vector<Engine::Debug::DebugDraw_c::FontDescription const*> fonts;
+    game.InitialiseBehindLoadingScreenThread(single, animated, textures, particles, physics, fonts);
+    std::set<std::string> const listed(particles.begin(), particles.end());
+    enum Shape
+    {
+        Trail, // endless emitter
+        Burst, // over at once
+    };
+    enum Colour
+    {
+        Any,
+        Red,
+        Grey,
+    };
+    struct List
+    {
+        char const* name;
+        Shape shape;
+        Colour colour;
+    };
+    List const lists[] = {
+        {"BLOOD_TRAIL", Trail, Red},     {"BLOOD_SPLAT_A", Burst, Red},      {"BLOOD_SPLAT_B", Burst, Red},
+        {"BLOOD_SPLAT_C", Burst, Red},   {"SMOKE_TRAIL_LOWER", Trail, Grey}, {"SMOKE_TRAIL_TOP", Trail, Grey},
+        {"RADIATION_TRAIL", Trail, Any}, {"MINE_GUNK", Trail, Any},          {"WIND_TRAIL", Trail, Any},
+        {"MACH_SPEED", Trail, Any},      {"BOMB_SHOCKWAVE", Burst, Any},     {"SPARKS", Burst, Any},
+        {"SHOE_BIT", Burst, Any},        {"JUMPER_BIT", Burst, Any},         {"GOGGLE_BIT", Burst, Any},
+        {"HAT_BIT", Burst, Any},
+    };
+    for (List const& list : lists)
+    {
+        std::string const path = std::string("Gravlin/Particles/") + list.name + ".plist";
+        EXPECT_EQ(listed.count(path), 1u) << path;
+        Stage::PlistValue const root =
+            Stage::PropertyList::LoadDictionaryFromFile(std::string(GRAVLIN_TEST_PACK_DIR) + "/" + path);
+        float const duration = root.FloatForKey("duration", 0.0f);
+        if (list.shape == Trail)
+        {
+            EXPECT_EQ(duration, -1.0f) << list.name;
+        }
+        else
+        {
+            EXPECT_GT(duration, 0.0f) << list.name;
+            EXPECT_LE(duration, 0.2f) << list.name;
+        }
+        Stage::PlistValue const colour = root.DictionaryForKey("startColour");
+        float const r = colour.FloatForKey("red"), g = colour.FloatForKey("green"),
+                    b = colour.FloatForKey("blue");
+        if (list.colour == Red)
+        {
+            EXPECT_GT(r, 2.0f * g) << list.name;
+            EXPECT_GT(r, 2.0f * b) << list.name;
+        }
+        else if (list.colour == Grey)
+        {
+            EXPECT_NEAR(r, g, 0.05f) << list.name;
+            EXPECT_NEAR(g, b, 0.05f) << list.name;
+            EXPECT_LT(r, 0.8f) << list.name;
+        }
+    }
+}
