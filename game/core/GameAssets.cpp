@@ -21,7 +21,7 @@ namespace GameAssets
 {
 char const* const kSingleSpriteSheets[1] = {"Shared/SpriteSheets/Zones/Zones"};
 
-char const* const kAnimatedSpriteSheets[32] = {
+char const* const kAnimatedSpriteSheets[33] = {
     "Gravlin/SpriteSheets/Aircraft/Aircraft",
     "Gravlin/SpriteSheets/Aircraft/Aircraft2",
     "Gravlin/SpriteSheets/Rurur/Rurur",
@@ -54,6 +54,8 @@ char const* const kAnimatedSpriteSheets[32] = {
     "Gravlin/SpriteSheets/Missiles/Missiles",
     "Gravlin/SpriteSheets/UI/UI",
     "Gravlin/SpriteSheets/Uncompressed/Uncompressed",
+    // The pals' ability frames.
+    "Gravlin/SpriteSheets/Doggy/DoggyAbilities",
 };
 
 char const* const kTextures[2] = {"Gravlin/Tiling/CLOUD_MAIN_00", "Gravlin/Tiling/BACKDROP_00"};

@@ -48,6 +48,15 @@ public:
     bool m_fastCraft = false;        // cleared at construction and never set
     unsigned m_createPhasesCalls = 0;
     unsigned m_endGameCalls = 0;
+
+    // ---- the secret-plans countdowns (seconds) ----
+    static constexpr float SECRET_PLAN_TIME_UNTIL_SPAWN_MIN = 40.0f;
+    static constexpr float SECRET_PLAN_TIME_UNTIL_SPAWN_MAX = 50.0f;
+    // Restarts the plans countdown at a random 40..50 s and forgets a pending drop at a downed craft.
+    void ResetSecretPlansSpawn();
+    float m_secretPlansTimer = 0.0f;
+    bool m_snapPlansToDrop = false;
+    float m_gunshipCooldown = 0.0f; // the second plans timer: the spy pal copies the new countdown here
 };
 
 class PhaseEntryBillboardBarrageBalloon_c

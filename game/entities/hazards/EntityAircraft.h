@@ -23,5 +23,13 @@ public:
     EntityAircraft_c(float scale, float speed);
 
     float m_speed; // pixels per second
+
+    // ---- sent down by a blast or charmed by a love blast (EntityHazards_blasts.cpp) ----
+    // Starts the biplane's last dive, towards attractor when given; false (nothing changes) when it
+    // is already going down and force is not set. explode removes it at once with an explosion.
+    bool StartNoseDive(Engine::Entity::Entity_c* attractor, bool force, bool explode, bool inLove);
+    bool m_isNoseDiving = false;
+    bool m_inLove = false;
+    Engine::Templates::NotadPointer<Engine::Entity::Entity_c> m_diveAttractor;
 };
 } // namespace Gravlin::Entity

@@ -31,5 +31,9 @@ public:
     EntityBomber_c(Types::Enum type, float scale);
 
     Types::Enum m_bomberType;
+
+    // ---- set off by a blast (EntityHazards_blasts.cpp) ----
+    // Removes the bomber with an explosion; force also takes one that is no longer alive.
+    void ExplodeBomber(bool force);
 };
 } // namespace Gravlin::Entity

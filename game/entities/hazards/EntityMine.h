@@ -38,6 +38,10 @@ public:
     Type::Enum GetMineType() const { return m_mineType; }
     bool CanHurt() const { return m_interactive; }
 
+    // ---- set off by a blast (EntityHazards_blasts.cpp) ----
+    // Removes the mine with an explosion; force also takes one that is no longer alive.
+    void ExplodeMine(bool force);
+
 private:
     Type::Enum m_mineType;
     bool m_interactive;

@@ -33,5 +33,9 @@ public:
     float m_startDelay;
     b2Vec2 m_basePosition{0.0f, 0.0f};
     float m_heading;
+
+    // ---- set off by a blast (EntityHazards_blasts.cpp) ----
+    // Removes the missile with an explosion; force also takes one that is no longer alive.
+    void ExplodeMissile(bool force);
 };
 } // namespace Gravlin::Entity

@@ -46,5 +46,16 @@ public:
 
     Engine_c m_engines[2];
     bool m_enginesProcessed = false;
+
+    // ---- what the pals reach (EntityRodivUvede_pals.cpp) ----
+    // Where the villain stands: the position plus (35, -100) x base scale, turned by the rotation.
+    b2Vec2 GetRururPosition() const;
+    // Remembers the order; true opens the hatch (the biker pal's button waits for it).
+    void SetHatchOpen(bool open) { m_hatchOpen = open; }
+    bool IsHatchOpen() const { return m_hatchOpen; }
+    // The biker pal has latched on: the craft changes to "Attack" for good (it gives up a set of
+    // plans, shuts its hatch and climbs off the screen).
+    void AttackedByDoggyBiker();
+    bool m_hatchOpen = false;
 };
 } // namespace Gravlin::Entity

@@ -112,8 +112,11 @@ int EntityGravlin_c::ShouldCollide(Engine::Entity::Entity_c& other)
         return GetIsStunned() ? Engine::Entity::CollideAnswer::Never
                               : Engine::Entity::CollideAnswer::NoOpinion;
     }
-    // A spinning pirate pal never collides with the hero; pals are not built yet, so no other
-    // entity is one.
+    // A spinning pirate pal never collides with the hero.
+    if (IsSpinningPiratePal(other))
+    {
+        return Engine::Entity::CollideAnswer::Never;
+    }
     return Engine::Entity::CollideAnswer::NoOpinion;
 }
 

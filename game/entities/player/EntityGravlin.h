@@ -6,8 +6,7 @@
 // of that state are forwarded from here and answer false or zero in every other state.
 //
 // Not built yet (each names what a caller gets): power-ups (no shield or guns, so the hit protocol
-// goes straight to the stun), the pals' slots (the slot queries answer from the shop alone) and
-// the canopy (always closed).
+// goes straight to the stun) and the canopy (always closed).
 //
 // Ownership: the hero owns his compound sprite (through the entity base), his states (through the
 // state machine) and the looped flip sound's handle. GL thread only.
@@ -21,6 +20,7 @@
 #include "engine/scene/camera/CameraSubject.h"
 #include "engine/scene/entities/Entity.h"
 #include "engine/scene/sprites/SpriteDescription.h"
+#include "game/entities/player/EntityDoggy.h"
 
 namespace Engine
 {
@@ -161,6 +161,25 @@ public:
     static int GetNumPetsInPetDeck() { return 3; }
     static std::vector<std::string> GetPetsInPetDeck();
 
+    // ---- pet slots (EntityGravlin_pets.cpp) ----
+    // The pals of the slots in slot order, empty slots skipped; a fixed list, so asking allocates
+    // nothing.
+    struct PetList
+    {
+        EntityDoggy_c* m_pets[EntityDoggy_c::kNumTypes] = {};
+        int m_count = 0;
+        EntityDoggy_c* const* begin() const { return m_pets; }
+        EntityDoggy_c* const* end() const { return m_pets + m_count; }
+        int size() const { return m_count; }
+    };
+    PetList GetPets() const;
+    // The same, without the pals that are parachuting away.
+    PetList GetAttachedPets() const;
+    // The kind of each occupied slot, in slot order.
+    std::vector<EntityDoggy_c::Type::Enum> GetPetTypes() const;
+    // True for a pirate pal in its spin attack (the hero never collides with it).
+    static bool IsSpinningPiratePal(Engine::Entity::Entity_c& other);
+
     // ---- look (EntityGravlin_look.cpp) ----
     void CreateLayers();
     void SetAnimationFreefall(bool intro);
@@ -219,6 +238,10 @@ public:
     float m_verticalScreenFraction = 0.0f;
     float m_energyBeforeEviscerate = 0.0f;
     bool m_isChilly = false;
+    // Pet slots: index = the pal's kind; filled and cleared by the pal code and the pal cage.
+    Engine::Templates::NotadPointer<EntityDoggy_c> m_petSlots[EntityDoggy_c::kNumTypes];
+    unsigned m_petStamps[EntityDoggy_c::kNumTypes] = {}; // order stamps, written as pals join and leave
+    unsigned m_nextPetStamp = 1;
 
     // What the outfit and canopy records gave CreateLayers (for the look's checks).
     std::string m_outfitId;

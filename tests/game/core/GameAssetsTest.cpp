@@ -3,6 +3,7 @@
 // sounds of the sky and the screen effects) is found in the generated asset pack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include "game/core/Clouds.h"
 #include "game/core/GameAssets.h"
 #include "game/core/GravlinGame.h"
+#include "game/entities/player/EntityDoggy.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/PropertyList.h"
 #include "tests/support/TempDir.h"
@@ -72,7 +74,7 @@ TEST(GameAssets, ListsComeOutInTheirCountsAndTheSameForEveryScene)
     Gravlin::GravlinGame_c game;
     Lists_s const first = Fill(game);
     EXPECT_EQ(first.single.size(), 1u);
-    EXPECT_EQ(first.animated.size(), 32u);
+    EXPECT_EQ(first.animated.size(), 33u);
     EXPECT_EQ(first.textures.size(), 2u);
     EXPECT_EQ(first.particles.size(), 129u);
     EXPECT_EQ(first.physics.size(), 6u);
@@ -182,4 +184,42 @@ TEST(GameAssets, TheSkyAndTheScreenEffectsFindTheirFramesListsAndSounds)
     }
     EXPECT_EQ(Bank::SFX_THUNDER.m_names.size(), 7u);
     EXPECT_EQ(Bank::SFX_RAIN.m_names.size(), 2u);
+}
+
+TEST(GameAssets, ThePalAbilitiesFindTheirFramesAndLists)
+{
+    Gravlin::GravlinGame_c game;
+    Lists_s const lists = Fill(game);
+    std::set<std::string> const frames = AllFrames(lists);
+    // The biker's attack and growl (the growl's frames numbered from 14, none below), the pirate's
+    // spin, its blur and the pilot's scarf, as the kinds' tables and layers name them; the two rings.
+    using Pal = Gravlin::Entity::EntityDoggy_c;
+    // (The free-fall table after the spin shows the pal's own free-fall frames, checked with them.)
+    for (Pal::AnimTable const* table :
+         {Pal::m_animBikerAttack, Pal::m_animBikerGrowl, Pal::m_animPirateSpin, Pal::m_animPirateSpinEnd})
+    {
+        for (int i = 0; table[i].m_layerName[0] != '\0'; ++i)
+        {
+            EXPECT_EQ(frames.count(table[i].m_description.m_animationName), 1u)
+                << table[i].m_description.m_animationName;
+        }
+    }
+    for (char const* frame :
+         {"BIKER_ATTACK_BODY_01", "BIKER_ATTACK_BODY_GRR_15", "BIKER_ATTACK_OUTFIT_GRR_15",
+          "PIRATE_SPIN_BLUR", "BEXO_SCARF_00", "FART_SHOCKWAVE", "JAMMER"})
+    {
+        EXPECT_EQ(frames.count(frame), 1u) << frame;
+    }
+    for (char const* absent :
+         {"BIKER_ATTACK_BODY_GRR_00", "BIKER_ATTACK_BODY_GRR_13", "BIKER_ATTACK_OUTFIT_GRR_00"})
+    {
+        EXPECT_EQ(frames.count(absent), 0u) << absent;
+    }
+    for (char const* list : {"FART_FROMBUM", "FART_SMOKE", "BOMB_TRAIL", "FOAMING", "BIG_SPLASHER", "LOVE",
+                             "LOVE_EXPLOSION", "TELEPORT_IN", "TELEPORT_OUT", "BULLET_SPARKS", "GUN_SHIELD"})
+    {
+        std::string const path = std::string("Gravlin/Particles/") + list + ".plist";
+        EXPECT_EQ(std::count(lists.particles.begin(), lists.particles.end(), path), 1) << path;
+        EXPECT_TRUE(InPack(path)) << path;
+    }
 }

@@ -118,6 +118,8 @@ TEST_F(HeroTest, ForwardingOutsideTheFallDoesNothingAndAnswersZero)
     EXPECT_LE(trail, 8.0f);
     m_hero->GetMovementValues(x, y, speed);
     EXPECT_FLOAT_EQ(speed, 1000.0f);
+    EXPECT_FALSE(m_hero->IsParachuteOpen());
+    EXPECT_TRUE(m_hero->IsParachuteAwayOrClosing()) << "falling with the canopy put away";
     m_hero->SetStateWaiting();
     EXPECT_EQ(State(), "Waiting");
 }

@@ -1,0 +1,57 @@
+// The least destruction of the hazards that the blasts set off: each is removed at the end of the
+// frame with the sidewinder's explosion effect. Their own explosions, debris and sounds come with
+// the hazards' full behaviour.
+#include "game/entities/hazards/EntityAircraft.h"
+#include "game/entities/hazards/EntityBomber.h"
+#include "game/entities/hazards/EntityMine.h"
+#include "game/entities/hazards/EntityMissile.h"
+#include "game/entities/hazards/EntitySidewinder.h"
+
+namespace Gravlin::Entity
+{
+namespace
+{
+bool Remove(Engine::Entity::Entity_c& entity, bool force)
+{
+    if (!force && entity.GetLifeState() != Engine::Entity::LifeState::Alive)
+    {
+        return false;
+    }
+    entity.SetLifeState(Engine::Entity::LifeState::ToRemove);
+    EntitySidewinder_c::SidewinderExplosionEffect(entity.GetPosition());
+    return true;
+}
+} // namespace
+
+void EntityMine_c::ExplodeMine(bool force)
+{
+    Remove(*this, force);
+}
+
+void EntityMissile_c::ExplodeMissile(bool force)
+{
+    Remove(*this, force);
+}
+
+void EntityBomber_c::ExplodeBomber(bool force)
+{
+    Remove(*this, force);
+}
+
+bool EntityAircraft_c::StartNoseDive(Engine::Entity::Entity_c* attractor, bool force, bool explode,
+                                     bool inLove)
+{
+    if (m_isNoseDiving && !force)
+    {
+        return false;
+    }
+    m_isNoseDiving = true;
+    m_inLove = inLove;
+    m_diveAttractor = attractor;
+    if (explode)
+    {
+        Remove(*this, true);
+    }
+    return true;
+}
+} // namespace Gravlin::Entity

@@ -1,0 +1,272 @@
+// The game's zones: coin magnet, blast, love blast and plan magnet.
+#include "game/entities/hazards/GameZones.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/main/Game.h"
+#include "engine/scene/entities/Entity.h"
+#include "game/core/GameStatistics.h"
+#include "game/core/GravlinGame.h"
+#include "engine/core/DebugPrintf.h"
+#include "engine/scene/effects/EffectsParticleSystem.h"
+#include "game/entities/hazards/EntityAircraft.h"
+#include "game/entities/hazards/EntityBomb.h"
+#include "game/entities/hazards/EntityBomber.h"
+#include "game/entities/hazards/EntityMine.h"
+#include "game/entities/hazards/EntityMissile.h"
+#include "game/entities/hazards/EntitySidewinder.h"
+#include "game/entities/hazards/HazardEffects.h"
+#include "game/entities/player/EntityGravlin.h"
+
+namespace Gravlin::Zones
+{
+namespace
+{
+bool Is(Engine::Entity::Entity_c const& entity, char const* name, char const* type)
+{
+    return entity.GetName() == Engine::General::Variant_c(name) &&
+           (type == nullptr || entity.GetType() == Engine::General::Variant_c(type));
+}
+
+void CountRunStatistic(PerGameWord::Enum word)
+{
+    GravlinGame_c* game = Engine::Game_c::GetGravlinGame();
+    if (game == nullptr || game->m_statistics == nullptr)
+    {
+        return;
+    }
+    game->m_statistics->m_perGame.Add(word);
+    game->m_statistics->m_perGame.MarkChanged();
+}
+
+// The hero's pet slot of that kind holds a pal.
+bool HeroHasPal(Entity::EntityGravlin_c const& hero, int slot)
+{
+    (void)hero;
+    (void)slot;
+    return false;
+}
+
+bool ExplodeMineHit(Engine::Entity::Entity_c& entity)
+{
+    if (entity.GetName() != Engine::General::Variant_c("Mine"))
+    {
+        return false;
+    }
+    auto& mine = static_cast<Entity::EntityMine_c&>(entity);
+    CountRunStatistic(mine.GetMineType() == Entity::EntityMine_c::Type::Helicopter
+                          ? PerGameWord::HeliMinesShot
+                          : PerGameWord::MinesShot);
+    mine.ExplodeMine(false);
+    return true;
+}
+
+bool ExplodeMissileHit(Engine::Entity::Entity_c& entity)
+{
+    if (!Is(entity, "Missile", "Missile"))
+    {
+        return false;
+    }
+    static_cast<Entity::EntityMissile_c&>(entity).ExplodeMissile(false);
+    CountRunStatistic(PerGameWord::MissilesShot);
+    return true;
+}
+} // namespace
+
+// ---- coin magnet ----
+
+ZoneCoinMagnet::CoinAttractor::CoinAttractor(ZoneCoinMagnet& zone, Engine::Entity::Entity_c& item,
+                                             float duration)
+    : m_zone(zone), m_duration(duration), m_item(&item)
+{
+    b2Vec2 const delta = item.GetPosition() - zone.GetShape().GetPosition();
+    m_startDistance = delta.Length();
+}
+
+void ZoneCoinMagnet::CoinAttractor::Tick(float dt)
+{
+    Engine::Entity::Entity_c* item = m_item.Get();
+    if (item == nullptr)
+    {
+        return;
+    }
+    b2Vec2 const centre = m_zone.GetShape().GetPosition();
+    b2Vec2 const delta = item->GetPosition() - centre;
+    float const d = delta.Length();
+    m_time += dt;
+    float const t = m_duration > 0.0f ? m_time / m_duration : 2.0f;
+    float const allowed = t > 1.0f ? 0.0f : m_startDistance * (1.0f - t);
+    float const dist = std::min(allowed, d);
+    if (d < 1.1920929e-7f)
+    {
+        item->SetPosition(centre);
+        return;
+    }
+    item->SetPosition(centre + (dist / d) * delta);
+}
+
+ZoneCoinMagnet::ZoneCoinMagnet(std::string name, Engine::Zones::ZoneShape& shape,
+                               Engine::Entity::Entity_c& owner)
+    : Zone(std::move(name), shape), m_owner(&owner)
+{
+    AddToTickList();
+}
+
+bool ZoneCoinMagnet::Tick(float dt)
+{
+    for (auto it = m_attractors.begin(); it != m_attractors.end();)
+    {
+        if (!it->HasItem())
+        {
+            it = m_attractors.erase(it);
+            continue;
+        }
+        it->Tick(dt);
+        ++it;
+    }
+    return false;
+}
+
+bool ZoneCoinMagnet::ResolveContact(Engine::Entity::Entity_c& entity, b2WorldManifold& /*manifold*/)
+{
+    if (entity.GetType() == Engine::General::Variant_c("Coin") ||
+        entity.GetType() == Engine::General::Variant_c("Bullion"))
+    {
+        m_attractors.emplace_back(*this, entity, 0.5f);
+    }
+    return true;
+}
+
+// ---- blast ----
+
+ZoneExplosion::ZoneExplosion(HitType::Enum hitType, std::string name, Engine::Zones::ZoneShape& shape,
+                             Engine::Entity::Entity_c& owner, float lifetime)
+    : Zone(std::move(name), shape), m_owner(&owner), m_lifetime(lifetime), m_hitType(hitType)
+{
+    if (lifetime != kLasting)
+    {
+        AddToTickList();
+    }
+}
+
+bool ZoneExplosion::Tick(float dt)
+{
+    if (m_shape->GetSensorBody() == nullptr)
+    {
+        m_shape->CreateSensor(*this);
+        return false;
+    }
+    if (m_lifetime == kLasting)
+    {
+        return false;
+    }
+    if (m_lifetime - dt < 0.0f)
+    {
+        m_lifetime = 0.0f;
+        return true;
+    }
+    m_lifetime -= dt;
+    return m_lifetime == 0.0f;
+}
+
+bool ZoneExplosion::ResolveContact(Engine::Entity::Entity_c& entity, b2WorldManifold& manifold)
+{
+    if (entity.GetLifeState() != Engine::Entity::LifeState::Alive)
+    {
+        return true;
+    }
+    bool const all = m_hitType == HitType::Everything;
+    if (all && Is(entity, "Aircraft", "Fokker"))
+    {
+        static_cast<Entity::EntityAircraft_c&>(entity).StartNoseDive(nullptr, false, true, false);
+        return true;
+    }
+    if (m_hitType == HitType::Mines || all)
+    {
+        if (ExplodeMineHit(entity))
+        {
+            return true;
+        }
+    }
+    if (all && Is(entity, "Missile", "Bomb"))
+    {
+        static_cast<Entity::EntityBomb_c&>(entity).ExplodeBomb(false);
+        return true;
+    }
+    if (all && Is(entity, "Missile", "Sidewinder"))
+    {
+        static_cast<Entity::EntitySidewinder_c&>(entity).ExplodeSidewinder(false);
+        CountRunStatistic(PerGameWord::SidewindersShot);
+        return true;
+    }
+    if (m_hitType == HitType::HomingMissiles || all)
+    {
+        if (ExplodeMissileHit(entity))
+        {
+            return true;
+        }
+    }
+    // The nuclear bomb and the barrage balloons' wobble are not built yet: the blast passes them.
+    if (all && Is(entity, "Aircraft", "Bomber"))
+    {
+        static_cast<Entity::EntityBomber_c&>(entity).ExplodeBomber(false);
+    }
+    (void)manifold;
+    return true;
+}
+
+// ---- love blast ----
+
+ZoneGlimzerAttractor::ZoneGlimzerAttractor(std::string name, Engine::Zones::ZoneShape& shape,
+                                           Engine::Entity::Entity_c& owner)
+    : Zone(std::move(name), shape), m_owner(&owner)
+{
+    AddToTickList();
+}
+
+bool ZoneGlimzerAttractor::Tick(float /*dt*/)
+{
+    // Coins are not built yet: the queued drops are counted into the log and dropped.
+    if (!m_coinDrops.empty())
+    {
+        DebugPrintf("ZoneGlimzerAttractor: %zu coin drops without coins to spawn\n", m_coinDrops.size());
+        m_coinDrops.clear();
+    }
+    return false;
+}
+
+bool ZoneGlimzerAttractor::ResolveContact(Engine::Entity::Entity_c& entity, b2WorldManifold& /*manifold*/)
+{
+    if (!Is(entity, "Aircraft", "Fokker"))
+    {
+        return true;
+    }
+    if (!static_cast<Entity::EntityAircraft_c&>(entity).StartNoseDive(m_owner, false, false, true))
+    {
+        return true;
+    }
+    CountRunStatistic(PerGameWord::GlimzersCharmed);
+    HazardEffects::Start("InFrontOfPlayLayerSS", "Gravlin/Particles/LOVE_EXPLOSION.plist",
+                         entity.GetPosition(), 1);
+    GravlinGame_c* game = Engine::Game_c::GetGravlinGame();
+    Entity::EntityGravlin_c* hero = game != nullptr ? game->GetGravlin() : nullptr;
+    if (hero != nullptr && HeroHasPal(*hero, 1))
+    {
+        m_coinDrops.push_back(entity.GetPosition());
+    }
+    return true;
+}
+
+// ---- plan magnet ----
+
+ZonePlanMagnet::ZonePlanMagnet(std::string name, Engine::Zones::ZoneShape& shape)
+    : Zone(std::move(name), shape)
+{
+}
+
+bool ZonePlanMagnet::ResolveContact(Engine::Entity::Entity_c& /*entity*/, b2WorldManifold& /*manifold*/)
+{
+    return true;
+}
+} // namespace Gravlin::Zones

@@ -1,0 +1,20 @@
+#pragma once
+// The bullion phase entry, as far as others call it: the spawn of one gold bar. GL thread only.
+#include <box2d/box2d.h>
+
+namespace Gravlin
+{
+namespace Entity
+{
+class EntityBullion_c;
+}
+
+class PhaseEntryBullion_c
+{
+public:
+    // A new bar at the position (owned by the entity list), keeping the drift set-up it will use
+    // once bars drift with the scenery.
+    static Entity::EntityBullion_c* SpawnBullion(b2Vec2 const& position, float relativeSpeed,
+                                                 float warningTime);
+};
+} // namespace Gravlin
