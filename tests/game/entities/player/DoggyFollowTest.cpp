@@ -273,3 +273,68 @@ TEST_F(DoggyFollowTest, TheHeroNeverCollidesWithASpinningPiratePal)
     auto* other = new TapPal(Type::DoggyGirl, b2Vec2(0.0f, 0.0f));
     EXPECT_EQ(m_hero->ShouldCollide(*other), 0);
 }
+
+TEST_F(DoggyFollowTest, TheLostPalHintIsRaisedOncePerGameAndOnlyWithTraining)
+{
+    bool& shown = Gravlin::GravlinRulesStateMainGame_c::m_lostDogHintDisplayedThisGame;
+    bool const training = s_game->m_options.m_data.TrainingEnabled;
+    for (bool on : {false, true})
+    {
+        s_game->m_options.m_data.TrainingEnabled = on;
+        shown = false;
+        TapPal* a = AddPal(Type::DoggyPilot, b2Vec2(300.0f, 0.0f));
+        TapPal* b = AddPal(Type::DoggyGirl, b2Vec2(-300.0f, 0.0f));
+        a->m_leaveOwner = true;
+        b->m_leaveOwner = true;
+        Step();
+        EXPECT_EQ(StateOf(*a), "Parachuting");
+        EXPECT_EQ(shown, on && s_game->IsTrainingEnabled()) << on;
+        DeleteAll([](Engine::Entity::Entity_c& e)
+                  { return e.GetName().GetName() == "Doggy" || e.GetName().GetName() == "Leash"; });
+    }
+    s_game->m_options.m_data.TrainingEnabled = training;
+    shown = false;
+}
+
+TEST_F(DoggyFollowTest, ANewPalBarksInItsFirstStepThenEveryFourToEightSeconds)
+{
+    TapPal* pal = AddPal(Type::DoggyPilot, b2Vec2(300.0f, 0.0f));
+    EXPECT_EQ(pal->m_incidentalSoundTime, 0.0f);
+    Step();
+    EXPECT_GE(pal->m_incidentalSoundTime, 4.0f);
+    EXPECT_LT(pal->m_incidentalSoundTime, 8.0f);
+}
+
+TEST_F(DoggyFollowTest, ASpinThatHitsAtAThirdJumpsToThreeQuartersAndEndsAboutHalfASecondIn)
+{
+    auto* pirate = new Gravlin::Entity::EntityPirateDoggy_c(b2Vec2(300.0f, 0.0f), 1.0f);
+    m_hero->m_petSlots[Type::Pirate] = pirate;
+    Step();
+    pirate->ChangeState("SpinAttack");
+    EXPECT_TRUE(pirate->m_isSpinning);
+    EXPECT_EQ(m_hero->ShouldCollide(*pirate), 2);
+    auto* spin = static_cast<Gravlin::Entity::EntityStateDoggySpinAttack_c*>(
+        const_cast<Engine::FSMState_i<Engine::Entity::Entity_c>*>(
+            pirate->GetStateManager().GetCurrentState()));
+    float elapsed = 0.0f;
+    int frames = 0;
+    while (StateOf(*pirate) == "SpinAttack" && frames < 120)
+    {
+        if (frames == 18) // r = 0.3
+        {
+            spin->m_hitSomething = true;
+        }
+        Step();
+        ++frames;
+        elapsed += kFrame;
+        if (StateOf(*pirate) == "SpinAttack")
+        {
+            EXPECT_FLOAT_EQ(pirate->m_coolDown, 1.0f) << "held during the spin";
+        }
+    }
+    EXPECT_NEAR(elapsed, 0.55f, 2.5f * kFrame)
+        << "0.3 s, then the last quarter of the second, within two frames";
+    EXPECT_EQ(StateOf(*pirate), "Doggy");
+    EXPECT_FALSE(pirate->m_isSpinning);
+    EXPECT_FLOAT_EQ(pirate->m_coolDown, 3.0f) << "after a spin the cool-down is 3 s";
+}
