@@ -338,3 +338,31 @@ TEST_F(DoggyFollowTest, ASpinThatHitsAtAThirdJumpsToThreeQuartersAndEndsAboutHal
     EXPECT_FALSE(pirate->m_isSpinning);
     EXPECT_FLOAT_EQ(pirate->m_coolDown, 3.0f) << "after a spin the cool-down is 3 s";
 }
+
+TEST_F(DoggyFollowTest, ALeashWhoseHeroEndDiesSnapsBackToThePal)
+{
+    TapPal* pal = AddPal(Type::DoggyPilot, m_hero->GetPosition() + b2Vec2(0.0f, 600.0f));
+    EntityLeash_c* leash = LeashOf(pal);
+    ASSERT_NE(leash, nullptr);
+    leash->ProcessMovement(kFrame);
+    m_hero->SetLifeState(Engine::Entity::LifeState::Died);
+    // Only the leash steps, so the pal is still a valid end while the leash lets go of the hero.
+    leash->ProcessMovement(kFrame);
+    ASSERT_EQ(StateOf(*leash), "SnapBack");
+    auto const* snap = static_cast<Gravlin::Entity::EntityStateLeashSnapBack_c const*>(
+        leash->GetStateManager().GetCurrentState());
+    EXPECT_EQ(snap->m_end.Get(), pal);
+    EXPECT_NEAR(snap->m_length.GetCurrent(), 300.0f, 1.0f) << "from the pal to the leash's midpoint";
+    float last = (leash->GetPosition() - pal->GetPosition()).Length();
+    int frames = 0;
+    while (leash->GetLifeState() == Engine::Entity::LifeState::Alive && frames < 300)
+    {
+        leash->ProcessMovement(kFrame);
+        float const now = (leash->GetPosition() - pal->GetPosition()).Length();
+        EXPECT_LE(now, last + 1e-3f);
+        last = now;
+        ++frames;
+    }
+    EXPECT_EQ(leash->GetLifeState(), Engine::Entity::LifeState::ToRemove) << "shrunk to within 1 of the pal";
+    EXPECT_LT(last, 20.0f);
+}
