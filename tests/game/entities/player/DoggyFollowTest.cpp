@@ -366,3 +366,28 @@ TEST_F(DoggyFollowTest, ALeashWhoseHeroEndDiesSnapsBackToThePal)
     EXPECT_EQ(leash->GetLifeState(), Engine::Entity::LifeState::ToRemove) << "shrunk to within 1 of the pal";
     EXPECT_LT(last, 20.0f);
 }
+
+TEST_F(DoggyFollowTest, TheScientistsLeashSparksEveryTenthToHalfSecondOnlyWhileBothEndsLive)
+{
+    TapPal* pal = AddPal(Type::Scientist, b2Vec2(300.0f, 0.0f));
+    auto* leash = dynamic_cast<Gravlin::Entity::EntityScientistLeash_c*>(LeashOf(pal));
+    ASSERT_NE(leash, nullptr) << "the scientist's leash is the electric one";
+    int bursts = 0;
+    int last = 0;
+    for (int frame = 0; frame < 300; ++frame) // 5 s
+    {
+        Step();
+        int const made = leash->m_sparksMade - last;
+        EXPECT_LE(made, 5);
+        bursts += made > 0 ? 1 : 0;
+        last = leash->m_sparksMade;
+    }
+    EXPECT_GE(bursts, 10) << "at most 0.5 s apart";
+    EXPECT_LE(bursts, 51) << "at least 0.1 s apart";
+    pal->m_leaveOwner = true;
+    Steps(2);
+    ASSERT_NE(LeashOf(pal), nullptr);
+    int const before = leash->m_sparksMade;
+    Steps(20);
+    EXPECT_EQ(leash->m_sparksMade, before) << "no sparks once the pal has left";
+}
