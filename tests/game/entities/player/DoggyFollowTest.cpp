@@ -385,9 +385,12 @@ TEST_F(DoggyFollowTest, TheScientistsLeashSparksEveryTenthToHalfSecondOnlyWhileB
     EXPECT_GE(bursts, 10) << "at most 0.5 s apart";
     EXPECT_LE(bursts, 51) << "at least 0.1 s apart";
     pal->m_leaveOwner = true;
-    Steps(2);
-    ASSERT_NE(LeashOf(pal), nullptr);
+    Step();
+    ASSERT_EQ(StateOf(*pal), "Parachuting");
     int const before = leash->m_sparksMade;
-    Steps(20);
-    EXPECT_EQ(leash->m_sparksMade, before) << "no sparks once the pal has left";
+    for (int frame = 0; frame < 60 && LeashOf(pal) != nullptr; ++frame)
+    {
+        EXPECT_EQ(leash->m_sparksMade, before) << "no sparks once the pal has left";
+        Step();
+    }
 }
