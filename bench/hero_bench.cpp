@@ -19,6 +19,8 @@ static void BM_HeroFallingFrame(benchmark::State& state)
     hero.SetStateFalling();
     Engine::Controller::Controller_c& controller = Engine::Controller::Controller_c::Instance();
     int frame = 0;
+    // The device held at the rest pitch from the start: the warm-up's first sample is no flick.
+    controller.m_rawAccel[1] = -0.6667f;
     for (int i = 0; i < 120; ++i) // settle into a steady frame
     {
         hero.ProcessMovement(1.0f / 60.0f);
