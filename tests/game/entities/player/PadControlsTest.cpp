@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/NotadPointer.h"
 #include "engine/input/Controller.h"
 #include "engine/input/ControllerEventDispatcher.h"
 #include "engine/input/Joystick.h"
@@ -48,7 +49,7 @@ protected:
     {
         m_hero->SetLifeState(Engine::Entity::LifeState::ToRemove);
         Frame();
-        Game()->SetGravlin(m_previousHero);
+        Game()->SetGravlin(m_previousHero.Get());
         Game()->m_options.m_data.UseVirtualJoystick = false;
         Game()->m_options.m_data.SouthPaw = false;
         ClearTouches();
@@ -85,7 +86,8 @@ protected:
     }
 
     EntityGravlin_c* m_hero = nullptr;
-    EntityGravlin_c* m_previousHero = nullptr;
+    // The front end's hero, put back afterwards unless a run's end removed him meanwhile.
+    Engine::Templates::NotadPointer<EntityGravlin_c> m_previousHero;
     State* m_state = nullptr;
 };
 
