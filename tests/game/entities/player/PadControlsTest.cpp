@@ -5,10 +5,12 @@
 // the hero through the movement step (never diving him).
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/core/NotadPointer.h"
+#include "engine/core/TokenFile.h"
 #include "engine/input/Controller.h"
 #include "engine/input/ControllerEventDispatcher.h"
 #include "engine/input/Joystick.h"
@@ -361,5 +363,23 @@ TEST_F(PadControlsTest, TheStickSteersTheHeroAndNeverDivesHim)
         Frame();
         EXPECT_FALSE(m_hero->IsInFastfall()) << i;
     }
+}
+} // namespace
+
+namespace
+{
+// The sensitivity names the options show for the three steering sensitivities are in the pack's
+// English file.
+TEST_F(PadControlsTest, TheSensitivityTextsAreInTheLanguageFile)
+{
+    static std::map<std::string, std::string> texts;
+    texts.clear();
+    Engine::General::FileUtils::ParseTokenFile reader(
+        "Gravlin/Localisation/English.txt",
+        [](std::string const& key, std::string const& value) { texts[key] = value; }, false);
+    ASSERT_TRUE(reader.Parse());
+    EXPECT_EQ(texts["Options.ControlSensitivity.Low"], "Low");
+    EXPECT_EQ(texts["Options.ControlSensitivity.Medium"], "Medium");
+    EXPECT_EQ(texts["Options.ControlSensitivity.High"], "High");
 }
 } // namespace
