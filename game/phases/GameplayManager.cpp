@@ -61,7 +61,6 @@ void GameplayManager::Tick(float dt)
 
 void PhaseManager_c::StartGame()
 {
-    ++m_startGameCalls;
     GravlinGame_c* const game = Engine::Game_c::GetGravlinGame();
     m_trainingEnabled = game != nullptr && game->IsTrainingEnabled();
     m_gunnerMode = false;

@@ -51,7 +51,6 @@ public:
     bool m_fastCraft = false;        // cleared at construction and never set
     unsigned m_createPhasesCalls = 0;
     unsigned m_endGameCalls = 0;
-    unsigned m_startGameCalls = 0;
 };
 
 class PhaseEntryBillboardBarrageBalloon_c

@@ -181,6 +181,7 @@ TEST_F(GameSceneTest, BootsIntoTheFrontEndAndTapsDriveTheLoop)
     EXPECT_FALSE(s_game->m_stopped);
     ASSERT_NE(Hero(), nullptr);
     EXPECT_TRUE(Hero()->IsFalling()) << "the jump";
+    EXPECT_FLOAT_EQ(s_game->m_speedoSlideSpring.GetTarget(), 0.0f) << "the speedometer slides in";
     EXPECT_NEAR(s_game->m_tiltRestPitch, -67.5f, 0.01f) << "the tap recalibrated to the held device";
     for (int i = 0; i < 30; ++i)
     {
@@ -190,6 +191,7 @@ TEST_F(GameSceneTest, BootsIntoTheFrontEndAndTapsDriveTheLoop)
     EXPECT_GT(s_game->m_distance, 0.0f);
     ASSERT_TRUE(KillTheHero()) << "the run ends when he is gone";
     EXPECT_EQ(Hero(), nullptr);
+    EXPECT_FLOAT_EQ(s_game->m_speedoSlideSpring.GetTarget(), 0.15f) << "and slides out at the game over";
 
     Tap(0, 100.0f, 200.0f);
     Frame();
