@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/support/CountingAllocator.h"
+#include "engine/input/Controller.h"
 #include "engine/main/Game.h"
 #include "game/core/Announce.h"
 #include "game/core/Clouds.h"
@@ -21,6 +22,7 @@
 #include "game/core/GameCircle.h"
 #include "game/core/GameControlEvents.h"
 #include "game/core/GravlinGame.h"
+#include "game/entities/player/EntityGravlin.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/View.h"
@@ -316,3 +318,66 @@ void BM_AnnouncementTick(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AnnouncementTick);
+
+// A whole headless frame of a run on the null backend (the scene's passes, the hero falling at the
+// rest pitch, the sky, the speedometer, the drawing), beside a whole front-end frame, with the heap
+// allocations of a steady frame counted.
+namespace
+{
+void RunFrames(benchmark::State& state)
+{
+    Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
+    Engine::Controller::Controller_c::Instance().m_rawAccel[1] = -0.6667f; // held at -60 degrees
+    for (int i = 0; i < 120; ++i)
+    {
+        runner.DrawFrame(kFrame); // steady state
+    }
+    std::uint64_t const before = BenchSupport::AllocationCount();
+    unsigned long long frames = 0;
+    for (auto _ : state)
+    {
+        runner.DrawFrame(kFrame);
+        ++frames;
+    }
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(BenchSupport::AllocationCount() - before) / static_cast<double>(frames);
+}
+
+void BM_FrontendFrame(benchmark::State& state)
+{
+    if (!Boot() || Live()->m_rulesManager.GetCurrentStateName() != "Frontend")
+    {
+        state.SkipWithError("the game did not boot into the front end");
+        return;
+    }
+    RunFrames(state);
+}
+BENCHMARK(BM_FrontendFrame);
+
+void BM_RunFrame(benchmark::State& state)
+{
+    if (!Boot())
+    {
+        state.SkipWithError("the game did not boot");
+        return;
+    }
+    if (Live()->m_rulesManager.GetCurrentStateName() == "Frontend")
+    {
+        Engine::Controller::Controller_c& controller = Engine::Controller::Controller_c::Instance();
+        controller.m_touchStarted[0] = true; // the tap that starts the run
+        controller.m_touchClaimed[0] = false;
+        Stage::SceneRunner::Instance().DrawFrame(kFrame);
+    }
+    if (Live()->m_rulesManager.GetCurrentStateName() != "MainGame" || s_game->GetGravlin() == nullptr)
+    {
+        state.SkipWithError("no run with a hero");
+        return;
+    }
+    RunFrames(state);
+    if (s_game->GetGravlin() == nullptr || !s_game->GetGravlin()->IsFalling())
+    {
+        state.SkipWithError("the hero stopped falling");
+    }
+}
+BENCHMARK(BM_RunFrame);
+} // namespace

@@ -217,13 +217,16 @@ private:
         {
             return;
         }
-        std::string const last = m_names[n - 1];
+        // The last name of the old order is followed through the swaps rather than copied, so a
+        // new order costs no allocation.
+        std::size_t last = n - 1;
         for (std::size_t i = 1; i < n; ++i)
         {
             std::size_t const j = static_cast<std::size_t>(lrand48()) % (i + 1);
             std::swap(m_names[i], m_names[j]);
+            last = last == i ? j : (last == j ? i : last);
         }
-        m_current = m_names[0] == last ? 1 : 0;
+        m_current = m_names[0] == m_names[last] ? 1 : 0;
     }
 
     void Fire(memento_s const& m)

@@ -3,7 +3,10 @@
 
 #include <AL/al.h>
 
+#include <iterator>
 #include <mutex>
+#include <new>
+#include <vector>
 
 #include "engine/audio/Core.h"
 #include "engine/audio/SoundBuffer.h"
@@ -23,6 +26,83 @@ bool IsLoopingVoice(Sounds_c::HardwareVoice_s const& voice)
     return looping == AL_TRUE;
 }
 
+// Storage blocks of one size, given back by finished sounds and taken by the next plays, so a steady
+// stream of one-shots stops reaching the heap once as many blocks exist as ever played at once.
+// Locked: the last handle of a source may drop on any thread that held one.
+template <std::size_t Size>
+class BlockRecycler
+{
+public:
+    static void* Take()
+    {
+        std::lock_guard<std::mutex> const lock(Mutex());
+        std::vector<void*>& blocks = Blocks();
+        if (blocks.empty())
+        {
+            return ::operator new(Size);
+        }
+        void* const block = blocks.back();
+        blocks.pop_back();
+        return block;
+    }
+    static void Give(void* block)
+    {
+        std::lock_guard<std::mutex> const lock(Mutex());
+        Blocks().push_back(block);
+    }
+
+private:
+    // Both live until the process ends; the kept blocks with them.
+    static std::vector<void*>& Blocks()
+    {
+        static auto* const s_blocks = new std::vector<void*>();
+        return *s_blocks;
+    }
+    static std::mutex& Mutex()
+    {
+        static auto* const s_mutex = new std::mutex();
+        return *s_mutex;
+    }
+};
+
+// The handles' control blocks come from the recycler too.
+template <typename T>
+struct RecyclingAllocator
+{
+    using value_type = T;
+    RecyclingAllocator() = default;
+    template <typename U>
+    RecyclingAllocator(RecyclingAllocator<U> const&) noexcept
+    {
+    }
+    T* allocate(std::size_t n)
+    {
+        return n == 1 ? static_cast<T*>(BlockRecycler<sizeof(T)>::Take())
+                      : static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        if (n == 1)
+        {
+            BlockRecycler<sizeof(T)>::Give(p);
+        }
+        else
+        {
+            ::operator delete(p);
+        }
+    }
+    template <typename U>
+    bool operator==(RecyclingAllocator<U> const&) const noexcept
+    {
+        return true;
+    }
+    template <typename U>
+    bool operator!=(RecyclingAllocator<U> const&) const noexcept
+    {
+        return false;
+    }
+};
+
 char const* PriorityName(Bus_c::PRIORITY::Enum priority)
 {
     switch (priority)
@@ -40,7 +120,11 @@ char const* PriorityName(Bus_c::PRIORITY::Enum priority)
 
 void Sounds_c::ReleaseSource_c::operator()(Source_c* source) const
 {
-    delete source;
+    if (source != nullptr)
+    {
+        source->~Source_c();
+        BlockRecycler<sizeof(Source_c)>::Give(source);
+    }
 }
 
 Sounds_c& Sounds_c::Instance()
@@ -97,7 +181,9 @@ SourceHandle Sounds_c::Start(BUS::Enum bus, std::string const& name, float volum
 {
     Lock lock(Core_c::MixMutex());
     bool const placed = position != nullptr || entity != nullptr;
-    SourceHandle source(new Source_c(), ReleaseSource_c());
+    // The source lives in recycled storage, which the handle's deleter gives back.
+    SourceHandle source(new (BlockRecycler<sizeof(Source_c)>::Take()) Source_c(), ReleaseSource_c(),
+                        RecyclingAllocator<Source_c>());
     source->PlaySound(bus, name, volumedB, pitch, style, Source_c::PRIORITY::PRIORITY_1,
                       Source_c::WHEN_BELOW_THRESHOLD::RULE_0, Source_c::VOLUME_BAND::BAND_2,
                       placed ? Source_c::SOUND_TYPE::POSITIONED : Source_c::SOUND_TYPE::RELATIVE);
@@ -110,7 +196,16 @@ SourceHandle Sounds_c::Start(BUS::Enum bus, std::string const& name, float volum
         }
         source->Snap();
     }
-    (style == Source_c::PLAY_STYLE::LOOP ? m_looping : m_held).push_back(source);
+    std::list<SourceHandle>& list = style == Source_c::PLAY_STYLE::LOOP ? m_looping : m_held;
+    if (m_spareNodes.empty())
+    {
+        list.push_back(source);
+    }
+    else
+    {
+        list.splice(list.end(), m_spareNodes, m_spareNodes.begin());
+        list.back() = source;
+    }
     return source;
 }
 
@@ -188,7 +283,11 @@ void Sounds_c::TickList(std::list<SourceHandle>& list, float dt, bool fadeUnheld
         {
             bus->CountPruned();
         }
-        it = list.erase(it);
+        // The node is kept for the next play: unhooked first, then the handle dropped, as an erase.
+        auto const next = std::next(it);
+        m_spareNodes.splice(m_spareNodes.end(), list, it);
+        m_spareNodes.back().reset();
+        it = next;
     }
 }
 

@@ -107,6 +107,8 @@ private:
     std::list<SourceHandle> m_held;    // one-shots, with or without a handle
     std::list<SourceHandle> m_looping; // looping sounds
     std::list<SourceHandle> m_fading;  // sounds fading out after their last handle went
+    // Empty list nodes kept from finished sounds; a new play takes one instead of allocating.
+    std::list<SourceHandle> m_spareNodes;
     std::vector<HardwareVoice_s> m_voices;
 };
 } // namespace Engine::AD

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/audio/Core.h"
@@ -24,7 +26,16 @@ namespace
 {
 using Lock = std::lock_guard<std::recursive_mutex>;
 constexpr float kSilentdB = -96.0f;
-constexpr char const kAssetPrefix[] = "assets/";
+
+// Every name a source has played, each stored once; node addresses stay put as the table grows.
+std::string const& InternName(std::string const& name)
+{
+    static auto* const s_names = new std::unordered_set<std::string>(); // lives until the process ends
+    static std::mutex s_lock;
+    std::lock_guard<std::mutex> const lock(s_lock);
+    auto const found = s_names->find(name);
+    return found != s_names->end() ? *found : *s_names->insert(name).first;
+}
 
 std::uint32_t Le32(unsigned char const* p)
 {
@@ -135,12 +146,21 @@ unsigned Source_c::CreateBuffer(std::vector<unsigned char> const& image, int& la
 
 std::string Source_c::WavePath(std::string const& name)
 {
-    std::string const assetName = std::string(kAssetPrefix) + name + ".wav";
-    // The leading "assets/" stands for the asset root.
-    return Stage::FileUtils::Instance().FullPathForName(assetName.substr(sizeof(kAssetPrefix) - 1));
+    std::string path;
+    WavePath(name, path);
+    return path;
 }
 
-Source_c::Source_c() : m_gain(0.0f, 0.0f, 16.0f) {}
+void Source_c::WavePath(std::string const& name, std::string& out)
+{
+    // "assets/NAME.wav", whose leading "assets/" stands for the asset root. Both buffers keep their
+    // storage between plays, so a play of a known sound builds its path without allocating.
+    thread_local std::string assetName;
+    assetName.assign(name).append(".wav");
+    Stage::FileUtils::Instance().FullPathForName(assetName, out);
+}
+
+Source_c::Source_c() : m_name(&InternName(std::string())), m_gain(0.0f, 0.0f, 16.0f) {}
 
 Source_c::~Source_c()
 {
@@ -172,11 +192,13 @@ void Source_c::PlaySound(BUS::Enum bus, std::string const& name, float volumedB,
     m_soundType = type;
 
     // The wave cache is sealed before the first play and holds no images: every play reads its file.
-    m_alBuffer = LoadBuffer(WavePath(name), m_lastError);
+    thread_local std::string path;
+    WavePath(name, path);
+    m_alBuffer = LoadBuffer(path, m_lastError);
     sounds.ReclaimHardwareSources();
     m_alSource =
         sounds.GetHardwareVoice(busPtr->GetPriority(), name, Templates::NotadPointer<Source_c>(this));
-    m_name = name;
+    m_name = &InternName(name);
     bool const bufferValid = m_alBuffer != 0 && alIsBuffer(m_alBuffer) == AL_TRUE;
     if (m_alSource != 0 && HasVoice())
     {

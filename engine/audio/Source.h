@@ -117,7 +117,7 @@ public:
 
     void SetPositionedOneShot() { m_positionedOneShot = true; }
     bool IsPositionedOneShot() const { return m_positionedOneShot; }
-    std::string const& GetName() const { return m_name; }
+    std::string const& GetName() const { return *m_name; }
     BUS::Enum GetBus() const { return m_bus; }
     SOUND_TYPE::Enum GetSoundType() const { return m_soundType; }
     bool IsLooping() const { return m_looping; }
@@ -129,6 +129,8 @@ public:
 
     /// The full path of "assets/" + name + ".wav": the leading "assets/" names the asset root.
     static std::string WavePath(std::string const& name);
+    // The same path written into out, reusing its storage.
+    static void WavePath(std::string const& name, std::string& out);
     /// A library buffer made from a WAV image, or 0. Only a PCM WAV (8 or 16 bits, one or two channels)
     /// whose chunks all lie inside the image reaches the loader. lastError receives the library's error.
     static unsigned CreateBuffer(std::vector<unsigned char> const& image, int& lastError);
@@ -140,7 +142,9 @@ private:
 
     bool m_positionedOneShot = false;
     int m_lastError = 0;
-    std::string m_name;
+    // The played name, kept once per distinct name for the process (sounds are a fixed set), so a
+    // play stores it without allocating. Borrowed from that table; never null.
+    std::string const* m_name;
     SOUND_TYPE::Enum m_soundType = SOUND_TYPE::NONE;
     BUS::Enum m_bus = BUS::BUS_1;
     bool m_looping = false;

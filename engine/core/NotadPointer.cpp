@@ -11,14 +11,14 @@ namespace
 {
 
 // Erases the first entry equal to pointer; true when one was found.
-bool EraseFirst(std::vector<NotadBasePointer*>& list, NotadBasePointer const* pointer)
+bool EraseFirst(NotadPointerList& list, NotadBasePointer const* pointer)
 {
-    auto const it = std::find(list.begin(), list.end(), pointer);
-    if (it == list.end())
+    std::size_t const i = list.find(pointer);
+    if (i == list.size())
     {
         return false;
     }
-    list.erase(it);
+    list.erase(i);
     return true;
 }
 
@@ -57,11 +57,11 @@ void NotadBasePointer::TakeFrom(NotadBasePointer& other)
     {
         return;
     }
-    std::vector<NotadBasePointer*>& list = m_target->m_pointers;
-    auto const it = std::find(list.begin(), list.end(), &other);
-    if (it != list.end())
+    NotadPointerList& list = m_target->m_pointers;
+    std::size_t const i = list.find(&other);
+    if (i != list.size())
     {
-        *it = this;
+        list[i] = this;
     }
     else
     {
@@ -69,10 +69,55 @@ void NotadBasePointer::TakeFrom(NotadBasePointer& other)
     }
 }
 
+void NotadPointerList::push_back(NotadBasePointer* pointer)
+{
+    if (m_count < kInline)
+    {
+        m_inline[m_count] = pointer;
+    }
+    else
+    {
+        m_more.push_back(pointer);
+    }
+    ++m_count;
+}
+
+void NotadPointerList::erase(std::size_t i)
+{
+    for (std::size_t k = i; k + 1 < m_count; ++k)
+    {
+        (*this)[k] = (*this)[k + 1];
+    }
+    --m_count;
+    if (m_count >= kInline)
+    {
+        m_more.pop_back();
+    }
+}
+
+void NotadPointerList::clear()
+{
+    m_count = 0;
+    m_more.clear();
+}
+
+std::size_t NotadPointerList::find(NotadBasePointer const* pointer) const
+{
+    for (std::size_t i = 0; i < m_count; ++i)
+    {
+        if ((i < kInline ? m_inline[i] : m_more[i - kInline]) == pointer)
+        {
+            return i;
+        }
+    }
+    return m_count;
+}
+
 NotadPointerTarget::~NotadPointerTarget()
 {
-    for (NotadBasePointer* pointer : m_pointers)
+    for (std::size_t i = 0; i < m_pointers.size(); ++i)
     {
+        NotadBasePointer* const pointer = m_pointers[i];
         pointer->m_target = nullptr;
         pointer->m_object = nullptr;
     }

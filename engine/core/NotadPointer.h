@@ -2,6 +2,7 @@
 // Auto-nulling references. A NotadPointer<T> refers to a live T (T derives from NotadPointerTarget)
 // or to nothing; the target's destructor clears every pointer that refers to it, so a reference to
 // an object that may die first never dangles. GL thread only: nothing here is locked.
+#include <cstddef>
 #include <vector>
 
 namespace Engine::Templates
@@ -36,6 +37,27 @@ private:
     NotadPointerTarget* m_target = nullptr; // borrowed; cleared by the target's destructor
 };
 
+// The pointers that refer to one target, in the order they joined: the first four in place, the
+// rest on the heap, so a target with few references (most of them) never allocates for its list.
+class NotadPointerList
+{
+public:
+    std::size_t size() const { return m_count; }
+    NotadBasePointer*& operator[](std::size_t i) { return i < kInline ? m_inline[i] : m_more[i - kInline]; }
+    void push_back(NotadBasePointer* pointer);
+    // Removes entry i; the later entries move up one place.
+    void erase(std::size_t i);
+    void clear();
+    // The index of the first entry equal to pointer; size() when there is none.
+    std::size_t find(NotadBasePointer const* pointer) const;
+
+private:
+    static constexpr std::size_t kInline = 4;
+    NotadBasePointer* m_inline[kInline] = {};
+    std::size_t m_count = 0;
+    std::vector<NotadBasePointer*> m_more; // entries from the fifth on
+};
+
 // Base of every object that auto-nulling pointers may refer to.
 class NotadPointerTarget
 {
@@ -57,7 +79,7 @@ public:
 
 private:
     friend class NotadBasePointer;
-    std::vector<NotadBasePointer*> m_pointers; // borrowed; every pointer that refers to this object
+    NotadPointerList m_pointers; // borrowed; every pointer that refers to this object
 };
 
 // Typed auto-nulling pointer. Every copy registers itself with the target; a moved-from pointer

@@ -240,6 +240,10 @@ public:
     bool m_autoOpenFrontendMenu = false;
     std::int32_t m_autoOpenFrontendMenuTarget[2] = {0, 0};
     GameplayManager m_gameplayManager;
+    // The training run's canopy lesson: running (its phase entry sets it) and over (set at the start
+    // of every run that is not a training run). The hero's pad reads both.
+    bool m_trainingParachuteActive = false;
+    bool m_trainingParachuteDone = false;
 
     // Touch sparks made so far (each one a particle effect on "Menu").
     unsigned long long GetTouchSparkCount() const { return m_touchSparks; }

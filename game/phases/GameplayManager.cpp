@@ -8,8 +8,10 @@
 #include "game/audio/AudioDive.h"
 #include "game/audio/AudioMix.h"
 #include "game/audio/AudioTune.h"
+#include "game/core/CameraGravlin.h"
 #include "game/core/GravlinGame.h"
 #include "game/entities/player/EntityGravlin.h"
+#include "game/phases/PhaseManager.h"
 
 namespace Gravlin
 {
@@ -17,14 +19,24 @@ Engine::Maths::Spring_c GameplayManager::s_fallSpeedSpring{0.0f, 0.0f, 16.0f};
 
 void GameplayManager::Initialise()
 {
-    AD::AudioDive_c::Instance().m_level.SetTarget(AD::AudioDive_c::DEFAULT_VOLUME);
-    AD::AudioTune_c::Instance().SetMasterVolumedB(AD::AudioTune_c::DEFAULT_VOLUME);
-    AD::AudioWind_c::Instance().m_level.SetTarget(AD::AudioWind_c::DEFAULT_VOLUME);
-    // The jump: a live hero leaves the hatch and falls.
+    // The jump: a live hero leaves the hatch and falls, and the game camera follows.
     if (Entity::EntityGravlin_c* hero = AD::LiveHero())
     {
         hero->SetStateFalling();
     }
+    if (auto* camera = dynamic_cast<Camera::CameraGravlin_c*>(Engine::Game_c::GetCurrentCamera()))
+    {
+        camera->SetStateFalling();
+    }
+    if (GravlinGame_c* game = Engine::Game_c::GetGravlinGame())
+    {
+        game->m_time = 0.0f;
+        game->m_stopped = false;
+    }
+    AD::AudioDive_c::Instance().m_level.SetTarget(AD::AudioDive_c::DEFAULT_VOLUME);
+    AD::AudioTune_c::Instance().SetMasterVolumedB(AD::AudioTune_c::DEFAULT_VOLUME);
+    AD::AudioWind_c::Instance().m_level.SetTarget(AD::AudioWind_c::DEFAULT_VOLUME);
+    PhaseManager_c::Instance().StartGame();
 }
 
 void GameplayManager::Tick(float dt)
@@ -45,5 +57,16 @@ void GameplayManager::Tick(float dt)
     wind.m_strength = std::clamp(s_fallSpeedSpring.GetCurrent(), 0.0f, 1.0f);
     wind.Tick(dt);
     Engine::AD::SoundBase_c::ProcessDeferredSounds(dt);
+}
+
+void PhaseManager_c::StartGame()
+{
+    GravlinGame_c* const game = Engine::Game_c::GetGravlinGame();
+    m_trainingEnabled = game != nullptr && game->IsTrainingEnabled();
+    m_gunnerMode = false;
+    if (game != nullptr)
+    {
+        game->ShowSpeedo(true);
+    }
 }
 } // namespace Gravlin

@@ -39,6 +39,9 @@ public:
 
     void CreatePhases() { ++m_createPhasesCalls; }
     void EndGame() { ++m_endGameCalls; }
+    // The start of a run as far as the phases exist: the training-run flag from the game object,
+    // gunner mode off, the speedometer shown (GameplayManager.cpp). No phase is loaded.
+    void StartGame();
     // Absent before a run; nothing makes a phase yet.
     Phase_c* GetCurrentPhase() const { return nullptr; }
 

@@ -4,6 +4,7 @@
 #include "engine/audio/SoundBuffer.h"
 #include "engine/core/DebugPrintf.h"
 #include "engine/main/Game.h"
+#include "engine/scene/camera/Camera.h"
 #include "engine/services/GameCenter.h"
 #include "engine/core/Singleton.h"
 #include "engine/input/Controller.h"
@@ -16,7 +17,10 @@
 #include "game/core/GravlinGame.h"
 #include "game/core/RodivUvede.h"
 #include "game/core/Store.h"
+#include "game/entities/player/EntityGravlin.h"
+#include "game/entities/player/EntityStateGravlinPhysicsBased.h"
 #include "game/phases/PhaseManager.h"
+#include "platform/stage/SceneRunner.h"
 
 namespace Gravlin
 {
@@ -41,6 +45,37 @@ namespace
 Camera::CameraGravlin_c* GameCamera()
 {
     return dynamic_cast<Camera::CameraGravlin_c*>(Engine::Game_c::GetCurrentCamera());
+}
+
+// The hero at the hatch: at the world point under the free-fall place on the screen, waiting for
+// the jump. A hero left over from an earlier run is used again.
+void MakeHeroAtTheHatch(GravlinGame_c& game)
+{
+    Entity::EntityGravlin_c* hero = game.GetGravlin();
+    if (hero == nullptr || hero->GetLifeState() != Engine::Entity::LifeState::Alive)
+    {
+        hero = new Entity::EntityGravlin_c(b2Vec2(0.0f, 0.0f)); // the entity registry owns him
+        game.SetGravlin(hero);
+    }
+    Stage::Size const window = Stage::SceneRunner::Instance().GetWinSize();
+    b2Vec2 place(0.5f * window.width,
+                 window.height * Entity::EntityStateGravlinPhysicsBased_c::m_freefallPlaySpaceStartSS);
+    if (Engine::Camera::Camera_c* camera = Engine::Game_c::GetCurrentCamera())
+    {
+        place = camera->ConvertScreenToWorld(place);
+    }
+    hero->SetPosition(place);
+    hero->SetStateWaiting();
+    hero->SetVisible(true);
+    hero->SetAnimationFastFallSnap();
+    hero->SetAnimationFastFallToFreefall(false);
+}
+
+// Gone: removed, or marked for removal at the end of this frame's pass.
+bool HeroIsGone(GravlinGame_c const& game)
+{
+    Entity::EntityGravlin_c const* const hero = game.GetGravlin();
+    return hero == nullptr || hero->GetLifeState() == Engine::Entity::LifeState::ToRemove;
 }
 } // namespace
 
@@ -103,15 +138,17 @@ void GravlinRulesStateFrontend_c::OnEnter(Engine::SpecificGame_i& owner)
     Engine::AD::SoundBuffer_c::StopAndFlushAll();
     AD::AudioTune_c::Instance().PreStartTune();
     AD::AudioTune_c::Instance().SetTune(AD::AudioTune_c::TUNES::MENU, 1.0f);
+    MakeHeroAtTheHatch(game);
 }
 
 void GravlinRulesStateFrontend_c::Tick(Engine::SpecificGame_i& owner, float dt)
 {
-    (void)owner;
     RodivUvede_c::Instance().DoRandomFrontendSpeech(dt);
     // The pad's start button or a tap; a start press leaves the touches to other readers.
     if (ControlEvents::ReadBool("START_GAME") || ClaimTap() >= 0)
     {
+        // The jump: the way the player holds the device now becomes the rest pitch.
+        static_cast<GravlinGame_c&>(owner).Recalibrate();
         AD::AudioTune_c::Instance().SetTune(AD::AudioTune_c::TUNES::FREEFALL, 1.0f); // the jump
         AD::AudioTune_c::Instance().SetMasterVolumedB(AD::AudioTune_c::DEFAULT_VOLUME);
         RequestRulesState("MainGame");
@@ -124,17 +161,18 @@ void GravlinRulesStateMainGame_c::OnEnter(Engine::SpecificGame_i& owner)
 {
     DebugPrintf("GAME: rules state %s\n", GetName().c_str());
     auto& game = static_cast<GravlinGame_c&>(owner);
-    game.m_time = 0.0f;
-    game.m_stopped = false;
+    AD::AudioTune_c::Instance().StartTune();
+    if (Entity::EntityGravlin_c* hero = game.GetGravlin())
+    {
+        hero->SetVisible(true);
+    }
+    game.m_gameplayManager.Initialise(); // hero and camera falling, the run's clock started
+    // Outside a training run the canopy lesson counts as over (the hero's pad reads it).
+    game.m_trainingParachuteDone = !game.IsTrainingEnabled();
     m_gunHintDisplayedThisGame = false;
     m_lostDogHintDisplayedThisGame = false;
-    PhaseManager_c::Instance().m_trainingEnabled = game.IsTrainingEnabled();
-    if (Camera::CameraGravlin_c* camera = GameCamera())
-    {
-        camera->SetStateFalling();
-    }
-    game.m_gameplayManager.Initialise();
-    AD::AudioTune_c::Instance().StartTune();
+    game.m_time = 0.0f;
+    game.m_stopped = false;
 }
 
 void GravlinRulesStateMainGame_c::Tick(Engine::SpecificGame_i& owner, float dt)
@@ -154,7 +192,7 @@ void GravlinRulesStateMainGame_c::Tick(Engine::SpecificGame_i& owner, float dt)
         AD::AudioDive_c::Instance().Tick(dt);
         AD::AudioWind_c::Instance().Tick(dt);
     }
-    if (game.GetGravlin() == nullptr)
+    if (HeroIsGone(game))
     {
         RequestRulesState("GameOver");
     }

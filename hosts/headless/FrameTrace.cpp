@@ -176,7 +176,7 @@ bool FrameTraceFile::Open(std::string const& path)
 
 void FrameTraceFile::Write(std::uint64_t frame, std::uint64_t drawHash, std::uint64_t randomDraws,
                            std::uint32_t drawCalls, std::uint64_t totalDrawCalls, std::uint64_t loadingFrames,
-                           std::size_t events)
+                           std::size_t events, std::string const& tail)
 {
     if (m_file == nullptr)
     {
@@ -187,14 +187,14 @@ void FrameTraceFile::Write(std::uint64_t frame, std::uint64_t drawHash, std::uin
     {
         std::snprintf(draws, sizeof draws, "%llu", static_cast<unsigned long long>(randomDraws));
     }
-    int const written =
-        std::fprintf(m_file,
-                     "frame=%llu draw_hash=%016llx random_draws=%s draw_calls=%u total_draw_calls=%llu "
-                     "loading_frames=%llu "
-                     "events=%zu\n",
-                     static_cast<unsigned long long>(frame), static_cast<unsigned long long>(drawHash), draws,
-                     drawCalls, static_cast<unsigned long long>(totalDrawCalls),
-                     static_cast<unsigned long long>(loadingFrames), events);
+    int const written = std::fprintf(
+        m_file,
+        "frame=%llu draw_hash=%016llx random_draws=%s draw_calls=%u total_draw_calls=%llu "
+        "loading_frames=%llu "
+        "events=%zu%s%s\n",
+        static_cast<unsigned long long>(frame), static_cast<unsigned long long>(drawHash), draws, drawCalls,
+        static_cast<unsigned long long>(totalDrawCalls), static_cast<unsigned long long>(loadingFrames),
+        events, tail.empty() ? "" : " ", tail.c_str());
     m_failed = m_failed || written < 0;
 }
 

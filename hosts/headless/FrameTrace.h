@@ -107,7 +107,7 @@ public:
     bool IsOpen() const { return m_file != nullptr; }
     void Write(std::uint64_t frame, std::uint64_t drawHash, std::uint64_t randomDraws,
                std::uint32_t drawCalls, std::uint64_t totalDrawCalls, std::uint64_t loadingFrames,
-               std::size_t events);
+               std::size_t events, std::string const& tail = std::string());
     // Flushes and closes; false when anything failed to be written.
     bool Close();
 

@@ -22,6 +22,7 @@
 #include "engine/main/GameInterface.h"
 #include "engine/scene/drawing/ShaderServices.h"
 #include "game/core/GravlinGame.h"
+#include "game/entities/player/EntityGravlin.h"
 #include "platform/gameservices/SyncClient.h"
 #include "platform/stage/Accelerometer.h"
 #include "platform/stage/Clock.h"
@@ -210,7 +211,43 @@ void Feed(ScriptEvent_s const& event)
             game->m_coins = static_cast<std::int32_t>(event.values[0]);
         }
         break;
+    case Kind::Stick:
+        // The option as the options menu sets it: the hero's pad follows in his next movement step.
+        if (auto* game = dynamic_cast<Gravlin::GravlinGame_c*>(Engine::Game_c::m_specificGame))
+        {
+            game->m_options.m_data.UseVirtualJoystick = event.values[0] != 0.0;
+        }
+        break;
+    case Kind::Energy:
+        // Through the hero's own energy change, as a blow would: at 0 he dies and the run ends.
+        if (auto* game = dynamic_cast<Gravlin::GravlinGame_c*>(Engine::Game_c::m_specificGame))
+        {
+            if (Gravlin::Entity::EntityGravlin_c* hero = game->GetGravlin())
+            {
+                hero->ModifyEnergy(static_cast<float>(event.values[0]));
+            }
+        }
+        break;
     }
+}
+
+// "hero=X,Y" with the real game's hero (world position), "hero=-" without one; empty for another game.
+std::string HeroTraceField()
+{
+    auto* game = dynamic_cast<Gravlin::GravlinGame_c*>(Engine::Game_c::m_specificGame);
+    if (game == nullptr)
+    {
+        return std::string();
+    }
+    Gravlin::Entity::EntityGravlin_c const* const hero = game->GetGravlin();
+    if (hero == nullptr)
+    {
+        return "hero=-";
+    }
+    char text[64];
+    b2Vec2 const p = hero->GetPosition();
+    std::snprintf(text, sizeof text, "hero=%.9g,%.9g", static_cast<double>(p.x), static_cast<double>(p.y));
+    return text;
 }
 } // namespace
 
@@ -340,13 +377,14 @@ char const* Usage()
            "  --time-of-day T     fix the clock at T seconds since 1970 (it seeds the random numbers)\n"
            "  --assets DIR        the asset pack (default: found beside the program or installed)\n"
            "  --documents DIR     the folder the program writes its files to\n"
-           "  --script FILE       touches, tilts, weather changes and coins to feed, one a line (see the "
-           "README)\n"
+           "  --script FILE       touches, tilts, weather changes, coins, the hero's energy changes and\n"
+           "                      the on-screen stick option to feed, one a line (see the README)\n"
            "  --demo              run the demo game instead of the test game\n"
            "  --gles2             draw with GL ES 2 on a windowless context (default: null backend)\n"
            "  --capture DIR       with --gles2: write frames as DIR/frame_NNNNNN.png\n"
            "  --capture-frames L  frames to capture: 1,60,600 or every:N (default: the last one)\n"
-           "  --trace FILE        write a line per frame: draw hash, random draws, counts\n"
+           "  --trace FILE        write a line per frame: draw hash, random draws, counts (and the real\n"
+           "                      game's hero position)\n"
            "  --fail-on TEXT      exit 1 when a log line contains TEXT (may repeat)\n"
            "  --save-every N      write both save files every N frames (the kill test)\n"
            "  --audio DEV         loopback (default: the mix rendered after every frame) or none\n"
@@ -559,7 +597,7 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
                 std::uint64_t const total =
                     (backends.records != nullptr) ? backends.records->TotalDrawCalls() : glDrawCalls;
                 trace.Write(frame + 1, backends.tracer->LastFrameHash(), randomDraws.Take(),
-                            runner.GetDrawCallCount(), total, loadingFrames, next);
+                            runner.GetDrawCallCount(), total, loadingFrames, next, HeroTraceField());
             }
             WaitForLoadingThread();
         }

@@ -58,6 +58,8 @@ struct ScriptEvent_s
             Tilt,
             Weather, // values: the weather type and the blend seconds, handed to the weather handler
             Coins,   // values: the coins the real game's current run holds from now (0..2147483647)
+            Stick,   // values: 1 the real game's on-screen stick option on (UseVirtualJoystick), 0 off
+            Energy,  // values: the change to the real game's hero's energy (-1000..1000), as a blow or a cure
         };
     };
     std::uint64_t frame = 0; // fed before this frame (counted from 0) is stepped
@@ -71,7 +73,8 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error);
 // Every option with one line of meaning, for --help and after a bad argument.
 char const* Usage();
 // Lines "<frame> touch-began|touch-moved|touch-ended|touch-cancelled <id> <x> <y>" and
-// "<frame> tilt <x> <y> <z>", "<frame> weather <type> <blend seconds>"; blank lines and lines starting with
+// "<frame> tilt <x> <y> <z>", "<frame> weather <type> <blend seconds>", "<frame> coins <n>",
+// "<frame> energy <change>", "<frame> stick 0|1"; blank lines and lines starting with
 // '#' are skipped. The events come back sorted by frame, file order within a frame. False with a message
 // naming the first bad line.
 bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::string& error);

@@ -58,6 +58,20 @@ bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::
             ok = static_cast<bool>(words >> coins) && coins >= 0 && coins <= 2147483647;
             event.values[0] = static_cast<double>(coins);
         }
+        else if (ok && command == "stick")
+        {
+            event.kind = Kind::Stick;
+            std::string onOff;
+            ok = static_cast<bool>(words >> onOff) && (onOff == "0" || onOff == "1");
+            event.values[0] = onOff == "1" ? 1.0 : 0.0;
+        }
+        else if (ok && command == "energy")
+        {
+            // A test's blow or cure for the hero: a finite change no larger than a whole life ten times.
+            event.kind = Kind::Energy;
+            ok = static_cast<bool>(words >> event.values[0]) && event.values[0] >= -1000.0 &&
+                 event.values[0] <= 1000.0;
+        }
         else if (ok)
         {
             static constexpr std::pair<char const*, Kind::Enum> kTouchKinds[] = {

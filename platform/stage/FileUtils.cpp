@@ -55,17 +55,25 @@ std::string FileUtils::GetWritableFolder() const
 
 std::string FileUtils::FullPathForName(std::string const& name) const
 {
+    std::string path;
+    FullPathForName(name, path);
+    return path;
+}
+
+void FileUtils::FullPathForName(std::string const& name, std::string& out) const
+{
     std::lock_guard<std::mutex> lock(m_mutex);
     if (IsInside(name, m_assetRoot) || IsInside(name, m_writableFolder))
     {
-        return name;
+        out.assign(name);
+        return;
     }
     size_t start = 0;
     while (start < name.size() && name[start] == '/')
     {
         ++start;
     }
-    return m_assetRoot + "/" + name.substr(start);
+    out.assign(m_assetRoot).append("/").append(name, start, std::string::npos);
 }
 
 bool FileUtils::FileExistsWithSize(std::string const& fullPath, unsigned int* size) const

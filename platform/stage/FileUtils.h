@@ -26,6 +26,8 @@ public:
     // returned as it is; any other name is taken relative to the asset root (a leading "/" included,
     // so "/Localisation/English.txt" is an asset).
     std::string FullPathForName(std::string const& name) const;
+    // The same path written into out, whose storage is reused (no allocation once it is large enough).
+    void FullPathForName(std::string const& name, std::string& out) const;
 
     // Whether a regular file exists at fullPath; size receives its byte count when not null.
     bool FileExistsWithSize(std::string const& fullPath, unsigned int* size) const;

@@ -116,12 +116,18 @@ TEST(AssetGenPack, RealManifestWritesEveryLoadingScreenFrameByItsName)
     EXPECT_TRUE(fs::is_regular_file(pack + "/Shared/Fonts/Arial@24.fnt"));
     EXPECT_TRUE(fs::is_regular_file(pack + "/Shared/Fonts/Arial@24_0.png"));
 
-    // The on-screen pad's pictures carry the five-digit names the pad asks for.
-    std::ifstream list(pack + "/Gravlin/Sprites/BexoPad.plist");
-    std::string const text((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
-    for (char const* frame : {"BEXO_PAD_STICK_00000", "BEXO_PAD_SURROUND_00000", "BEXO_PAD_BUTTON_00000"})
+    // The on-screen pad's pictures carry the five-digit names the pad asks for and the stick
+    // record's default names, on the pad's own sheet and on the UI sheet the game loads.
+    for (char const* sheet : {"/Gravlin/Sprites/BexoPad.plist", "/Gravlin/SpriteSheets/UI/UI.plist"})
     {
-        EXPECT_NE(text.find(std::string("<key>") + frame + "</key>"), std::string::npos) << frame;
+        std::ifstream list(pack + sheet);
+        std::string const text((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
+        for (char const* frame : {"BEXO_PAD_STICK_00000", "BEXO_PAD_SURROUND_00000", "BEXO_PAD_BUTTON_00000",
+                                  "JOYSTICK", "JOYSTICK_RIM"})
+        {
+            EXPECT_NE(text.find(std::string("<key>") + frame + "</key>"), std::string::npos)
+                << sheet << frame;
+        }
     }
 }
 

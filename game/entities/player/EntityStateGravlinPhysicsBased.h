@@ -18,6 +18,11 @@
 #include "engine/scene/entities/EntityState.h"
 #include "game/entities/player/HeldParticles.h"
 
+namespace Engine::Controller
+{
+class JoystickVirtualStick_c;
+}
+
 namespace Gravlin::Entity
 {
 class EntityGravlin_c;
@@ -61,7 +66,9 @@ public:
     EntityStateGravlinPhysicsBased_c();
 
     void OnEnter(Engine::Entity::Entity_c& hero) override;
-    void OnExit(Engine::Entity::Entity_c& hero) override { (void)hero; }
+    // Removes the on-screen pad (EntityStateGravlinPhysicsBased_pad.cpp).
+    void OnExit(Engine::Entity::Entity_c& hero) override;
+    ~EntityStateGravlinPhysicsBased_c() override;
     void PrePhysicsStepTick(Engine::Entity::Entity_c& hero, float dt) override;
     void ProcessMovement(Engine::Entity::Entity_c& hero, float dt) override;
     void PostPhysicsStepTick(Engine::Entity::Entity_c& hero, float dt) override;
@@ -204,6 +211,24 @@ public:
     HeldParticles_c m_hitTrailUpper;
     float m_hitTrailTime = 0.0f;
     float m_chillyTime = 0.0f;
+    // ---- the on-screen pad (EntityStateGravlinPhysicsBased_pad.cpp) ----
+    // Modes: 0 none (tilt; touches open the canopy), 1 steering stick only, 2 steering stick and
+    // canopy button, 3 steering and aiming sticks, 4 aiming stick and fire button.
+    // The mode without guns: 0 with the stick option off; 1 in a training run before the canopy
+    // lesson started or finished; 2 otherwise.
+    static int PadModeWithoutGuns(bool useStick, bool training, bool lessonStarted, bool lessonFinished);
+    // Rebuilds the pad when the wanted mode (or the SouthPaw option) changed since it was built.
+    void CreateVirtualJoystick(EntityGravlin_c& hero);
+    // With a pad: both modes 0 and a fresh null pad current (the old pad and its events deleted).
+    void DestroyVirtualJoystick();
+    int m_padMode = 0;
+    int m_wantedPadMode = 0;
+    bool m_southPaw = false;
+    // The first stick of the current pad; owned by the pad, null without one.
+    Engine::Controller::JoystickVirtualStick_c* m_steeringStick = nullptr;
+    // Guns active this frame (the hero's power-up is the guns and not powering down); written by
+    // the power-ups, false while the hero has none. With it the movement step wants mode 3 or 4.
+    bool m_gunsActive = false;
 
 private:
     // The world point of a window point through the scene camera; the point itself without one.

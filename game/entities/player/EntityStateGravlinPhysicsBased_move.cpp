@@ -45,6 +45,9 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     bool const stick = game != nullptr && game->m_options.m_data.UseVirtualJoystick;
     bool const inverted = game != nullptr && game->m_options.m_data.InvertedTilt;
 
+    // Step 1: the on-screen pad for this frame's control mode.
+    CreateVirtualJoystick(hero);
+
     // Step 2: this frame's tuning (no pilot pal is ever in a slot yet).
     m_currentAccelerationX = m_freefallTranslationXSpringAcceleration[idx];
     m_currentAccelerationY = m_freefallTranslationYSpringAcceleration[idx];
@@ -221,6 +224,13 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     else if (!IsStunned() && !m_bouncing)
     {
         m_rotationSpring.SetTarget(bank);
+    }
+    // Step 20's pad: with guns the aiming controls (3 with the stick option, 4 without).
+    if (m_gunsActive)
+    {
+        m_wantedPadMode = stick ? 3 : 4;
+        CreateVirtualJoystick(hero);
+    }
     }
     m_aimSpringSlow.SetTarget(0.0f);
     m_aimSpringFast.SetTarget(0.0f);

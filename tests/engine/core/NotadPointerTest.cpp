@@ -1,5 +1,6 @@
 // Auto-nulling pointers: every copy registered, the target's death nulls them all, reassignment
 // and hand removal keep the target's list exact.
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -148,4 +149,53 @@ TEST(NotadPointer, CopiedTargetStartsWithoutPointers)
     EXPECT_EQ(p.Get(), &t);
 }
 
+} // namespace
+
+namespace
+{
+// Pointers leaving from either side of the list's in-place part: each detach removes exactly that
+// pointer, the others stay registered, and the target's death nulls the rest.
+TEST(NotadPointer, DetachingAcrossTheInPlaceEntriesKeepsTheRestRegistered)
+{
+    std::vector<std::vector<int>> const orders = {
+        {0, 1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1, 0}, {3, 4, 0, 7}, {4}, {2, 6, 5}};
+    for (std::vector<int> const& order : orders)
+    {
+        auto target = std::make_unique<Target_c>();
+        std::vector<std::unique_ptr<NotadPointer<Target_c>>> pointers;
+        for (int i = 0; i < 8; ++i)
+        {
+            pointers.push_back(std::make_unique<NotadPointer<Target_c>>(target.get()));
+        }
+        std::size_t left = pointers.size();
+        for (int i : order)
+        {
+            target->RemovePointer(*pointers[i]);
+            --left;
+            EXPECT_TRUE(pointers[i]->IsNull());
+            EXPECT_EQ(target->GetPointerCount(), left);
+        }
+        std::vector<bool> removed(pointers.size(), false);
+        for (int i : order)
+        {
+            removed[i] = true;
+        }
+        for (std::size_t i = 0; i < pointers.size(); ++i)
+        {
+            EXPECT_EQ(pointers[i]->Get(), removed[i] ? nullptr : target.get()) << i;
+        }
+        auto const alive = std::find(removed.begin(), removed.end(), false);
+        if (alive != removed.end())
+        {
+            pointers[static_cast<std::size_t>(alive - removed.begin())]
+                .reset(); // dies first: leaves by itself
+            EXPECT_EQ(target->GetPointerCount(), left - 1);
+        }
+        target.reset();
+        for (auto const& p : pointers)
+        {
+            EXPECT_TRUE(p == nullptr || p->IsNull());
+        }
+    }
+}
 } // namespace

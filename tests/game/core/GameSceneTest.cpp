@@ -21,6 +21,8 @@
 #include "game/core/GameCircle.h"
 #include "game/core/GravlinGame.h"
 #include "game/core/Store.h"
+#include "game/entities/player/EntityGravlin.h"
+#include "game/entities/player/EntityStateGravlinPhysicsBased.h"
 #include "platform/gameservices/SyncClient.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/SceneRunner.h"
@@ -94,6 +96,25 @@ protected:
         controller.m_screenPosition[slot] = b2Vec2(x, y);
     }
 
+    // The hero as the run has him, null without one.
+    static Gravlin::Entity::EntityGravlin_c* Hero() { return s_game->GetGravlin(); }
+
+    // A blow of a whole life through the hero's energy, then frames until the run is over (false
+    // when it is not over within a second).
+    static bool KillTheHero()
+    {
+        if (Hero() == nullptr)
+        {
+            return false;
+        }
+        Hero()->ModifyEnergy(-100.0f);
+        for (int i = 0; i < 60 && State() != "GameOver"; ++i)
+        {
+            Frame();
+        }
+        return State() == "GameOver";
+    }
+
     static std::size_t CatalogueSize()
     {
         Engine::InAppPurchases::Store& store =
@@ -144,21 +165,53 @@ TEST_F(GameSceneTest, BootsIntoTheFrontEndAndTapsDriveTheLoop)
     EXPECT_NE(dynamic_cast<Gravlin::Camera::CameraGravlin_c*>(Engine::Game_c::GetCurrentCamera()), nullptr);
 
     Frame();
+    ASSERT_NE(Hero(), nullptr) << "the front end makes the hero at the hatch";
+    EXPECT_EQ(Hero()->GetStateManager().GetCurrentStateName(), "Waiting");
+    Engine::Controller::Controller_c::Instance().m_rawAccel[1] = -0.75f; // held at -67.5 degrees
+    for (int i = 0; i < 70; ++i) // a second of samples fills the pitch history
+    {
+        Frame();
+    }
     unsigned long long const sparks = s_game->GetTouchSparkCount();
     Tap(0, 100.0f, 200.0f);
     Frame();
     EXPECT_EQ(s_game->GetTouchSparkCount(), sparks + 1);
-    EXPECT_EQ(State(), "GameOver") << "a tap starts a run, and a run without a hero is over at once";
+    EXPECT_EQ(State(), "MainGame") << "a tap starts a run";
     EXPECT_EQ(log.Count("GAME: rules state MainGame"), 1);
     EXPECT_FALSE(s_game->m_stopped);
+    ASSERT_NE(Hero(), nullptr);
+    EXPECT_TRUE(Hero()->IsFalling()) << "the jump";
+    EXPECT_FLOAT_EQ(s_game->m_speedoSlideSpring.GetTarget(), 0.0f) << "the speedometer slides in";
+    EXPECT_NEAR(s_game->m_tiltRestPitch, -67.5f, 0.01f) << "the tap recalibrated to the held device";
+    for (int i = 0; i < 30; ++i)
+    {
+        Frame();
+    }
+    EXPECT_EQ(State(), "MainGame") << "nothing hurts him: the run goes on";
+    EXPECT_GT(s_game->m_distance, 0.0f);
+    ASSERT_TRUE(KillTheHero()) << "the run ends when he is gone";
+    EXPECT_EQ(Hero(), nullptr);
+    EXPECT_FLOAT_EQ(s_game->m_speedoSlideSpring.GetTarget(), 0.15f) << "and slides out at the game over";
 
-    Tap(0, 100.0f, 200.0f); // within 0.25 s of the last spark: no new spark
+    Tap(0, 100.0f, 200.0f);
     Frame();
-    EXPECT_EQ(s_game->GetTouchSparkCount(), sparks + 1);
     EXPECT_EQ(State(), "Frontend");
     EXPECT_TRUE(s_game->m_stopped);
     EXPECT_FLOAT_EQ(s_game->m_distance, 0.0f);
+    ASSERT_NE(Hero(), nullptr) << "a new hero waits at the hatch";
+    EXPECT_EQ(Hero()->GetStateManager().GetCurrentStateName(), "Waiting");
 
+    for (int i = 0; i < 20; ++i)
+    {
+        Frame();
+    }
+    unsigned long long const before = s_game->GetTouchSparkCount();
+    Tap(0, 100.0f, 200.0f);
+    Frame();
+    Tap(0, 100.0f, 200.0f); // within 0.25 s of the last spark: no new spark
+    Frame();
+    EXPECT_EQ(s_game->GetTouchSparkCount(), before + 1);
+    ASSERT_TRUE(KillTheHero());
     for (int i = 0; i < 20; ++i)
     {
         Frame();
@@ -166,7 +219,7 @@ TEST_F(GameSceneTest, BootsIntoTheFrontEndAndTapsDriveTheLoop)
     Tap(0, 100.0f, 200.0f);
     Tap(1, 300.0f, 200.0f); // two touches in one frame make one spark
     Frame();
-    EXPECT_EQ(s_game->GetTouchSparkCount(), sparks + 2);
+    EXPECT_EQ(s_game->GetTouchSparkCount(), before + 2);
 
     // Odd frame times, paused and unpaused: the frame clamps dt, nothing breaks.
     Frame(0.0f);
@@ -184,6 +237,10 @@ TEST_F(GameSceneTest, StartGameOnTheBootPadStartsARun)
     ASSERT_TRUE(StartGame());
     for (int i = 0; i < 3 && State() != "Frontend"; ++i) // tests sharing a process may leave a run
     {
+        if (State() == "MainGame")
+        {
+            KillTheHero();
+        }
         Tap(0, 100.0f, 200.0f);
         Frame();
     }
@@ -200,9 +257,13 @@ TEST_F(GameSceneTest, StartGameOnTheBootPadStartsARun)
     Frame();
     pad->SetButtons(0u, Engine::Controller::PAD_BUTTON::START); // let go
     EXPECT_EQ(log.Count("GAME: rules state MainGame"), 1);
-    EXPECT_EQ(State(), "GameOver") << "a run without a hero is over at once";
+    EXPECT_EQ(State(), "MainGame");
     EXPECT_FALSE(s_game->m_stopped);
+    ASSERT_TRUE(KillTheHero());
+    pad = Engine::Controller::Joystick_c::m_instance;
+    pad->SetOneShots(Engine::Controller::PAD_BUTTON::START, Engine::Controller::PAD_BUTTON::START);
     Frame();
+    pad->SetButtons(0u, Engine::Controller::PAD_BUTTON::START);
     EXPECT_EQ(State(), "GameOver") << "the start button does not restart; a tap does";
 }
 
@@ -241,7 +302,8 @@ TEST_F(GameSceneTest, TenRunsFoldIntoTheCareerAndPayTheirCoinsIn)
         s_game->m_points = 100 * run;
         Tap(0, 100.0f, 200.0f);
         Frame();
-        ASSERT_EQ(State(), "GameOver") << run;
+        ASSERT_EQ(State(), "MainGame") << run;
+        ASSERT_TRUE(KillTheHero()) << run;
         EXPECT_EQ(s_game->m_statistics->m_perGame.Get(Gravlin::PerGameWord::Deaths), 0u)
             << "cleared by the fold";
         Tap(0, 100.0f, 200.0f);
@@ -396,4 +458,35 @@ TEST_F(GameSceneTest, OutsideDataReloadsTheCareerAndTheShopBetweenFrames)
 
     EXPECT_EQ(s_game->m_statistics->m_data.TotalGamesPlayed, played + 1000);
     EXPECT_EQ(store.GetStoreData().m_money, money) << "what this run counted is merged, not lost";
+}
+
+// A run with the hero: he falls, his distance and points grow, a blow kills him, and the game over
+// folds what he reached into the career.
+TEST_F(GameSceneTest, TheGameOverFoldsTheHerosDistanceAndPoints)
+{
+    ASSERT_TRUE(StartGame());
+    ASSERT_EQ(State(), "Frontend");
+    Gravlin::GravlinGameStatisticsData const& career = s_game->m_statistics->m_data;
+    std::uint32_t const distance = career.TotalDistanceFallen;
+    std::uint32_t const points = career.TotalPoints;
+    std::uint32_t const games = career.TotalGamesPlayed;
+    Tap(0, 100.0f, 200.0f);
+    Frame();
+    ASSERT_EQ(State(), "MainGame");
+    for (int i = 0; i < 120; ++i)
+    {
+        Frame();
+    }
+    float const shown = s_game->m_shownDistance;
+    int const runPoints = s_game->m_points;
+    EXPECT_GT(shown * Gravlin::GravlinGame_c::kFeetPerMetre, 10.0f) << "two seconds of falling";
+    EXPECT_GT(runPoints, 0) << "points for the feet fallen";
+    ASSERT_TRUE(KillTheHero());
+    EXPECT_FLOAT_EQ(s_game->m_shownDistance, shown) << "the shown distance stops with his death";
+    EXPECT_EQ(career.TotalGamesPlayed, games + 1);
+    EXPECT_EQ(career.TotalDistanceFallen - distance,
+              static_cast<std::uint32_t>(shown * Gravlin::GravlinGame_c::kFeetPerMetre));
+    EXPECT_EQ(career.TotalPoints - points, static_cast<std::uint32_t>(runPoints));
+    EXPECT_GE(career.LastFailedRecordedDistance,
+              static_cast<std::uint32_t>(shown * Gravlin::GravlinGame_c::kFeetPerMetre));
 }
