@@ -231,7 +231,6 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
         m_wantedPadMode = stick ? 3 : 4;
         CreateVirtualJoystick(hero);
     }
-    }
     m_aimSpringSlow.SetTarget(0.0f);
     m_aimSpringFast.SetTarget(0.0f);
     m_aimSpringSlow.Process(dt);
