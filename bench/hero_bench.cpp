@@ -1,25 +1,37 @@
 // The hero's falling frame: one movement step of the falling state (input, box, springs, fall
 // speed, timers, scarf and rip cord, the pad check, the odd strap sound) and the audio layer's
 // upkeep that every game frame runs after it (which takes back finished sounds), with the heap
-// allocations counted per frame. No scene runs: the screen-to-world conversion is the identity,
-// which costs the step nothing less.
+// allocations counted per frame, alone and with auto-avoid over 100 obstacles; and one hit through the hit protocol. No scene runs: the
+// screen-to-world conversion is the identity, which costs the step nothing less.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "bench/support/CountingAllocator.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/Core.h"
 #include "engine/audio/Sounds.h"
+#include "engine/core/GameBase.h"
 #include "engine/input/Controller.h"
+#include "game/audio/SoundList.h"
 #include "game/core/GravlinGame.h"
+#include "game/entities/hazards/EntityAircraft.h"
+#include "game/entities/hazards/EntityBarrageBalloon.h"
+#include "game/entities/hazards/EntityBomber.h"
+#include "game/entities/hazards/EntityMine.h"
+#include "game/entities/hazards/EntityMissile.h"
+#include "game/entities/hazards/HeroHit.h"
 #include "game/entities/player/EntityGravlin.h"
+#include "platform/stage/FileUtils.h"
 
-static void BM_HeroFallingFrame(benchmark::State& state)
+namespace
 {
-    Gravlin::GravlinGame_c game;
-    Gravlin::Entity::EntityGravlin_c hero(b2Vec2(0.0f, 0.0f));
-    game.SetGravlin(&hero);
-    game.m_tiltRestPitch = -60.0f;
-    hero.SetStateFalling();
+// Settles the falling hero into a steady frame, then times one step a frame under a tilt that rolls
+// one way and the other each second; counts the heap allocations per frame.
+void FallSteadily(benchmark::State& state, Gravlin::Entity::EntityGravlin_c& hero)
+{
     Engine::Controller::Controller_c& controller = Engine::Controller::Controller_c::Instance();
     Engine::AD::Sounds_c& sounds = Engine::AD::Sounds_c::Instance();
     int frame = 0;
@@ -41,27 +53,23 @@ static void BM_HeroFallingFrame(benchmark::State& state)
     }
     state.counters["allocs_per_frame"] = static_cast<double>(BenchSupport::AllocationCount() - before) /
                                          static_cast<double>(frame > 0 ? frame : 1);
+}
+} // namespace
+
+static void BM_HeroFallingFrame(benchmark::State& state)
+{
+    Gravlin::GravlinGame_c game;
+    Gravlin::Entity::EntityGravlin_c hero(b2Vec2(0.0f, 0.0f));
+    game.SetGravlin(&hero);
+    game.m_tiltRestPitch = -60.0f;
+    hero.SetStateFalling();
+    FallSteadily(state, hero);
     game.SetGravlin(nullptr);
 }
 BENCHMARK(BM_HeroFallingFrame);
 
 // The same frame with auto-avoid walking 100 obstacles spread round the hero (mines, balloons,
 // biplanes, bombers and missiles, in that registry order), most of them inside his shell.
-#include <memory>
-#include <vector>
-
-#include "engine/core/GameBase.h"
-#include "game/entities/hazards/EntityAircraft.h"
-#include "game/entities/hazards/EntityBarrageBalloon.h"
-#include "game/entities/hazards/EntityBomber.h"
-#include "game/entities/hazards/EntityMine.h"
-#include "game/entities/hazards/EntityMissile.h"
-#include "game/entities/hazards/HeroHit.h"
-#include "engine/audio/AudioDevice.h"
-#include "engine/audio/Core.h"
-#include "game/audio/SoundList.h"
-#include "platform/stage/FileUtils.h"
-
 static void BM_HeroFallingFrameAutoAvoid100(benchmark::State& state)
 {
     using namespace Gravlin::Entity;
@@ -96,22 +104,7 @@ static void BM_HeroFallingFrameAutoAvoid100(benchmark::State& state)
         }
         obstacles.back()->SetPosition(at);
     }
-    Engine::Controller::Controller_c& controller = Engine::Controller::Controller_c::Instance();
-    for (int i = 0; i < 120; ++i)
-    {
-        hero.ProcessMovement(1.0f / 60.0f);
-    }
-    int frame = 0;
-    std::uint64_t const before = BenchSupport::AllocationCount();
-    for (auto _ : state)
-    {
-        controller.m_rawAccel[0] = (frame / 60) % 2 == 0 ? 0.3f : -0.3f;
-        controller.m_rawAccel[1] = -0.6667f;
-        hero.ProcessMovement(1.0f / 60.0f);
-        ++frame;
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(BenchSupport::AllocationCount() - before) /
-                                         static_cast<double>(frame > 0 ? frame : 1);
+    FallSteadily(state, hero);
     game.SetGravlin(nullptr);
 }
 BENCHMARK(BM_HeroFallingFrameAutoAvoid100);

@@ -5,8 +5,8 @@
 //
 // Built: the movement step's input, box, springs, bank angle, fall speed, dive and brake, the
 // upkeep of the hero's timers, scarf and rip cord, the listener and the points for distance; the
-// stun, bounce, gun release, barrel rolls, auto-avoid, hit trails, dive effects, the chilly check
-// and the death check (EntityStateGravlinPhysicsBased_hits.cpp). Not built (each a plain default
+// stun, bounce, gun release, barrel rolls, hit trails, dive effects, the chilly check and the death
+// check (_hits.cpp), and auto-avoid (_avoid.cpp). Not built (each a plain default
 // here): the on-screen pad (no pad is made), the canopy (always closed), the guns (never active),
 // the pals (no pilot or pirate pal).
 //
@@ -125,7 +125,7 @@ public:
     float m_virtualPitch = 0.0f;
     float m_virtualRoll = 0.0f;
 
-    // ---- hits, stun and tricks (EntityStateGravlinPhysicsBased_hits.cpp) ----
+    // ---- hits, stun and tricks (EntityStateGravlinPhysicsBased_hits.cpp and _avoid.cpp) ----
     static float const m_defaultStunnedTime;
     static float const m_defaultStunnedInvulnerabilityTime;
     static float const m_stunnedScale;
