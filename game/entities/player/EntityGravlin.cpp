@@ -213,8 +213,7 @@ bool EntityGravlin_c::IsParachuteAwayOrClosing() const
     {
         return true;
     }
-    // The canopy is never dropped yet, so it is never away or closing.
-    return false;
+    return IsFalling() && m_physicsBased->IsParachuteAwayOrClosing();
 }
 
 bool EntityGravlin_c::IsAtTerminalVelocity() const

@@ -7,8 +7,8 @@
 //
 // Not built yet (each names what a caller gets): power-ups (no shield or guns, so the hit protocol
 // goes straight to the stun), the pals' slots (the slot queries answer from the shop alone), stuns,
-// bounces and tricks (GetIsStunned is false; ApplyStun is not offered), the canopy (always closed)
-// and the death animations (each death state removes the hero at once).
+// bounces and tricks (only the canopy's super jump stuns him; ApplyStun is not offered here) and the
+// death animations (each death state removes the hero at once).
 //
 // Ownership: the hero owns his compound sprite (through the entity base), his states (through the
 // state machine) and the looped flip sound's handle. GL thread only.

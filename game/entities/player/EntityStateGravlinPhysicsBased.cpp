@@ -119,6 +119,9 @@ void EntityStateGravlinPhysicsBased_c::OnEnter(Engine::Entity::Entity_c& entity)
     m_lastYTarget = m_positionYSpring.GetCurrent();
     m_lastSideSpeed = 0.0f;
     m_lastPosition = position;
+    // The canopy, and the stun as far as the super jump uses it.
+    EnterCanopy(static_cast<EntityGravlin_c&>(entity));
+    m_superJumping = m_stunTumble = false;
 }
 
 void EntityStateGravlinPhysicsBased_c::PrePhysicsStepTick(Engine::Entity::Entity_c& entity, float dt)

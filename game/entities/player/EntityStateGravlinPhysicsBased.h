@@ -5,7 +5,7 @@
 //
 // Built: the movement step's input, box, springs, bank angle, fall speed, dive and brake, the
 // upkeep of the hero's timers, scarf and rip cord, the listener and the points for distance. Not
-// built (each a plain default here): the on-screen pad (no pad is made), the canopy (always closed),
+// built (each a plain default here): the on-screen pad (no pad is made),
 // stuns, bounces, barrel rolls and auto-avoid (never running), the guns (never active), the pals
 // (no pilot or pirate pal), the dive's particle effects and the hit trails, the death check beyond
 // the energy (a hero whose life state left 0 enters the state of his death type).
@@ -13,9 +13,19 @@
 // Owned by the hero's state machine. GL thread only.
 #include <box2d/box2d.h>
 
+#include <string>
+
+#include "engine/audio/Sounds.h"
 #include "engine/core/CircularBuffer.h"
+#include "engine/core/Maths.h"
+#include "engine/core/NotadPointer.h"
 #include "engine/core/Spring.h"
 #include "engine/scene/entities/EntityState.h"
+
+namespace Engine::Effects
+{
+class EffectsParticleSystem;
+}
 
 namespace Gravlin::Entity
 {
@@ -60,7 +70,8 @@ public:
     EntityStateGravlinPhysicsBased_c();
 
     void OnEnter(Engine::Entity::Entity_c& hero) override;
-    void OnExit(Engine::Entity::Entity_c& hero) override { (void)hero; }
+    // Drops an opening or open canopy.
+    void OnExit(Engine::Entity::Entity_c& hero) override;
     void PrePhysicsStepTick(Engine::Entity::Entity_c& hero, float dt) override;
     void ProcessMovement(Engine::Entity::Entity_c& hero, float dt) override;
     void PostPhysicsStepTick(Engine::Entity::Entity_c& hero, float dt) override;
@@ -120,6 +131,68 @@ public:
     float m_virtualPitch = 0.0f;
     float m_virtualRoll = 0.0f;
 
+    // ---- canopy (EntityStateGravlinPhysicsBased_canopy.cpp) ----
+    static float const m_parachuteOpenSpeed;
+    static float const m_parachuteCooldownDuration;
+    static float const m_parachuteEndT;
+    static float const m_parachuteOpenMaxOffset;
+    static Engine::Maths::MapPair const m_parachuteOpeningTranslateMap[2];
+    static Engine::Maths::MapPair const m_parachuteOpeningXScaleMap[8];
+    static Engine::Maths::MapPair const m_parachuteOpeningYScaleMap[9];
+    static int const m_parachuteOpeningTranslateMapArraySize;
+    static int const m_parachuteOpeningXScaleMapArraySize;
+    static int const m_parachuteOpeningYScaleMapArraySize;
+
+    // The canopy's frame: press or touch to open, let go to drop; step 9 of the movement step.
+    void ProcessParachute(EntityGravlin_c& hero, float dt);
+    // Cuts the canopy loose as a drifting entity and returns the hero to free fall.
+    void ReleaseParachute(EntityGravlin_c& hero);
+    // The pop of hero and canopy when the canopy first spreads; step 9, after ProcessParachute.
+    void ProcessTiltEffect(EntityGravlin_c& hero, float dt);
+    // True while a release is pending or the canopy is closed.
+    bool IsParachuteAwayOrClosing() const { return m_parachuteReleasePending || m_parachuteState == 0; }
+
+    // State 0 closed, 1 deploy requested, 2 opening, 3 open (m_parachuteState above).
+    float m_deployRequestTime = 0.0f;
+    float m_parachuteOpeningT = 0.0f; // 0.4 to 2.4 while opening
+    bool m_parachuteReleasePending = false;
+    int m_parachuteTouchIndex = -1; // the touch slot that opened the canopy
+    Engine::Maths::Spring_c m_canopyXScaleSpring{0.0f, 8.0f};
+    Engine::Maths::Spring_c m_canopyYScaleSpring{0.0f, 8.0f};
+    Engine::Maths::Spring_c m_canopyOffsetSpring{0.0f, 8.0f};
+    bool m_canopySpread = false;
+    float m_parachuteCooldown = 0.0f;
+    float m_parachuteCooldownTotal = 0.0f;
+    float m_deployFailTime = 0.0f;
+    Engine::AD::SourceHandle m_strapRattleSound;
+    Engine::Templates::NotadPointer<Engine::Effects::EffectsParticleSystem> m_parachuteTrail; // the manager's
+    float m_parachuteTrailTime = 0.0f;
+    b2Vec2 m_parachuteTrailOffset{0.0f, -180.0f};
+    std::string m_parachuteParticleFile;
+    std::string m_parachuteItemId;
+    bool m_tiltEffectActive = false;
+    float m_tiltEffectTime = 0.0f;
+    float m_tiltEffectDuration = 0.0f;
+    float m_tiltEffectStartScale = 0.0f;
+    float m_tiltEffectPeakScale = 0.0f;
+    float m_tiltEffectEndScale = 0.0f;
+    float m_tiltEffectCanopyPeakScale = 0.0f;
+    // The control mode the on-screen pad was built for; 0 (no pad, touches open the canopy) until
+    // the pad is built.
+    int m_padMode = 0;
+
+    // ---- stun, as far as the canopy's super jump needs it (EntityStateGravlinPhysicsBased_hits.cpp) ----
+    // False when already stunned. Built: the control flag, the tumble pose, the invulnerability,
+    // the stun time (-1: 0.5 s) and the super jump with its speech and shockwave. Not built: the
+    // flip sound, the scale pulse and the tumble spin, the pre-dive effect.
+    bool ApplyStun(bool resetFallSpeed, bool tumble, float stunTime, float invulnerableTime, bool superJump,
+                   float flipSoundTime);
+    // Step 9: counts the stun down; at its end the hero is back in control and a super jump ends in
+    // a dive with the canopy held closed for 6 s.
+    void ProcessStunned(EntityGravlin_c& hero, float dt);
+    bool m_superJumping = false;
+    bool m_stunTumble = false;
+
 private:
     // The world point of a window point through the scene camera; the point itself without one.
     static b2Vec2 ToWorld(b2Vec2 const& screen);
@@ -127,5 +200,11 @@ private:
     void StartDive(EntityGravlin_c& hero);
     void EndDive(EntityGravlin_c& hero);
     void AwardDistancePoints();
+    // The canopy's part of OnEnter: the equipped canopy, the cool-down and every canopy field.
+    void EnterCanopy(EntityGravlin_c& hero);
+    void StartOpening(EntityGravlin_c& hero);
+    void SpreadCanopy(EntityGravlin_c& hero);
+    void StartTiltEffect(EntityGravlin_c& hero);
+    void StopParachuteTrail();
 };
 } // namespace Gravlin::Entity
