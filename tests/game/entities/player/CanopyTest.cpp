@@ -15,6 +15,7 @@
 #include "engine/scene/sprites/CompoundSpriteLayer.h"
 #include "game/core/GravlinGame.h"
 #include "game/core/Store.h"
+#include "game/entities/player/EntityClothing.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "game/entities/player/EntityParachute.h"
 #include "game/entities/player/EntityStateGravlinPhysicsBased.h"
@@ -447,4 +448,60 @@ TEST_F(CanopyTest, TheCanopyPopSwellsTheHeroToTwiceHisScaleAndBack)
     EXPECT_FALSE(m_state->m_tiltEffectActive);
     EXPECT_FLOAT_EQ(m_hero->GetBaseScaleX(), base);
     EXPECT_NEAR(m_hero->m_parachuteLayer->GetScaleX(), 1.0f, 1e-4f);
+}
+
+TEST_F(CanopyTest, TheReleasedCanopyAndAClothingPieceNeverCollideAndLeaveOffTheTop)
+{
+    using Gravlin::Entity::EntityClothing_c;
+    EntityParachute_c chute(b2Vec2(0.0f, 0.0f), 30.0f, 2.0f, 2.0f);
+    EntityClothing_c boots(EntityClothing_c::ClothingType::Boots, b2Vec2(0.0f, 0.0f), 30.0f, 2.5f, 2.5f);
+    b2WorldManifold manifold;
+    for (Engine::Entity::Entity_c* piece :
+         {static_cast<Engine::Entity::Entity_c*>(&chute), static_cast<Engine::Entity::Entity_c*>(&boots)})
+    {
+        EXPECT_EQ(piece->ShouldCollide(*m_hero), Engine::Entity::CollideAnswer::Never)
+            << piece->GetName().GetName();
+        EXPECT_TRUE(piece->ResolveContact(*m_hero, manifold)) << "a contact is disabled at once";
+    }
+    EXPECT_EQ(chute.GetType().GetName(), "Parachute");
+    EXPECT_EQ(boots.GetType().GetName(), "Clothing");
+    EXPECT_GE(boots.m_velocity.x, -500.0f);
+    EXPECT_LE(boots.m_velocity.x, 500.0f);
+
+    // The canopy turns back upright, narrows and fades while it speeds up and away.
+    for (int i = 0; i < 20; ++i)
+    {
+        chute.ProcessMovement(kFrame);
+    }
+    EXPECT_LT(std::fabs(chute.m_rotationSpring.GetCurrent()), 30.0f);
+    EXPECT_LT(chute.m_fade.GetCurrent(), 1.0f);
+    EXPECT_GT(chute.m_velocity.y, 0.0f);
+    int frames = 20;
+    while (chute.GetLifeState() == Engine::Entity::LifeState::Alive && frames < 600)
+    {
+        chute.ProcessMovement(kFrame);
+        ++frames;
+    }
+    EXPECT_EQ(chute.GetLifeState(), Engine::Entity::LifeState::ToRemove) << "off the top after " << frames;
+    for (; frames < 180; ++frames) // marked, it would be deleted at the end of the frame; the turn goes on
+    {
+        chute.ProcessMovement(kFrame);
+    }
+    EXPECT_NEAR(chute.m_rotationSpring.GetCurrent(), 0.0f, 0.5f) << "a canopy released at 30 turns back to 0";
+    EXPECT_NEAR(chute.GetRotation(), 0.0f, 0.5f);
+
+    // The piece spins a turn a second, grows toward 1.5 times its scale and drifts up off the top.
+    float const start = boots.GetRotation();
+    boots.ProcessMovement(0.25f);
+    EXPECT_NE(boots.GetRotation(), start);
+    frames = 0;
+    while (boots.GetLifeState() == Engine::Entity::LifeState::Alive && frames < 3000)
+    {
+        boots.ProcessMovement(kFrame);
+        ++frames;
+    }
+    EXPECT_EQ(boots.GetLifeState(), Engine::Entity::LifeState::ToRemove);
+    EXPECT_NEAR(boots.m_widthSpring.GetCurrent(), 3.75f, 0.2f);
+    chute.PrepareForDeletion();
+    boots.PrepareForDeletion();
 }
