@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Source.h"
 #include "engine/input/Controller.h"
 #include "engine/scene/entities/Entity.h"
 #include "engine/scene/sprites/AdvancedSprite.h"
@@ -297,6 +298,23 @@ TEST_F(CanopyTest, TheSpreadCanopyCapsTheFallSpeedTargetAt800)
     }
     EXPECT_EQ(State(), 3);
     EXPECT_NEAR(speed, 800.0f, 5.0f);
+
+    // Under the open canopy the straps rattle all the time: a rattle that has ended starts again.
+    for (int i = 0; i < 120; ++i)
+    {
+        Engine::AD::SourceHandle const before = m_state->m_strapRattleSound;
+        bool const ended = !before || before->IsStopped();
+        Step();
+        ASSERT_TRUE(m_state->m_strapRattleSound) << i;
+        if (ended)
+        {
+            EXPECT_NE(m_state->m_strapRattleSound, before) << "a new rattle: " << i;
+        }
+        else
+        {
+            EXPECT_EQ(m_state->m_strapRattleSound, before) << "the same rattle goes on: " << i;
+        }
+    }
 }
 
 TEST_F(CanopyTest, TouchesThatDoNotOpenIt)
