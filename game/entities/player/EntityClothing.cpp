@@ -4,6 +4,7 @@
 #include "engine/core/Maths.h"
 #include "engine/scene/sprites/AdvancedSprite.h"
 #include "engine/scene/sprites/CompoundSprite.h"
+#include "game/entities/player/DriftingPiece.h"
 
 namespace Gravlin::Entity
 {
@@ -86,18 +87,7 @@ void EntityStateClothing_c::ProcessMovement(Engine::Entity::Entity_c& entity, fl
     piece.m_heightSpring.Process(dt);
     piece.m_fade.Process(dt);
 
-    piece.SetScale(piece.m_widthSpring.GetCurrent(), piece.m_heightSpring.GetCurrent());
-    piece.SetRotation(piece.m_spinSpring.GetCurrent());
-    if (Engine::AdvancedSprite::CompoundSprite* sprite = piece.GetCompoundSprite())
-    {
-        sprite->SetOpacityF(piece.m_fade.GetCurrent());
-    }
-
-    piece.m_velocity.y += 375.0f * dt;
-    piece.SetPosition(piece.GetPosition() + dt * piece.m_velocity);
-    if (piece.IsOffTopOfScreen())
-    {
-        piece.SetLifeState(Engine::Entity::LifeState::ToRemove);
-    }
+    DriftPiece(piece, piece.m_widthSpring.GetCurrent(), piece.m_heightSpring.GetCurrent(),
+               piece.m_spinSpring.GetCurrent(), piece.m_fade.GetCurrent(), piece.m_velocity, 375.0f, dt);
 }
 } // namespace Gravlin::Entity

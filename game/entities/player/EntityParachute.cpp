@@ -5,6 +5,7 @@
 #include "engine/scene/sprites/CompoundSprite.h"
 #include "game/audio/SoundList.h"
 #include "game/core/StoreCatalogue.h"
+#include "game/entities/player/DriftingPiece.h"
 #include "game/entities/player/HeroShopItems.h"
 
 namespace Gravlin::Entity
@@ -68,18 +69,8 @@ void EntityStateParachute_c::ProcessMovement(Engine::Entity::Entity_c& entity, f
     chute.m_heightSpring.Process(dt);
     chute.m_fade.Process(dt);
 
-    chute.SetScale(chute.m_widthSpring.GetCurrent(), chute.m_heightSpring.GetCurrent());
-    chute.SetRotation(chute.m_rotationSpring.GetCurrent());
-    if (Engine::AdvancedSprite::CompoundSprite* sprite = chute.GetCompoundSprite())
-    {
-        sprite->SetOpacityF(chute.m_fade.GetCurrent());
-    }
-
-    chute.m_velocity.y += 50000.0f * dt;
-    chute.SetPosition(chute.GetPosition() + dt * chute.m_velocity);
-    if (chute.IsOffTopOfScreen())
-    {
-        chute.SetLifeState(Engine::Entity::LifeState::ToRemove);
-    }
+    DriftPiece(chute, chute.m_widthSpring.GetCurrent(), chute.m_heightSpring.GetCurrent(),
+               chute.m_rotationSpring.GetCurrent(), chute.m_fade.GetCurrent(), chute.m_velocity, 50000.0f,
+               dt);
 }
 } // namespace Gravlin::Entity

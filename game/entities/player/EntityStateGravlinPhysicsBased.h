@@ -180,16 +180,20 @@ public:
     // The control mode the on-screen pad was built for; 0 (no pad, touches open the canopy) until
     // the pad is built.
     int m_padMode = 0;
+    // A super jump the canopy started and has not yet seen end; its end holds the canopy closed for
+    // twice the cool-down.
+    bool m_canopySuperJump = false;
 
     // ---- stun, as far as the canopy's super jump needs it (EntityStateGravlinPhysicsBased_hits.cpp) ----
     // False when already stunned. Built: the control flag, the tumble pose, the invulnerability,
     // the stun time (-1: 0.5 s) and the super jump with its speech and shockwave. Not built: the
     // flip sound, the scale pulse and the tumble spin, the pre-dive effect.
-    bool ApplyStun(bool resetFallSpeed, bool tumble, float stunTime, float invulnerableTime, bool superJump,
-                   float flipSoundTime);
+    bool ApplyStun(EntityGravlin_c& hero, bool resetFallSpeed, bool tumble, float stunTime,
+                   float invulnerableTime, bool superJump, float flipSoundTime);
     // Step 9: counts the stun down; at its end the hero is back in control and a super jump ends in
-    // a dive with the canopy held closed for 6 s.
+    // a dive.
     void ProcessStunned(EntityGravlin_c& hero, float dt);
+    bool IsSuperJumping() const { return m_superJumping; }
     bool m_superJumping = false;
     bool m_stunTumble = false;
 

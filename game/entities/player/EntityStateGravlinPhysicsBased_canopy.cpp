@@ -124,7 +124,7 @@ void EntityStateGravlinPhysicsBased_c::EnterCanopy(EntityGravlin_c& hero)
     m_parachuteTouchIndex = -1;
     m_parachuteTrailOffset = b2Vec2(0.0f, -180.0f);
     m_deployRequestTime = m_parachuteOpeningT = m_deployFailTime = m_parachuteTrailTime = 0.0f;
-    m_parachuteReleasePending = m_canopySpread = m_tiltEffectActive = false;
+    m_parachuteReleasePending = m_canopySpread = m_tiltEffectActive = m_canopySuperJump = false;
     m_canopyXScaleSpring.Snap(0.0f);
     m_canopyYScaleSpring.Snap(0.0f);
     m_canopyOffsetSpring.Snap(0.0f);
@@ -156,6 +156,13 @@ void EntityStateGravlinPhysicsBased_c::StopParachuteTrail()
 void EntityStateGravlinPhysicsBased_c::ProcessParachute(EntityGravlin_c& hero, float dt)
 {
     Engine::Controller::Controller_c& controller = Engine::Controller::Controller_c::Instance();
+    // The stun runs first in the step: a super jump that ended this frame holds the canopy closed
+    // for twice the cool-down, from now.
+    if (m_canopySuperJump && !m_superJumping)
+    {
+        m_canopySuperJump = false;
+        m_parachuteCooldown = m_parachuteCooldownTotal = m_parachuteCooldownDuration + 3.0f;
+    }
     m_parachuteCooldown = std::max(0.0f, m_parachuteCooldown - dt);
     m_deployFailTime = std::max(0.0f, m_deployFailTime - dt);
     bool const chute = ControlEvents::ReadBool("CHUTE");
@@ -308,7 +315,7 @@ void EntityStateGravlinPhysicsBased_c::ProcessParachute(EntityGravlin_c& hero, f
                 ReleaseParachute(hero);
                 if (superJump)
                 {
-                    ApplyStun(true, true, 2.0f, 2.0f, true, 0.0f);
+                    m_canopySuperJump = ApplyStun(hero, true, true, 2.0f, 2.0f, true, 0.0f);
                 }
                 return;
             }

@@ -1,6 +1,6 @@
 // The falling hero's stun, as far as the canopy's super jump uses it: a stun takes the controls
-// away for its time and, for a super jump, ends in a forced dive with the canopy held closed for
-// twice its cool-down. The stun's flip sound, scale pulse and spin are not built.
+// away for its time and, for a super jump, ends in a forced dive. The stun's flip sound, scale
+// pulse and spin are not built.
 #include <algorithm>
 
 #include "engine/main/Game.h"
@@ -16,8 +16,9 @@
 
 namespace Gravlin::Entity
 {
-bool EntityStateGravlinPhysicsBased_c::ApplyStun(bool resetFallSpeed, bool tumble, float stunTime,
-                                                 float invulnerableTime, bool superJump, float flipSoundTime)
+bool EntityStateGravlinPhysicsBased_c::ApplyStun(EntityGravlin_c& hero, bool resetFallSpeed, bool tumble,
+                                                 float stunTime, float invulnerableTime, bool superJump,
+                                                 float flipSoundTime)
 {
     (void)flipSoundTime;
     if (m_stunTime > 0.0f)
@@ -25,26 +26,22 @@ bool EntityStateGravlinPhysicsBased_c::ApplyStun(bool resetFallSpeed, bool tumbl
         return false;
     }
     GravlinGame_c* const game = Engine::Game_c::GetGravlinGame();
-    EntityGravlin_c* const hero = game != nullptr ? game->GetGravlin() : nullptr;
     if (resetFallSpeed)
     {
         ResetFallSpeed();
     }
     m_stunTumble = tumble;
-    if (hero != nullptr)
+    hero.m_inControl = false;
+    if (tumble && superJump)
     {
-        hero->m_inControl = false;
-        if (tumble && superJump)
-        {
-            hero->SetAnimationReverseTumble();
-            hero->GetOrCreateCompoundSprite().SetAnimationFrame(9);
-        }
-        else if (tumble)
-        {
-            hero->SetAnimationTumble();
-        }
-        hero->m_invulnerableTime = invulnerableTime == -1.0f ? 1.5f : invulnerableTime;
+        hero.SetAnimationReverseTumble();
+        hero.GetOrCreateCompoundSprite().SetAnimationFrame(9);
     }
+    else if (tumble)
+    {
+        hero.SetAnimationTumble();
+    }
+    hero.m_invulnerableTime = invulnerableTime == -1.0f ? 1.5f : invulnerableTime;
     ResetFastFall();
     m_stunTime = stunTime == -1.0f ? 0.5f : stunTime;
     AD::Speak_c& speech = AD::Speak_c::Instance();
@@ -56,11 +53,11 @@ bool EntityStateGravlinPhysicsBased_c::ApplyStun(bool resetFallSpeed, bool tumbl
         speech.PushCriticalConversation(AD::Speak_c::WHO::BEXO, AD::SoundList_c::SPEECH_BEXO_SUPER_BEXO);
         Engine::Game_c* const scene = Engine::Game_c::GetCurrentScene();
         Engine::LayerDesc* const layer = Engine::LayerManager::Instance().GetLayer("PlayLayer2SS");
-        if (scene != nullptr && layer != nullptr && hero != nullptr)
+        if (scene != nullptr && layer != nullptr)
         {
             auto* shockwave = new Engine::Effects::EffectsParticleSystem(layer, 0, 3.4028235e38f);
             shockwave->LoadFromPlist("Gravlin/Particles/BOMB_SHOCKWAVE.plist");
-            shockwave->SetPositionInWorldSpace(hero->GetPositionWithOffset());
+            shockwave->SetPositionInWorldSpace(hero.GetPositionWithOffset());
             scene->m_effectsManager.AddEffect(shockwave);
         }
     }
@@ -102,9 +99,9 @@ void EntityStateGravlinPhysicsBased_c::ProcessStunned(EntityGravlin_c& hero, flo
     }
     if (m_superJumping)
     {
+        // The canopy's longer cool-down after a super jump is set where the canopy lives.
         m_superJumping = false;
         m_forceFastFall = true;
-        m_parachuteCooldown = m_parachuteCooldownTotal = m_parachuteCooldownDuration + 3.0f;
     }
     hero.ResizeBoxHits(EntityGravlin_c::m_hitSizeDefault.x, EntityGravlin_c::m_hitSizeDefault.y, 10.0f,
                        b2Vec2(0.0f, 0.0f));
