@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "engine/audio/Source.h"
+#include "engine/core/GameBase.h"
 #include "engine/input/Controller.h"
+#include "engine/scene/camera/Camera.h"
 #include "engine/scene/entities/Entity.h"
 #include "engine/scene/sprites/AdvancedSprite.h"
 #include "engine/scene/sprites/CompoundSpriteLayer.h"
@@ -20,6 +22,7 @@
 #include "game/entities/player/EntityGravlin.h"
 #include "game/entities/player/EntityParachute.h"
 #include "game/entities/player/EntityStateGravlinPhysicsBased.h"
+#include "platform/stage/SceneRunner.h"
 #include "tests/game/core/BootedGame.h"
 
 namespace
@@ -522,4 +525,28 @@ TEST_F(CanopyTest, TheReleasedCanopyAndAClothingPieceNeverCollideAndLeaveOffTheT
     EXPECT_NEAR(boots.m_widthSpring.GetCurrent(), 3.75f, 0.2f);
     chute.PrepareForDeletion();
     boots.PrepareForDeletion();
+}
+
+TEST_F(CanopyTest, UnderTheOpenCanopyHeBanksLessAndNotAgainstASideOfTheBox)
+{
+    OpenByTouch();
+    while (State() != 3)
+    {
+        Step();
+    }
+    Controller_c::Instance().m_rawAccel[0] = 80.0f / 90.0f; // rolled past the half range
+    Step();
+    EXPECT_NEAR(m_state->m_rotationSpring.GetTarget(), 0.6f * 90.0f, 1e-3f) << "0.6 of a right angle";
+    int frames = 0;
+    while (m_state->m_rotationSpring.GetTarget() != 0.0f && frames < 1200)
+    {
+        Step();
+        ++frames;
+    }
+    EXPECT_FLOAT_EQ(m_state->m_rotationSpring.GetTarget(), 0.0f) << "hanging against the side";
+    Stage::Size const window = Stage::SceneRunner::Instance().GetWinSize();
+    float const rightEdge =
+        -Engine::GameBase_c::GetCurrentCamera()->ConvertScreenToWorld(b2Vec2(window.width * 0.04f, 0.0f)).x;
+    EXPECT_NEAR(m_hero->GetPosition().x, rightEdge, 0.1f) << "the canopy box's side margin, 0.04 widths";
+    Controller_c::Instance().m_rawAccel[0] = 0.0f;
 }
