@@ -4,9 +4,10 @@
 // and brakes and is written to the game object every frame, which turns it into distance.
 //
 // Built: the movement step's input, box, springs, bank angle, fall speed, dive and brake, the
-// upkeep of the hero's timers, scarf and rip cord, the listener and the points for distance. Not
-// built (each a plain default here): the on-screen pad (no pad is made),
-// stuns, bounces, barrel rolls and auto-avoid (never running), the guns (never active), the pals
+// upkeep of the hero's timers, scarf and rip cord, the listener and the points for distance; the
+// canopy (EntityStateGravlinPhysicsBased_canopy.cpp) and the stun as far as its super jump uses it.
+// Not built (each a plain default here): the on-screen pad (no pad is made), the rest of the stun,
+// bounces, barrel rolls and auto-avoid (never running), the guns (never active), the pals
 // (no pilot or pirate pal), the dive's particle effects and the hit trails, the death check beyond
 // the energy (a hero whose life state left 0 enters the state of his death type).
 //
