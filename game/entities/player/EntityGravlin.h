@@ -6,7 +6,7 @@
 // of that state are forwarded from here and answer false or zero in every other state.
 //
 // Not built yet (each names what a caller gets): power-ups (no shield or guns, so the hit protocol
-// goes straight to the stun) and the canopy (always closed).
+// goes straight to the stun).
 //
 // Ownership: the hero owns his compound sprite (through the entity base), his states (through the
 // state machine) and the looped flip sound's handle. GL thread only.

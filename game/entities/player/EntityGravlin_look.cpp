@@ -16,6 +16,7 @@
 #include "game/core/Store.h"
 #include "game/core/StoreCatalogue.h"
 #include "game/entities/player/EntityGravlin.h"
+#include "game/entities/player/HeroShopItems.h"
 
 namespace Gravlin::Entity
 {
@@ -68,26 +69,6 @@ std::string IconFrame(std::string const& token)
     }
     DebugPrintf("GRAVLIN: no icon frame for '%s'\n", token.c_str());
     return "";
-}
-
-// The first equipped item of the group that the catalogue knows, or the fallback.
-template <typename Row, typename Find>
-Row const* EquippedRow(char const* group, char const* fallback, Find find, std::string& id)
-{
-    Engine::InAppPurchases::Store const& store =
-        Engine::Templates::Singleton_c<Engine::InAppPurchases::Store>::Instance();
-    for (std::string const& item : store.GetEquippedItemsInGroup(group))
-    {
-        if (Row const* row = find(item))
-        {
-            id = item;
-            return row;
-        }
-        DebugPrintf("GRAVLIN: equipped '%s' has no catalogue row; wearing '%s'\n", item.c_str(), fallback);
-        break;
-    }
-    id = fallback;
-    return find(fallback);
 }
 
 // Writes a value only when it differs, and reports whether it wrote.
@@ -200,13 +181,8 @@ Table const* const EntityGravlin_c::kPoseTables[13] = {
 
 void EntityGravlin_c::CreateLayers()
 {
-    StoreExtendedClothesInfo const* clothes = EquippedRow<StoreExtendedClothesInfo>(
-        "BexoClothes", "BexoClothes.Normal",
-        [](std::string const& id) { return GravlinGame_c::GetStoreExtendedBexoClothesInfo(id); }, m_outfitId);
-    StoreExtendedParachuteInfo const* canopy = EquippedRow<StoreExtendedParachuteInfo>(
-        "BexoParachutes", "BexoParachute.NormalChute",
-        [](std::string const& id) { return GravlinGame_c::GetStoreExtendedBexoParachuteInfo(id); },
-        m_canopyId);
+    StoreExtendedClothesInfo const* clothes = EquippedOutfit(m_outfitId);
+    StoreExtendedParachuteInfo const* canopy = EquippedCanopy(m_canopyId);
     if (clothes == nullptr || canopy == nullptr)
     {
         DebugPrintf("GRAVLIN: the catalogue lacks the normal outfit or canopy; the hero is not drawn\n");

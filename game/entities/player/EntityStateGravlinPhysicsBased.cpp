@@ -120,6 +120,7 @@ void EntityStateGravlinPhysicsBased_c::OnEnter(Engine::Entity::Entity_c& entity)
     m_lastSideSpeed = 0.0f;
     m_lastPosition = position;
     ResetHitsAndTricks(static_cast<EntityGravlin_c&>(entity));
+    EnterCanopy(static_cast<EntityGravlin_c&>(entity));
 }
 
 void EntityStateGravlinPhysicsBased_c::PrePhysicsStepTick(Engine::Entity::Entity_c& entity, float dt)

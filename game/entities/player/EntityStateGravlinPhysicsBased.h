@@ -6,14 +6,19 @@
 // Built: the movement step's input, box, springs, bank angle, fall speed, dive and brake, the
 // upkeep of the hero's timers, scarf and rip cord, the listener and the points for distance; the
 // stun, bounce, gun release, barrel rolls, hit trails, dive effects, the chilly check and the death
-// check (_hits.cpp), and auto-avoid (_avoid.cpp). Not built (each a plain default
-// here): the on-screen pad (no pad is made), the canopy (always closed), the guns (never active),
-// the pals (no pilot or pirate pal).
+// check (_hits.cpp), auto-avoid (_avoid.cpp), the canopy (_canopy.cpp) and the on-screen pad
+// (_pad.cpp). Not built (each a plain default here): the guns (never active), the pals (no pilot or
+// pirate pal).
 //
 // Owned by the hero's state machine. GL thread only.
 #include <box2d/box2d.h>
 
+#include <string>
+
+#include "engine/audio/Sounds.h"
 #include "engine/core/CircularBuffer.h"
+#include "engine/core/Maths.h"
+#include "engine/core/NotadPointer.h"
 #include "engine/core/Spring.h"
 #include "engine/scene/entities/EntityState.h"
 #include "game/entities/player/HeldParticles.h"
@@ -21,6 +26,11 @@
 namespace Engine::Controller
 {
 class JoystickVirtualStick_c;
+}
+
+namespace Engine::Effects
+{
+class EffectsParticleSystem;
 }
 
 namespace Gravlin::Entity
@@ -66,7 +76,7 @@ public:
     EntityStateGravlinPhysicsBased_c();
 
     void OnEnter(Engine::Entity::Entity_c& hero) override;
-    // Removes the on-screen pad (EntityStateGravlinPhysicsBased_pad.cpp).
+    // Drops an opening or open canopy, then removes the on-screen pad (_canopy.cpp).
     void OnExit(Engine::Entity::Entity_c& hero) override;
     ~EntityStateGravlinPhysicsBased_c() override;
     void PrePhysicsStepTick(Engine::Entity::Entity_c& hero, float dt) override;
@@ -172,8 +182,6 @@ public:
     bool IsBouncing() const { return m_bouncing; }
     bool IsBarrelRolling() const { return m_barrelRolling; }
     bool IsStunned() const { return m_stunTime > 0.0f; }
-    // The closed canopy counts as away: only states 1 to 3 hold one open or opening.
-    bool IsParachuteAwayOrClosing() const { return m_parachuteState == 0; }
 
     float m_stunScaleDuration = 0.25f;
     float m_stunScaleTime = 0.0f;
@@ -229,6 +237,56 @@ public:
     // Guns active this frame (the hero's power-up is the guns and not powering down); written by
     // the power-ups, false while the hero has none. With it the movement step wants mode 3 or 4.
     bool m_gunsActive = false;
+    // ---- canopy (EntityStateGravlinPhysicsBased_canopy.cpp) ----
+    static float const m_parachuteOpenSpeed;
+    static float const m_parachuteCooldownDuration;
+    static float const m_parachuteEndT;
+    static float const m_parachuteOpenMaxOffset;
+    static Engine::Maths::MapPair const m_parachuteOpeningTranslateMap[2];
+    static Engine::Maths::MapPair const m_parachuteOpeningXScaleMap[8];
+    static Engine::Maths::MapPair const m_parachuteOpeningYScaleMap[9];
+    static int const m_parachuteOpeningTranslateMapArraySize;
+    static int const m_parachuteOpeningXScaleMapArraySize;
+    static int const m_parachuteOpeningYScaleMapArraySize;
+
+    // The canopy's frame: press or touch to open, let go to drop; step 9 of the movement step.
+    void ProcessParachute(EntityGravlin_c& hero, float dt);
+    // Cuts the canopy loose as a drifting entity and returns the hero to free fall.
+    void ReleaseParachute(EntityGravlin_c& hero);
+    // The pop of hero and canopy when the canopy first spreads; step 9, after ProcessParachute.
+    void ProcessTiltEffect(EntityGravlin_c& hero, float dt);
+    // True while a release is pending or the canopy is closed.
+    bool IsParachuteAwayOrClosing() const { return m_parachuteReleasePending || m_parachuteState == 0; }
+
+    // State 0 closed, 1 deploy requested, 2 opening, 3 open (m_parachuteState above).
+    float m_deployRequestTime = 0.0f;
+    float m_parachuteOpeningT = 0.0f; // 0.4 to 2.4 while opening
+    bool m_parachuteReleasePending = false;
+    int m_parachuteTouchIndex = -1; // the touch slot that opened the canopy
+    Engine::Maths::Spring_c m_canopyXScaleSpring{0.0f, 8.0f};
+    Engine::Maths::Spring_c m_canopyYScaleSpring{0.0f, 8.0f};
+    Engine::Maths::Spring_c m_canopyOffsetSpring{0.0f, 8.0f};
+    bool m_canopySpread = false;
+    float m_parachuteCooldown = 0.0f;
+    float m_parachuteCooldownTotal = 0.0f;
+    float m_deployFailTime = 0.0f;
+    Engine::AD::SourceHandle m_strapRattleSound;
+    Engine::Templates::NotadPointer<Engine::Effects::EffectsParticleSystem> m_parachuteTrail; // the manager's
+    float m_parachuteTrailTime = 0.0f;
+    b2Vec2 m_parachuteTrailOffset{0.0f, -180.0f};
+    std::string m_parachuteParticleFile;
+    std::string m_parachuteItemId;
+    bool m_tiltEffectActive = false;
+    float m_tiltEffectTime = 0.0f;
+    float m_tiltEffectDuration = 0.0f;
+    float m_tiltEffectStartScale = 0.0f;
+    float m_tiltEffectPeakScale = 0.0f;
+    float m_tiltEffectEndScale = 0.0f;
+    float m_tiltEffectCanopyPeakScale = 0.0f;
+    // A super jump the canopy started and has not yet seen end; its end holds the canopy closed for
+    // twice the cool-down.
+    bool m_canopySuperJump = false;
+
 
 private:
     // The world point of a window point through the scene camera; the point itself without one.
@@ -237,5 +295,11 @@ private:
     void StartDive(EntityGravlin_c& hero);
     void EndDive(EntityGravlin_c& hero);
     void AwardDistancePoints();
+    // The canopy's part of OnEnter: the equipped canopy, the cool-down and every canopy field.
+    void EnterCanopy(EntityGravlin_c& hero);
+    void StartOpening(EntityGravlin_c& hero);
+    void SpreadCanopy(EntityGravlin_c& hero);
+    void StartTiltEffect(EntityGravlin_c& hero);
+    void StopParachuteTrail();
 };
 } // namespace Gravlin::Entity

@@ -136,9 +136,12 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     }
     m_fallSpeedSpring.SetTarget(target);
 
-    // Steps 9 and 10: bounce and stun; the hit trails ride with the hero.
+    // Steps 9 and 10: bounce, stun, then the canopy and its pop (the canopy comes after the target
+    // grew, so its cap wins); the hit trails ride with the hero.
     ProcessBounce(hero, dt);
     ProcessStunned(hero, dt);
+    ProcessParachute(hero, dt);
+    ProcessTiltEffect(hero, dt);
     ProcessHitTrails(hero, dt);
 
     // Step 11: the fall speed reaches the game object.
@@ -168,10 +171,22 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     yTarget = std::clamp(yTarget, std::min(bottomEdge, topEdge), std::max(bottomEdge, topEdge));
 
     // Step 15: the accelerations rise slowly and fall at once.
+    // Under the open canopy: its own accelerations, reached at once.
+    float accelerationX = m_currentAccelerationX;
+    float accelerationY = m_currentAccelerationY;
+    if (m_parachuteState == 3)
+    {
+        accelerationX = m_parachuteTranslationXSpringAcceleration[idx];
+        accelerationY = m_parachuteTranslationYSpringAcceleration[idx];
+        m_accelerationXSpring.Snap(accelerationX);
+        m_accelerationYSpring.Snap(accelerationY);
+    }
     m_accelerationXSpring.SetAccel(m_translationXSpringAccelerationSpringAcceleration[idx]);
-    m_accelerationXSpring.SetTarget(m_currentAccelerationX);
-    m_accelerationYSpring.SetAccel(m_translationYSpringAccelerationSpringAccelerationInToFreefall[idx]);
-    m_accelerationYSpring.SetTarget(m_currentAccelerationY);
+    m_accelerationXSpring.SetTarget(accelerationX);
+    m_accelerationYSpring.SetAccel(m_parachuteState == 3
+                                       ? m_translationYSpringAccelerationSpringAccelerationInToParachute[idx]
+                                       : m_translationYSpringAccelerationSpringAccelerationInToFreefall[idx]);
+    m_accelerationYSpring.SetTarget(accelerationY);
     m_accelerationXSpring.Process(dt);
     m_accelerationYSpring.Process(dt);
     if (m_accelerationXSpring.GetCurrent() > m_accelerationXSpring.GetTarget())
@@ -217,6 +232,11 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     {
         bank = -bank;
     }
+    // Hanging under the open canopy against a side of the box: no bank.
+    if (m_parachuteState == 3 && std::fabs(std::fabs(hero.GetPosition().x) - std::fabs(leftEdge)) <= 0.1f)
+    {
+        bank = 0.0f;
+    }
     if (m_barrelRolling)
     {
         ProcessBarrelRoll(hero, dt);
@@ -242,11 +262,14 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
         hero.SetRotation(rotation);
     }
 
-    // Step 22: the hero's upkeep; with the canopy never used the rip cord hangs at full pull.
+    // Step 22: the hero's upkeep; the rip cord shows how much of the canopy's cool-down is left.
     hero.UpdateTimers(dt);
     CheckIfChilly(hero, dt);
     hero.ProcessScarf(dt);
-    hero.ProcessRipCord(dt, 1.0f);
+    float const pull = m_parachuteState == 3 || m_parachuteCooldownTotal == 0.0f
+                           ? 1.0f
+                           : m_parachuteCooldown / m_parachuteCooldownTotal;
+    hero.ProcessRipCord(dt, pull);
 
     // Steps 23 and 24: dive on a downward flick, brake on an upward one.
     m_fastFallCooldown = std::max(0.0f, m_fastFallCooldown - dt);

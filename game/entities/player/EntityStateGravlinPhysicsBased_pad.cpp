@@ -239,12 +239,6 @@ void EntityStateGravlinPhysicsBased_c::DestroyVirtualJoystick()
     Joystick_c::Install(new JoystickNULL_c());
 }
 
-void EntityStateGravlinPhysicsBased_c::OnExit(Engine::Entity::Entity_c& hero)
-{
-    (void)hero;
-    DestroyVirtualJoystick();
-}
-
 // A hero removed while falling takes his pad with him.
 EntityStateGravlinPhysicsBased_c::~EntityStateGravlinPhysicsBased_c()
 {

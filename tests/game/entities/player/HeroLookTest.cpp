@@ -4,59 +4,23 @@
 // 8); the guns and the rip cord are there too.
 #include <gtest/gtest.h>
 
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "game/core/GravlinGame.h"
 #include "game/entities/player/EntityGravlin.h"
-#include "platform/stage/FileUtils.h"
-#include "platform/stage/PropertyList.h"
-#include "tests/game/core/GameTestStage.h"
+#include "tests/game/entities/player/PackFrames.h"
 
 namespace
 {
 using Gravlin::Entity::EntityGravlin_c;
-
-std::set<std::string> ListedFrames()
-{
-    GameTest::UseNullStage();
-    Gravlin::GravlinGame_c game;
-    std::vector<std::string> single, animated, textures, particles, physics;
-    std::vector<Engine::Debug::DebugDraw_c::FontDescription const*> fonts;
-    game.InitialiseBehindLoadingScreenThread(single, animated, textures, particles, physics, fonts);
-    std::set<std::string> frames;
-    for (auto const* list : {&single, &animated})
-    {
-        for (std::string const& sheet : *list)
-        {
-            Stage::PlistValue const root = Stage::PropertyList::LoadDictionaryFromFile(
-                std::string(GRAVLIN_TEST_PACK_DIR) + "/" + sheet + ".plist");
-            for (std::string const& key : root.DictionaryForKey("frames").Keys())
-            {
-                frames.insert(key);
-            }
-        }
-    }
-    return frames;
-}
-
-// Frames of the animation whose first frame is name ("X_00", "X_01", ...).
-int FrameCount(std::set<std::string> const& frames, std::string const& first)
-{
-    std::string const stem = first.substr(0, first.size() - 2);
-    int n = 0;
-    while (frames.count(stem + (n < 10 ? "0" : "") + std::to_string(n)) == 1)
-    {
-        ++n;
-    }
-    return n;
-}
+using HeroPack::FrameCount;
 } // namespace
 
 TEST(HeroLook, PoseTablesNameTheirSixLayersAndTheirFramesAreInThePack)
 {
-    std::set<std::string> const frames = ListedFrames();
+    std::map<std::string, int> const frames = HeroPack::Read().frames;
     char const* const layers[6] = {"Body", "Boots", "Jumper", "ChuteStraps", "Hat", "Hair"};
     char const* const endings[6] = {"NAKED_00", "BOOTS_00", "JUMPER_00", "CHUTE_00", "HAT_00", "HAIR_00"};
     char const* const prefixes[13] = {"BEXO_FREEFALL__",
