@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,7 @@ TEST(HeroLook, PoseTablesNameTheirSixLayersAndTheirFramesAreInThePack)
 // show: trails run without end, bursts and rings are over at once, blood is red and smoke grey.
 TEST(HeroLook, TheDeathsAndHitsFindTheirFramesAndParticleLists)
 {
-    std::set<std::string> const frames = ListedFrames();
+    std::map<std::string, int> const frames = HeroPack::Read().frames;
     struct Frames
     {
         char const* first;
