@@ -113,13 +113,15 @@ std::string const kFixtureManifest =
     "draw match=\"TURN_*\" transform=\"turn:360\"\n"
     "draw match=\"TURN_* STILL_*\" layers=\"block\"\n"
     "draw match=\"CAP_*\" layers=\"white@#40C080+hat\"\n"
+    "draw match=\"OWN_*\" layers=\"white@colour\"\n"
     "draw match=\"BAD_*\" layers=\"broken\"\n"
     "draw match=\"GONE_*\" layers=\"absent\"\n"
     "draw match=\"HALF_*\" layers=\"absent+hat\"\n"
     "draw match=\"GONE_*\" layers=\"block\"\n" // never reached: the rule above gives GONE_ its layers
     "draw in=\"Seq/*\" match=\"F_*\" layers=\"block\" transform=\"grow:0.5:1\"\n"
     "sheet path=S frame=32x32 layout=grid columns=8 animations=\"SPIN_:4:#808080:2 TURN_:4:#808080:2 "
-    "STILL_:3:#808080:2 BAD_:2:#C04040:2 GONE_:2:#4040C0:2 BOX_:1:#40C040:2\" images=\"CAP_00:#000000 "
+    "STILL_:3:#808080:2 BAD_:2:#C04040:2 GONE_:2:#4040C0:2 BOX_:1:#40C040:2 OWN_:1:#336699:2\" "
+    "images=\"CAP_00:#000000 "
     "HALF_00:#000000\"\n"
     "sequence path=Seq/F_%02d.png frames=0-2 size=32x32 colour=#808080\n"
     "sequence path=Other/F_%02d.png frames=0-1 size=32x32 colour=#808080\n";
@@ -183,6 +185,7 @@ TEST_F(AssetGenDrawingsPack, StacksDrawAndFaultyKindsFallBackToBoxesWithOneLineE
     std::vector<uint32_t> const cap = Frame("CAP_00");
     EXPECT_EQ(cap[2 * 32 + 16], 0xFF80C040u) << "the tinted white layer (ABGR word)";
     EXPECT_EQ(cap[16 * 32 + 16], 0xFF000000u) << "the band lies over it";
+    EXPECT_EQ(Frame("OWN_00")[16 * 32 + 16], 0xFF996633u) << "@colour tints by the frame's own colour";
     // A stack with one missing kind draws the rest; a rule whose kinds all fail leaves the box.
     EXPECT_EQ(Frame("HALF_00")[16 * 32 + 16], 0xFF000000u);
     EXPECT_EQ(Frame("HALF_00")[2 * 32 + 16] >> 24, 0u);

@@ -102,9 +102,10 @@ bool ParseLayers(std::string const& text, DrawingSet_c const& drawings, std::vec
         if (at != std::string::npos)
         {
             layer.tinted = true;
-            if (!ParseColour(word.substr(at + 1), layer.tint))
+            layer.tintFromEntry = word.substr(at + 1) == "colour";
+            if (!layer.tintFromEntry && !ParseColour(word.substr(at + 1), layer.tint))
             {
-                error = "layer \"" + word + "\" needs a tint #RRGGBB after '@'";
+                error = "layer \"" + word + "\" needs a tint #RRGGBB or 'colour' after '@'";
                 return false;
             }
         }
@@ -300,13 +301,12 @@ SvgDrawing_c const* DrawingSet_c::Drawing(std::string const& kind, std::vector<s
 
 namespace
 {
-bool Paint(PackContext_c& pack, std::string_view entryPath, std::string_view frameName, int index, int count,
-           bool wrap, Image_c& image)
+bool Paint(PackContext_c& pack, PictureRef_s const& picture, bool wrap, Image_c& image)
 {
     DrawingSet_c& drawings = pack.Drawings();
     DrawRule_s const* rule = nullptr;
     DrawRule_s const* moves = nullptr;
-    drawings.Match(entryPath, frameName, rule, moves);
+    drawings.Match(picture.entryPath, picture.name, rule, moves);
     if (rule == nullptr)
     {
         return false;
@@ -317,7 +317,8 @@ bool Paint(PackContext_c& pack, std::string_view entryPath, std::string_view fra
         SvgDrawing_c const* drawing = drawings.Drawing(name.kind, pack.Notes());
         if (drawing != nullptr)
         {
-            layers.push_back(SvgLayer_s{drawing, name.tinted, name.tint});
+            layers.push_back(
+                SvgLayer_s{drawing, name.tinted, name.tintFromEntry ? picture.colour : name.tint});
         }
     }
     if (layers.empty())
@@ -326,10 +327,10 @@ bool Paint(PackContext_c& pack, std::string_view entryPath, std::string_view fra
     }
     std::string error;
     FrameTransform_s const transform =
-        moves != nullptr ? EvaluateTransform(moves->ops, index, count) : FrameTransform_s{};
+        moves != nullptr ? EvaluateTransform(moves->ops, picture.index, picture.count) : FrameTransform_s{};
     if (!RenderSvgLayers(layers, transform, wrap, image, error))
     {
-        pack.Notes().push_back("frame " + std::string(frameName) + " (rule of line " +
+        pack.Notes().push_back("frame " + std::string(picture.name) + " (rule of line " +
                                std::to_string(rule->line) + "): " + error + "; drawn as a box");
         return false;
     }
@@ -337,17 +338,15 @@ bool Paint(PackContext_c& pack, std::string_view entryPath, std::string_view fra
 }
 } // namespace
 
-bool PaintDrawing(PackContext_c& pack, std::string_view entryPath, std::string_view frameName, int index,
-                  int count, Image_c& image)
+bool PaintDrawing(PackContext_c& pack, PictureRef_s const& picture, Image_c& image)
 {
-    return Paint(pack, entryPath, frameName, index, count, false, image);
+    return Paint(pack, picture, false, image);
 }
 
-bool PaintTileDrawing(PackContext_c& pack, std::string_view entryPath, std::string_view frameName,
-                      Image_c& image)
+bool PaintTileDrawing(PackContext_c& pack, PictureRef_s const& picture, Image_c& image)
 {
     Image_c drawing(image.Width(), image.Height());
-    if (!Paint(pack, entryPath, frameName, 0, 1, true, drawing))
+    if (!Paint(pack, picture, true, drawing))
     {
         return false;
     }

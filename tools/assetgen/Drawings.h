@@ -44,6 +44,7 @@ struct DrawLayerName_s
 {
     std::string kind;
     bool tinted = false;
+    bool tintFromEntry = false; // "@colour": the tint is the picture's own manifest colour
     Colour_s tint;
 };
 
@@ -94,19 +95,27 @@ private:
     std::vector<DrawRule_s> m_rules;
 };
 
-// Paints a frame from its drawing rule into image (of the frame's size). True when something was
-// drawn; false leaves the image untouched for the caller's box (no rule, or no drawing of its stack
-// could be drawn).
-bool PaintDrawing(PackContext_c& pack, std::string_view entryPath, std::string_view frameName, int index,
-                  int count, Image_c& image);
+// The picture a rule is looked up for.
+struct PictureRef_s
+{
+    std::string_view entryPath; // the sheet's NAME, or the image or sequence file's pack path
+    std::string_view name;      // the frame name, or the file name without folder and extension
+    int index = 0;              // frame index within its animation or sequence, from 0
+    int count = 1;              // frames of that animation or sequence
+    Colour_s colour;            // the entry's colour for it (its box fill; the tint of "@colour" layers)
+};
+
+// Paints a picture from its drawing rules into image (of the picture's size). True when something
+// was drawn; false leaves the image untouched for the caller's box (no rule, or no drawing of its
+// stack could be drawn).
+bool PaintDrawing(PackContext_c& pack, PictureRef_s const& picture, Image_c& image);
 // Paints a tile's drawing over the tile's own pixels, wrapped around its edges; false (image untouched)
 // as PaintDrawing.
-bool PaintTileDrawing(PackContext_c& pack, std::string_view entryPath, std::string_view frameName,
-                      Image_c& image);
+bool PaintTileDrawing(PackContext_c& pack, PictureRef_s const& picture, Image_c& image);
 
 // art folder=PATH kinds="KIND ...": PATH relative to the manifest's folder holds KIND.svg per kind.
 bool RunArt(ManifestLine_s const& line, PackContext_c& pack, std::string& error);
-// draw match="GLOB ..." [in=GLOB] [layers="KIND[@#RRGGBB][+KIND...]"] [transform="OP ..."], at least
-// one of layers and transform.
+// draw match="GLOB ..." [in=GLOB] [layers="KIND[@#RRGGBB|@colour][+KIND...]"] [transform="OP ..."], at
+// least one of layers and transform.
 bool RunDraw(ManifestLine_s const& line, PackContext_c& pack, std::string& error);
 } // namespace AssetGen

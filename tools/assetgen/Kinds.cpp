@@ -34,7 +34,7 @@ bool WritePicture(PackContext_c& pack, std::string const& packPath, std::string 
                   std::string& error)
 {
     Image_c image(width, height);
-    if (!PaintDrawing(pack, packPath, name, index, count, image))
+    if (!PaintDrawing(pack, PictureRef_s{packPath, name, index, count, colour}, image))
     {
         image.Fill(colour, 255);
         image.Border(Darker(colour), kBorderPixels);
@@ -323,7 +323,8 @@ bool RunSheet(ManifestLine_s const& line, PackContext_c& pack, std::string& erro
     for (SheetFrame_s const& frame : plan.frames)
     {
         frameImage.Fill(Colour_s{}, 0);
-        if (!PaintDrawing(pack, path, frame.name, frame.number, frame.count, frameImage))
+        if (!PaintDrawing(pack, PictureRef_s{path, frame.name, frame.number, frame.count, frame.colour},
+                          frameImage))
         {
             DrawBoxFrame(frame, pack.Labels() ? pack.LabelFont() : nullptr, frameImage);
         }
@@ -568,7 +569,8 @@ bool RunTile(ManifestLine_s const& line, PackContext_c& pack, std::string& error
     std::string message;
     Image_c image = MakeTile(style == "gradient" ? TileStyle::Gradient : TileStyle::Clouds, width, height,
                              colour, colour2);
-    PaintTileDrawing(pack, path, std::filesystem::path(path).stem().string(), image);
+    std::string const name = std::filesystem::path(path).stem().string();
+    PaintTileDrawing(pack, PictureRef_s{path, name, 0, 1, colour}, image);
     if (!image.WritePng(pack.OutputFile(path), message))
     {
         error = LineError(line, message);
