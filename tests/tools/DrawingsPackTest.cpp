@@ -198,6 +198,26 @@ TEST_F(AssetGenDrawingsPack, StacksDrawAndFaultyKindsFallBackToBoxesWithOneLineE
     EXPECT_NE(m_report.notes[1].find("drawing 'absent'"), std::string::npos) << m_report.notes[1];
 }
 
+// With labels, drawn frames and boxes alike carry their names over what they show.
+TEST_F(AssetGenDrawingsPack, LabelsAreWrittenOverDrawingsAndBoxesOnlyOnRequest)
+{
+    AssetGen::BuildReport_s report;
+    std::string error;
+    ASSERT_TRUE(
+        AssetGen::BuildPack(m_dir.Path() + "/manifest.txt", m_dir.Path() + "/labelled", true, report, error))
+        << error;
+    std::string texture;
+    std::map<std::string, Rect_s> const frames = SheetFrames(m_dir.Path() + "/labelled/S.plist", texture);
+    Picture_s labelled;
+    ASSERT_TRUE(LoadPicture(texture, labelled));
+    for (char const* name : {"STILL_00", "BOX_00", "CAP_00"})
+    {
+        EXPECT_NE(Cut(labelled, frames.at(name)), Frame(name)) << name;
+    }
+    Rect_s const box = frames.at("BOX_00");
+    EXPECT_GT(Colours(labelled, box.x, box.y, box.width, box.height).size(), 2u) << "a box with its name";
+}
+
 // Every picture of the real pack, sheet by sheet and frame by frame, is neither empty nor one flat
 // colour; a kind with no drawing yet is a two-tone box, which passes.
 TEST(AssetGenDrawingsRealPack, NoPictureIsEmptyOrFlat)
