@@ -114,13 +114,16 @@ std::string const kFixtureManifest =
     "draw match=\"TURN_* STILL_*\" layers=\"block\"\n"
     "draw match=\"CAP_*\" layers=\"white@#40C080+hat\"\n"
     "draw match=\"OWN_*\" layers=\"white@colour\"\n"
+    "draw match=\"PLAIN_*\" layers=none\n"
+    "draw match=\"PLAIN_*\" layers=\"block\"\n" // never reached: none keeps the box
     "draw match=\"BAD_*\" layers=\"broken\"\n"
     "draw match=\"GONE_*\" layers=\"absent\"\n"
     "draw match=\"HALF_*\" layers=\"absent+hat\"\n"
     "draw match=\"GONE_*\" layers=\"block\"\n" // never reached: the rule above gives GONE_ its layers
     "draw in=\"Seq/*\" match=\"F_*\" layers=\"block\" transform=\"grow:0.5:1\"\n"
     "sheet path=S frame=32x32 layout=grid columns=8 animations=\"SPIN_:4:#808080:2 TURN_:4:#808080:2 "
-    "STILL_:3:#808080:2 BAD_:2:#C04040:2 GONE_:2:#4040C0:2 BOX_:1:#40C040:2 OWN_:1:#336699:2\" "
+    "STILL_:3:#808080:2 BAD_:2:#C04040:2 GONE_:2:#4040C0:2 BOX_:1:#40C040:2 OWN_:1:#336699:2 "
+    "PLAIN_:1:#808080:2\" "
     "images=\"CAP_00:#000000 "
     "HALF_00:#000000\"\n"
     "sequence path=Seq/F_%02d.png frames=0-2 size=32x32 colour=#808080\n"
@@ -189,7 +192,7 @@ TEST_F(AssetGenDrawingsPack, StacksDrawAndFaultyKindsFallBackToBoxesWithOneLineE
     // A stack with one missing kind draws the rest; a rule whose kinds all fail leaves the box.
     EXPECT_EQ(Frame("HALF_00")[16 * 32 + 16], 0xFF000000u);
     EXPECT_EQ(Frame("HALF_00")[2 * 32 + 16] >> 24, 0u);
-    for (char const* box : {"BAD_00", "BAD_01", "GONE_00", "GONE_01", "BOX_00"})
+    for (char const* box : {"BAD_00", "BAD_01", "GONE_00", "GONE_01", "BOX_00", "PLAIN_00"})
     {
         EXPECT_EQ(ColoursOf(box).size(), 2u) << box << " is a box: its fill and its border";
     }

@@ -112,6 +112,8 @@ TEST(AssetGenDrawings, ManifestRefusesUnknownKindsAndTransformsByLine)
         {"draw match=\"A_*\" layers=\"block\"\n", "line 1: draw needs an art entry before it"},
         {"art folder=x kinds=\"Block\"\n", "line 1: a drawing kind is lower-case letters, digits and '_'"},
         {"art folder=x kinds=\"\"\n", "line 1: 'kinds' lists at least one drawing kind"},
+        {"art folder=x kinds=\"dog none\"\n", "line 1: a drawing kind is lower-case letters"},
+        {art + "draw match=\"A_*\" layers=none\n", ""},
     };
     for (Case_s const& c : cases)
     {

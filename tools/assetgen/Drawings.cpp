@@ -244,7 +244,7 @@ void DrawingSet_c::Match(std::string_view entryPath, std::string_view frameName,
     transformRule = nullptr;
     for (DrawRule_s const& rule : m_rules)
     {
-        if ((layersRule != nullptr || rule.layers.empty()) && (transformRule != nullptr || rule.ops.empty()))
+        if ((layersRule != nullptr || !rule.GivesLayers()) && (transformRule != nullptr || rule.ops.empty()))
         {
             continue;
         }
@@ -259,7 +259,7 @@ void DrawingSet_c::Match(std::string_view entryPath, std::string_view frameName,
         {
             continue;
         }
-        layersRule = layersRule == nullptr && !rule.layers.empty() ? &rule : layersRule;
+        layersRule = layersRule == nullptr && rule.GivesLayers() ? &rule : layersRule;
         transformRule = transformRule == nullptr && !rule.ops.empty() ? &rule : transformRule;
         if (layersRule != nullptr && transformRule != nullptr)
         {
@@ -307,7 +307,7 @@ bool Paint(PackContext_c& pack, PictureRef_s const& picture, bool wrap, Image_c&
     DrawRule_s const* rule = nullptr;
     DrawRule_s const* moves = nullptr;
     drawings.Match(picture.entryPath, picture.name, rule, moves);
-    if (rule == nullptr)
+    if (rule == nullptr || rule->keepBox)
     {
         return false;
     }
@@ -365,9 +365,9 @@ bool RunArt(ManifestLine_s const& line, PackContext_c& pack, std::string& error)
         bool const good =
             std::all_of(name.begin(), name.end(),
                         [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; });
-        if (!good)
+        if (!good || name == "none")
         {
-            fields.Fail("a drawing kind is lower-case letters, digits and '_': \"" + name + "\"");
+            fields.Fail("a drawing kind is lower-case letters, digits and '_', not 'none': \"" + name + "\"");
         }
     }
     if (!folder.empty() && names.empty())
@@ -409,6 +409,10 @@ bool RunDraw(ManifestLine_s const& line, PackContext_c& pack, std::string& error
     {
         fields.Fail("draw needs an art entry before it");
     }
+    else if (layers == "none")
+    {
+        rule.keepBox = true;
+    }
     else if (!layers.empty() && !ParseLayers(layers, pack.Drawings(), rule.layers, message))
     {
         fields.Fail(message);
@@ -421,7 +425,7 @@ bool RunDraw(ManifestLine_s const& line, PackContext_c& pack, std::string& error
     {
         return false;
     }
-    if (rule.patterns.empty() || (rule.layers.empty() && rule.ops.empty()))
+    if (rule.patterns.empty() || (!rule.GivesLayers() && rule.ops.empty()))
     {
         error = LineError(line, rule.patterns.empty() ? "'match' names at least one frame pattern"
                                                       : "draw gives 'layers', 'transform' or both");

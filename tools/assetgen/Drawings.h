@@ -55,6 +55,9 @@ struct DrawRule_s
     std::string in;                      // glob over the entry's path; empty matches every entry
     std::vector<DrawLayerName_s> layers; // may be empty when ops is not
     std::vector<TransformOp_s> ops;      // may be empty when layers is not
+    bool keepBox = false;                // layers=none: the matched pictures stay boxes
+
+    bool GivesLayers() const { return keepBox || !layers.empty(); }
 };
 
 // '*' matches any run of characters (also none), '?' exactly one; everything else itself.
@@ -115,7 +118,7 @@ bool PaintTileDrawing(PackContext_c& pack, PictureRef_s const& picture, Image_c&
 
 // art folder=PATH kinds="KIND ...": PATH relative to the manifest's folder holds KIND.svg per kind.
 bool RunArt(ManifestLine_s const& line, PackContext_c& pack, std::string& error);
-// draw match="GLOB ..." [in=GLOB] [layers="KIND[@#RRGGBB|@colour][+KIND...]"] [transform="OP ..."], at
-// least one of layers and transform.
+// draw match="GLOB ..." [in=GLOB] [layers="KIND[@#RRGGBB|@colour][+KIND...]"|none] [transform="OP ..."],
+// at least one of layers and transform.
 bool RunDraw(ManifestLine_s const& line, PackContext_c& pack, std::string& error);
 } // namespace AssetGen
