@@ -274,5 +274,44 @@ TEST(AssetGenDrawingsRealPack, NoPictureIsEmptyOrFlat)
     {
         EXPECT_EQ(note.find("drawn as a box"), std::string::npos) << "a drawing that exists draws: " << note;
     }
+
+    // Animations whose transform moves from each frame to the next show each frame different from the
+    // one before, wherever their drawing exists (a kind without one is a box in every frame).
+    struct Moving_s
+    {
+        char const* sheet;
+        char const* prefix;
+        int frames;
+        char const* kind;
+    };
+    Moving_s const moving[] = {
+        {"Gravlin/SpriteSheets/UI/UI", "SILVER_DOLLAR_", 6, "coin"},                     // spin
+        {"Gravlin/SpriteSheets/UI/UI", "KRUGERAND_", 6, "coin"},                         // spin, tinted
+        {"Gravlin/SpriteSheets/Gravlin/Gravlin", "BEXO_TUMBLE_NAKED_", 10, "hero_body"}, // turn
+        {"Gravlin/SpriteSheets/Gravlin/Gravlin", "BEXO_FACESPLAT_HAT_", 8, "hero_hat"},  // grow
+    };
+    fs::path const art = fs::path(GRAVLIN_ASSET_MANIFEST).parent_path() / "art";
+    for (Moving_s const& m : moving)
+    {
+        if (!fs::exists(art / (std::string(m.kind) + ".svg")))
+        {
+            continue;
+        }
+        std::string texture;
+        std::map<std::string, Rect_s> const list = SheetFrames(pack + "/" + m.sheet + ".plist", texture);
+        Picture_s picture;
+        ASSERT_TRUE(LoadPicture(texture, picture)) << texture;
+        std::vector<std::vector<uint32_t>> shown;
+        for (int i = 0; i < m.frames; ++i)
+        {
+            std::string const name = m.prefix + std::string(i < 10 ? "0" : "") + std::to_string(i);
+            ASSERT_EQ(list.count(name), 1u) << name;
+            shown.push_back(Cut(picture, list.at(name)));
+        }
+        for (int i = 1; i < m.frames; ++i)
+        {
+            EXPECT_NE(shown[i], shown[i - 1]) << m.prefix << i;
+        }
+    }
 }
 } // namespace

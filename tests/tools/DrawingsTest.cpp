@@ -59,11 +59,12 @@ TEST(AssetGenDrawings, TransformsMoveFramesByIndexAndCount)
         EXPECT_TRUE(AssetGen::ParseTransform(text, parsed, error)) << text << ": " << error;
         return parsed;
     };
-    // A coin shows its face, then its edge (never thinner than a tenth), then its back mirrored.
+    // A coin shows its face, then its edge halfway (never thinner than a tenth), then its back mirrored,
+    // widening again towards the loop.
     EXPECT_DOUBLE_EQ(EvaluateTransform(ops("spin"), 0, 8).scaleX, 1.0);
-    EXPECT_DOUBLE_EQ(std::abs(EvaluateTransform(ops("spin"), 2, 8).scaleX), 0.1);
-    EXPECT_DOUBLE_EQ(EvaluateTransform(ops("spin"), 4, 8).scaleX, -1.0);
-    EXPECT_DOUBLE_EQ(EvaluateTransform(ops("spin"), 4, 8).scaleY, 1.0);
+    EXPECT_DOUBLE_EQ(std::abs(EvaluateTransform(ops("spin"), 4, 8).scaleX), 0.1);
+    EXPECT_NEAR(EvaluateTransform(ops("spin"), 6, 8).scaleX, -std::sqrt(0.5), 1e-9);
+    EXPECT_DOUBLE_EQ(EvaluateTransform(ops("spin"), 6, 8).scaleY, 1.0);
     // A propeller turns evenly and never repeats a frame within the cycle.
     EXPECT_DOUBLE_EQ(EvaluateTransform(ops("turn:360"), 3, 4).degrees, 270.0);
     // Ramps run from the first frame to the last, and stay at their start in a one-frame animation.

@@ -206,7 +206,9 @@ FrameTransform_s EvaluateTransform(std::vector<TransformOp_s> const& ops, int in
             break;
         case TransformOp_s::Spin:
         {
-            double const c = std::cos(phase);
+            // Half a turn per cycle: a coin looks the same from both sides, so the widths run
+            // 1 .. 0 .. -1 (its back, mirrored) and the loop back to 1 is seamless.
+            double const c = std::cos(phase / 2.0);
             t.scaleX *= std::abs(c) < kSpinLeast ? std::copysign(kSpinLeast, c) : c;
             break;
         }

@@ -27,7 +27,7 @@ struct TransformOp_s
         Offset, // offset:DX:DY      a constant shift in fractions of the frame
         Turn,   // turn:DEG          DEG * i / n: a steady turn over the animation (propellers)
         Lean,   // lean:DEG          DEG * sin(2 pi i / n): a sway back and forth
-        Spin,   // spin              width * cos(2 pi i / n), at least 0.1 of it: a coin turning
+        Spin,   // spin              width * cos(pi i / n), at least 0.1 of it: a coin turning
         Grow,   // grow:FROM:TO      scale from FROM on the first frame to TO on the last
         Squash, // squash:A          width * (1 + A s), height * (1 - A s), s = sin(2 pi i / n)
         Bob,    // bob:DX:DY         shift (DX, DY) * sin(2 pi i / n)
