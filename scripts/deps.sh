@@ -8,6 +8,7 @@ packages=(
     libbox2d-dev libtinyxml2-dev libopenal-dev libalut-dev libsdl2-dev libstb-dev
     libegl-dev libgles-dev libpng-dev libosmesa6-dev mesa-utils
     openjdk-17-jdk-headless fonts-dejavu-core xvfb xauth sox
+    librsvg2-dev
 )
 
 missing=()

@@ -59,7 +59,7 @@ TEST(AssetGenManifest, RejectsBadLinesNamingTheLineAndTheFault)
     };
     Case_s const cases[] = {
         {"imgae path=a.png", "line 2: unknown kind 'imgae' (known: labelfont, image, sequence, font, sheet, "
-                             "particles, shapes, sound, soundbank, tile)"},
+                             "particles, shapes, sound, soundbank, tile, art, draw)"},
         {"image path=a.png size=8x8 colour=#112233", "line 2: image needs 'label='"},
         {"image path=a.png size=8x8 colour=#112233 label=\"\"", "line 2: 'label' must not be empty"},
         {"image path=/a.png size=8x8 colour=#112233 label=A",

@@ -43,38 +43,56 @@ bool Build(std::string const& manifest, std::string const& output, int& files, s
     return AssetGen::BuildPack(manifest, output, files, error);
 }
 
-TEST(AssetGenPack, ImageHasItsSizeFillBorderAndLabel)
+int WhitePixels(Loaded_s const& image)
 {
-    TestSupport::TempDir dir;
-    std::string const manifest =
-        dir.Write("manifest.txt", std::string("labelfont ttf=") + GRAVLIN_DEJAVU_TTF +
-                                      "\nimage path=Img/box.png size=120x40 colour=#336699 label=\"BOX\"\n");
-    int files = 0;
-    std::string error;
-    ASSERT_TRUE(Build(manifest, dir.Path() + "/pack", files, error)) << error;
-    EXPECT_EQ(files, 1);
-
-    Loaded_s image;
-    ASSERT_TRUE(LoadPng(dir.Path() + "/pack/Img/box.png", image));
-    EXPECT_EQ(image.width, 120);
-    EXPECT_EQ(image.height, 40);
-    uint8_t const* fill = image.At(3, 3);
-    EXPECT_EQ((std::vector<int>{fill[0], fill[1], fill[2], fill[3]}),
-              (std::vector<int>{0x33, 0x66, 0x99, 255}));
-    uint8_t const* border = image.At(1, 20);
-    EXPECT_LT(border[0] + border[1] + border[2], 0x33 + 0x66 + 0x99) << "the border is darker than the fill";
-    EXPECT_EQ(border[3], 255);
-
-    int whitePixels = 0;
+    int white = 0;
     for (int y = 0; y < image.height; ++y)
     {
         for (int x = 0; x < image.width; ++x)
         {
             uint8_t const* pixel = image.At(x, y);
-            whitePixels += pixel[0] > 0xE0 && pixel[1] > 0xE0 && pixel[2] > 0xE0;
+            white += pixel[0] > 0xE0 && pixel[1] > 0xE0 && pixel[2] > 0xE0;
         }
     }
-    EXPECT_GT(whitePixels, 20) << "a dark fill carries a white label";
+    return white;
+}
+
+// Without a drawing an image is its box; its label is written only when the pack is made with labels.
+TEST(AssetGenPack, ImageHasItsSizeFillBorderAndALabelOnlyOnRequest)
+{
+    TestSupport::TempDir dir;
+    std::string const manifest =
+        dir.Write("manifest.txt", std::string("labelfont ttf=") + GRAVLIN_DEJAVU_TTF +
+                                      "\nimage path=Img/box.png size=120x40 colour=#336699 label=\"BOX\"\n");
+    for (bool const labels : {false, true})
+    {
+        std::string const pack = dir.Path() + (labels ? "/labelled" : "/plain");
+        AssetGen::BuildReport_s report;
+        std::string error;
+        ASSERT_TRUE(AssetGen::BuildPack(manifest, pack, labels, report, error)) << error;
+        EXPECT_EQ(report.filesWritten, 1);
+        EXPECT_TRUE(report.notes.empty()) << "no rule asks for a drawing";
+
+        Loaded_s image;
+        ASSERT_TRUE(LoadPng(pack + "/Img/box.png", image));
+        EXPECT_EQ(image.width, 120);
+        EXPECT_EQ(image.height, 40);
+        uint8_t const* fill = image.At(3, 3);
+        EXPECT_EQ((std::vector<int>{fill[0], fill[1], fill[2], fill[3]}),
+                  (std::vector<int>{0x33, 0x66, 0x99, 255}));
+        uint8_t const* border = image.At(1, 20);
+        EXPECT_LT(border[0] + border[1] + border[2], 0x33 + 0x66 + 0x99)
+            << "the border is darker than the fill";
+        EXPECT_EQ(border[3], 255);
+        if (labels)
+        {
+            EXPECT_GT(WhitePixels(image), 20) << "a dark fill carries a white label";
+        }
+        else
+        {
+            EXPECT_EQ(WhitePixels(image), 0) << "the default pack writes no names";
+        }
+    }
 }
 
 TEST(AssetGenPack, RealManifestWritesEveryLoadingScreenFrameByItsName)

@@ -2,6 +2,7 @@
 #include "tools/assetgen/Tile.h"
 
 #include "tools/assetgen/BitmapFont.h"
+#include "tools/assetgen/Drawings.h"
 #include "tools/assetgen/Pack.h"
 #include "tools/assetgen/Particles.h"
 #include "tools/assetgen/Shapes.h"
@@ -25,13 +26,23 @@ std::string LineError(ManifestLine_s const& line, std::string const& message)
     return "line " + std::to_string(line.number) + ": " + message;
 }
 
-bool WriteLabelledImage(PackContext_c& pack, std::string const& packPath, int width, int height,
-                        Colour_s colour, std::string const& label, std::string& error)
+// The picture of frame `index` of `count`: its drawing when a rule gives one, else a box in its
+// colour; its label only when the pack is made with labels.
+// Rules match `name`.
+bool WritePicture(PackContext_c& pack, std::string const& packPath, std::string const& name, int index,
+                  int count, int width, int height, Colour_s colour, std::string const& label,
+                  std::string& error)
 {
     Image_c image(width, height);
-    image.Fill(colour, 255);
-    image.Border(Darker(colour), kBorderPixels);
-    image.DrawLabel(*pack.LabelFont(), label, LabelColourFor(colour), kLabelMargin);
+    if (!PaintDrawing(pack, PictureRef_s{packPath, name, index, count, colour}, image))
+    {
+        image.Fill(colour, 255);
+        image.Border(Darker(colour), kBorderPixels);
+    }
+    if (pack.Labels())
+    {
+        image.DrawLabel(*pack.LabelFont(), label, LabelColourFor(colour), kLabelMargin);
+    }
     if (!image.WritePng(pack.OutputFile(packPath), error))
     {
         return false;
@@ -70,7 +81,8 @@ bool RunLabelFont(ManifestLine_s const& line, PackContext_c& pack, std::string& 
     return true;
 }
 
-// image path=P size=WxH colour=#RRGGBB label="TEXT"
+// image path=P size=WxH colour=#RRGGBB label="TEXT": drawing rules match the file name without its
+// folder and extension.
 bool RunImage(ManifestLine_s const& line, PackContext_c& pack, std::string& error)
 {
     FieldReader_c fields(line);
@@ -94,7 +106,8 @@ bool RunImage(ManifestLine_s const& line, PackContext_c& pack, std::string& erro
         error = LineError(line, message);
         return false;
     }
-    if (pack.Writing() && !WriteLabelledImage(pack, path, width, height, colour, label, message))
+    std::string const name = std::filesystem::path(path).stem().string();
+    if (pack.Writing() && !WritePicture(pack, path, name, 0, 1, width, height, colour, label, message))
     {
         error = LineError(line, message);
         return false;
@@ -139,7 +152,8 @@ bool RunSequence(ManifestLine_s const& line, PackContext_c& pack, std::string& e
             return false;
         }
         std::string const label = std::filesystem::path(path).stem().string();
-        if (pack.Writing() && !WriteLabelledImage(pack, path, width, height, colour, label, message))
+        if (pack.Writing() && !WritePicture(pack, path, label, frame - first, last - first + 1, width, height,
+                                            colour, label, message))
         {
             error = LineError(line, message);
             return false;
@@ -305,7 +319,21 @@ bool RunSheet(ManifestLine_s const& line, PackContext_c& pack, std::string& erro
         return true;
     }
     Image_c texture(plan.width, plan.height);
-    DrawSheet(plan, recipe, *pack.LabelFont(), texture);
+    Image_c frameImage(recipe.frameWidth, recipe.frameHeight);
+    for (SheetFrame_s const& frame : plan.frames)
+    {
+        frameImage.Fill(Colour_s{}, 0);
+        if (!PaintDrawing(pack, PictureRef_s{path, frame.name, frame.number, frame.count, frame.colour},
+                          frameImage))
+        {
+            DrawBoxFrame(frame, pack.Labels() ? pack.LabelFont() : nullptr, frameImage);
+        }
+        else if (pack.Labels())
+        {
+            frameImage.DrawLabel(*pack.LabelFont(), frame.name, LabelColourFor(frame.colour), 2);
+        }
+        texture.Blit(frameImage, frame.x, frame.y);
+    }
     std::string const textureName = std::filesystem::path(texturePath).filename().string();
     if (!texture.WritePng(pack.OutputFile(texturePath), message))
     {
@@ -539,8 +567,10 @@ bool RunTile(ManifestLine_s const& line, PackContext_c& pack, std::string& error
         return true;
     }
     std::string message;
-    Image_c const image = MakeTile(style == "gradient" ? TileStyle::Gradient : TileStyle::Clouds, width,
-                                   height, colour, colour2);
+    Image_c image = MakeTile(style == "gradient" ? TileStyle::Gradient : TileStyle::Clouds, width, height,
+                             colour, colour2);
+    std::string const name = std::filesystem::path(path).stem().string();
+    PaintTileDrawing(pack, PictureRef_s{path, name, 0, 1, colour}, image);
     if (!image.WritePng(pack.OutputFile(path), message))
     {
         error = LineError(line, message);
@@ -554,7 +584,7 @@ constexpr Kind_s kKinds[] = {
     {"labelfont", &RunLabelFont}, {"image", &RunImage}, {"sequence", &RunSequence},
     {"font", &RunFont},           {"sheet", &RunSheet}, {"particles", &RunParticles},
     {"shapes", &RunShapes},       {"sound", &RunSound}, {"soundbank", &RunSoundBank},
-    {"tile", &RunTile},
+    {"tile", &RunTile},           {"art", &RunArt},     {"draw", &RunDraw},
 };
 } // namespace
 

@@ -81,6 +81,7 @@ bool RunManifest(std::vector<ManifestLine_s> const& lines, PackOptions_s const& 
                  std::string& error)
 {
     PackContext_c pack(options);
+    bool good = true;
     for (ManifestLine_s const& line : lines)
     {
         Kind_s const* kind = FindKind(line.kind);
@@ -88,19 +89,34 @@ bool RunManifest(std::vector<ManifestLine_s> const& lines, PackOptions_s const& 
         {
             error = "line " + std::to_string(line.number) + ": unknown kind '" + line.kind +
                     "' (known: " + KindNames() + ")";
-            return false;
+            good = false;
+            break;
         }
         if (!kind->run(line, pack, error))
         {
-            return false;
+            good = false;
+            break;
         }
     }
+    if (options.notes != nullptr)
+    {
+        options.notes->insert(options.notes->end(), pack.Notes().begin(), pack.Notes().end());
+    }
     filesWritten = pack.FilesWritten();
-    return true;
+    return good;
 }
 
 bool BuildPack(std::string const& manifestPath, std::string const& outputDir, int& filesWritten,
                std::string& error)
+{
+    BuildReport_s report;
+    bool const good = BuildPack(manifestPath, outputDir, false, report, error);
+    filesWritten = report.filesWritten;
+    return good;
+}
+
+bool BuildPack(std::string const& manifestPath, std::string const& outputDir, bool labels,
+               BuildReport_s& report, std::string& error)
 {
     std::ifstream in(manifestPath, std::ios::binary);
     if (!in)
@@ -124,7 +140,9 @@ bool BuildPack(std::string const& manifestPath, std::string const& outputDir, in
         return false;
     }
     options.write = true;
-    return RunManifest(lines, options, filesWritten, error);
+    options.labels = labels;
+    options.notes = &report.notes;
+    return RunManifest(lines, options, report.filesWritten, error);
 }
 
 bool CopyPackData(std::string const& sourceDir, std::string const& outputDir, int& filesCopied,

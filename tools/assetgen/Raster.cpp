@@ -216,6 +216,27 @@ void Image_c::Blit(Image_c const& source, int x, int y)
     }
 }
 
+void Image_c::BlendOver(Image_c const& top)
+{
+    if (top.m_width != m_width || top.m_height != m_height)
+    {
+        return;
+    }
+    for (size_t i = 0; i < m_rgba.size(); i += 4)
+    {
+        double const a = top.m_rgba[i + 3] / 255.0;
+        double const below = m_rgba[i + 3] / 255.0;
+        double const out = a + below * (1.0 - a);
+        for (size_t c = 0; c < 3; ++c)
+        {
+            double const value =
+                out > 0.0 ? (top.m_rgba[i + c] * a + m_rgba[i + c] * below * (1.0 - a)) / out : 0.0;
+            m_rgba[i + c] = static_cast<uint8_t>(std::lround(std::min(255.0, value)));
+        }
+        m_rgba[i + 3] = static_cast<uint8_t>(std::lround(out * 255.0));
+    }
+}
+
 void Image_c::FillRect(int x, int y, int width, int height, Colour_s colour)
 {
     Image_c patch(std::max(0, width), std::max(0, height));

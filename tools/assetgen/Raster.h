@@ -34,6 +34,8 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     std::vector<uint8_t> const& Pixels() const { return m_rgba; }
+    // Width() x Height() x 4 bytes, rows top to bottom, straight RGBA.
+    std::vector<uint8_t>& MutablePixels() { return m_rgba; }
 
     void Fill(Colour_s colour, uint8_t alpha);
     // A frame of `thickness` pixels along the four edges.
@@ -45,6 +47,8 @@ public:
 
     // Copies source's pixels (alpha included) with its top-left at (x, y); parts outside are cut off.
     void Blit(Image_c const& source, int x, int y);
+    // Draws top (of this image's size) over this image, both straight alpha.
+    void BlendOver(Image_c const& top);
     // An opaque rectangle; parts outside are cut off.
     void FillRect(int x, int y, int width, int height, Colour_s colour);
 

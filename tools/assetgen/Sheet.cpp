@@ -64,11 +64,20 @@ void DrawLabelled(Image_c& target, int x, int y, int width, int height, TrueType
     target.Blit(band, x, y);
 }
 
-void DrawFrame(SheetFrame_s const& frame, int width, int height, TrueTypeFont_c const& font, Image_c& image)
+} // namespace
+
+void DrawBoxFrame(SheetFrame_s const& frame, TrueTypeFont_c const* fontOrNull, Image_c& image)
 {
+    int const width = image.Width();
+    int const height = image.Height();
     int const border = std::min(width, height) >= 16 ? 2 : 1;
     image.Fill(frame.colour, 255);
     image.Border(Darker(frame.colour), border);
+    if (fontOrNull == nullptr)
+    {
+        return;
+    }
+    TrueTypeFont_c const& font = *fontOrNull;
     int const innerWidth = width - 2 * border;
     int const innerHeight = height - 2 * border;
     if (frame.image)
@@ -87,7 +96,6 @@ void DrawFrame(SheetFrame_s const& frame, int width, int height, TrueTypeFont_c 
     image.FillRect(border, height - border - barHeight - 1, barWidth, barHeight,
                    LabelColourFor(frame.colour));
 }
-} // namespace
 
 bool ParseSheetAnimations(std::string_view text, std::vector<SheetAnimation_s>& animations,
                           std::string& error)
@@ -305,17 +313,6 @@ bool PlanSheet(SheetRecipe_s const& recipe, SheetPlan_s& plan, std::string& erro
         }
     }
     return true;
-}
-
-void DrawSheet(SheetPlan_s const& plan, SheetRecipe_s const& recipe, TrueTypeFont_c const& font,
-               Image_c& texture)
-{
-    Image_c frameImage(recipe.frameWidth, recipe.frameHeight);
-    for (SheetFrame_s const& frame : plan.frames)
-    {
-        DrawFrame(frame, recipe.frameWidth, recipe.frameHeight, font, frameImage);
-        texture.Blit(frameImage, frame.x, frame.y);
-    }
 }
 
 std::string SheetPropertyList(SheetPlan_s const& plan, SheetRecipe_s const& recipe,

@@ -96,10 +96,9 @@ std::vector<FrameGroup_s> GroupFrameNames(std::vector<std::string> names);
 // images given, and that the texture stays within 4096 pixels a side.
 bool PlanSheet(SheetRecipe_s const& recipe, SheetPlan_s& plan, std::string& error);
 
-// The texture: transparent, every frame filled, framed and labelled with its name (and, in an
-// animation, its number and a bar that grows with it).
-void DrawSheet(SheetPlan_s const& plan, SheetRecipe_s const& recipe, TrueTypeFont_c const& font,
-               Image_c& texture);
+// One frame's box: filled in its colour and framed in a darker shade; with a font also labelled with
+// its name (and, in an animation, its number and a bar that grows with it). image has the frame's size.
+void DrawBoxFrame(SheetFrame_s const& frame, TrueTypeFont_c const* font, Image_c& image);
 
 // The property list: "frames" (frame name to x, y, width, height, rotated, offsetX, offsetY,
 // originalWidth, originalHeight) sorted by name, and "metadata" (textureFileName, width, height).
