@@ -36,3 +36,109 @@ static void BM_HeroFallingFrame(benchmark::State& state)
     game.SetGravlin(nullptr);
 }
 BENCHMARK(BM_HeroFallingFrame);
+
+// The same frame with auto-avoid walking 100 obstacles spread round the hero (mines, balloons,
+// biplanes, bombers and missiles, in that registry order), most of them inside his shell.
+#include <memory>
+#include <vector>
+
+#include "engine/core/GameBase.h"
+#include "game/entities/hazards/EntityAircraft.h"
+#include "game/entities/hazards/EntityBarrageBalloon.h"
+#include "game/entities/hazards/EntityBomber.h"
+#include "game/entities/hazards/EntityMine.h"
+#include "game/entities/hazards/EntityMissile.h"
+#include "game/entities/hazards/HeroHit.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/Core.h"
+#include "game/audio/SoundList.h"
+#include "platform/stage/FileUtils.h"
+
+static void BM_HeroFallingFrameAutoAvoid100(benchmark::State& state)
+{
+    using namespace Gravlin::Entity;
+    Gravlin::GravlinGame_c game;
+    EntityGravlin_c hero(b2Vec2(0.0f, 0.0f));
+    game.SetGravlin(&hero);
+    game.m_tiltRestPitch = -60.0f;
+    hero.SetStateFalling();
+    std::vector<std::unique_ptr<Engine::Entity::Entity_c>> obstacles;
+    for (int i = 0; i < 100; ++i)
+    {
+        b2Vec2 const at(static_cast<float>((i * 37) % 1200 - 600), static_cast<float>((i * 53) % 1600 - 800));
+        switch (i % 5)
+        {
+        case 0:
+            obstacles.push_back(
+                std::make_unique<EntityMine_c>(true, EntityMine_c::Type::Explosive, at, 1.0f));
+            break;
+        case 1:
+            obstacles.push_back(std::make_unique<EntityBarrageBalloon_c>(
+                true, EntityBarrageBalloon_c::Type::Bouncy, at, 4.5f));
+            break;
+        case 2:
+            obstacles.push_back(std::make_unique<EntityAircraft_c>(1.0f, 300.0f));
+            break;
+        case 3:
+            obstacles.push_back(std::make_unique<EntityBomber_c>(EntityBomber_c::Types::Bombs, 1.0f));
+            break;
+        default:
+            obstacles.push_back(std::make_unique<EntityMissile_c>(0.0f, 0.0f));
+            break;
+        }
+        obstacles.back()->SetPosition(at);
+    }
+    Engine::Controller::Controller_c& controller = Engine::Controller::Controller_c::Instance();
+    for (int i = 0; i < 120; ++i)
+    {
+        hero.ProcessMovement(1.0f / 60.0f);
+    }
+    int frame = 0;
+    std::uint64_t const before = BenchSupport::AllocationCount();
+    for (auto _ : state)
+    {
+        controller.m_rawAccel[0] = (frame / 60) % 2 == 0 ? 0.3f : -0.3f;
+        controller.m_rawAccel[1] = -0.6667f;
+        hero.ProcessMovement(1.0f / 60.0f);
+        ++frame;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(BenchSupport::AllocationCount() - before) /
+                                         static_cast<double>(frame > 0 ? frame : 1);
+    game.SetGravlin(nullptr);
+}
+BENCHMARK(BM_HeroFallingFrameAutoAvoid100);
+
+// One hazard's blow through the hit protocol on a falling hero at full energy: the stun (flip
+// sound, speech, boss event, statistics), the lost energy (its swoop and blood sounds) and the hit
+// trail; each iteration first lets the previous stun and protection go and gives the energy back.
+// Argument 1: the pack's sound files on the loopback device (the audio layer reads a WAV file at
+// every play); 0: no files, so every play stops at the failed open.
+static void BM_HeroHitThroughTheProtocol(benchmark::State& state)
+{
+    using namespace Gravlin::Entity;
+    Stage::FileUtils::Instance().SetAssetRoot(state.range(0) != 0 ? GRAVLIN_BENCH_PACK_DIR : "/nonexistent");
+    Engine::AD::AudioDevice_c device{Engine::AD::AudioDevice_c::KIND::LOOPBACK};
+    Engine::AD::AudioDevice_c::Install(&device);
+    Engine::AD::Core_c::Init();
+    Gravlin::AD::SoundList_c::Instance();
+    {
+        Gravlin::GravlinGame_c game;
+        EntityGravlin_c hero(b2Vec2(0.0f, 0.0f));
+        game.SetGravlin(&hero);
+        hero.SetStateFalling();
+        for (auto _ : state)
+        {
+            hero.CancelStunned();
+            hero.m_invulnerableTime = 0.0f;
+            Engine::GameBase_c::m_totalGameTime += 1.0f;
+            hero.ModifyEnergy(3.0f - hero.GetEnergy());
+            Engine::GameBase_c::m_totalGameTime += 1.0f;
+            benchmark::DoNotOptimize(
+                HitHero(hero, EntityGravlin_c::HitTrailType::Smoke, 3, Gravlin::PerGameWord::DeathsByMine));
+        }
+        game.SetGravlin(nullptr);
+    }
+    Engine::AD::Core_c::Shutdown();
+    Engine::AD::AudioDevice_c::Install(nullptr);
+}
+BENCHMARK(BM_HeroHitThroughTheProtocol)->Arg(0)->Arg(1);

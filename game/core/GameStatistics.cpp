@@ -328,4 +328,15 @@ void GravlinGameStatistics_c::ApplyPerGameStatistics(RunCounters_s const& run)
 
     m_perGame = GravlinGamePerGameStatisticsData{};
 }
+
+void CountInCurrentRun(PerGameWord::Enum word)
+{
+    GravlinGame_c* const game = Engine::Game_c::GetGravlinGame();
+    if (game == nullptr || game->m_statistics == nullptr)
+    {
+        return;
+    }
+    game->m_statistics->m_perGame.Add(word);
+    game->m_statistics->m_perGame.Set(PerGameWord::Changed, 1);
+}
 } // namespace Gravlin

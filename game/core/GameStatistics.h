@@ -88,4 +88,8 @@ public:
 private:
     unsigned m_saves = 0;
 };
+
+// One more in a per-run word of the game object's statistics, and the run's block marked changed;
+// nothing without a game object or statistics.
+void CountInCurrentRun(PerGameWord::Enum word);
 } // namespace Gravlin

@@ -223,12 +223,7 @@ void GravlinRulesStateGameOver_c::Restart()
 void GravlinRulesStateGameOver_c::PreStateSwitchTriggerDeathGameplayAndUpdateStats()
 {
     AD::Speak_c::Instance().TriggerDeathSpeech();
-    GravlinGame_c* const game = Engine::Game_c::GetGravlinGame();
-    if (game != nullptr && game->m_statistics != nullptr)
-    {
-        game->m_statistics->m_perGame.Add(PerGameWord::Deaths);
-        game->m_statistics->m_perGame.Set(PerGameWord::Changed, 1);
-    }
+    CountInCurrentRun(PerGameWord::Deaths);
 }
 
 // ---- GameRestarting ----

@@ -1,25 +1,10 @@
 // The hero hit protocol's two roads: the stunning blow and the tearing one.
 #include "game/entities/hazards/HeroHit.h"
 
-#include "engine/main/Game.h"
 #include "game/core/GameStatistics.h"
-#include "game/core/GravlinGame.h"
 
 namespace Gravlin::Entity
 {
-namespace
-{
-void CountDeath(PerGameWord::Enum word)
-{
-    GravlinGame_c* const game = Engine::Game_c::GetGravlinGame();
-    if (game != nullptr && game->m_statistics != nullptr)
-    {
-        game->m_statistics->m_perGame.Add(word);
-        game->m_statistics->m_perGame.Set(PerGameWord::Changed, 1);
-    }
-}
-} // namespace
-
 HeroHitResult::Enum HitHero(EntityGravlin_c& hero, EntityGravlin_c::HitTrailType::Enum trail, int deathType,
                             PerGameWord::Enum deathCounter)
 {
@@ -41,7 +26,7 @@ HeroHitResult::Enum HitHero(EntityGravlin_c& hero, EntityGravlin_c::HitTrailType
     }
     hero.m_deathType = deathType;
     hero.ModifyEnergy(-100.0f);
-    CountDeath(deathCounter);
+    CountInCurrentRun(deathCounter);
     return HeroHitResult::Killed;
 }
 
@@ -58,7 +43,7 @@ bool EviscerateHero(EntityGravlin_c& hero, PerGameWord::Enum deathCounter)
     }
     hero.m_energyBeforeEviscerate = energy;
     hero.m_deathType = EntityGravlin_c::DeathType::Eviscerate;
-    CountDeath(deathCounter);
+    CountInCurrentRun(deathCounter);
     return true;
 }
 } // namespace Gravlin::Entity

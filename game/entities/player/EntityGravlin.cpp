@@ -217,8 +217,7 @@ bool EntityGravlin_c::IsParachuteAwayOrClosing() const
     {
         return true;
     }
-    // While falling, a canopy that is put away (state 0) counts as away.
-    return IsFalling() && m_physicsBased->m_parachuteState == 0;
+    return IsFalling() && m_physicsBased->IsParachuteAwayOrClosing();
 }
 
 bool EntityGravlin_c::IsAtTerminalVelocity() const

@@ -1,8 +1,6 @@
 // The hero's face for hits, stuns and tricks: each forwards to the falling state and does nothing
 // (answering false) in any other state.
 #include "game/core/GameStatistics.h"
-#include "game/core/GravlinGame.h"
-#include "engine/main/Game.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "game/entities/player/EntityStateGravlinPhysicsBased.h"
 
@@ -63,12 +61,7 @@ void EntityGravlin_c::DoBarrelRoll(bool direction, int count, float peakScaleFac
         return;
     }
     m_physicsBased->DoBarrelRoll(*this, direction, count, peakScaleFactor);
-    GravlinGame_c* const game = Engine::Game_c::GetGravlinGame();
-    if (game != nullptr && game->m_statistics != nullptr)
-    {
-        game->m_statistics->m_perGame.Add(PerGameWord::BarrelRolls);
-        game->m_statistics->m_perGame.Set(PerGameWord::Changed, 1);
-    }
+    CountInCurrentRun(PerGameWord::BarrelRolls);
 }
 
 void EntityGravlin_c::LockRotation()

@@ -9,6 +9,7 @@
 #include "engine/scene/effects/EffectsParticleSystem.h"
 #include "game/core/EffectSprites.h"
 #include "game/entities/player/EntityGravlin.h"
+#include "game/entities/player/ScalePulse.h"
 #include "game/entities/player/EntityStateGravlinDeath.h"
 
 namespace Gravlin::Entity
@@ -16,19 +17,7 @@ namespace Gravlin::Entity
 namespace
 {
 using Engine::Maths::RandomFloatRange;
-constexpr float kPi = 3.14159265358979f;
 char const* const kBloodTrail = "Gravlin/Particles/BLOOD_TRAIL.plist";
-
-float Pulse(float a, float b, float c, float d, float t)
-{
-    if (d <= 0.0f)
-    {
-        return c;
-    }
-    float const u = t / d;
-    float const s = std::sin(u * kPi);
-    return u < 0.5f ? a + s * (b - a) : c + s * (b - c);
-}
 
 // A bleeding gore piece thrown from the hero at the angle (degrees); null without the layer.
 Engine::Entity::EntitySimplePhysics_c* ThrowPiece(EntityGravlin_c& hero, char const* frame, char const* extra,
@@ -74,7 +63,7 @@ void EntityStateGravlinFallOnFire_c::OnEnter(Engine::Entity::Entity_c& entity)
         EffectSprites::StartParticles("PlayLayerSS", "Gravlin/Particles/SMOKE_TRAIL_TOP.plist", p, 0.0f));
     if (Engine::Effects::EffectsParticleSystem* top = m_smokeUpper.Get())
     {
-        top->setPositionType(static_cast<Stage::ParticlePositionType::Enum>(1));
+        top->setPositionType(Stage::ParticlePositionType::Grouped);
     }
     Engine::Game_c* const scene = Engine::Game_c::GetCurrentScene();
     Engine::LayerDesc* const layer = Engine::LayerManager::Instance().GetLayer("PlayLayerSS");
@@ -83,7 +72,8 @@ void EntityStateGravlinFallOnFire_c::OnEnter(Engine::Entity::Entity_c& entity)
         auto* blood = new Engine::Effects::EffectsParticleSystemAttachedToEntity(
             hero, layer, 0, Engine::AdvancedSprite::kUseLayerVertexZ);
         blood->LoadFromPlist(kBloodTrail);
-        blood->setPositionType(static_cast<Stage::ParticlePositionType::Enum>(2));
+        // The stage knows free and grouped particles only: the trail's particles go with the hero.
+        blood->setPositionType(Stage::ParticlePositionType::Grouped);
         scene->m_effectsManager.AddEffect(blood);
     }
     m_sideSpeed = p.x > EffectSprites::WindowSize().x * 0.5f ? -500.0f : 500.0f;
@@ -104,7 +94,7 @@ void EntityStateGravlinFallOnFire_c::ProcessMovement(Engine::Entity::Entity_c& e
     m_verticalSpeed -= 2000.0f * dt;
     hero.SetPosition(hero.GetPosition() + b2Vec2(m_sideSpeed * dt, m_verticalSpeed * dt));
     m_scaleTime = std::min(m_scaleDuration, m_scaleTime + dt);
-    m_scaleSpring.SetTarget(Pulse(m_startScale, m_peakScale, m_endScale, m_scaleDuration, m_scaleTime));
+    m_scaleSpring.SetTarget(ScalePulse(m_startScale, m_peakScale, m_endScale, m_scaleDuration, m_scaleTime));
     m_scaleSpring.Process(dt);
     hero.SetScale(m_scaleSpring.GetCurrent());
     hero.ProcessScarf(dt);

@@ -165,6 +165,8 @@ public:
     bool IsBouncing() const { return m_bouncing; }
     bool IsBarrelRolling() const { return m_barrelRolling; }
     bool IsStunned() const { return m_stunTime > 0.0f; }
+    // The closed canopy counts as away: only states 1 to 3 hold one open or opening.
+    bool IsParachuteAwayOrClosing() const { return m_parachuteState == 0; }
 
     float m_stunScaleDuration = 0.25f;
     float m_stunScaleTime = 0.0f;

@@ -1,7 +1,8 @@
 // The falling hero thrown about: the stun (and the super jump), the bounce off balloons, the fling
 // after the gunship's guns, barrel rolls, the dive's particle effects, the hit trails, the chilly
-// remarks, auto-avoid around obstacles, and the death check that sends a dying hero to the state
-// of his death type. Times in seconds, scales as multiples of the sprite's size, angles in degrees.
+// remarks, and the death check that sends a dying hero to the state of his death type (auto-avoid
+// is in EntityStateGravlinPhysicsBased_avoid.cpp). Times in seconds, scales as multiples of the sprite's
+// size, angles in degrees.
 #include <algorithm>
 #include <cmath>
 
@@ -15,13 +16,8 @@
 #include "game/core/GameStatistics.h"
 #include "game/core/GravlinGame.h"
 #include "game/core/RodivUvede.h"
-#include "game/entities/hazards/EntityAircraft.h"
-#include "game/entities/hazards/EntityBarrageBalloon.h"
-#include "game/entities/hazards/EntityBomber.h"
-#include "game/entities/hazards/EntityMine.h"
-#include "game/entities/hazards/EntityMissile.h"
-#include "game/entities/hazards/EntityRodivUvede.h"
 #include "game/entities/player/EntityGravlin.h"
+#include "game/entities/player/ScalePulse.h"
 #include "game/entities/player/EntityStateGravlinPhysicsBased.h"
 #include "game/screens/RulesStates.h"
 
@@ -38,45 +34,16 @@ float const State::m_stunnedRotationSpringAcceleration = 6.0f;
 float const State::m_defaultBounceTime = 2.0f;
 float const State::m_bounceScale = 2.0f;
 float const State::m_bounceSpringAcceleration = 6.0f;
-bool State::m_autoAvoidEnabled = true;
-float const State::m_autoAvoidRadius = 600.0f;
-float const State::m_autoAvoidShellHardness = 0.05f;
-float const State::m_autoAvoidMaximumDeflectionPerFrame = 10.0f;
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
 char const* const kEffectsLayer = "PlayLayer2SS";
 char const* const kShockwave = "Gravlin/Particles/BOMB_SHOCKWAVE.plist";
-
-// From a through b to c over d at time t: a at the start, b at half time, c at the end.
-float Pulse(float a, float b, float c, float d, float t)
-{
-    if (d <= 0.0f)
-    {
-        return c;
-    }
-    float const u = t / d;
-    float const s = std::sin(u * kPi);
-    return u < 0.5f ? a + s * (b - a) : c + s * (b - c);
-}
 
 // A particle system at a world point on a drawing layer; null without a scene, layer or list.
 Engine::Effects::EffectsParticleSystem* StartAt(char const* layer, char const* list, b2Vec2 const& world)
 {
     return EffectSprites::StartParticles(layer, list, EffectSprites::WorldToScreen(world), 0.0f);
-}
-
-// One more in a per-run counter, and the run's block marked changed.
-void CountRun(PerGameWord::Enum word)
-{
-    GravlinGame_c* const game = Engine::Game_c::GetGravlinGame();
-    if (game == nullptr || game->m_statistics == nullptr)
-    {
-        return;
-    }
-    game->m_statistics->m_perGame.Add(word);
-    game->m_statistics->m_perGame.Set(PerGameWord::Changed, 1);
 }
 
 bool FlipSoundPlays(EntityGravlin_c const& hero)
@@ -212,14 +179,13 @@ bool EntityStateGravlinPhysicsBased_c::ApplyStun(EntityGravlin_c& hero, bool res
     if (game != nullptr && game->m_statistics != nullptr)
     {
         GravlinGamePerGameStatisticsData& run = game->m_statistics->m_perGame;
-        run.Add(PerGameWord::Stuns);
         if (run.Get(PerGameWord::FirstStunDistance) == 0)
         {
             float const feet = game->m_distance * GravlinGame_c::kFeetPerMetre;
             run.Set(PerGameWord::FirstStunDistance, feet > 0.0f ? static_cast<std::uint32_t>(feet) : 0u);
         }
-        run.Set(PerGameWord::Changed, 1);
     }
+    CountInCurrentRun(PerGameWord::Stuns);
     return true;
 }
 
@@ -241,8 +207,8 @@ void EntityStateGravlinPhysicsBased_c::ProcessStunned(EntityGravlin_c& hero, flo
     m_stunScaleTime = std::min(m_stunScaleDuration, m_stunScaleTime + dt);
     if (m_stunTumble)
     {
-        m_stunScaleSpring.SetTarget(
-            Pulse(m_stunStartScale, m_stunPeakScale, m_stunEndScale, m_stunScaleDuration, m_stunScaleTime));
+        m_stunScaleSpring.SetTarget(ScalePulse(m_stunStartScale, m_stunPeakScale, m_stunEndScale,
+                                               m_stunScaleDuration, m_stunScaleTime));
         m_stunScaleSpring.Process(dt);
         hero.SetScale(m_stunScaleSpring.GetCurrent());
         if (m_parachuteState == 0)
@@ -367,7 +333,7 @@ void EntityStateGravlinPhysicsBased_c::ProcessBounce(EntityGravlin_c& hero, floa
     }
     m_bounceTime = std::min(m_bounceDuration, m_bounceTime + dt);
     m_bounceScaleSpring.SetTarget(
-        Pulse(m_bounceStartScale, m_bouncePeakScale, m_bounceEndScale, m_bounceDuration, m_bounceTime));
+        ScalePulse(m_bounceStartScale, m_bouncePeakScale, m_bounceEndScale, m_bounceDuration, m_bounceTime));
     if (m_parachuteState == 0)
     {
         m_bounceScaleSpring.Process(dt);
@@ -436,8 +402,8 @@ void EntityStateGravlinPhysicsBased_c::ProcessBarrelRoll(EntityGravlin_c& hero, 
     m_barrelRollScaleTime = std::min(m_barrelRollScaleDuration, m_barrelRollScaleTime + dt);
     float const f = m_barrelRollDuration > 0.0f ? m_barrelRollTime / m_barrelRollDuration : 1.0f;
     m_rotationSpring.Snap(m_barrelRollStartAngle + f * m_barrelRollAngle);
-    hero.SetScale(Pulse(m_barrelRollStartScale, m_barrelRollPeakScale, m_barrelRollEndScale,
-                        m_barrelRollScaleDuration, m_barrelRollScaleTime));
+    hero.SetScale(ScalePulse(m_barrelRollStartScale, m_barrelRollPeakScale, m_barrelRollEndScale,
+                             m_barrelRollScaleDuration, m_barrelRollScaleTime));
     if (f < 1.0f)
     {
         return;
@@ -526,85 +492,6 @@ void EntityStateGravlinPhysicsBased_c::CheckIfChilly(EntityGravlin_c& hero, floa
     m_chillyTime = Engine::Maths::RandomFloatRange(8.0f, 15.0f);
 }
 
-void EntityStateGravlinPhysicsBased_c::ProcessAutoAvoidPushSphere(b2Vec2& p, bool& pushed,
-                                                                  b2Vec2 const& centre, float radius)
-{
-    GravlinGame_c const* const game = Engine::Game_c::GetGravlinGame();
-    float const t = game != nullptr ? std::clamp(game->GetFallSpeedT(), 0.0f, 1.0f) : 0.0f;
-    float const shell = m_autoAvoidRadius * (1.0f + 0.1f * t);
-    float const hardness = m_autoAvoidShellHardness * (1.0f + 0.1f * t);
-    float const largest = m_autoAvoidMaximumDeflectionPerFrame + 1.1f * t;
-    b2Vec2 const d = centre - p;
-    float const dist = d.Length();
-    float const overlap = shell + radius - dist;
-    if (!(overlap > 0.0f))
-    {
-        return;
-    }
-    b2Vec2 const u = dist < 1.1920929e-7f ? d : (1.0f / dist) * d;
-    float const push = std::clamp(hardness * (-overlap * u.x), -largest, largest);
-    // Only a push that takes him farther away counts: auto-avoid never pulls toward an obstacle.
-    b2Vec2 const moved(p.x + push, p.y);
-    if ((centre - moved).Length() > dist)
-    {
-        p = moved;
-        pushed = true;
-    }
-}
-
-void EntityStateGravlinPhysicsBased_c::ProcessAutoAvoid(float dt, EntityGravlin_c& hero, float& xTarget)
-{
-    (void)dt;
-    if (!m_autoAvoidEnabled || IsStunned() || m_superJumping || hero.m_invulnerableTime > 0.0f ||
-        hero.m_extraInvulnerableTime > 0.0f)
-    {
-        return;
-    }
-    b2Vec2 const start = hero.GetPositionWithOffset();
-    b2Vec2 p = start;
-    bool pushed = false;
-    auto avoid = [&](Engine::Entity::Entity_c const& obstacle)
-    {
-        float const radius = obstacle.GetCullingHalfWidth() * obstacle.GetBaseScaleX();
-        ProcessAutoAvoidPushSphere(p, pushed, obstacle.GetPosition(), radius);
-    };
-    EntityMine_c::Registry::ForEach(
-        [&](EntityMine_c& mine)
-        {
-            if (mine.CanHurt())
-            {
-                avoid(mine);
-            }
-        });
-    EntityBarrageBalloon_c::Registry::ForEach(
-        [&](EntityBarrageBalloon_c& balloon)
-        {
-            using Type = EntityBarrageBalloon_c::Type;
-            if (!balloon.m_isBackground && !EntityBarrageBalloon_c::IsAPalsBalloon(balloon.m_type) &&
-                balloon.m_type != Type::Health && balloon.m_type != Type::Billboard)
-            {
-                avoid(balloon);
-            }
-        });
-    EntityAircraft_c::Registry::ForEach([&](EntityAircraft_c& plane) { avoid(plane); });
-    EntityBomber_c::Registry::ForEach([&](EntityBomber_c& bomber) { avoid(bomber); });
-    EntityMissile_c::Registry::ForEach([&](EntityMissile_c& missile) { avoid(missile); });
-    EntityRodivUvede_c::Registry::ForEach(
-        [&](EntityRodivUvede_c& boss)
-        {
-            float const radius = boss.GetPropellorRadius();
-            ProcessAutoAvoidPushSphere(p, pushed, boss.GetPropellorPosition(true), radius);
-            ProcessAutoAvoidPushSphere(p, pushed, boss.GetPropellorPosition(false), radius);
-        });
-    if (!pushed)
-    {
-        return;
-    }
-    float const change = p.x - start.x;
-    m_positionXSpring.SetCurrent(m_positionXSpring.GetCurrent() + change);
-    xTarget += change;
-}
-
 bool EntityStateGravlinPhysicsBased_c::CheckForDead(EntityGravlin_c& hero)
 {
     if (hero.GetLifeState() != Engine::Entity::LifeState::Died)
@@ -614,22 +501,22 @@ bool EntityStateGravlinPhysicsBased_c::CheckForDead(EntityGravlin_c& hero)
     // A power-up the hero carries ends with him where the power-ups live; none is built here.
     if (hero.m_isChilly)
     {
-        CountRun(PerGameWord::DeathsInPants);
+        CountInCurrentRun(PerGameWord::DeathsInPants);
     }
     if (hero.IsParachuteOpen())
     {
-        CountRun(PerGameWord::DeathsWithChuteDeployed);
+        CountInCurrentRun(PerGameWord::DeathsWithChuteDeployed);
     }
     if (AD::AudioDive_c::Instance().m_atTerminalVelocity)
     {
-        CountRun(PerGameWord::DeathsInTV);
+        CountInCurrentRun(PerGameWord::DeathsInTV);
     }
     GravlinRulesStateGameOver_c::PreStateSwitchTriggerDeathGameplayAndUpdateStats();
     static PerGameWord::Enum const kByType[5] = {PerGameWord::DeathsByFalling, PerGameWord::DeathsByExplosion,
                                                  PerGameWord::DeathsByFaceSplat, PerGameWord::DeathsByFire,
                                                  PerGameWord::DeathsByEviscerate};
     int const type = hero.m_deathType >= 0 && hero.m_deathType <= 4 ? hero.m_deathType : 0;
-    CountRun(kByType[type]);
+    CountInCurrentRun(kByType[type]);
     AD::Speak_c::Instance().PushCriticalConversation(AD::Speak_c::WHO::BEXO,
                                                      AD::SoundList_c::SPEECH_BEXO_FALLING);
     hero.ChangeState(EntityGravlin_c::DeathStateName(type));

@@ -394,4 +394,15 @@ TEST_F(HeroHitsTest, TheChillyCheckFollowsTheEnergy)
     EXPECT_LE(m_state->m_chillyTime, 15.0f);
     EXPECT_FALSE(Gravlin::AD::Speak_c::Instance().GetQueue().empty()) << "he says he is chilly";
 }
+TEST_F(HeroHitsTest, OnlyAnOpenOrOpeningCanopyIsNotAway)
+{
+    bool const away[4] = {true, false, false, false};
+    for (int canopy = 0; canopy < 4; ++canopy)
+    {
+        m_state->m_parachuteState = canopy;
+        EXPECT_EQ(m_hero->IsParachuteAwayOrClosing(), away[canopy]) << canopy;
+    }
+    m_hero->SetStateWaiting();
+    EXPECT_FALSE(m_hero->IsParachuteAwayOrClosing()) << "not falling";
+}
 } // namespace
