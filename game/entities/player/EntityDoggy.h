@@ -51,14 +51,23 @@ public:
         enum Enum
         {
             Normal = 0,
-            DoggyCoinMagnet = 1,
-            DoggyBiker = 2,
-            DoggySpy = 3,
-            DoggyWizard = 4,
-            DoggyPirate = 5,
-            DoggyPilot = 6,
-            DoggyScientist = 7,
-            DoggyGirl = 8,
+            CoinMagnet = 1,
+            Biker = 2,
+            Spy = 3,
+            Wizard = 4,
+            Pirate = 5,
+            Pilot = 6,
+            Scientist = 7,
+            Girl = 8,
+            // The same kinds spelt as their type name strings.
+            DoggyCoinMagnet = CoinMagnet,
+            DoggyBiker = Biker,
+            DoggySpy = Spy,
+            DoggyWizard = Wizard,
+            DoggyPirate = Pirate,
+            DoggyPilot = Pilot,
+            DoggyScientist = Scientist,
+            DoggyGirl = Girl,
             None = 9, // "no pal": every table query answers neutrally
         };
     };

@@ -158,8 +158,8 @@ void EntityStateDoggyParachuting_c::OnEnter(Engine::Entity::Entity_c& entity)
         pal.GetOrCreateCompoundSprite().SetFlipX(flip);
     }
 
-    // The lost-pal hint, once a game, with training on and a living hero. The flag is the game's; the
-    // hint text itself is shown by the main game's hint list.
+    // The lost-pal hint, once a game, with training on and a living hero. Only the game's flag is
+    // raised: the hint text that tracks the pal is not handed to the main game's hint list yet.
     GravlinGame_c* game = Engine::Game_c::GetGravlinGame();
     EntityGravlin_c* hero = EntityDoggy_c::GetHero();
     if (game != nullptr && game->IsTrainingEnabled() &&

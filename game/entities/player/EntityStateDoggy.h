@@ -5,8 +5,10 @@
 // boss) and "SpinAttack" (the pirate's spin). "Doggy", "Parachuting" and "SpinAttack" run the pal's
 // tap machine (ProcessDoggy); the two others take no taps.
 //
-// The three kind states hold what their kind hands them. Without it they end at once the way a
-// vanished target ends them: "CollectPlans" returns to "Doggy", "AttackingRurur" removes the pal.
+// The two states that chase a target (plans, the boss) are handed none yet, so they end at once the
+// way a vanished target ends them: "CollectPlans" returns to "Doggy", "AttackingRurur" removes the
+// pal. Not built yet: those targets, the hero's barrel roll a fifth of the way into a spin, the pirate's
+// spin-blur layer, and the hint text of a lost pal (its flag is raised).
 //
 // Ownership: heap objects owned by the pal's state machine. GL thread only.
 #include <box2d/box2d.h>

@@ -273,3 +273,124 @@ TEST_F(DoggyFollowTest, TheHeroNeverCollidesWithASpinningPiratePal)
     auto* other = new TapPal(Type::DoggyGirl, b2Vec2(0.0f, 0.0f));
     EXPECT_EQ(m_hero->ShouldCollide(*other), 0);
 }
+
+TEST_F(DoggyFollowTest, TheLostPalHintIsRaisedOncePerGameAndOnlyWithTraining)
+{
+    bool& shown = Gravlin::GravlinRulesStateMainGame_c::m_lostDogHintDisplayedThisGame;
+    bool const training = s_game->m_options.m_data.TrainingEnabled;
+    for (bool on : {false, true})
+    {
+        s_game->m_options.m_data.TrainingEnabled = on;
+        shown = false;
+        TapPal* a = AddPal(Type::DoggyPilot, b2Vec2(300.0f, 0.0f));
+        TapPal* b = AddPal(Type::DoggyGirl, b2Vec2(-300.0f, 0.0f));
+        a->m_leaveOwner = true;
+        b->m_leaveOwner = true;
+        Step();
+        EXPECT_EQ(StateOf(*a), "Parachuting");
+        EXPECT_EQ(shown, on && s_game->IsTrainingEnabled()) << on;
+        DeleteAll([](Engine::Entity::Entity_c& e)
+                  { return e.GetName().GetName() == "Doggy" || e.GetName().GetName() == "Leash"; });
+    }
+    s_game->m_options.m_data.TrainingEnabled = training;
+    shown = false;
+}
+
+TEST_F(DoggyFollowTest, ANewPalBarksInItsFirstStepThenEveryFourToEightSeconds)
+{
+    TapPal* pal = AddPal(Type::DoggyPilot, b2Vec2(300.0f, 0.0f));
+    EXPECT_EQ(pal->m_incidentalSoundTime, 0.0f);
+    Step();
+    EXPECT_GE(pal->m_incidentalSoundTime, 4.0f);
+    EXPECT_LT(pal->m_incidentalSoundTime, 8.0f);
+}
+
+TEST_F(DoggyFollowTest, ASpinThatHitsAtAThirdJumpsToThreeQuartersAndEndsAboutHalfASecondIn)
+{
+    auto* pirate = new Gravlin::Entity::EntityPirateDoggy_c(b2Vec2(300.0f, 0.0f), 1.0f);
+    m_hero->m_petSlots[Type::Pirate] = pirate;
+    Step();
+    pirate->ChangeState("SpinAttack");
+    EXPECT_TRUE(pirate->m_isSpinning);
+    EXPECT_EQ(m_hero->ShouldCollide(*pirate), 2);
+    auto* spin = static_cast<Gravlin::Entity::EntityStateDoggySpinAttack_c*>(
+        const_cast<Engine::FSMState_i<Engine::Entity::Entity_c>*>(
+            pirate->GetStateManager().GetCurrentState()));
+    float elapsed = 0.0f;
+    int frames = 0;
+    while (StateOf(*pirate) == "SpinAttack" && frames < 120)
+    {
+        if (frames == 18) // r = 0.3
+        {
+            spin->m_hitSomething = true;
+        }
+        Step();
+        ++frames;
+        elapsed += kFrame;
+        if (StateOf(*pirate) == "SpinAttack")
+        {
+            EXPECT_FLOAT_EQ(pirate->m_coolDown, 1.0f) << "held during the spin";
+        }
+    }
+    EXPECT_NEAR(elapsed, 0.55f, 2.5f * kFrame)
+        << "0.3 s, then the last quarter of the second, within two frames";
+    EXPECT_EQ(StateOf(*pirate), "Doggy");
+    EXPECT_FALSE(pirate->m_isSpinning);
+    EXPECT_FLOAT_EQ(pirate->m_coolDown, 3.0f) << "after a spin the cool-down is 3 s";
+}
+
+TEST_F(DoggyFollowTest, ALeashWhoseHeroEndDiesSnapsBackToThePal)
+{
+    TapPal* pal = AddPal(Type::DoggyPilot, m_hero->GetPosition() + b2Vec2(0.0f, 600.0f));
+    EntityLeash_c* leash = LeashOf(pal);
+    ASSERT_NE(leash, nullptr);
+    leash->ProcessMovement(kFrame);
+    m_hero->SetLifeState(Engine::Entity::LifeState::Died);
+    // Only the leash steps, so the pal is still a valid end while the leash lets go of the hero.
+    leash->ProcessMovement(kFrame);
+    ASSERT_EQ(StateOf(*leash), "SnapBack");
+    auto const* snap = static_cast<Gravlin::Entity::EntityStateLeashSnapBack_c const*>(
+        leash->GetStateManager().GetCurrentState());
+    EXPECT_EQ(snap->m_end.Get(), pal);
+    EXPECT_NEAR(snap->m_length.GetCurrent(), 300.0f, 1.0f) << "from the pal to the leash's midpoint";
+    float last = (leash->GetPosition() - pal->GetPosition()).Length();
+    int frames = 0;
+    while (leash->GetLifeState() == Engine::Entity::LifeState::Alive && frames < 300)
+    {
+        leash->ProcessMovement(kFrame);
+        float const now = (leash->GetPosition() - pal->GetPosition()).Length();
+        EXPECT_LE(now, last + 1e-3f);
+        last = now;
+        ++frames;
+    }
+    EXPECT_EQ(leash->GetLifeState(), Engine::Entity::LifeState::ToRemove) << "shrunk to within 1 of the pal";
+    EXPECT_LT(last, 20.0f);
+}
+
+TEST_F(DoggyFollowTest, TheScientistsLeashSparksEveryTenthToHalfSecondOnlyWhileBothEndsLive)
+{
+    TapPal* pal = AddPal(Type::Scientist, b2Vec2(300.0f, 0.0f));
+    auto* leash = dynamic_cast<Gravlin::Entity::EntityScientistLeash_c*>(LeashOf(pal));
+    ASSERT_NE(leash, nullptr) << "the scientist's leash is the electric one";
+    int bursts = 0;
+    int last = 0;
+    for (int frame = 0; frame < 300; ++frame) // 5 s
+    {
+        Step();
+        int const made = leash->m_sparksMade - last;
+        EXPECT_LE(made, 5);
+        bursts += made > 0 ? 1 : 0;
+        last = leash->m_sparksMade;
+    }
+    EXPECT_GE(bursts, 10) << "at most 0.5 s apart";
+    EXPECT_LE(bursts, 51) << "at least 0.1 s apart";
+    pal->m_leaveOwner = true;
+    Step();
+    ASSERT_EQ(StateOf(*pal), "Parachuting");
+    int const before = leash->m_sparksMade;
+    for (int frame = 0; frame < 60 && LeashOf(pal) != nullptr; ++frame)
+    {
+        EXPECT_EQ(leash->m_sparksMade, before) << "no sparks once the pal has left";
+        Step();
+    }
+}

@@ -2,6 +2,7 @@
 // fart (puffs, a 3-second trail, its counters) and the coin magnet's collisions.
 #include <gtest/gtest.h>
 
+#include "engine/scene/sprites/CompoundSprite.h"
 #include "engine/scene/sprites/CompoundSpriteLayer.h"
 #include "game/core/GameStatistics.h"
 #include "game/core/GameStatisticsData.h"
@@ -50,9 +51,20 @@ TEST_F(DoggyKindsTest, ACageFreesIntoTheKindsSlotAndTheOldestOfTwoMakesRoom)
     EXPECT_NE(LeashOf(normal), nullptr);
     EXPECT_FALSE(first->m_leaveOwner) << "one pal already following leaves room for the second";
 
+    // Sprite colours are greyed while the game's grey mode is on; the tint is read with it off.
+    bool const grey = Engine::GameBase_c::m_isGreyModeOn;
+    Engine::GameBase_c::m_isGreyModeOn = false;
     EntityDoggy_c* magnet = FreeDoggyFromCage(Type::DoggyCoinMagnet, b2Vec2(0.0f, 300.0f), 1.0f);
+    Engine::GameBase_c::m_isGreyModeOn = grey;
     ASSERT_NE(magnet, nullptr);
     EXPECT_TRUE(first->m_leaveOwner) << "the pal stamped first makes room";
+    ASSERT_NE(LeashOf(magnet), nullptr);
+
+    ASSERT_NE(LeashOf(magnet)->GetCompoundSprite(), nullptr);
+    Stage::Color3B const tint = LeashOf(magnet)->GetCompoundSprite()->GetColour();
+    EXPECT_EQ(tint.r, 255);
+    EXPECT_EQ(tint.g, 220);
+    EXPECT_EQ(tint.b, 125) << "the coin magnet's leash is tinted gold";
     EXPECT_FALSE(normal->m_leaveOwner);
     EXPECT_EQ(m_hero->m_petStamps[Type::DoggyCoinMagnet], 3u);
     EXPECT_EQ(m_hero->GetPetTypes(),

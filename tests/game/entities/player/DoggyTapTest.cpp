@@ -235,4 +235,13 @@ TEST_F(DoggyTapTest, KindsWithoutAButtonNeverTakeAPressAndACanopyShowingIgnoresP
     Press(0, pilot->GetPosition());
     Step();
     EXPECT_EQ(pilot->m_touchIndex, -1) << "a parachuting pal's canopy takes no press";
+    EXPECT_FALSE(Input().m_touchClaimed[0]);
+
+    // A pal fetching plans takes no taps at all.
+    TapPal* girl = AddPal(Type::Girl, b2Vec2(0.0f, -300.0f));
+    girl->ChangeState("CollectPlans");
+    Press(1, girl->GetPosition());
+    girl->ProcessMovement(kFrame);
+    EXPECT_EQ(girl->m_touchIndex, -1);
+    EXPECT_EQ(StateOf(*girl), "Doggy") << "with no plans it returns to following";
 }
