@@ -25,6 +25,7 @@ namespace Gravlin::Zones
 class ZoneCoinMagnet : public Engine::Zones::Zone, public Engine::Templates::Autolist<ZoneCoinMagnet>
 {
 public:
+    using Registry = Engine::Templates::Autolist<ZoneCoinMagnet>;
     // One item being pulled; it unlinks from the item when destroyed.
     class CoinAttractor
     {
@@ -58,6 +59,7 @@ public:
 class ZoneExplosion : public Engine::Zones::Zone, public Engine::Templates::Autolist<ZoneExplosion>
 {
 public:
+    using Registry = Engine::Templates::Autolist<ZoneExplosion>;
     struct HitType
     {
         enum Enum
@@ -90,6 +92,7 @@ class ZoneGlimzerAttractor : public Engine::Zones::Zone,
                              public Engine::Templates::Autolist<ZoneGlimzerAttractor>
 {
 public:
+    using Registry = Engine::Templates::Autolist<ZoneGlimzerAttractor>;
     ZoneGlimzerAttractor(std::string name, Engine::Zones::ZoneShape& shape, Engine::Entity::Entity_c& owner);
     ~ZoneGlimzerAttractor() override = default;
 

@@ -194,3 +194,31 @@ TEST_F(GameZonesTest, TheLoveBlastCharmsABiplaneOnce)
     EXPECT_FALSE(love.Tick(kFrame));
 }
 } // namespace
+
+namespace
+{
+// The blast in real frames: the sensor's contact reaches the zone through the contact routing.
+TEST_F(GameZonesTest, APalBombsBlastSetsOffARocketThroughTheContactRouting)
+{
+    auto* bomb = new EntityBomb_c(4.0f, 1.0f, 0.0f, 5200.0f, true, false);
+    bomb->SetPosition(b2Vec2(0.0f, 0.0f));
+    auto* rocket =
+        new EntitySidewinder_c(EntitySidewinder_c::Type::Bomber, 4.0f, 3.0f, 180.0f, 6000.0f, false);
+    rocket->SetPosition(b2Vec2(220.0f, 0.0f));
+    auto* far = new EntitySidewinder_c(EntitySidewinder_c::Type::Bomber, 4.0f, 3.0f, 180.0f, 6000.0f, false);
+    far->SetPosition(b2Vec2(900.0f, 0.0f));
+    Frame();
+    ASSERT_EQ(EntitySidewinder_c::Registry::Size(), 2u) << "no blast yet";
+    bomb->ExplodeBomb(true);
+    EXPECT_EQ(bomb->GetEnergy(), 2.0f) << "a pal bomb of energy 3 blasts and flies on";
+    EXPECT_EQ(ZoneExplosion::Registry::Size(), 1u);
+    Frames(3);
+    ASSERT_EQ(EntitySidewinder_c::Registry::Size(), 1u) << "the rocket inside the 250 blast went off";
+    EXPECT_EQ(EntitySidewinder_c::Registry::First(), far) << "the one outside it did not";
+    Frames(30);
+    EXPECT_EQ(ZoneExplosion::Registry::Size(), 0u) << "the blast's third of a second is over";
+    bomb->SetLifeState(Engine::Entity::LifeState::ToRemove);
+    far->SetLifeState(Engine::Entity::LifeState::ToRemove);
+    Frame();
+}
+} // namespace
