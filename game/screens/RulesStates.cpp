@@ -128,6 +128,7 @@ void GravlinRulesStateMainGame_c::OnEnter(Engine::SpecificGame_i& owner)
     game.m_stopped = false;
     m_gunHintDisplayedThisGame = false;
     m_lostDogHintDisplayedThisGame = false;
+    m_thisPtr = this;
     PhaseManager_c::Instance().m_trainingEnabled = game.IsTrainingEnabled();
     if (Camera::CameraGravlin_c* camera = GameCamera())
     {
@@ -154,6 +155,7 @@ void GravlinRulesStateMainGame_c::Tick(Engine::SpecificGame_i& owner, float dt)
         AD::AudioDive_c::Instance().Tick(dt);
         AD::AudioWind_c::Instance().Tick(dt);
     }
+    ProcessHintText(dt);
     if (game.GetGravlin() == nullptr)
     {
         RequestRulesState("GameOver");

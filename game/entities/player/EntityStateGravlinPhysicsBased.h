@@ -4,9 +4,10 @@
 // and brakes and is written to the game object every frame, which turns it into distance.
 //
 // Built: the movement step's input, box, springs, bank angle, fall speed, dive and brake, the
-// upkeep of the hero's timers, scarf and rip cord, the listener and the points for distance. Not
+// guns' part (aim, side speed, no bank, the power-up's tick), the upkeep of the hero's timers,
+// scarf and rip cord, the listener and the points for distance. Not
 // built (each a plain default here): the on-screen pad (no pad is made), the canopy (always closed),
-// stuns, bounces, barrel rolls and auto-avoid (never running), the guns (never active), the pals
+// stuns, bounces, barrel rolls and auto-avoid (never running), the pals
 // (no pilot or pirate pal), the dive's particle effects and the hit trails, the death check beyond
 // the energy (a hero whose life state left 0 enters the state of his death type).
 //
@@ -56,6 +57,10 @@ public:
     static float const m_parachutePlaySpaceTopSS;
     static float const m_parachutePlaySpaceBottomSS;
     static float const m_parachutePlaySpaceSideSS;
+    // ---- guns tuning (EntityStateGravlinPhysicsBased_guns.cpp) ----
+    static float const m_gunsTranslationXSpringAccelerationDifference;
+    static float const m_gunsTranslationYSpringAccelerationDifference;
+    static float const m_gunsBankAnglePercentage;
 
     EntityStateGravlinPhysicsBased_c();
 
@@ -119,6 +124,11 @@ public:
     // The on-screen stick's virtual pitch and roll (degrees), zeroed on entry.
     float m_virtualPitch = 0.0f;
     float m_virtualRoll = 0.0f;
+
+    // Step 20, the guns' aim: with guns the stick ("MOVE_GUN_ROTATE_X", "MOVE_GUN_ROTATE_Y") aims
+    // both aim springs against the bank; without, they return to 0. The "Body" layer takes the slow
+    // aim, the "Guns" layer the fast one, at most 35 degrees apart.
+    void ProcessAim(EntityGravlin_c& hero, bool guns, float bank, float dt);
 
 private:
     // The world point of a window point through the scene camera; the point itself without one.

@@ -53,6 +53,9 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     m_currentFastFallModifier = m_speedIncreaseModifierInFastFall;
     m_currentBrakingModifier = m_speedIncreaseModifierWhilstBraking;
 
+    // Step 3: the guns, held and neither powering down nor finished.
+    bool const guns = hero.GunsActive();
+
     // Step 4: pitch (or the stick's virtual pitch) to a height.
     float const pitchHalf = m_devicePitchHalfRange[idx];
     float v = 0.0f;
@@ -98,6 +101,10 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     // Step 6: side speed and the vertical target.
     Stage::Size const window = Stage::SceneRunner::Instance().GetWinSize();
     float sideSpeed = x * (m_parachuteState == 0 ? m_freefallMaxSideSpeed[idx] : m_parachuteMaxSideSpeed);
+    if (guns)
+    {
+        sideSpeed = x * m_gunsMaxSideSpeed;
+    }
     float yTarget = ToWorld(b2Vec2(0.0f, (y + 1.0f) / 2.0f * window.height)).y;
 
     // Step 7: the tilt histories and their flicks.
@@ -154,6 +161,11 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     yTarget = std::clamp(yTarget, std::min(bottomEdge, topEdge), std::max(bottomEdge, topEdge));
 
     // Step 15: the accelerations rise slowly and fall at once.
+    if (guns)
+    {
+        m_currentAccelerationX += m_gunsTranslationXSpringAccelerationDifference;
+        m_currentAccelerationY += m_gunsTranslationYSpringAccelerationDifference;
+    }
     m_accelerationXSpring.SetAccel(m_translationXSpringAccelerationSpringAcceleration[idx]);
     m_accelerationXSpring.SetTarget(m_currentAccelerationX);
     m_accelerationYSpring.SetAccel(m_translationYSpringAccelerationSpringAccelerationInToFreefall[idx]);
@@ -189,18 +201,19 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     float const span = bottomEdge - topEdge;
     hero.m_verticalScreenFraction = span != 0.0f ? (hero.GetPosition().y - topEdge) / span : 0.0f;
 
-    // Steps 19 to 21: bank, aim (no guns: both aim targets 0), turn.
+    // Steps 19 to 21: bank, aim, turn.
     float bank =
         (m_parachuteState == 0 ? m_freefallBankAnglePercentage : m_parachuteBankAnglePercentage) * x * 90.0f;
+    if (guns)
+    {
+        bank = m_gunsBankAnglePercentage * x * 90.0f;
+    }
     if (m_fastFall)
     {
         bank = -bank;
     }
     m_rotationSpring.SetTarget(bank);
-    m_aimSpringSlow.SetTarget(0.0f);
-    m_aimSpringFast.SetTarget(0.0f);
-    m_aimSpringSlow.Process(dt);
-    m_aimSpringFast.Process(dt);
+    ProcessAim(hero, guns, m_rotationSpring.GetCurrentSigned(), dt);
     m_rotationSpring.Process(dt);
     float const rotation = m_rotationSpring.GetCurrentSigned();
     if (hero.GetRotation() != rotation)
@@ -235,6 +248,7 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     // Step 25: what the next frame keeps.
     m_forceFastFall = false;
     m_lastPosition = hero.GetPosition();
+    hero.ProcessPowerups(dt);
     m_lastYTarget = yTarget;
     m_lastSideSpeed = sideSpeed;
 
