@@ -137,6 +137,7 @@ void EntityStateGravlinPhysicsBased_c::PostPhysicsStepTick(Engine::Entity::Entit
     auto& hero = static_cast<EntityGravlin_c&>(entity);
     if (hero.GetLifeState() == Engine::Entity::LifeState::Died)
     {
+        hero.EndPowerUp(); // a dying hero holds no power-up
         hero.ChangeState(EntityGravlin_c::DeathStateName(hero.m_deathType));
     }
 }

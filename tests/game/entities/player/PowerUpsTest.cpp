@@ -430,4 +430,16 @@ TEST_F(PowerUpsTest, EveryCallIsSafeWithNothingHeldInEveryStateAndAnyFrameTime)
     }
     EXPECT_EQ(Named("SimplePhysics").size(), 3u);
 }
+// The death check ends a held power-up before the death state starts.
+TEST_F(PowerUpsTest, TheDeathCheckEndsTheGunsBeforeTheDeathState)
+{
+    m_hero->ApplyPowerUp(Types::Guns);
+    m_hero->SetLifeState(1);
+    m_hero->PostPhysicsStepTick(kFrame);
+    EXPECT_EQ(m_hero->m_powerUp, nullptr);
+    EXPECT_FALSE(m_hero->m_gunsDriveAnimation);
+    EXPECT_FALSE(m_hero->m_gunsLayer->IsEnabled());
+    EXPECT_FALSE(m_hero->IsFalling());
+    EXPECT_EQ(Named("SimplePhysics").size(), 1u); // the three guns left fall away
+}
 } // namespace
