@@ -1,18 +1,20 @@
 // The power-ups' costs: the hero's falling frame with the guns held (not firing) beside the same
-// frame without a power-up, with the heap allocations per frame; one hit taken by the shield; one
-// bullet fired through the stream and removed again. No scene runs, so no effect is made: what is
-// measured is the power-ups' own work.
+// frame without a power-up, with the heap allocations per frame; one hit taken by the shield; a
+// frame that fires a volley of two bullets made as the stream makes them, passes, steps and
+// deletes them. No scene runs, so no effect is made: what is measured is the power-ups' own work.
+// The volley frame reads best on its own (--benchmark_filter=Volley): after the other benches in
+// the same run it measures slower, with no body left in the world.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "bench/support/CountingAllocator.h"
+#include "engine/core/Maths.h"
 #include "engine/input/Controller.h"
+#include "engine/scene/physics/PhysicsWorld.h"
 #include "game/core/GravlinGame.h"
 #include "game/entities/hazards/EntityBullet.h"
-#include "game/entities/hazards/EntityGunBarrageBalloon.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "game/entities/player/PowerUps.h"
 
@@ -83,37 +85,29 @@ static void BM_ShieldTakesAHit(benchmark::State& state)
 }
 BENCHMARK(BM_ShieldTakesAHit);
 
-static void BM_BulletFiredAndRemoved(benchmark::State& state)
+// A frame of a volley as the guns fire it: what the stream does for each of two bullets (the two
+// draws, the bullet's body, tracer and state), then the entity passes and the physics step of a
+// frame, with both bullets marked for removal so the post-physics pass deletes them.
+static void BM_VolleyFrame(benchmark::State& state)
 {
     std::string const type = "BexoBullet";
+    Engine::Physics::World_c& world = Engine::Physics::World_c::Instance();
+    float const dt = 1.0f / 60.0f;
+    state.counters["bodies"] = static_cast<double>(world.GetWorld().GetBodyCount());
     for (auto _ : state)
     {
-        Gravlin::Entity::EntityGunBarrageBalloon_c::BulletStream(
-            b2Vec2(0.0f, 0.0f), 0.0f, b2Vec2(0.0f, -300.0f), 0.0f, type, 10.0f, false);
-        Engine::Entity::Entity_c::ForEach(
-            [](Engine::Entity::Entity_c& entity)
-            {
-                if (entity.GetName().GetName() == "Bullet")
-                {
-                    entity.SetLifeState(2);
-                }
-            });
-        state.PauseTiming();
-        std::vector<Engine::Entity::Entity_c*> dead;
-        Engine::Entity::Entity_c::ForEach(
-            [&dead](Engine::Entity::Entity_c& entity)
-            {
-                if (entity.GetLifeState() == 2)
-                {
-                    dead.push_back(&entity);
-                }
-            });
-        for (Engine::Entity::Entity_c* entity : dead)
+        for (int i = 0; i < 2; ++i)
         {
-            entity->PrepareForDeletion();
-            delete entity;
+            float const spread = Engine::Maths::RandomFloatRange(-2.0f, 2.0f);
+            float const speed = 10000.0f - Engine::Maths::RandomFloatRange(0.0f, 6000.0f);
+            auto* bullet = new Gravlin::Entity::EntityBullet_c(b2Vec2(0.0f, -300.0f), spread - 90.0f, speed,
+                                                               0.0f, type, 10.0f);
+            bullet->SetLifeState(Engine::Entity::LifeState::ToRemove);
         }
-        state.ResumeTiming();
+        Engine::Entity::Entity_c::PrePhysicsStepTickAll(dt);
+        Engine::Entity::Entity_c::ProcessMovementAll(dt);
+        world.Tick(dt);
+        Engine::Entity::Entity_c::PostPhysicsStepTickAll(dt);
     }
 }
-BENCHMARK(BM_BulletFiredAndRemoved);
+BENCHMARK(BM_VolleyFrame);

@@ -5,12 +5,15 @@
 // with dt 0 and 0.5.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/Singleton.h"
 #include "engine/core/Translator.h"
 #include "engine/input/Controller.h"
+#include "engine/input/Joystick.h"
 #include "engine/scene/effects/EffectsParticleSystem.h"
 #include "engine/scene/entities/EntitySimplePhysics.h"
 #include "engine/scene/sprites/CompoundSpriteLayer.h"
@@ -441,5 +444,44 @@ TEST_F(PowerUpsTest, TheDeathCheckEndsTheGunsBeforeTheDeathState)
     EXPECT_FALSE(m_hero->m_gunsLayer->IsEnabled());
     EXPECT_FALSE(m_hero->IsFalling());
     EXPECT_EQ(Named("SimplePhysics").size(), 1u); // the three guns left fall away
+}
+// The pad's right stick aims: the guns turn quickly to the stick's angle less 90 degrees, the body
+// follows slowly but never more than 35 degrees behind; the trigger fires without auto fire. Without
+// guns both return to 0.
+TEST_F(PowerUpsTest, ThePadsRightStickAimsTheGunsAndTheTriggerFires)
+{
+    Engine::Controller::Joystick_c* const pad = Engine::Controller::Joystick_c::m_instance;
+    ASSERT_NE(pad, nullptr);
+    using Bit = Engine::Controller::PAD_BUTTON;
+    m_hero->ApplyPowerUp(Types::Guns);
+    pad->SetButtons(Bit::RIGHT_TRIGGER, Bit::RIGHT_TRIGGER);
+    pad->SetRightStickXY(32767, 0);
+    float widest = 0.0f;
+    for (int i = 0; i < 240; ++i)
+    {
+        m_hero->ProcessMovement(kFrame);
+        float const apart =
+            m_hero->m_gunsLayer->GetRotationOffset() - m_hero->m_bodyLayer->GetRotationOffset();
+        widest = std::max(widest, std::fabs(apart));
+    }
+    EXPECT_TRUE(Guns()->m_firing);
+    EXPECT_FALSE(Named("Bullet").empty());
+    EXPECT_NEAR(m_hero->m_gunsLayer->GetRotationOffset(), -90.0f, 0.5f);
+    EXPECT_NEAR(m_hero->m_bodyLayer->GetRotationOffset(), -90.0f, 0.5f);
+    EXPECT_GT(widest, 1.0f);
+    EXPECT_LE(widest, 35.0f + 1e-3f);
+
+    pad->SetButtons(0u, Bit::RIGHT_TRIGGER);
+    m_hero->ProcessMovement(kFrame);
+    EXPECT_FALSE(Guns()->m_firing);
+
+    m_hero->EndPowerUp();
+    for (int i = 0; i < 240; ++i)
+    {
+        m_hero->ProcessMovement(kFrame);
+    }
+    EXPECT_NEAR(m_hero->m_gunsLayer->GetRotationOffset(), 0.0f, 0.5f);
+    EXPECT_NEAR(m_hero->m_bodyLayer->GetRotationOffset(), 0.0f, 0.5f);
+    pad->SetRightStickXY(0, 0);
 }
 } // namespace
