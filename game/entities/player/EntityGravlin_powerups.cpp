@@ -130,11 +130,10 @@ bool EntityGravlin_c::HasActivePowerUp() const
     return HasActivePowerUp(PowerUpTypes::Shield) || HasActivePowerUp(PowerUpTypes::Guns);
 }
 
+// Neither powering down nor finished is powering up or on: the hit protocol's test for the guns.
 bool EntityGravlin_c::GunsActive() const
 {
-    return m_powerUp != nullptr && m_powerUp->m_kind == PowerUpTypes::Guns &&
-           m_powerUp->m_state != PowerUp_i::State::PoweringDown &&
-           m_powerUp->m_state != PowerUp_i::State::Finished;
+    return HasActivePowerUp(PowerUpTypes::Guns);
 }
 
 bool EntityGravlin_c::ApplyStunWithAShield(bool sparks)
