@@ -4,7 +4,7 @@
 // and brakes and is written to the game object every frame, which turns it into distance.
 //
 // Built: the movement step's input, box, springs, bank angle, fall speed, dive and brake, the
-// guns' part (aim, side speed, no bank, the power-up's tick), the upkeep of the hero's timers,
+// guns' share (aim, side speed, no bank, the power-up's tick), the upkeep of the hero's timers,
 // scarf and rip cord, the listener and the points for distance. Not
 // built (each a plain default here): the on-screen pad (no pad is made), the canopy (always closed),
 // stuns, bounces, barrel rolls and auto-avoid (never running), the pals

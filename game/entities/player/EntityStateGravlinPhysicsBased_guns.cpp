@@ -1,4 +1,4 @@
-// The falling state's part of the guns: their tuning and the aim. The stick's angle, less the bank,
+// The falling state's share of the guns: their tuning and the aim. The stick's angle, less the bank,
 // is the aim; the body follows slowly and the guns quickly, never more than 35 degrees apart.
 #include <cmath>
 

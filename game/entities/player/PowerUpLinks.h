@@ -1,12 +1,12 @@
 #pragma once
-// What the power-ups ask of parts of the hero that are not built yet, in one place so that each
-// link is replaced by the real call when its part arrives:
+// What the power-ups ask of the hero that is not built yet, in one place so that each
+// link is replaced by the real call once that code exists:
 // - the pals: the hero has no pet slots yet, so no slot is ever occupied, no pal parachutes and no
 //   pal can be sent away (the shield therefore ends at its first tick, and neither power-up takes
 //   the spy's or the scientist's bonus);
 // - the falling state's barrel roll and bounce: not built, so a hit that would roll or bounce the
 //   hero leaves his motion alone.
-// Each link says so in its answer; none pretends to do the missing part. GL thread only.
+// Each link says so in its answer; none pretends to do what is missing. GL thread only.
 namespace Gravlin::Entity
 {
 class EntityGravlin_c;
