@@ -41,6 +41,11 @@ void GameplayManager::Initialise()
 
 void GameplayManager::Tick(float dt)
 {
+    // The gunner flag follows the hero's guns while they power up or are on.
+    Entity::EntityGravlin_c const* const gunner = AD::LiveHero();
+    PhaseManager_c::Instance().m_gunnerMode =
+        gunner != nullptr && gunner->HasActivePowerUp(Entity::EntityGravlin_c::PowerUpTypes::Guns);
+
     AD::AudioDive_c& dive = AD::AudioDive_c::Instance();
     if (AD::LiveHero() == nullptr)
     {

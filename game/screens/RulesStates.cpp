@@ -161,6 +161,8 @@ void GravlinRulesStateMainGame_c::OnEnter(Engine::SpecificGame_i& owner)
 {
     DebugPrintf("GAME: rules state %s\n", GetName().c_str());
     auto& game = static_cast<GravlinGame_c&>(owner);
+    m_thisPtr = this;
+    PhaseManager_c::Instance().m_trainingEnabled = game.IsTrainingEnabled();
     AD::AudioTune_c::Instance().StartTune();
     if (Entity::EntityGravlin_c* hero = game.GetGravlin())
     {
@@ -192,6 +194,7 @@ void GravlinRulesStateMainGame_c::Tick(Engine::SpecificGame_i& owner, float dt)
         AD::AudioDive_c::Instance().Tick(dt);
         AD::AudioWind_c::Instance().Tick(dt);
     }
+    ProcessHintText(dt);
     if (HeroIsGone(game))
     {
         RequestRulesState("GameOver");

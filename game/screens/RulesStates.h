@@ -8,6 +8,8 @@
 // ("Frontend" after ResetGame); "GameRestarting" restarts at once. A tap a state acts on is claimed,
 // so no later state or reader takes it again in that frame. Each entry logs one line naming the
 // state. The states are heap objects owned by the scene's rules state machine.
+#include <vector>
+
 #include "engine/main/RulesManager.h"
 
 namespace Gravlin
@@ -40,7 +42,18 @@ public:
     GravlinRulesStateMainGame_c() : RulesState_i("MainGame") {}
     void OnEnter(Engine::SpecificGame_i& owner) override;
     void Tick(Engine::SpecificGame_i& owner, float dt) override;
-    void OnExit(Engine::SpecificGame_i& owner) override { (void)owner; }
+    void OnExit(Engine::SpecificGame_i& owner) override;
+
+    // ---- hints (HintText.h, RulesStateMainGame_hints.cpp) ----
+    class HintText;
+    ~GravlinRulesStateMainGame_c() override;
+    // The live main-game state takes the hint; with none live the hint is deleted.
+    static void AddHintText(HintText* hint);
+    // Ticks every hint in order and deletes those that have finished.
+    void ProcessHintText(float dt);
+    // The live main-game state (between its entry and its exit), or null.
+    static GravlinRulesStateMainGame_c* m_thisPtr;
+    std::vector<HintText*> m_hintTexts; // owned
 
     // The heads-up plans counter's pulse; counted (the heads-up display is not built).
     static void TriggerSecretPlansPulse() { ++s_plansPulses; }

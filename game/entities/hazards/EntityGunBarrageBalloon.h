@@ -1,9 +1,14 @@
 #pragma once
-// The gunship balloon, as far as the pals reach it: its registry, the fight phase (0..8; 8 for a
-// gunship that takes no part in a fight), the lid over its hatch, the hatch zone's centre, and the
-// girl pal's flag with the window in which it counts. The fight and the navigation script that
-// move these are not built yet: callers set the fields. Pixels. Owned by the entity list.
+// The gunship balloon, as far as the pals and the guns reach it: its registry, the fight phase (0..8;
+// 8 for a gunship that takes no part in a fight), the lid over its hatch, the hatch zone's centre, the
+// girl pal's flag with the window in which it counts, and the guns' shared bullet stream: every gun in
+// the game (the biplanes, the gunship's two guns, the hero's guns) fires through BulletStream, which
+// adds the spread and the speed variation and creates the bullet. The fight, its guns and the
+// navigation script that move these fields are not built yet: callers set the fields. Pixels. Owned by
+// the entity list. GL thread only.
 #include <box2d/box2d.h>
+
+#include <string>
 
 #include "engine/core/Autolist.h"
 #include "engine/scene/entities/Entity.h"
@@ -22,6 +27,13 @@ public:
         m_hatchZoneCentre = position;
     }
     ~EntityGunBarrageBalloon_c() override = default;
+
+    // One bullet from origin + the muzzle offset turned by -angle, flying at spread - 90 - angle
+    // degrees (spread drawn in -2..2 before the speed, 4000 to 10000 pixels per second). The bullet
+    // belongs to the entity registry from then on; the shooter keeps nothing. The last argument is
+    // not read.
+    static void BulletStream(b2Vec2 origin, float angle, b2Vec2 muzzleOffset, float drift,
+                             std::string const& type, float stretchRate, bool unused);
 
     // Where the hero gets in: the hatch zone's centre plus (0, 200).
     b2Vec2 GetHatchEntrancePosition() const { return m_hatchZoneCentre + b2Vec2(0.0f, 200.0f); }

@@ -149,10 +149,9 @@ bool EntitySidewinder_c::ResolveContact(Engine::Entity::Entity_c& other, b2World
     {
         return true;
     }
-    // The shield and guns power-ups, which would take the blow first, are not built yet. A refused
-    // stun kills outright.
-    if (HitHero(hero, EntityGravlin_c::HitTrailType::Smoke, hero.m_deathType,
-                PerGameWord::DeathsBySidewinder) == HeroHitResult::Refused)
+    // An active shield ends at once (a rocket); the guns take the blow. A refused stun kills outright.
+    if (HitHero(hero, EntityGravlin_c::HitTrailType::Smoke, hero.m_deathType, PerGameWord::DeathsBySidewinder,
+                true, true) == HeroHitResult::Refused)
     {
         hero.ModifyEnergy(-100.0f);
         HazardKills::CountDeath(PerGameWord::DeathsBySidewinder);

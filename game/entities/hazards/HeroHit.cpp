@@ -6,13 +6,24 @@
 namespace Gravlin::Entity
 {
 HeroHitResult::Enum HitHero(EntityGravlin_c& hero, EntityGravlin_c::HitTrailType::Enum trail, int deathType,
-                            PerGameWord::Enum deathCounter)
+                            PerGameWord::Enum deathCounter, bool sparks, bool destroysShield)
 {
     if (hero.m_invulnerableTime > 0.0f || hero.m_extraInvulnerableTime > 0.0f || hero.GetIsStunned())
     {
         return HeroHitResult::Protected;
     }
-    // A shield or guns the hero carries take the blow first; they join this road with the power-ups.
+    if (hero.HasActivePowerUp())
+    {
+        if (destroysShield && hero.HasActivePowerUp(EntityGravlin_c::PowerUpTypes::Shield))
+        {
+            hero.DestroyShield();
+        }
+        else
+        {
+            hero.ApplyStunWithAShield(sparks);
+        }
+        return HeroHitResult::Absorbed;
+    }
     bool const atTerminalVelocity = hero.IsAtTerminalVelocity();
     if (!hero.ApplyStun(!atTerminalVelocity, !atTerminalVelocity, -1.0f, -1.0f))
     {

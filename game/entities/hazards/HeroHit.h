@@ -16,13 +16,16 @@ struct HeroHitResult
         Refused = 1,   // the stun did not take (not falling): nothing more happened
         Hurt = 2,      // stunned, one energy lost, the trail shown
         Killed = 3,    // stunned, the last energy lost, the death type written and counted
+        Absorbed = 4,  // the active shield or guns took the blow; the energy is untouched
     };
 };
 
-// A blow from a hazard: with the hero at terminal velocity the stun keeps his fall speed and does
-// not tumble him. The death type and counter are the hazard's own (bullets give type 0).
+// A blow from a hazard: an active shield or guns take it first (sparks: a spark burst, else a
+// shock wave; destroysShield: missiles, bombs and rockets end an active shield at once instead);
+// otherwise, with the hero at terminal velocity the stun keeps his fall speed and does not tumble
+// him. The death type and counter are the hazard's own (bullets give type 0).
 HeroHitResult::Enum HitHero(EntityGravlin_c& hero, EntityGravlin_c::HitTrailType::Enum trail, int deathType,
-                            PerGameWord::Enum deathCounter);
+                            PerGameWord::Enum deathCounter, bool sparks = true, bool destroysShield = false);
 
 // The propellers' and rotors' blow, after their own protection test: never a stun, all energy at
 // once, death type "Eviscerate"; the energy he had is kept for the clothes that fly off. True when

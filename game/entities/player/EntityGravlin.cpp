@@ -63,6 +63,7 @@ EntityGravlin_c::~EntityGravlin_c()
 {
     // The state's exit runs while the hero is whole.
     PrepareForDeletion();
+    EndPowerUp();
     m_loopedFlipSource.reset();
 }
 

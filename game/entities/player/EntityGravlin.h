@@ -5,11 +5,10 @@
 // automatic move. Behaviour while falling lives in the state "PhysicsBased"; the queries and commands
 // of that state are forwarded from here and answer false or zero in every other state.
 //
-// Not built yet (each names what a caller gets): power-ups (no shield or guns, so the hit protocol
-// goes straight to the stun).
+// The shield and the guns (PowerUps.h) take hits in place of his energy while active.
 //
 // Ownership: the hero owns his compound sprite (through the entity base), his states (through the
-// state machine) and the looped flip sound's handle. GL thread only.
+// state machine), the looped flip sound's handle and the held power-up. GL thread only.
 #include <box2d/box2d.h>
 
 #include <string>
@@ -209,6 +208,28 @@ public:
 
     // The falling state; null before the physics set-up.
     EntityStateGravlinPhysicsBased_c* GetPhysicsBasedState() const { return m_physicsBased; }
+
+    // ---- power-ups (EntityGravlin_powerups.cpp; the classes in PowerUps.h) ----
+    class PowerUp_i;
+    // Ends and deletes a held power-up at once, then starts a shield (0) or the guns (1); 2 starts
+    // nothing.
+    void ApplyPowerUp(PowerUpTypes::Enum type);
+    // Every frame from the falling step: deletes a power-up that has finished or finishes now.
+    void ProcessPowerups(float dt);
+    // The active power-up (state 0 or 1) takes the hit; always false: no stun follows.
+    bool ApplyStunWithAShield(bool sparks);
+    bool ApplyStunWithShieldPowerUp(bool sparks);
+    bool ApplyStunWithGuns(bool sparks);
+    // Ends an active shield at once, whatever its hits left.
+    void DestroyShield();
+    // A power-up of that kind is held and powering up or on (the hit protocol's test).
+    bool HasActivePowerUp(PowerUpTypes::Enum type) const;
+    bool HasActivePowerUp() const;
+    // The guns are held and neither powering down nor finished (the falling step's test).
+    bool GunsActive() const;
+    // Ends a held power-up at once and deletes it (the death check, the hero's end).
+    void EndPowerUp();
+    PowerUp_i* m_powerUp = nullptr; // owned
 
     // ---- members ----
     float m_invulnerableTime = 0.0f;

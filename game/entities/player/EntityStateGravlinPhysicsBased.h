@@ -4,11 +4,11 @@
 // and brakes and is written to the game object every frame, which turns it into distance.
 //
 // Built: the movement step's input, box, springs, bank angle, fall speed, dive and brake, the
-// upkeep of the hero's timers, scarf and rip cord, the listener and the points for distance; the
-// stun, bounce, gun release, barrel rolls, hit trails, dive effects, the chilly check and the death
-// check (_hits.cpp), auto-avoid (_avoid.cpp), the canopy (_canopy.cpp) and the on-screen pad
-// (_pad.cpp). Not built (each a plain default here): the guns (never active), the pals (no pilot or
-// pirate pal).
+// guns' share (aim, side speed, no bank, the power-up's tick), the upkeep of the hero's timers,
+// scarf and rip cord, the listener and the points for distance; the stun, bounce, gun release,
+// barrel rolls, hit trails, dive effects, the chilly check and the death check (_hits.cpp),
+// auto-avoid (_avoid.cpp), the canopy (_canopy.cpp), the on-screen pad (_pad.cpp) and the guns' aim
+// (_guns.cpp).
 //
 // Owned by the hero's state machine. GL thread only.
 #include <box2d/box2d.h>
@@ -72,6 +72,10 @@ public:
     static float const m_parachutePlaySpaceTopSS;
     static float const m_parachutePlaySpaceBottomSS;
     static float const m_parachutePlaySpaceSideSS;
+    // ---- guns tuning (EntityStateGravlinPhysicsBased_guns.cpp) ----
+    static float const m_gunsTranslationXSpringAccelerationDifference;
+    static float const m_gunsTranslationYSpringAccelerationDifference;
+    static float const m_gunsBankAnglePercentage;
 
     EntityStateGravlinPhysicsBased_c();
 
@@ -287,6 +291,10 @@ public:
     // twice the cool-down.
     bool m_canopySuperJump = false;
 
+    // Step 20, the guns' aim: with guns the stick ("MOVE_GUN_ROTATE_X", "MOVE_GUN_ROTATE_Y") aims
+    // both aim springs against the bank; without, they return to 0. The "Body" layer takes the slow
+    // aim, the "Guns" layer the fast one, at most 35 degrees apart.
+    void ProcessAim(EntityGravlin_c& hero, bool guns, float bank, float dt);
 
 private:
     // The world point of a window point through the scene camera; the point itself without one.

@@ -498,7 +498,7 @@ bool EntityStateGravlinPhysicsBased_c::CheckForDead(EntityGravlin_c& hero)
     {
         return false;
     }
-    // A power-up the hero carries ends with him where the power-ups live; none is built here.
+    hero.EndPowerUp(); // a dying hero holds no power-up
     if (hero.m_isChilly)
     {
         CountInCurrentRun(PerGameWord::DeathsInPants);

@@ -56,6 +56,10 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     m_currentFastFallModifier = m_speedIncreaseModifierInFastFall;
     m_currentBrakingModifier = m_speedIncreaseModifierWhilstBraking;
 
+    // Step 3: the guns, held and neither powering down nor finished.
+    bool const guns = hero.GunsActive();
+    m_gunsActive = guns; // the canopy and the pad read it
+
     // Step 4: pitch (or the stick's virtual pitch) to a height.
     float const pitchHalf = m_devicePitchHalfRange[idx];
     float v = 0.0f;
@@ -101,6 +105,10 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     // Step 6: side speed and the vertical target.
     Stage::Size const window = Stage::SceneRunner::Instance().GetWinSize();
     float sideSpeed = x * (m_parachuteState == 0 ? m_freefallMaxSideSpeed[idx] : m_parachuteMaxSideSpeed);
+    if (guns)
+    {
+        sideSpeed = x * m_gunsMaxSideSpeed;
+    }
     float yTarget = ToWorld(b2Vec2(0.0f, (y + 1.0f) / 2.0f * window.height)).y;
 
     // Step 7: the tilt histories and their flicks.
@@ -171,6 +179,11 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     yTarget = std::clamp(yTarget, std::min(bottomEdge, topEdge), std::max(bottomEdge, topEdge));
 
     // Step 15: the accelerations rise slowly and fall at once.
+    if (guns)
+    {
+        m_currentAccelerationX += m_gunsTranslationXSpringAccelerationDifference;
+        m_currentAccelerationY += m_gunsTranslationYSpringAccelerationDifference;
+    }
     // Under the open canopy: its own accelerations, reached at once.
     float accelerationX = m_currentAccelerationX;
     float accelerationY = m_currentAccelerationY;
@@ -225,9 +238,13 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     float const span = bottomEdge - topEdge;
     hero.m_verticalScreenFraction = span != 0.0f ? (hero.GetPosition().y - topEdge) / span : 0.0f;
 
-    // Steps 19 to 21: bank, aim (no guns: both aim targets 0), turn.
+    // Steps 19 to 21: bank, aim, turn.
     float bank =
         (m_parachuteState == 0 ? m_freefallBankAnglePercentage : m_parachuteBankAnglePercentage) * x * 90.0f;
+    if (guns)
+    {
+        bank = m_gunsBankAnglePercentage * x * 90.0f;
+    }
     if (m_fastFall)
     {
         bank = -bank;
@@ -251,10 +268,7 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
         m_wantedPadMode = stick ? 3 : 4;
         CreateVirtualJoystick(hero);
     }
-    m_aimSpringSlow.SetTarget(0.0f);
-    m_aimSpringFast.SetTarget(0.0f);
-    m_aimSpringSlow.Process(dt);
-    m_aimSpringFast.Process(dt);
+    ProcessAim(hero, guns, m_rotationSpring.GetCurrentSigned(), dt);
     m_rotationSpring.Process(dt);
     float const rotation = m_rotationSpring.GetCurrentSigned();
     if (hero.GetRotation() != rotation)
@@ -294,6 +308,7 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     // Step 25: what the next frame keeps.
     m_forceFastFall = false;
     m_lastPosition = hero.GetPosition();
+    hero.ProcessPowerups(dt);
     if (!(IsStunned() && m_superJumping))
     {
         m_lastYTarget = yTarget;

@@ -1,0 +1,76 @@
+#pragma once
+// A tutorial hint of the main game: translated lines and arrows drawn over the play area for a few
+// seconds, fading in, then out. Any code builds one and hands it to the live main-game state with
+// GravlinRulesStateMainGame_c::AddHintText, which owns it, ticks it every frame and deletes it once
+// it has faded out (a hint handed over while no main-game state is live is deleted at once).
+//
+// Built: the lines (translated or raw, with their sway and shake), the lifetime, the fade, the pulse,
+// the paused freeze and the keep-in margins. Not built yet: the arrows are kept (offset, angle, flip,
+// sway) but not drawn; a hint does not follow an entity nor drift with the fall speed (no builder
+// asks for that yet). Window pixels with y up. GL thread only.
+#include <box2d/box2d.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Spring.h"
+#include "game/screens/RulesStates.h"
+
+namespace Gravlin
+{
+class GravlinRulesStateMainGame_c::HintText
+{
+public:
+    struct TextPos
+    {
+        b2Vec2 m_offset{0.0f, 0.0f}; // from the hint's position, pixels, not scaled
+        std::string m_text;
+        float m_rotation = 0.0f;      // degrees
+        float m_rotationPhase = 0.0f; // radians
+        float m_rotationSpeed = 0.0f; // radians per second
+        float m_rotationAmplitude = 0.0f;
+        float m_shakeSpeed = 0.0f; // radians per second
+        float m_shakeAmplitude = 0.0f;
+        float m_shakePhaseX = 0.0f;
+        float m_shakePhaseY = 0.0f;
+    };
+    // Kept, not drawn yet.
+    struct ArrowPos
+    {
+        b2Vec2 m_offset{0.0f, 0.0f}; // scaled by the hint's two size factors
+        float m_angle = 0.0f;        // degrees
+        bool m_flipX = false;
+        bool m_swayReversed = false;
+    };
+
+    HintText() = default;
+    ~HintText() = default;
+    HintText(HintText const&) = delete;
+    HintText& operator=(HintText const&) = delete;
+
+    // Appends the key's text in the current language; returns this hint, so calls chain.
+    HintText* AddText(b2Vec2 offset, std::string const& key, float rotation, float rotationSpeed,
+                      float rotationAmplitude, float shakeSpeed, float shakeAmplitude);
+    // The same with the text used as it stands.
+    HintText* AddRawText(b2Vec2 offset, std::string const& text, float rotation, float rotationSpeed,
+                         float rotationAmplitude, float shakeSpeed, float shakeAmplitude);
+    HintText* AddArrow(b2Vec2 offset, float angle, bool flipX, bool swayReversed);
+
+    // One frame: false once the hint has faded out after its lifetime (then delete it).
+    bool Tick(float dt);
+    // Where the lines are drawn this frame: the position kept inside the margins.
+    b2Vec2 GetDrawPoint() const;
+
+    std::vector<TextPos> m_lines;
+    std::vector<ArrowPos> m_arrows;
+    b2Vec2 m_position{0.0f, 0.0f};
+    float m_scale = 1.0f;
+    float m_deviceScale = 1.0f;
+    float m_pulsePhase = 0.0f; // degrees, 0..360
+    float m_lifetime = 5.0f;   // seconds before the fade-out starts
+    Engine::Maths::Spring_c m_fade{0.0f, 1.0f, 2.0f};
+    float m_marginX = 0.0f;      // fraction of the width kept free left and right
+    float m_marginBottom = 0.0f; // fraction of the width kept free at the bottom
+    float m_arrowAlpha = 0.5f;
+};
+} // namespace Gravlin

@@ -1,0 +1,218 @@
+// The bullet and the bullet stream in the booted game on the null backend: where a stream's bullet
+// starts and how it flies, its growth and its removal off the screen after half a second, the
+// contact answers as a table, and what a contact does by the other's name and life state.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Maths.h"
+#include "game/core/GameStatistics.h"
+#include "game/entities/hazards/EntityBullet.h"
+#include "game/entities/hazards/EntityGunBarrageBalloon.h"
+#include "game/entities/player/EntityGravlin.h"
+#include "tests/game/core/BootedGame.h"
+
+namespace
+{
+using Gravlin::Entity::EntityBullet_c;
+using Gravlin::Entity::EntityGravlin_c;
+using Gravlin::Entity::EntityGunBarrageBalloon_c;
+
+// Entities made by a test, deleted as the engine deletes them.
+struct Made
+{
+    template <typename T, typename... Args>
+    T* Make(Args&&... args)
+    {
+        T* entity = new T(std::forward<Args>(args)...);
+        m_entities.push_back(entity);
+        return entity;
+    }
+    ~Made()
+    {
+        for (Engine::Entity::Entity_c* entity : m_entities)
+        {
+            entity->PrepareForDeletion();
+            delete entity;
+        }
+    }
+    std::vector<Engine::Entity::Entity_c*> m_entities;
+};
+
+EntityBullet_c* NewestBullet()
+{
+    EntityBullet_c* found = nullptr;
+    Engine::Entity::Entity_c::ForEach(
+        [&](Engine::Entity::Entity_c& entity)
+        {
+            if (entity.GetName().GetName() == "Bullet")
+            {
+                found = static_cast<EntityBullet_c*>(&entity);
+            }
+        });
+    return found;
+}
+
+class EntityBulletTest : public GameTest::BootedGame
+{
+};
+} // namespace
+
+// Angle 0 and muzzle (0, -300): 300 pixels below the origin, straight down within 2 degrees, 4000
+// to 10000 pixels per second; an angle turns the muzzle the other way round.
+TEST_F(EntityBulletTest, AStreamsBulletStartsAtTheTurnedMuzzleAndFliesStraight)
+{
+    struct Row
+    {
+        float angle;
+        b2Vec2 muzzle;
+    };
+    Row const rows[3] = {
+        {0.0f, b2Vec2(0.0f, -300.0f)}, {90.0f, b2Vec2(0.0f, -300.0f)}, {-30.0f, b2Vec2(104.0f, -245.0f)}};
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.angle);
+        b2Vec2 const origin(100.0f, 50.0f);
+        EntityGunBarrageBalloon_c::BulletStream(origin, row.angle, row.muzzle, 0.25f, "BexoBullet", 10.0f,
+                                                true);
+        EntityBullet_c* bullet = NewestBullet();
+        ASSERT_NE(bullet, nullptr);
+        std::unique_ptr<EntityBullet_c> owned(bullet);
+        b2Vec2 const start = origin + Engine::Maths::RotateInDegrees(row.muzzle, -row.angle);
+        EXPECT_NEAR(bullet->GetPosition().x, start.x, 1e-3f);
+        EXPECT_NEAR(bullet->GetPosition().y, start.y, 1e-3f);
+        EXPECT_EQ(bullet->GetType().GetName(), "BexoBullet");
+        EXPECT_NEAR(bullet->m_firingAngle, -90.0f - row.angle, 2.0f);
+        float const speed = bullet->m_velocity.Length();
+        EXPECT_GE(speed, 4000.0f - 0.5f);
+        EXPECT_LE(speed, 10000.0f + 0.5f);
+        EXPECT_NEAR(
+            Engine::Maths::AngleBetweenSigned(
+                bullet->GetRotation(), Engine::Maths::AngleInDegreesFromVector(bullet->m_velocity) + 90.0f),
+            0.0f, 1e-2f);
+        EXPECT_FLOAT_EQ(bullet->GetBaseScaleX(), 3.0f);
+        EXPECT_FLOAT_EQ(bullet->m_driftFactor, 0.25f);
+        bullet->PrepareForDeletion();
+    }
+}
+
+// Each frame: the velocity's step plus the drift's share of the fall offset; the tracer stretches;
+// off the screen it goes only once older than half a second.
+TEST_F(EntityBulletTest, FlightStretchesTheTracerAndEndsOffTheScreenAfterHalfASecond)
+{
+    Made made;
+    b2Vec2 const fall = Game()->m_frameFallOffset;
+    auto* bullet = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 1000.0f, 0.5f, "FokkerBullet", 10.0f);
+    bullet->ProcessMovement(0.1f);
+    EXPECT_NEAR(bullet->GetPosition().x, 100.0f + 0.5f * fall.x, 1e-2f);
+    EXPECT_NEAR(bullet->GetPosition().y, 0.5f * fall.y, 1e-2f);
+    EXPECT_FLOAT_EQ(bullet->GetBaseScaleY(), 3.0f + 1.0f);
+    EXPECT_FLOAT_EQ(bullet->GetBaseScaleX(), 3.0f);
+
+    auto* away = made.Make<EntityBullet_c>(b2Vec2(1.0e6f, 1.0e6f), 0.0f, 0.0f, 0.0f, "FokkerBullet", 0.0f);
+    ASSERT_TRUE(away->IsOffScreen());
+    for (int i = 0; i < 29; ++i)
+    {
+        away->ProcessMovement(kFrame);
+    }
+    EXPECT_EQ(away->GetLifeState(), 0); // under half a second old
+    away->ProcessMovement(2.0f * kFrame);
+    EXPECT_EQ(away->GetLifeState(), 2);
+}
+
+TEST_F(EntityBulletTest, ContactAnswersByNameTypeScreenAndTheHerosProtection)
+{
+    Made made;
+    auto* hero = made.Make<EntityGravlin_c>(b2Vec2(0.0f, 0.0f));
+    auto* coin = made.Make<Engine::Entity::Entity_c>("Collectable", "Coin");
+    auto* other = made.Make<Engine::Entity::Entity_c>("Bullet", "BexoBullet");
+    auto* fokker = made.Make<Engine::Entity::Entity_c>("Aircraft", "Fokker");
+    auto* bomber = made.Make<Engine::Entity::Entity_c>("Aircraft", "Bomber");
+    auto* far = made.Make<Engine::Entity::Entity_c>("Mine", "Mine");
+    far->SetPosition(b2Vec2(1.0e6f, 1.0e6f));
+    auto* fokkerBullet =
+        made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "FokkerBullet", 0.0f);
+    auto* plain = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "Bullet", 0.0f);
+    auto* offScreen = made.Make<EntityBullet_c>(b2Vec2(1.0e6f, 0.0f), 0.0f, 0.0f, 0.0f, "BexoBullet", 0.0f);
+
+    struct Row
+    {
+        EntityBullet_c* bullet;
+        Engine::Entity::Entity_c* other;
+        int answer;
+    };
+    Row const rows[] = {
+        {fokkerBullet, coin, 2},   {fokkerBullet, other, 2}, {fokkerBullet, fokker, 2},
+        {fokkerBullet, bomber, 0}, {fokkerBullet, far, 2},   {fokkerBullet, hero, 0},
+        {plain, hero, 2},          {plain, fokker, 0},       {offScreen, bomber, 2},
+    };
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.bullet->GetType().GetName() + " / " + row.other->GetName().GetName());
+        EXPECT_EQ(row.bullet->ShouldCollide(*row.other), row.answer);
+    }
+    hero->m_extraInvulnerableTime = 1.0f;
+    EXPECT_EQ(fokkerBullet->ShouldCollide(*hero), 2);
+}
+
+// A dying other disables the contact and leaves the bullet flying; anything live ends it, and all
+// but the hero count as shot. The impact sounds share a group of three that drops the oldest.
+TEST_F(EntityBulletTest, AContactEndsTheBulletOnLiveEntitiesAndCountsTheShots)
+{
+    Made made;
+    Gravlin::GravlinGamePerGameStatisticsData& run = Game()->m_statistics->m_perGame;
+    b2WorldManifold manifold;
+    manifold.points[0].Set(0.0f, 0.0f);
+    auto* dying = made.Make<Engine::Entity::Entity_c>("Mine", "Mine");
+    dying->SetLifeState(1);
+    auto* bullet = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "BexoBullet", 0.0f);
+    std::uint32_t const shot = run.Get(Gravlin::PerGameWord::BaddiesShot);
+    EXPECT_TRUE(bullet->ResolveContact(*dying, manifold));
+    EXPECT_EQ(bullet->GetLifeState(), 0);
+    EXPECT_EQ(run.Get(Gravlin::PerGameWord::BaddiesShot), shot);
+
+    char const* const names[] = {"Mine", "Missile", "Aircraft", "BarrageBalloon", "Zeppelin"};
+    std::uint32_t expected = shot;
+    for (char const* name : names)
+    {
+        for (int i = 0; i < 6; ++i)
+        {
+            auto* target = made.Make<Engine::Entity::Entity_c>(name, name);
+            auto* b = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "BexoBullet", 0.0f);
+            EXPECT_TRUE(b->ResolveContact(*target, manifold));
+            EXPECT_EQ(b->GetLifeState(), 2);
+            EXPECT_EQ(target->GetLifeState(), 0); // bullets never damage by themselves
+            EXPECT_EQ(run.Get(Gravlin::PerGameWord::BaddiesShot), ++expected);
+        }
+    }
+    EXPECT_EQ(EntityBullet_c::m_impacts.GetMaximum(), 3u);
+    EXPECT_LE(EntityBullet_c::m_impacts.GetCount(), 3u);
+
+    // The unprotected hero is stunned and loses one energy; the bullet ends and counts no shot. A
+    // second bullet while he is stunned passes him by; the blow that takes his last energy gives the
+    // plain dying death and counts it.
+    auto* hero = made.Make<EntityGravlin_c>(b2Vec2(0.0f, 0.0f));
+    hero->SetStateFalling();
+    float const energy = hero->GetEnergy();
+    auto* last = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "BexoBullet", 0.0f);
+    EXPECT_TRUE(last->ResolveContact(*hero, manifold));
+    EXPECT_EQ(last->GetLifeState(), 2);
+    EXPECT_FLOAT_EQ(hero->GetEnergy(), energy - 1.0f);
+    EXPECT_TRUE(hero->GetIsStunned());
+    auto* during = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "BexoBullet", 0.0f);
+    EXPECT_EQ(during->ShouldCollide(*hero), 2);
+
+    auto* second = made.Make<EntityGravlin_c>(b2Vec2(0.0f, 0.0f));
+    second->SetStateFalling();
+    second->ModifyEnergy(1.0f - second->GetEnergy());
+    second->m_deathType = 3;
+    std::uint32_t const glimzer = run.Get(Gravlin::PerGameWord::DeathsByGlimzer);
+    auto* killing = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "BexoBullet", 0.0f);
+    EXPECT_TRUE(killing->ResolveContact(*second, manifold));
+    EXPECT_FLOAT_EQ(second->GetEnergy(), 0.0f);
+    EXPECT_EQ(second->m_deathType, 0);
+    EXPECT_EQ(run.Get(Gravlin::PerGameWord::DeathsByGlimzer), glimzer + 1);
+    EXPECT_EQ(run.Get(Gravlin::PerGameWord::BaddiesShot), expected);
+}

@@ -1,0 +1,123 @@
+// The main game's hints in the booted game on the null backend: a hint shows for its lifetime,
+// then fades out and reports that it has finished; a paused scene freezes it; its lines keep inside
+// the margins; the main-game state owns what it is handed, ticks in order and deletes the finished
+// ones, and a hint handed over while no main game is live is dropped. The arrows are kept but not
+// drawn (their limit).
+#include <gtest/gtest.h>
+
+#include "engine/core/Singleton.h"
+#include "engine/core/Translator.h"
+#include "game/screens/HintText.h"
+#include "tests/game/core/BootedGame.h"
+
+namespace
+{
+using Gravlin::GravlinRulesStateMainGame_c;
+using Hint = GravlinRulesStateMainGame_c::HintText;
+
+class HintTextTest : public GameTest::BootedGame
+{
+protected:
+    void TearDown() override
+    {
+        if (Live() != nullptr)
+        {
+            Live()->m_paused = false;
+        }
+    }
+    static float Width() { return Stage::SceneRunner::Instance().GetWinSize().width; }
+};
+} // namespace
+
+TEST_F(HintTextTest, AHintShowsForItsLifetimeThenFadesOutAndAPauseFreezesIt)
+{
+    Hint hint;
+    EXPECT_EQ(hint.AddText(b2Vec2(0.0f, 0.0f), "MainGame.Hint.Guns.Aim", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f),
+              &hint);
+    EXPECT_EQ(hint.AddArrow(b2Vec2(10.0f, -5.0f), 180.0f, true, true), &hint);
+    ASSERT_EQ(hint.m_lines.size(), 1u);
+    EXPECT_EQ(hint.m_lines[0].m_text,
+              Engine::Templates::Singleton_c<Engine::Localisation::Translator>::Instance().LookUp(
+                  "MainGame.Hint.Guns.Aim"));
+    EXPECT_FLOAT_EQ(hint.m_lifetime, 5.0f);
+    EXPECT_FLOAT_EQ(hint.m_fade.GetCurrent(), 0.0f);
+
+    Live()->m_paused = true;
+    EXPECT_TRUE(hint.Tick(1.0f));
+    EXPECT_FLOAT_EQ(hint.m_lifetime, 5.0f);
+    EXPECT_FLOAT_EQ(hint.m_fade.GetCurrent(), 0.0f);
+    Live()->m_paused = false;
+
+    int frames = 0;
+    while (hint.Tick(kFrame) && frames < 60 * 20)
+    {
+        ++frames;
+        if (frames == 60 * 4)
+        {
+            EXPECT_GT(hint.m_fade.GetCurrent(), 0.9f); // faded in
+        }
+    }
+    EXPECT_GE(frames, 5 * 60 - 1); // the whole lifetime
+    EXPECT_LT(frames, 60 * 20);    // then it ends
+    EXPECT_FLOAT_EQ(hint.m_lifetime, 0.0f);
+    EXPECT_NEAR(hint.m_fade.GetCurrent(), 0.0f, 0.001f);
+    ASSERT_EQ(hint.m_arrows.size(), 1u); // kept, not drawn
+    EXPECT_TRUE(hint.m_arrows[0].m_swayReversed);
+}
+
+TEST_F(HintTextTest, LinesKeepInsideTheMarginsOnlyUpwardsFromTheBottom)
+{
+    float const w = Width();
+    struct Row
+    {
+        b2Vec2 position;
+        float marginX, marginBottom;
+        b2Vec2 drawn;
+    };
+    Row const rows[] = {
+        {b2Vec2(0.0f, 0.0f), 0.2f, 0.1f, b2Vec2(0.2f * w, 0.1f * w)},
+        {b2Vec2(w, 0.5f * w), 0.2f, 0.1f, b2Vec2(0.8f * w, 0.5f * w)},
+        {b2Vec2(0.5f * w, 5.0f * w), 0.0f, 0.0f, b2Vec2(0.5f * w, 5.0f * w)},
+        {b2Vec2(-w, -w), 0.0f, 0.0f, b2Vec2(0.0f, 0.0f)},
+    };
+    for (Row const& row : rows)
+    {
+        Hint hint;
+        hint.m_position = row.position;
+        hint.m_marginX = row.marginX;
+        hint.m_marginBottom = row.marginBottom;
+        EXPECT_FLOAT_EQ(hint.GetDrawPoint().x, row.drawn.x);
+        EXPECT_FLOAT_EQ(hint.GetDrawPoint().y, row.drawn.y);
+    }
+}
+
+TEST_F(HintTextTest, TheLiveMainGameOwnsItsHintsAndDropsThemWithoutOne)
+{
+    GravlinRulesStateMainGame_c::m_thisPtr = nullptr;
+    GravlinRulesStateMainGame_c::AddHintText(new Hint()); // dropped (deleted) at once
+    GravlinRulesStateMainGame_c::AddHintText(nullptr);
+
+    {
+        GravlinRulesStateMainGame_c state;
+        GravlinRulesStateMainGame_c::m_thisPtr = &state;
+        auto* shortLived = new Hint();
+        shortLived->m_lifetime = 0.0f;
+        auto* first = new Hint();
+        auto* last = new Hint();
+        GravlinRulesStateMainGame_c::AddHintText(first);
+        GravlinRulesStateMainGame_c::AddHintText(shortLived);
+        GravlinRulesStateMainGame_c::AddHintText(last);
+        ASSERT_EQ(state.m_hintTexts.size(), 3u);
+        state.ProcessHintText(kFrame); // the short-lived hint has not faded in: it ends now
+        ASSERT_EQ(state.m_hintTexts.size(), 2u);
+        EXPECT_EQ(state.m_hintTexts[0], first);
+        EXPECT_EQ(state.m_hintTexts[1], last);
+        for (int i = 0; i < 60 * 20; ++i)
+        {
+            state.ProcessHintText(kFrame);
+        }
+        EXPECT_TRUE(state.m_hintTexts.empty());
+        GravlinRulesStateMainGame_c::AddHintText(new Hint()); // deleted with the state
+    }
+    EXPECT_EQ(GravlinRulesStateMainGame_c::m_thisPtr, nullptr);
+}
