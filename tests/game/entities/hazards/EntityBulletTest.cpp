@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Maths.h"
+#include "engine/core/GameBase.h"
 #include "game/core/GameStatistics.h"
 #include "game/entities/hazards/EntityBullet.h"
 #include "game/entities/hazards/EntityGunBarrageBalloon.h"
@@ -204,15 +205,19 @@ TEST_F(EntityBulletTest, AContactEndsTheBulletOnLiveEntitiesAndCountsTheShots)
     auto* during = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "BexoBullet", 0.0f);
     EXPECT_EQ(during->ShouldCollide(*hero), 2);
 
-    auto* second = made.Make<EntityGravlin_c>(b2Vec2(0.0f, 0.0f));
-    second->SetStateFalling();
-    second->ModifyEnergy(1.0f - second->GetEnergy());
-    second->m_deathType = 3;
+    hero->CancelStunned();
+    hero->m_invulnerableTime = 0.0f;
+    Engine::GameBase_c::m_totalGameTime += 10.0f; // energy changes are spaced in time
+    hero->ModifyEnergy(1.0f - hero->GetEnergy());
+    Engine::GameBase_c::m_totalGameTime += 10.0f;
+    hero->m_deathType = 3;
+    ASSERT_FLOAT_EQ(hero->GetEnergy(), 1.0f);
+    ASSERT_FALSE(hero->GetIsStunned());
     std::uint32_t const glimzer = run.Get(Gravlin::PerGameWord::DeathsByGlimzer);
     auto* killing = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "BexoBullet", 0.0f);
-    EXPECT_TRUE(killing->ResolveContact(*second, manifold));
-    EXPECT_FLOAT_EQ(second->GetEnergy(), 0.0f);
-    EXPECT_EQ(second->m_deathType, 0);
+    EXPECT_TRUE(killing->ResolveContact(*hero, manifold));
+    EXPECT_FLOAT_EQ(hero->GetEnergy(), 0.0f);
+    EXPECT_EQ(hero->m_deathType, 0);
     EXPECT_EQ(run.Get(Gravlin::PerGameWord::DeathsByGlimzer), glimzer + 1);
     EXPECT_EQ(run.Get(Gravlin::PerGameWord::BaddiesShot), expected);
 }

@@ -445,17 +445,18 @@ TEST_F(PowerUpsTest, TheDeathCheckEndsTheGunsBeforeTheDeathState)
     EXPECT_FALSE(m_hero->IsFalling());
     EXPECT_EQ(Named("SimplePhysics").size(), 1u); // the three guns left fall away
 }
-// The pad's right stick aims: the guns turn quickly to the stick's angle less 90 degrees, the body
-// follows slowly but never more than 35 degrees behind; the trigger fires without auto fire. Without
-// guns both return to 0.
-TEST_F(PowerUpsTest, ThePadsRightStickAimsTheGunsAndTheTriggerFires)
+// The aiming stick aims (with the stick option off the guns' pad has the one stick, its left): the
+// guns turn quickly to the stick's angle less 90 degrees, the body follows slowly but never more
+// than 35 degrees behind; the trigger fires without auto fire. Without guns both return to 0.
+TEST_F(PowerUpsTest, TheAimingStickAimsTheGunsAndTheTriggerFires)
 {
-    Engine::Controller::Joystick_c* const pad = Engine::Controller::Joystick_c::m_instance;
-    ASSERT_NE(pad, nullptr);
     using Bit = Engine::Controller::PAD_BUTTON;
     m_hero->ApplyPowerUp(Types::Guns);
+    m_hero->ProcessMovement(kFrame); // the guns' aiming pad replaces the one before
+    Engine::Controller::Joystick_c* const pad = Engine::Controller::Joystick_c::m_instance;
+    ASSERT_NE(pad, nullptr);
     pad->SetButtons(Bit::RIGHT_TRIGGER, Bit::RIGHT_TRIGGER);
-    pad->SetRightStickXY(32767, 0);
+    pad->SetLeftStickXY(32767, 0);
     float widest = 0.0f;
     for (int i = 0; i < 240; ++i)
     {
@@ -482,6 +483,6 @@ TEST_F(PowerUpsTest, ThePadsRightStickAimsTheGunsAndTheTriggerFires)
     }
     EXPECT_NEAR(m_hero->m_gunsLayer->GetRotationOffset(), 0.0f, 0.5f);
     EXPECT_NEAR(m_hero->m_bodyLayer->GetRotationOffset(), 0.0f, 0.5f);
-    pad->SetRightStickXY(0, 0);
+    // Without guns the aiming pad is gone with its sticks; a fresh pad is current.
 }
 } // namespace
