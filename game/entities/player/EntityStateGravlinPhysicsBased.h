@@ -287,7 +287,6 @@ public:
     // twice the cool-down.
     bool m_canopySuperJump = false;
 
-
 private:
     // The world point of a window point through the scene camera; the point itself without one.
     static b2Vec2 ToWorld(b2Vec2 const& screen);
