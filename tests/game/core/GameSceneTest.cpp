@@ -100,7 +100,9 @@ protected:
     static Gravlin::Entity::EntityGravlin_c* Hero() { return s_game->GetGravlin(); }
 
     // A blow of a whole life through the hero's energy, then frames until the run is over (false
-    // when it is not over within a second).
+    // when it is not over within 3000 frames). The hero plays his death first: the splats, the
+    // fall off the screen and the death speech, which plays in real time on the silent device,
+    // so late frames wait a little.
     static bool KillTheHero()
     {
         if (Hero() == nullptr)
@@ -108,9 +110,13 @@ protected:
             return false;
         }
         Hero()->ModifyEnergy(-100.0f);
-        for (int i = 0; i < 60 && State() != "GameOver"; ++i)
+        for (int i = 0; i < 3000 && State() != "GameOver"; ++i)
         {
             Frame();
+            if (i > 240)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
         }
         return State() == "GameOver";
     }

@@ -262,6 +262,17 @@ TEST_F(CanopyTest, ASuperJumpLastsTwoSecondsEndsInADiveAndKeepsTheCanopyClosedFo
         EXPECT_EQ(State(), 0);
     }
     EXPECT_NEAR(frames * kFrame, 2.0f, 1.5f * kFrame);
+    // The jump ends once the stun's scale pulse has settled, a few frames after the stun time.
+    int recovering = 0;
+    while (m_state->m_superJumping && recovering < 60)
+    {
+        Touch(1);
+        Step();
+        Lift(1);
+        ++recovering;
+        EXPECT_EQ(State(), 0);
+    }
+    EXPECT_LT(recovering, 60) << "the scale pulse settles within a second";
     EXPECT_FALSE(m_state->m_superJumping);
     EXPECT_TRUE(m_hero->IsInFastfall()) << "the jump ends in a dive";
     EXPECT_TRUE(m_hero->m_inControl);
@@ -322,15 +333,19 @@ TEST_F(CanopyTest, TheSpreadCanopyCapsTheFallSpeedTargetAt800)
 
 TEST_F(CanopyTest, TouchesThatDoNotOpenIt)
 {
-    // With a pad on the screen (mode 1: the stick alone) no touch opens the canopy.
-    m_state->m_padMode = 1;
+    // With a pad on the screen (the stick option; during training the stick alone) no touch opens
+    // the canopy. The pad follows the option every frame, so the option puts it up and takes it down.
+    s_game->m_options.m_data.UseVirtualJoystick = true;
+    Step();
+    ASSERT_NE(m_state->m_padMode, 0);
     Touch(0);
     Step();
     EXPECT_EQ(State(), 0);
     EXPECT_FALSE(Controller_c::Instance().m_touchClaimed[0]);
     Lift(0);
+    s_game->m_options.m_data.UseVirtualJoystick = false;
     Step();
-    m_state->m_padMode = 0;
+    ASSERT_EQ(m_state->m_padMode, 0);
 
     // A touch inside a parachute-ignore circle does not open it; one outside does.
     s_game->AddParachuteIgnoreRegion("Test", b2Vec2(200.0f, 200.0f), 50.0f);
