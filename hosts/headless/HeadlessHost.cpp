@@ -18,6 +18,7 @@
 #include "app/HostSide.h"
 #include "hosts/common/HostSupport.h"
 #include "hosts/headless/FrameTrace.h"
+#include "hosts/headless/PalScript.h"
 #include "engine/main/Game.h"
 #include "engine/main/GameInterface.h"
 #include "engine/scene/drawing/ShaderServices.h"
@@ -174,7 +175,8 @@ void WriteSaveRound(std::uint64_t round)
 
 void (*s_weatherHandler)(int, float) = nullptr;
 
-void Feed(ScriptEvent_s const& event)
+// False when the event was refused (a pal line without a falling hero); the line says why.
+bool Feed(ScriptEvent_s const& event)
 {
     using Kind = ScriptEvent_s::Kind;
     Stage::TouchPoint const point{event.touchId, static_cast<float>(event.values[0]),
@@ -228,7 +230,10 @@ void Feed(ScriptEvent_s const& event)
             }
         }
         break;
+    case Kind::Pal:
+        return FreePalForScript(static_cast<int>(event.values[0]), event.line);
     }
+    return true;
 }
 
 // "hero=X,Y" with the real game's hero (world position), "hero=-" without one; empty for another game.
@@ -248,6 +253,14 @@ std::string HeroTraceField()
     b2Vec2 const p = hero->GetPosition();
     std::snprintf(text, sizeof text, "hero=%.9g,%.9g", static_cast<double>(p.x), static_cast<double>(p.y));
     return text;
+}
+
+// The real game's fields of a trace line: the pals, then the hero last (readers match "hero=...$").
+std::string GameTraceFields()
+{
+    std::string const pals = PalTraceField();
+    std::string const hero = HeroTraceField();
+    return pals.empty() ? hero : pals + " " + hero;
 }
 } // namespace
 
@@ -378,13 +391,15 @@ char const* Usage()
            "  --assets DIR        the asset pack (default: found beside the program or installed)\n"
            "  --documents DIR     the folder the program writes its files to\n"
            "  --script FILE       touches, tilts, weather changes, coins, the hero's energy changes and\n"
-           "                      the on-screen stick option to feed, one a line (see the README)\n"
+           "                      the on-screen stick option to feed, one a line (see the README);\n"
+           "                      \"N pal K\" frees a pal of kind K (0..8) beside the falling hero at\n"
+           "                      frame N (a line without a falling hero is refused: exit 2)\n"
            "  --demo              run the demo game instead of the test game\n"
            "  --gles2             draw with GL ES 2 on a windowless context (default: null backend)\n"
            "  --capture DIR       with --gles2: write frames as DIR/frame_NNNNNN.png\n"
            "  --capture-frames L  frames to capture: 1,60,600 or every:N (default: the last one)\n"
            "  --trace FILE        write a line per frame: draw hash, random draws, counts (and the real\n"
-           "                      game's hero position)\n"
+           "                      game's hero position and its pals' positions)\n"
            "  --fail-on TEXT      exit 1 when a log line contains TEXT (may repeat)\n"
            "  --save-every N      write both save files every N frames (the kill test)\n"
            "  --audio DEV         loopback (default: the mix rendered after every frame) or none\n"
@@ -544,6 +559,7 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
     std::uint64_t glDrawCalls = 0;
     std::size_t captured = 0;
     std::size_t captureFailures = 0;
+    std::size_t refusedEvents = 0;
     bool const capturing = options.gles2 && !options.capture.empty();
     if (launched == 0)
     {
@@ -551,7 +567,10 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
         {
             for (; next < events.size() && events[next].frame <= frame; ++next)
             {
-                Feed(events[next]);
+                if (!Feed(events[next]))
+                {
+                    ++refusedEvents;
+                }
             }
             runner.DrawFrame(kFrameTime);
             bool const saveRound = options.saveEvery != 0 && (frame + 1) % options.saveEvery == 0;
@@ -597,7 +616,7 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
                 std::uint64_t const total =
                     (backends.records != nullptr) ? backends.records->TotalDrawCalls() : glDrawCalls;
                 trace.Write(frame + 1, backends.tracer->LastFrameHash(), randomDraws.Take(),
-                            runner.GetDrawCallCount(), total, loadingFrames, next, HeroTraceField());
+                            runner.GetDrawCallCount(), total, loadingFrames, next, GameTraceFields());
             }
             WaitForLoadingThread();
         }
@@ -634,6 +653,10 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
         static_cast<unsigned long long>(loadingFrames), static_cast<unsigned long long>(drawCalls),
         runner.GetDrawCallCount(), next, watch.Lines(), matches);
     std::fflush(stdout);
+    if (refusedEvents > 0)
+    {
+        return 2; // a script line that could not be carried out is bad input
+    }
     return (launched != 0 || matches > 0 || captureFailed || traceFailed || !audioWritten) ? 1 : 0;
 }
 } // namespace

@@ -60,12 +60,14 @@ struct ScriptEvent_s
             Coins,   // values: the coins the real game's current run holds from now (0..2147483647)
             Stick,   // values: 1 the real game's on-screen stick option on (UseVirtualJoystick), 0 off
             Energy,  // values: the change to the real game's hero's energy (-1000..1000), as a blow or a cure
+            Pal,     // values: the pal kind (0..8) freed at a cage beside the real game's falling hero
         };
     };
     std::uint64_t frame = 0; // fed before this frame (counted from 0) is stepped
     Kind::Enum kind = Kind::TouchBegan;
     int touchId = 0;
     double values[3] = {0.0, 0.0, 0.0}; // x, y (touches, view pixels) or x, y, z (tilt, g)
+    int line = 0;                       // the script line it came from (counted from 1)
 };
 
 // False with a message for an unknown option or a bad value. Counts are digits only and must fit.
@@ -74,7 +76,8 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error);
 char const* Usage();
 // Lines "<frame> touch-began|touch-moved|touch-ended|touch-cancelled <id> <x> <y>" and
 // "<frame> tilt <x> <y> <z>", "<frame> weather <type> <blend seconds>", "<frame> coins <n>",
-// "<frame> energy <change>", "<frame> stick 0|1"; blank lines and lines starting with
+// "<frame> energy <change>", "<frame> stick 0|1", "<frame> pal <kind 0..8>"; blank lines and lines starting
+// with
 // '#' are skipped. The events come back sorted by frame, file order within a frame. False with a message
 // naming the first bad line.
 bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::string& error);

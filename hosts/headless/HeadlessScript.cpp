@@ -72,6 +72,14 @@ bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::
             ok = static_cast<bool>(words >> event.values[0]) && event.values[0] >= -1000.0 &&
                  event.values[0] <= 1000.0;
         }
+        else if (ok && command == "pal")
+        {
+            // A pal freed from a cage as the cage balloon frees one: a whole kind number 0..8.
+            event.kind = Kind::Pal;
+            std::string kind;
+            ok = static_cast<bool>(words >> kind) && kind.size() == 1 && kind[0] >= '0' && kind[0] <= '8';
+            event.values[0] = ok ? static_cast<double>(kind[0] - '0') : 0.0;
+        }
         else if (ok)
         {
             static constexpr std::pair<char const*, Kind::Enum> kTouchKinds[] = {
@@ -98,6 +106,7 @@ bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::
             error = "script line " + std::to_string(lineNumber) + " not understood: " + line;
             return false;
         }
+        event.line = lineNumber;
         out.push_back(event);
     }
     std::stable_sort(out.begin(), out.end(),

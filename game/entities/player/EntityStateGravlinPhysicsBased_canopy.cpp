@@ -212,10 +212,16 @@ void EntityStateGravlinPhysicsBased_c::ProcessParachute(EntityGravlin_c& hero, f
         }
         else if (int const slot = started >= 0 ? started : held; slot >= 0)
         {
-            // No pal flies with the hero yet, so no touch lies over a pal or its button.
+            // A touch over one of the hero's pals or its button is the pal's tap, never the canopy's.
+            b2Vec2 const world = controller.GetTouchWorldPosition(slot, 3.4028235e38f);
+            bool overPal = false;
+            for (EntityDoggy_c* pal : hero.GetPets())
+            {
+                overPal = overPal || pal->IsPositionOverDogOrButton(world);
+            }
             GravlinGame_c const* const game = Engine::Game_c::GetGravlinGame();
-            bool const ignored = game != nullptr &&
-                                 game->IsPositionOverParachuteIgnoreRegion(controller.m_screenPosition[slot]);
+            bool const ignored = overPal || (game != nullptr && game->IsPositionOverParachuteIgnoreRegion(
+                                                                    controller.m_screenPosition[slot]));
             if (!ignored)
             {
                 m_parachuteReleasePending = false;

@@ -177,3 +177,38 @@ TEST(FrameTraceFileTest, OneLinePerFrameWithItsFields)
     EXPECT_FALSE(trace.Open(dir.Path() + "/no/such/folder/trace.txt"));
 }
 } // namespace
+
+// The pal line takes one kind digit 0..8; anything else is refused with its line number, and every
+// event keeps the line it came from.
+TEST(HeadlessScriptTest, ThePalLineTakesAKindFrom0To8AndKeepsItsLine)
+{
+    struct Row
+    {
+        char const* line;
+        bool ok;
+        double kind;
+    };
+    Row const rows[] = {
+        {"5 pal 0", true, 0.0},   {"5 pal 8", true, 8.0},    {"5 pal 9", false, 0.0},
+        {"5 pal -1", false, 0.0}, {"5 pal 08", false, 0.0},  {"5 pal 3.0", false, 0.0},
+        {"5 pal", false, 0.0},    {"5 pal 3 4", false, 0.0}, {"5 pal x", false, 0.0},
+    };
+    for (Row const& row : rows)
+    {
+        std::vector<Headless::ScriptEvent_s> events;
+        std::string error;
+        std::string const text = std::string("# a comment\n\n") + row.line + "\n";
+        ASSERT_EQ(Headless::ParseScript(text, events, error), row.ok) << row.line;
+        if (row.ok)
+        {
+            ASSERT_EQ(events.size(), 1u);
+            EXPECT_EQ(events[0].kind, Headless::ScriptEvent_s::Kind::Pal);
+            EXPECT_EQ(events[0].values[0], row.kind);
+            EXPECT_EQ(events[0].line, 3) << row.line;
+        }
+        else
+        {
+            EXPECT_NE(error.find("script line 3 "), std::string::npos) << error;
+        }
+    }
+}

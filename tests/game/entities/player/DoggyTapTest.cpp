@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/entities/player/EntityStateGravlinPhysicsBased.h"
 #include "tests/game/entities/player/PalFixture.h"
 
 namespace
@@ -244,4 +245,33 @@ TEST_F(DoggyTapTest, KindsWithoutAButtonNeverTakeAPressAndACanopyShowingIgnoresP
     girl->ProcessMovement(kFrame);
     EXPECT_EQ(girl->m_touchIndex, -1);
     EXPECT_EQ(StateOf(*girl), "Doggy") << "with no plans it returns to following";
+}
+
+// The hero's canopy reads touches before his pals do: a press over a pal is left to the pal (the
+// canopy stays shut and the tap fires on release), while a press away from every pal opens it.
+TEST_F(DoggyTapTest, APressOverAPalIsThePalsTapAndNeverOpensTheCanopy)
+{
+    TapPal* pal = AddPal(Type::DoggyPilot, b2Vec2(300.0f, 0.0f));
+    auto const frame = [this]
+    {
+        m_hero->ProcessMovement(kFrame);
+        Step();
+    };
+    frame();
+    Press(0, pal->GetPosition());
+    frame();
+    EXPECT_EQ(m_hero->GetPhysicsBasedState()->m_parachuteState, 0);
+    EXPECT_EQ(pal->m_touchIndex, 0) << "the pal took the press";
+    frame();
+    Release(0);
+    frame();
+    EXPECT_EQ(pal->m_taps, 1);
+    EXPECT_FALSE(m_hero->IsParachuteOpen());
+
+    Press(1, b2Vec2(-1500.0f, 0.0f));
+    frame();
+    EXPECT_EQ(m_hero->GetPhysicsBasedState()->m_parachuteState, 1) << "a press away from the pal";
+    EXPECT_EQ(pal->m_touchIndex, -1);
+    Release(1);
+    frame();
 }
