@@ -9,6 +9,7 @@
 #include "engine/core/Maths.h"
 #include "engine/input/Controller.h"
 #include "engine/main/Game.h"
+#include "engine/scene/camera/Camera.h"
 #include "engine/scene/drawing/LayerManager.h"
 #include "engine/scene/effects/EffectsParticleSystem.h"
 #include "engine/scene/sprites/AdvancedSprite.h"
@@ -21,6 +22,7 @@
 #include "game/core/GravlinGame.h"
 #include "game/core/RodivUvede.h"
 #include "game/core/StoreCatalogue.h"
+#include "game/entities/player/EntityDoggy.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "game/entities/player/EntityParachute.h"
 #include "game/entities/player/EntityStateGravlinPhysicsBased.h"
@@ -212,10 +214,11 @@ void EntityStateGravlinPhysicsBased_c::ProcessParachute(EntityGravlin_c& hero, f
         }
         else if (int const slot = started >= 0 ? started : held; slot >= 0)
         {
-            // A touch over one of the hero's pals or its button is the pal's tap, never the canopy's.
-            b2Vec2 const world = controller.GetTouchWorldPosition(slot, 3.4028235e38f);
+            // A touch over one of the hero's pals or its button is the pal's, not the canopy's.
+            b2Vec2 const world =
+                controller.GetTouchWorldPosition(slot, Engine::Camera::Camera_c::kUseDefaultDepth);
             bool overPal = false;
-            for (EntityDoggy_c* pal : hero.GetPets())
+            for (EntityDoggy_c* const pal : hero.GetPets())
             {
                 overPal = overPal || pal->IsPositionOverDogOrButton(world);
             }
@@ -397,7 +400,11 @@ void EntityStateGravlinPhysicsBased_c::StartOpening(EntityGravlin_c& hero)
     }
     hero.SetAnimationDeployParachute();
     ResetFastFall();
-    // No pal flies with the hero yet, so the lost-pal line has no one to speak of.
+    if (hero.GetPets().size() > 0)
+    {
+        // The pals let go of him under the canopy: he says so before anything else.
+        Speak_c::Instance().PushCriticalConversation(Speak_c::WHO::BEXO, SoundList_c::SPEECH_BEXO_LOSE_DOG);
+    }
     Speak_c::Instance().PushConversation(
         Speak_c::WHO::BEXO,
         atTerminalVelocity ? SoundList_c::SPEECH_BEXO_DEPLOY : SoundList_c::SPEECH_BEXO_POSITIVE, 0.5f);

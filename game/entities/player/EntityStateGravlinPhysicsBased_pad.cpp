@@ -14,7 +14,9 @@
 #include "engine/input/Joystick.h"
 #include "engine/input/JoystickVirtual.h"
 #include "engine/main/Game.h"
+#include "engine/scene/camera/Camera.h"
 #include "game/core/GravlinGame.h"
+#include "game/entities/player/EntityDoggy.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "game/entities/player/EntityStateGravlinPhysicsBased.h"
 #include "game/entities/player/JoystickVirtualGravlin.h"
@@ -31,9 +33,26 @@ bool JoystickVirtualStickGravlin_c::GetIsValidPositionToActivate(b2Vec2 const& s
 
 bool JoystickVirtualButtonBullets_c::GetIsValidPositionToActivate(b2Vec2 const& screenPosition) const
 {
-    // No pal carries a button of its own in this build, so only the side of the screen decides.
+    // A touch exactly over a pal's button is the pal's; otherwise only the side of the screen decides.
     Gravlin::GravlinGame_c const* const game = Engine::Game_c::GetGravlinGame();
-    return game != nullptr && !game->IsOnLeftSideOfScreen(screenPosition);
+    if (game == nullptr)
+    {
+        return false;
+    }
+    Engine::Camera::Camera_c const* const camera = Engine::Game_c::GetCurrentCamera();
+    Gravlin::Entity::EntityGravlin_c const* const hero = game->GetGravlin();
+    if (camera != nullptr && hero != nullptr)
+    {
+        b2Vec2 const world = camera->ConvertScreenToWorld(screenPosition);
+        for (Gravlin::Entity::EntityDoggy_c* const pal : hero->GetPets())
+        {
+            if (pal->IsPositionExactlyOverButton(world))
+            {
+                return false;
+            }
+        }
+    }
+    return !game->IsOnLeftSideOfScreen(screenPosition);
 }
 
 namespace Gravlin::Entity
