@@ -15,6 +15,7 @@
 #include "game/core/GravlinGame.h"
 #include "game/entities/hazards/EntityGunBarrageBalloon.h"
 #include "game/entities/player/EntityGravlin.h"
+#include "game/entities/player/EntityPirateDoggy.h"
 
 namespace Gravlin::Entity
 {
@@ -205,6 +206,13 @@ bool EntityBullet_c::ResolveContact(Engine::Entity::Entity_c& other, b2WorldMani
             ImpactEffect("UI", "Gravlin/Particles/COLLECT_SMOKE.plist", impact);
             ImpactSound(AD::SoundList_c::SFX_BULLET_FLESH, -6.0f);
         }
+    }
+    else if (auto const* pirate = dynamic_cast<EntityPirateDoggy_c const*>(&other);
+             pirate != nullptr && pirate->m_isSpinning)
+    {
+        // A spinning pirate pal turns bullets aside, every time.
+        ImpactEffect("InFrontOfPlayLayerSS", "Gravlin/Particles/SPARK_EXPLOSION.plist", impact);
+        ImpactSound(AD::SoundList_c::SFX_BULLET_METAL, -9.0f);
     }
     if (!hero)
     {
