@@ -1,10 +1,14 @@
 // The audio core on the loopback device: the audio tick with 32 voices playing (half positioned,
 // four of them following entities, an offset on bus 10 every frame), one second of frames rendered
-// through the device, and an immediate sound-entry play of a 0.5 s 22050 Hz file.
+// through the device, and an immediate sound-entry play of a 0.5 s 22050 Hz file. A play of a decoded
+// file against one whose decoded buffer was dropped first (the read and decode every play once paid),
+// with the heap allocations per play.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,9 +20,11 @@
 #include "engine/audio/MasterMixer.h"
 #include "engine/audio/SoundEntry.h"
 #include "engine/audio/Sounds.h"
+#include "engine/audio/WaveBuffers.h"
 #include "engine/scene/entities/Entity.h"
 #include "platform/stage/FileUtils.h"
 #include "tools/assetgen/Wave.h"
+#include "bench/support/CountingAllocator.h"
 
 namespace
 {
@@ -181,4 +187,48 @@ void BM_ImmediateEntryPlay(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ImmediateEntryPlay)->Unit(benchmark::kMicrosecond);
+
+// One play of "half" on bus 15; with decoded false its buffer is dropped before each play, so the play
+// reads and decodes the file. Only the play is timed and counted; the stop and the tick are not.
+void PlayHalf(benchmark::State& state, bool decoded)
+{
+    Audio();
+    Sounds_c& sounds = Sounds_c::Instance();
+    sounds.PlaySound(static_cast<BUS::Enum>(15), "half", -96.0f, 1.0f)->StopSoundInstant();
+    Engine::AD::Core_c::Tick(kFrame);
+    std::string const path = Engine::AD::Source_c::WavePath("half");
+    std::uint64_t allocations = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        if (!decoded)
+        {
+            Engine::AD::WaveBuffers_c::Instance().Forget(path);
+        }
+        std::uint64_t const before = BenchSupport::AllocationCount();
+        state.ResumeTiming();
+        SourceHandle source = sounds.PlaySound(static_cast<BUS::Enum>(15), "half", -96.0f, 1.0f);
+        state.PauseTiming();
+        allocations += BenchSupport::AllocationCount() - before;
+        benchmark::DoNotOptimize(source->GetALBuffer());
+        source->StopSoundInstant();
+        source.reset();
+        Engine::AD::Core_c::Tick(kFrame);
+        state.ResumeTiming();
+    }
+    state.counters["allocs_per_play"] =
+        static_cast<double>(allocations) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+}
+
+void BM_PlayDecodedSound(benchmark::State& state)
+{
+    PlayHalf(state, true);
+}
+BENCHMARK(BM_PlayDecodedSound)->Unit(benchmark::kMicrosecond);
+
+void BM_PlayUndecodedSound(benchmark::State& state)
+{
+    PlayHalf(state, false);
+}
+BENCHMARK(BM_PlayUndecodedSound)->Unit(benchmark::kMicrosecond);
 } // namespace

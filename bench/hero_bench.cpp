@@ -122,8 +122,8 @@ BENCHMARK(BM_HeroFallingFrameAutoAvoid100);
 // One hazard's blow through the hit protocol on a falling hero at full energy: the stun (flip
 // sound, speech, boss event, statistics), the lost energy (its swoop and blood sounds) and the hit
 // trail; each iteration first lets the previous stun and protection go and gives the energy back.
-// Argument 1: the pack's sound files on the loopback device (the audio layer reads a WAV file at
-// every play); 0: no files, so every play stops at the failed open.
+// Argument 1: the pack's sound files on the loopback device (each read and decoded at its first
+// play only); 0: no files, so every play stops at once (each path is tried once).
 static void BM_HeroHitThroughTheProtocol(benchmark::State& state)
 {
     using namespace Gravlin::Entity;

@@ -11,6 +11,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/Listener.h"
 #include "engine/audio/Sounds.h"
+#include "engine/audio/WaveBuffers.h"
 
 namespace Engine::AD
 {
@@ -104,6 +105,7 @@ void Core_c::Shutdown()
     // the library still knows them, and the next start (if any) begins clean.
     Source_c::ForEach([](Source_c& source) { source.StopSoundInstant(); });
     sounds.Tick(0.0f);
+    WaveBuffers_c::Instance().Release();
     sounds.DeleteVoices();
     alutExit();
     alcMakeContextCurrent(nullptr);

@@ -23,8 +23,8 @@ public:
     /// Per frame, after the pre-physics passes: the listener, then the voice manager. Takes the mix
     /// lock for the whole tick.
     static void Tick(float dt);
-    /// Stops every sound (at once: the voices go with the context), detaches and destroys the context
-    /// and closes its device. Init may start the audio again afterwards.
+    /// Stops every sound (at once: the voices go with the context), deletes the decoded wave buffers,
+    /// detaches and destroys the context and closes its device. Init may start the audio again afterwards.
     static void Shutdown();
     /// Whole dB from -97 to 0 with linear interpolation: 0 at or below -96.3 dB (and for NaN), 1 at
     /// or above 0 dB.

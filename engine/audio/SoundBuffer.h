@@ -1,8 +1,9 @@
 #pragma once
 // Voice-limit groups and the wave cache. A group caps how many sounds of one family play at once and
 // decides what gives way when it is full (the oldest, the furthest positioned, or the new sound);
-// callers file the handles of the sounds they play into it. The wave cache is a pre-load table that
-// the program seals and disables at boot, so every play reads its file. Mix lock for the groups.
+// callers file the handles of the sounds they play into it. The wave cache is a pre-load table of
+// names that the program seals and disables at boot; decoded files are kept by WaveBuffers_c instead,
+// on their first play. Mix lock for the groups.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -17,6 +17,7 @@
 #include "engine/audio/Core.h"
 #include "engine/audio/Listener.h"
 #include "engine/audio/Sounds.h"
+#include "engine/audio/WaveBuffers.h"
 #include "engine/scene/entities/Entity.h"
 #include "platform/stage/FileUtils.h"
 
@@ -96,39 +97,6 @@ bool IsWholePcmWave(std::vector<unsigned char> const& image)
     return format && samples;
 }
 
-// Reads a wave file whole and makes a library buffer of it; 0 when it cannot be read or loaded.
-unsigned LoadBuffer(std::string const& path, int& lastError)
-{
-    std::vector<unsigned char> data;
-    if (!Stage::FileUtils::Instance().ReadWholeFile(path, data))
-    {
-        return 0;
-    }
-    return Source_c::CreateBuffer(data, lastError);
-}
-
-// Playing time of a buffer in seconds; 0 for no buffer or one the library describes as empty.
-float BufferLength(unsigned buffer)
-{
-    if (buffer == 0 || alIsBuffer(buffer) != AL_TRUE)
-    {
-        return 0.0f;
-    }
-    ALint bits = 0;
-    ALint size = 0;
-    ALint channels = 0;
-    ALint frequency = 0;
-    alGetBufferi(buffer, AL_BITS, &bits);
-    alGetBufferi(buffer, AL_SIZE, &size);
-    alGetBufferi(buffer, AL_CHANNELS, &channels);
-    alGetBufferi(buffer, AL_FREQUENCY, &frequency);
-    if (bits <= 0 || channels <= 0 || frequency <= 0 || size <= 0)
-    {
-        return 0.0f;
-    }
-    unsigned const frames = (static_cast<unsigned>(size) * 8u) / static_cast<unsigned>(bits * channels);
-    return static_cast<float>(frames) / static_cast<float>(frequency);
-}
 } // namespace
 
 unsigned Source_c::CreateBuffer(std::vector<unsigned char> const& image, int& lastError)
@@ -191,10 +159,13 @@ void Source_c::PlaySound(BUS::Enum bus, std::string const& name, float volumedB,
     busPtr = GetBusPtr();
     m_soundType = type;
 
-    // The wave cache is sealed before the first play and holds no images: every play reads its file.
+    // Each file is read and decoded once, on its first play; later plays share its buffer.
     thread_local std::string path;
     WavePath(name, path);
-    m_alBuffer = LoadBuffer(path, m_lastError);
+    WaveBuffers_c::Entry_s const* const wave = WaveBuffers_c::Instance().Find(path);
+    m_alBuffer = wave != nullptr ? wave->m_buffer : 0;
+    m_lastError = wave != nullptr ? wave->m_lastError : AL_NO_ERROR;
+    float const length = wave != nullptr ? wave->m_length : 0.0f;
     sounds.ReclaimHardwareSources();
     m_alSource =
         sounds.GetHardwareVoice(busPtr->GetPriority(), name, Templates::NotadPointer<Source_c>(this));
@@ -203,7 +174,7 @@ void Source_c::PlaySound(BUS::Enum bus, std::string const& name, float volumedB,
     if (m_alSource != 0 && HasVoice())
     {
         alSourcei(m_alSource, AL_BUFFER, bufferValid ? static_cast<ALint>(m_alBuffer) : 0);
-        m_length = bufferValid ? BufferLength(m_alBuffer) : 0.0f;
+        m_length = bufferValid ? length : 0.0f;
         alSourcei(m_alSource, AL_SOURCE_RELATIVE, type == SOUND_TYPE::RELATIVE ? AL_TRUE : AL_FALSE);
         m_busLeveldB = busPtr->GetCumBusVolumedB();
         if (bufferValid)
@@ -238,7 +209,7 @@ void Source_c::PlaySound(BUS::Enum bus, std::string const& name, float volumedB,
             }
         }
     }
-    // Failure: stopped at once (the buffer goes too, whatever the voice), pruned at the next tick.
+    // Failure: stopped at once (the buffer let go, whatever the voice), pruned at the next tick.
     StopSoundInstant();
     busPtr->CountStarted();
 }
@@ -356,11 +327,7 @@ void Source_c::StopSoundInstant()
         Sounds_c::Instance().ReleaseHardwareVoice(m_alSource);
     }
     m_alSource = 0;
-    if (m_alBuffer != 0)
-    {
-        alDeleteBuffers(1, &m_alBuffer);
-        m_alBuffer = 0;
-    }
+    m_alBuffer = 0; // borrowed from the wave cache, which deletes it
     m_stopped = true;
 }
 

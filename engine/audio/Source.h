@@ -1,7 +1,7 @@
 #pragma once
-// One playing sound: it loads its wave file into a library buffer, holds one hardware voice, and every
-// tick turns its volume, its bus's level and its distance attenuation into a gain through a spring, so
-// that level changes and stops are fades. Callers hold it through a shared pointer (a handle); the
+// One playing sound: it plays its wave file's buffer (borrowed from WaveBuffers_c), holds one hardware
+// voice, and every tick turns its volume, its bus's level and its distance attenuation into a gain through a
+// spring, so that level changes and stops are fades. Callers hold it through a shared pointer (a handle); the
 // voice manager lists it until it stops. Levels in dB, positions in world pixels, times in seconds.
 #include <box2d/box2d.h>
 
@@ -74,7 +74,8 @@ public:
     Source_c(Source_c const&) = delete;
     Source_c& operator=(Source_c const&) = delete;
 
-    /// Loads "assets/" + name + ".wav", takes a voice and starts it. On any failure the source is
+    /// Plays "assets/" + name + ".wav" (read and decoded on its first play only), takes a voice and
+    /// starts it. On any failure the source is
     /// stopped at once (the next tick prunes it); the bus counts it either way.
     void PlaySound(BUS::Enum bus, std::string const& name, float volumedB, float pitch,
                    PLAY_STYLE::Enum style, PRIORITY::Enum priority, WHEN_BELOW_THRESHOLD::Enum rule,
@@ -84,7 +85,7 @@ public:
     void Snap();
     /// Fades to -96 dB (slow: rate 2, else rate 32); the source stops for good when it gets there.
     void StopSound(bool slow);
-    /// Stops now: voice released, buffer deleted, stopped latched.
+    /// Stops now: voice released, buffer let go (WaveBuffers_c keeps it), stopped latched.
     void StopSoundInstant();
     bool IsStopped() const;
     bool IsStopping() const { return m_stopping; }

@@ -8,4 +8,5 @@ target_sources(engine PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Sounds.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SoundBuffer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SoundBase.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WaveBuffers.cpp
 )

@@ -7,6 +7,7 @@
 #include "engine/audio/Listener.h"
 #include "engine/audio/MasterMixer.h"
 #include "engine/audio/Sounds.h"
+#include "engine/audio/WaveBuffers.h"
 #include "platform/stage/FileUtils.h"
 #include "tools/assetgen/Wave.h"
 
@@ -52,6 +53,8 @@ std::string Rig::Tone(std::string const& name, double seconds, double frequency,
 std::string Rig::Raw(std::string const& name, std::string const& bytes)
 {
     m_dir.Write(name + ".wav", bytes);
+    // The file may have been written before with other contents: the next play decodes it afresh.
+    Engine::AD::WaveBuffers_c::Instance().Forget(Engine::AD::Source_c::WavePath(name));
     return name;
 }
 

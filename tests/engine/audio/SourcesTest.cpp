@@ -54,7 +54,7 @@ TEST(AudioSources, ThirtyThirdCriticalSoundLogsTheVoiceTableAndALowVoiceIsStolen
     }
     EXPECT_EQ(FreeVoices(), 0);
     int const buffers = LiveBuffers();
-    EXPECT_EQ(buffers, 32);
+    EXPECT_EQ(buffers, 1); // the 32 voices share the file's one buffer
     SourceHandle refused;
     {
         TestSupport::LogCapture log;
@@ -190,7 +190,8 @@ TEST(AudioSources, EndedOneShotHeldByAHandleGivesBackItsVoiceAndBuffer)
     EXPECT_EQ(source->GetALSource(), 0u);
     EXPECT_EQ(source->GetALBuffer(), 0u);
     EXPECT_EQ(FreeVoices(), 32);
-    EXPECT_EQ(LiveBuffers(), buffers);
+    // The file's buffer stays decoded for the next play, and is the only one made.
+    EXPECT_EQ(LiveBuffers(), buffers + 1);
 }
 
 TEST(AudioSources, ASourceItsHolderPausedStaysPausedWhenItsBusResumes)
