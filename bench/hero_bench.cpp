@@ -213,9 +213,11 @@ static void BM_HeroFallingFrameCanopyOpen(benchmark::State& state)
         hero->ProcessMovement(1.0f / 60.0f);
         controller.Reset();
     }
+    Engine::AD::Sounds_c& sounds = Engine::AD::Sounds_c::Instance();
     for (int i = 0; i < 120; ++i) // settle into a steady frame
     {
         hero->ProcessMovement(1.0f / 60.0f);
+        sounds.Tick(1.0f / 60.0f);
     }
     int frame = 0;
     std::uint64_t const before = BenchSupport::AllocationCount();
@@ -223,6 +225,11 @@ static void BM_HeroFallingFrameCanopyOpen(benchmark::State& state)
     {
         controller.m_rawAccel[0] = (frame / 60) % 2 == 0 ? 0.3f : -0.3f;
         hero->ProcessMovement(1.0f / 60.0f);
+        // The audio layer's upkeep runs every game frame (it takes back finished sounds); with a
+        // device it costs far more than the hero's step, so it stays out of the timing.
+        state.PauseTiming();
+        sounds.Tick(1.0f / 60.0f);
+        state.ResumeTiming();
         ++frame;
     }
     state.counters["allocs_per_frame"] = static_cast<double>(BenchSupport::AllocationCount() - before) /
