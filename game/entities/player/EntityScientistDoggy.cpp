@@ -53,7 +53,12 @@ void EntityScientistDoggy_c::ProcessDoggy(float dt)
             m_shieldEffect = nullptr;
         }
     }
-    // The shield's renewal (the hero's power-up, when he has none or it runs out) waits for the
-    // power-ups: the hero cannot be given one yet.
+    // The shield renews itself while the scientist follows: a hero with no power-up, or one that
+    // is powering down or finished, gets the shield; guns that are on are left alone.
+    EntityGravlin_c* const hero = GetHero();
+    if (!m_isParachuting && hero != nullptr && !hero->HasActivePowerUp())
+    {
+        hero->ApplyPowerUp(EntityGravlin_c::PowerUpTypes::Shield);
+    }
 }
 } // namespace Gravlin::Entity

@@ -508,3 +508,30 @@ TEST_F(PalAbilitiesTest, StepsOfZeroAndHalfASecondKeepEveryKindFinite)
         SetUp();
     }
 }
+
+// The scientist keeps the hero shielded: with no power-up he gets the shield in the pal's next step;
+// guns that are on are left alone; a destroyed shield sends the scientist away, and no new shield
+// comes from a pal that is parachuting.
+TEST_F(PalAbilitiesTest, TheScientistRenewsTheShieldUntilItIsDestroyed)
+{
+    using PowerUps = EntityGravlin_c::PowerUpTypes;
+    auto* scientist = Free<EntityScientistDoggy_c>(Type::DoggyScientist);
+    ASSERT_NE(scientist, nullptr);
+    ASSERT_EQ(m_hero->m_powerUp, nullptr);
+    Step();
+    EXPECT_TRUE(m_hero->HasActivePowerUp(PowerUps::Shield));
+
+    m_hero->ApplyPowerUp(PowerUps::Guns);
+    Step();
+    EXPECT_TRUE(m_hero->HasActivePowerUp(PowerUps::Guns)) << "guns that are on stay";
+
+    m_hero->ApplyPowerUp(PowerUps::Shield);
+    m_hero->DestroyShield();
+    EXPECT_TRUE(scientist->m_leaveOwner);
+    for (int i = 0; i < 5; ++i)
+    {
+        Step();
+    }
+    EXPECT_TRUE(scientist->m_isParachuting);
+    EXPECT_FALSE(m_hero->HasActivePowerUp(PowerUps::Shield));
+}
