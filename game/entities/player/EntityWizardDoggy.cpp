@@ -183,8 +183,9 @@ void EntityWizardDoggy_c::TeleportStep(float dt)
     SetScale(a * m_teleportBaseScale);
     if (hero != nullptr)
     {
-        // The guns power-up's larger hero scale waits for the power-ups.
-        hero->SetScale(Clamp01(h) * EntityGravlin_c::m_baseScale);
+        // The guns make the hero larger while they power up or are on.
+        float const base = hero->GunsActive() ? 2.6f : EntityGravlin_c::m_baseScale;
+        hero->SetScale(Clamp01(h) * base);
     }
     if (p >= 1.0f)
     {

@@ -535,3 +535,31 @@ TEST_F(PalAbilitiesTest, TheScientistRenewsTheShieldUntilItIsDestroyed)
     EXPECT_TRUE(scientist->m_isParachuting);
     EXPECT_FALSE(m_hero->HasActivePowerUp(PowerUps::Shield));
 }
+
+// The teleport ends at the hero's own scale: his base scale, or 2.6 while the guns are on.
+TEST_F(PalAbilitiesTest, TheTeleportEndsAtTheHerosScaleLargerWithTheGuns)
+{
+    struct Row
+    {
+        bool guns;
+        float scale;
+    };
+    for (Row const row : {Row{false, EntityGravlin_c::m_baseScale}, Row{true, 2.6f}})
+    {
+        SCOPED_TRACE(row.guns ? "guns" : "no power-up");
+        m_hero->SnapPosition(b2Vec2(0.0f, 0.0f));
+        m_hero->ApplyPowerUp(row.guns ? EntityGravlin_c::PowerUpTypes::Guns
+                                      : EntityGravlin_c::PowerUpTypes::None);
+        auto* wizard = Free<EntityWizardDoggy_c>(Type::DoggyWizard, b2Vec2(700.0f, -300.0f));
+        ASSERT_NE(wizard, nullptr);
+        Step();
+        ASSERT_TRUE(wizard->OnSingleTap());
+        for (int i = 0; i < 200 && wizard->m_isTeleporting; ++i)
+        {
+            Step();
+        }
+        EXPECT_FALSE(wizard->m_isTeleporting);
+        EXPECT_NEAR(m_hero->GetBaseScaleX(), row.scale, 1e-3f);
+        m_hero->EndPowerUp();
+    }
+}
