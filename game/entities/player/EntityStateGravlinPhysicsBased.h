@@ -76,6 +76,11 @@ public:
     static float const m_gunsTranslationXSpringAccelerationDifference;
     static float const m_gunsTranslationYSpringAccelerationDifference;
     static float const m_gunsBankAnglePercentage;
+    // ---- the pilot pal's and the super jump's tuning ----
+    static float const m_pilotDogTranslationXSpringAccelerationDifference;
+    static float const m_pilotDogTranslationYSpringAccelerationDifference;
+    static float const m_superjumpTranslationXSpringAcceleration;
+    static float const m_superjumpTranslationYSpringAcceleration;
 
     EntityStateGravlinPhysicsBased_c();
 

@@ -48,13 +48,14 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     // Step 1: the on-screen pad for this frame's control mode.
     CreateVirtualJoystick(hero);
 
-    // Step 2: this frame's tuning (no pilot pal is ever in a slot yet).
+    // Step 2: this frame's tuning; a pilot pal in its slot makes the fall faster.
     m_currentAccelerationX = m_freefallTranslationXSpringAcceleration[idx];
     m_currentAccelerationY = m_freefallTranslationYSpringAcceleration[idx];
-    m_currentSpeedIncrease = m_speedIncrease;
-    m_currentTerminalVelocity = m_freefallTerminalVelocity;
-    m_currentFastFallModifier = m_speedIncreaseModifierInFastFall;
-    m_currentBrakingModifier = m_speedIncreaseModifierWhilstBraking;
+    bool const pilot = hero.m_petSlots[EntityDoggy_c::Type::DoggyPilot].Get() != nullptr;
+    m_currentSpeedIncrease = pilot ? 70.0f : m_speedIncrease;
+    m_currentTerminalVelocity = pilot ? 3500.0f : m_freefallTerminalVelocity;
+    m_currentFastFallModifier = pilot ? 140.0f : m_speedIncreaseModifierInFastFall;
+    m_currentBrakingModifier = pilot ? -70.0f : m_speedIncreaseModifierWhilstBraking;
 
     // Step 3: the guns, held and neither powering down nor finished.
     bool const guns = hero.GunsActive();
@@ -178,13 +179,8 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     xTarget = std::clamp(xTarget, std::min(leftEdge, -leftEdge), std::max(leftEdge, -leftEdge));
     yTarget = std::clamp(yTarget, std::min(bottomEdge, topEdge), std::max(bottomEdge, topEdge));
 
-    // Step 15: the accelerations rise slowly and fall at once.
-    if (guns)
-    {
-        m_currentAccelerationX += m_gunsTranslationXSpringAccelerationDifference;
-        m_currentAccelerationY += m_gunsTranslationYSpringAccelerationDifference;
-    }
-    // Under the open canopy: its own accelerations, reached at once.
+    // Step 15: the accelerations rise slowly and fall at once. Under the open canopy its own
+    // accelerations, reached at once; then the guns', the pilot pal's and the super jump's shares.
     float accelerationX = m_currentAccelerationX;
     float accelerationY = m_currentAccelerationY;
     if (m_parachuteState == 3)
@@ -193,6 +189,21 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
         accelerationY = m_parachuteTranslationYSpringAcceleration[idx];
         m_accelerationXSpring.Snap(accelerationX);
         m_accelerationYSpring.Snap(accelerationY);
+    }
+    if (guns)
+    {
+        accelerationX += m_gunsTranslationXSpringAccelerationDifference;
+        accelerationY += m_gunsTranslationYSpringAccelerationDifference;
+    }
+    if (pilot)
+    {
+        accelerationX += m_pilotDogTranslationXSpringAccelerationDifference;
+        accelerationY += m_pilotDogTranslationYSpringAccelerationDifference;
+    }
+    if (m_superJumping)
+    {
+        accelerationX += m_superjumpTranslationXSpringAcceleration;
+        accelerationY += m_superjumpTranslationYSpringAcceleration;
     }
     m_accelerationXSpring.SetAccel(m_translationXSpringAccelerationSpringAcceleration[idx]);
     m_accelerationXSpring.SetTarget(accelerationX);

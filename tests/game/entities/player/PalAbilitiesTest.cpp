@@ -29,6 +29,7 @@
 #include "game/entities/player/EntityScientistDoggy.h"
 #include "game/entities/player/EntitySpyDoggy.h"
 #include "game/entities/player/EntityStateDoggy.h"
+#include "game/entities/player/EntityStateGravlinPhysicsBased.h"
 #include "game/entities/player/EntityWizardDoggy.h"
 #include "game/phases/PhaseManager.h"
 #include "tests/game/entities/player/PalFixture.h"
@@ -562,4 +563,28 @@ TEST_F(PalAbilitiesTest, TheTeleportEndsAtTheHerosScaleLargerWithTheGuns)
         EXPECT_NEAR(m_hero->GetBaseScaleX(), row.scale, 1e-3f);
         m_hero->EndPowerUp();
     }
+}
+
+// A pilot pal in its slot tunes the fall: growth 70 a second, 140 more in a dive, braking by 70, a
+// terminal velocity of 3500 and the position springs' accelerations 0.2 higher; without it the
+// hero's own tuning comes back.
+TEST_F(PalAbilitiesTest, APilotPalInItsSlotTunesTheHerosFall)
+{
+    auto const& falling = *m_hero->GetPhysicsBasedState();
+    m_hero->ProcessMovement(kFrame);
+    float const plainSpeedIncrease = falling.m_currentSpeedIncrease;
+    float const plainTargetX = falling.m_accelerationXSpring.GetTarget();
+    auto* pilot = Free<EntityPilotDoggy_c>(Type::DoggyPilot);
+    ASSERT_NE(pilot, nullptr);
+    m_hero->ProcessMovement(kFrame);
+    EXPECT_FLOAT_EQ(falling.m_currentSpeedIncrease, 70.0f);
+    EXPECT_FLOAT_EQ(falling.m_currentFastFallModifier, 140.0f);
+    EXPECT_FLOAT_EQ(falling.m_currentBrakingModifier, -70.0f);
+    EXPECT_FLOAT_EQ(falling.m_currentTerminalVelocity, 3500.0f);
+    EXPECT_NEAR(falling.m_accelerationXSpring.GetTarget(), plainTargetX + 0.2f, 1e-5f);
+
+    m_hero->m_petSlots[Type::DoggyPilot] = nullptr;
+    m_hero->ProcessMovement(kFrame);
+    EXPECT_FLOAT_EQ(falling.m_currentSpeedIncrease, plainSpeedIncrease);
+    EXPECT_NEAR(falling.m_accelerationXSpring.GetTarget(), plainTargetX, 1e-5f);
 }
