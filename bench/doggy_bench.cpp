@@ -1,13 +1,14 @@
 // Two pals on their leashes following the falling hero: one frame is the hero's movement step, then
-// each pal's and each leash's movement and post-physics steps, with the heap allocations counted per
-// frame; and the press test that decides which of the hero's two pals a point belongs to. No scene
-// runs: the screen-to-world conversion is the identity.
+// each pal's and each leash's movement and post-physics steps and the audio layer's upkeep, with the
+// heap allocations counted per frame; and the press test that decides which of the hero's two pals a point
+// belongs to. No scene runs: the screen-to-world conversion is the identity.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "bench/support/CountingAllocator.h"
+#include "engine/audio/Sounds.h"
 #include "engine/core/Autolist.h"
 #include "engine/input/Controller.h"
 #include "game/core/GravlinGame.h"
@@ -58,6 +59,7 @@ struct Run
             e->PostPhysicsStepTick(dt);
         }
         Engine::Controller::Controller_c::Instance().Reset();
+        Engine::AD::Sounds_c::Instance().Tick(dt); // the audio layer's upkeep takes back finished sounds
     }
 
     Gravlin::GravlinGame_c game;
