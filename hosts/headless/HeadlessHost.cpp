@@ -175,7 +175,7 @@ void WriteSaveRound(std::uint64_t round)
 
 void (*s_weatherHandler)(int, float) = nullptr;
 
-// False when the event was refused (a pal line without a falling hero); the line says why.
+// False when the event was refused (a pal or hazard line without a falling hero); the line says why.
 bool Feed(ScriptEvent_s const& event)
 {
     using Kind = ScriptEvent_s::Kind;
@@ -232,6 +232,8 @@ bool Feed(ScriptEvent_s const& event)
         break;
     case Kind::Pal:
         return FreePalForScript(static_cast<int>(event.values[0]), event.line);
+    case Kind::Hazard:
+        return PlaceHazardForScript(static_cast<int>(event.values[0]), event.line);
     }
     return true;
 }
@@ -393,7 +395,9 @@ char const* Usage()
            "  --script FILE       touches, tilts, weather changes, coins, the hero's energy changes and\n"
            "                      the on-screen stick option to feed, one a line (see the README);\n"
            "                      \"N pal K\" frees a pal of kind K (0..8) beside the falling hero at\n"
-           "                      frame N (a line without a falling hero is refused: exit 2)\n"
+           "                      frame N; \"N hazard NAME\" places a mine, missile, biplane or boss\n"
+           "                      (its hatch open) 1600 world pixels below the falling hero before\n"
+           "                      frame N (either line without a falling hero is refused: exit 2)\n"
            "  --demo              run the demo game instead of the test game\n"
            "  --gles2             draw with GL ES 2 on a windowless context (default: null backend)\n"
            "  --capture DIR       with --gles2: write frames as DIR/frame_NNNNNN.png\n"

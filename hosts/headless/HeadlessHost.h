@@ -45,6 +45,20 @@ bool IsCaptureFrame(Options_s const& options, std::uint64_t frame, std::uint64_t
 // The PNG path of a captured frame: DIR/frame_000060.png.
 std::string CaptureFramePath(std::string const& folder, std::uint64_t frame);
 
+// The hazards a script's "hazard NAME" line places, by their names in the script.
+struct ScriptHazard
+{
+    enum Enum
+    {
+        Mine,    // "mine": an explosive mine that can hurt the hero
+        Missile, // "missile": a homing missile
+        Biplane, // "biplane": an enemy biplane
+        Boss,    // "boss": the boss zeppelin with its hatch open
+        Count,
+    };
+    static char const* const m_names[Count];
+};
+
 struct ScriptEvent_s
 {
     struct Kind
@@ -61,6 +75,7 @@ struct ScriptEvent_s
             Stick,   // values: 1 the real game's on-screen stick option on (UseVirtualJoystick), 0 off
             Energy,  // values: the change to the real game's hero's energy (-1000..1000), as a blow or a cure
             Pal,     // values: the pal kind (0..8) freed at a cage beside the real game's falling hero
+            Hazard,  // values: the hazard (ScriptHazard) placed below the real game's falling hero
         };
     };
     std::uint64_t frame = 0; // fed before this frame (counted from 0) is stepped
@@ -76,7 +91,8 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error);
 char const* Usage();
 // Lines "<frame> touch-began|touch-moved|touch-ended|touch-cancelled <id> <x> <y>" and
 // "<frame> tilt <x> <y> <z>", "<frame> weather <type> <blend seconds>", "<frame> coins <n>",
-// "<frame> energy <change>", "<frame> stick 0|1", "<frame> pal <kind 0..8>"; blank lines and lines starting
+// "<frame> energy <change>", "<frame> stick 0|1", "<frame> pal <kind 0..8>",
+// "<frame> hazard mine|missile|biplane|boss"; blank lines and lines starting
 // with
 // '#' are skipped. The events come back sorted by frame, file order within a frame. False with a message
 // naming the first bad line.

@@ -10,6 +10,8 @@
 
 namespace Headless
 {
+char const* const ScriptHazard::m_names[ScriptHazard::Count] = {"mine", "missile", "biplane", "boss"};
+
 namespace
 {
 // A frame number: decimal digits only, within 64 bits.
@@ -79,6 +81,17 @@ bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::
             std::string kind;
             ok = static_cast<bool>(words >> kind) && kind.size() == 1 && kind[0] >= '0' && kind[0] <= '8';
             event.values[0] = ok ? static_cast<double>(kind[0] - '0') : 0.0;
+        }
+        else if (ok && command == "hazard")
+        {
+            // A least hazard placed below the falling hero, by its name.
+            event.kind = Kind::Hazard;
+            std::string name;
+            ok = static_cast<bool>(words >> name);
+            auto const found =
+                std::find(std::begin(ScriptHazard::m_names), std::end(ScriptHazard::m_names), name);
+            ok = ok && found != std::end(ScriptHazard::m_names);
+            event.values[0] = ok ? static_cast<double>(found - std::begin(ScriptHazard::m_names)) : 0.0;
         }
         else if (ok)
         {

@@ -5,9 +5,14 @@
 
 #include "engine/main/Game.h"
 #include "game/core/GravlinGame.h"
+#include "game/entities/hazards/EntityAircraft.h"
+#include "game/entities/hazards/EntityMine.h"
+#include "game/entities/hazards/EntityMissile.h"
+#include "game/entities/hazards/EntityRodivUvede.h"
 #include "game/entities/player/DoggyCage.h"
 #include "game/entities/player/EntityDoggy.h"
 #include "game/entities/player/EntityGravlin.h"
+#include "hosts/headless/HeadlessHost.h"
 
 namespace Headless
 {
@@ -18,17 +23,30 @@ constexpr float kCageOffsetX = 300.0f;
 constexpr float kCageScale = 1.0f;
 // A pal starts with a cool-down of a ten-millionth of a second; one left by a used ability lasts seconds.
 constexpr float kUsedCoolDown = 0.001f;
+// Where a hazard is placed, from the hero: below him, where the things he falls past rise into view.
+constexpr float kHazardOffsetY = -1600.0f;
+
+// The real game's hero while he falls, alive; null (with a line naming the script line and what it
+// wanted to do) otherwise.
+Gravlin::Entity::EntityGravlin_c* FallingHero(int scriptLine, char const* what)
+{
+    auto* game = dynamic_cast<Gravlin::GravlinGame_c*>(Engine::Game_c::m_specificGame);
+    Gravlin::Entity::EntityGravlin_c* hero = game != nullptr ? game->GetGravlin() : nullptr;
+    if (hero == nullptr || hero->GetLifeState() != Engine::Entity::LifeState::Alive || !hero->IsFalling())
+    {
+        std::fprintf(stderr, "headless: script line %d refused: no falling hero to %s\n", scriptLine, what);
+        return nullptr;
+    }
+    return hero;
+}
 } // namespace
 
 bool FreePalForScript(int kind, int scriptLine)
 {
     using Gravlin::Entity::EntityDoggy_c;
-    auto* game = dynamic_cast<Gravlin::GravlinGame_c*>(Engine::Game_c::m_specificGame);
-    Gravlin::Entity::EntityGravlin_c* hero = game != nullptr ? game->GetGravlin() : nullptr;
-    if (hero == nullptr || hero->GetLifeState() != Engine::Entity::LifeState::Alive || !hero->IsFalling())
+    Gravlin::Entity::EntityGravlin_c* hero = FallingHero(scriptLine, "free a pal beside");
+    if (hero == nullptr)
     {
-        std::fprintf(stderr, "headless: script line %d refused: no falling hero to free a pal beside\n",
-                     scriptLine);
         return false;
     }
     if (!EntityDoggy_c::IsValidType(kind))
@@ -44,6 +62,35 @@ bool FreePalForScript(int kind, int scriptLine)
         return false;
     }
     return true;
+}
+
+bool PlaceHazardForScript(int hazard, int scriptLine)
+{
+    using namespace Gravlin::Entity;
+    Gravlin::Entity::EntityGravlin_c* hero = FallingHero(scriptLine, "place a hazard below");
+    if (hero == nullptr)
+    {
+        return false;
+    }
+    b2Vec2 const at = hero->GetPosition() + b2Vec2(0.0f, kHazardOffsetY);
+    switch (hazard)
+    {
+    case ScriptHazard::Mine:
+        new EntityMine_c(true, EntityMine_c::Type::Explosive, at, 1.0f);
+        return true;
+    case ScriptHazard::Missile:
+        (new EntityMissile_c(0.0f, 0.0f))->SnapPosition(at);
+        return true;
+    case ScriptHazard::Biplane:
+        (new EntityAircraft_c(1.0f, 0.0f))->SnapPosition(at);
+        return true;
+    case ScriptHazard::Boss:
+        (new EntityRodivUvede_c(false, at, 1.0f, 0, false, false, 0.0f))->SetHatchOpen(true);
+        return true;
+    default:
+        std::fprintf(stderr, "headless: script line %d refused: no hazard %d\n", scriptLine, hazard);
+        return false;
+    }
 }
 
 std::string PalTraceField()

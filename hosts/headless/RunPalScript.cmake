@@ -1,10 +1,12 @@
 # Plays the pal scenario of the real game twice with one time of day: once on GL ES 2 with captures,
 # once on the null backend. Both traces must be the same line for line, pal positions included. Every
-# kind must be freed, follow and parachute away, the kinds given (USED) must show a used ability's
-# cool-down, the hero must still be there at the end, and the captured frames must show pals and be
-# readable pictures that are not one flat colour.
+# kind must be freed, follow and parachute away, except the kinds given (HOLD_ON), which must never
+# parachute (the biker holds on to the boss and leaves with it); the kinds given (USED) must show a
+# used ability's cool-down, every pal must be gone and the hero still there at the end, and the
+# captured frames must show pals and be readable pictures that are not one flat colour.
 # -DHEADLESS=<exe> -DOUT_DIR=<folder> -DSCRIPT=<script> -DFRAMES=<n> -DCAPTURE_FRAMES=<a,b>
-# -DUSED=<k,k,...> -DCHECK=<gravlin-check-png> [-DASSETS=<asset pack folder>]
+# -DUSED=<k,k,...> [-DHOLD_ON=<k,k,...>] -DCHECK=<gravlin-check-png> [-DASSETS=<asset pack folder>]
+cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
 include(${CMAKE_CURRENT_LIST_DIR}/ScriptRunChecks.cmake)
 file(REMOVE_RECURSE "${OUT_DIR}")
 play_script(gles2 "" --gles2 --capture "${OUT_DIR}/gles2" --capture-frames "${CAPTURE_FRAMES}")
@@ -20,11 +22,16 @@ foreach(_line IN LISTS _lines)
     endif()
 endforeach()
 string(JOIN "|" _all ${_entries})
+string(REPLACE "," ";" _hold_on "${HOLD_ON}")
 foreach(_kind RANGE 8)
     if(NOT _all MATCHES "(^|\\|)${_kind}:[^|/]+(\\||$)")
         message(FATAL_ERROR "no pal of kind ${_kind} followed the hero")
     endif()
-    if(NOT _all MATCHES "(^|\\|)${_kind}:[^|]*/chute")
+    if(_kind IN_LIST _hold_on)
+        if(_all MATCHES "(^|\\|)${_kind}:[^|]*/chute")
+            message(FATAL_ERROR "the pal of kind ${_kind} parachuted away instead of holding on")
+        endif()
+    elseif(NOT _all MATCHES "(^|\\|)${_kind}:[^|]*/chute")
         message(FATAL_ERROR "the pal of kind ${_kind} never parachuted away")
     endif()
 endforeach()

@@ -178,22 +178,20 @@ TEST(FrameTraceFileTest, OneLinePerFrameWithItsFields)
 }
 } // namespace
 
-// The pal line takes one kind digit 0..8; anything else is refused with its line number, and every
-// event keeps the line it came from.
-TEST(HeadlessScriptTest, ThePalLineTakesAKindFrom0To8AndKeepsItsLine)
+namespace
 {
-    struct Row
-    {
-        char const* line;
-        bool ok;
-        double kind;
-    };
-    Row const rows[] = {
-        {"5 pal 0", true, 0.0},   {"5 pal 8", true, 8.0},    {"5 pal 9", false, 0.0},
-        {"5 pal -1", false, 0.0}, {"5 pal 08", false, 0.0},  {"5 pal 3.0", false, 0.0},
-        {"5 pal", false, 0.0},    {"5 pal 3 4", false, 0.0}, {"5 pal x", false, 0.0},
-    };
-    for (Row const& row : rows)
+// One script line after a comment and a blank line, and whether it parses to a single event of the
+// kind with the value, at line 3; a refused line names line 3.
+struct LineRow
+{
+    char const* line;
+    bool ok;
+    double value;
+};
+
+void CheckLineTable(std::span<LineRow const> rows, Headless::ScriptEvent_s::Kind::Enum kind)
+{
+    for (LineRow const& row : rows)
     {
         std::vector<Headless::ScriptEvent_s> events;
         std::string error;
@@ -202,8 +200,8 @@ TEST(HeadlessScriptTest, ThePalLineTakesAKindFrom0To8AndKeepsItsLine)
         if (row.ok)
         {
             ASSERT_EQ(events.size(), 1u);
-            EXPECT_EQ(events[0].kind, Headless::ScriptEvent_s::Kind::Pal);
-            EXPECT_EQ(events[0].values[0], row.kind);
+            EXPECT_EQ(events[0].kind, kind);
+            EXPECT_EQ(events[0].values[0], row.value);
             EXPECT_EQ(events[0].line, 3) << row.line;
         }
         else
@@ -211,4 +209,37 @@ TEST(HeadlessScriptTest, ThePalLineTakesAKindFrom0To8AndKeepsItsLine)
             EXPECT_NE(error.find("script line 3 "), std::string::npos) << error;
         }
     }
+}
+} // namespace
+
+// The pal line takes one kind digit 0..8; anything else is refused with its line number, and every
+// event keeps the line it came from.
+TEST(HeadlessScriptTest, ThePalLineTakesAKindFrom0To8AndKeepsItsLine)
+{
+    LineRow const rows[] = {
+        {"5 pal 0", true, 0.0},   {"5 pal 8", true, 8.0},    {"5 pal 9", false, 0.0},
+        {"5 pal -1", false, 0.0}, {"5 pal 08", false, 0.0},  {"5 pal 3.0", false, 0.0},
+        {"5 pal", false, 0.0},    {"5 pal 3 4", false, 0.0}, {"5 pal x", false, 0.0},
+    };
+    CheckLineTable(rows, Headless::ScriptEvent_s::Kind::Pal);
+}
+
+// The hazard line takes one of the four names, exactly as written; anything else is refused when the
+// script is read, with its line number.
+TEST(HeadlessScriptTest, TheHazardLineTakesOneOfFourNames)
+{
+    using Headless::ScriptHazard;
+    LineRow const rows[] = {
+        {"5 hazard mine", true, ScriptHazard::Mine},
+        {"5 hazard missile", true, ScriptHazard::Missile},
+        {"5 hazard biplane", true, ScriptHazard::Biplane},
+        {"5 hazard boss", true, ScriptHazard::Boss},
+        {"5 hazard Mine", false, 0.0},
+        {"5 hazard bomb", false, 0.0},
+        {"5 hazard 0", false, 0.0},
+        {"5 hazard", false, 0.0},
+        {"5 hazard mine boss", false, 0.0},
+        {"x hazard mine", false, 0.0},
+    };
+    CheckLineTable(rows, Headless::ScriptEvent_s::Kind::Hazard);
 }
