@@ -15,7 +15,6 @@
 #include "game/core/GravlinGame.h"
 #include "game/entities/hazards/EntityGunBarrageBalloon.h"
 #include "game/entities/player/EntityGravlin.h"
-#include "game/entities/player/EntityPirateDoggy.h"
 
 namespace Gravlin::Entity
 {
@@ -207,8 +206,7 @@ bool EntityBullet_c::ResolveContact(Engine::Entity::Entity_c& other, b2WorldMani
             ImpactSound(AD::SoundList_c::SFX_BULLET_FLESH, -6.0f);
         }
     }
-    else if (auto const* pirate = dynamic_cast<EntityPirateDoggy_c const*>(&other);
-             pirate != nullptr && pirate->m_isSpinning)
+    else if (EntityGravlin_c::IsSpinningPiratePal(other))
     {
         // A spinning pirate pal turns bullets aside, every time.
         ImpactEffect("InFrontOfPlayLayerSS", "Gravlin/Particles/SPARK_EXPLOSION.plist", impact);
