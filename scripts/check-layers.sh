@@ -21,6 +21,7 @@ check "platform/ includes the engine or the game" '#include *"(engine|game|app)/
 check "engine/core (the toolkit) includes another engine folder" '#include *"engine/(scene|input|menu|audio|services|main)/' engine/core
 check "an engine service includes the main game layer" '#include *"engine/main/' \
     engine/scene engine/input engine/menu engine/audio engine/services
+check "something outside tests/ includes tests/" '#include *"tests/' platform engine game app hosts tools
 check "engine/services includes more than the toolkit" '#include *"engine/(scene|input|menu|audio|main)/' engine/services
 ((status)) || echo "layering: ok"
 exit $status

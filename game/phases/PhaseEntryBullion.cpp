@@ -1,7 +1,7 @@
 // The bullion spawn.
 #include "game/phases/PhaseEntryBullion.h"
 
-#include "game/entities/hazards/EntityBullion.h"
+#include "game/entities/pickups/EntityBullion.h"
 
 namespace Gravlin
 {

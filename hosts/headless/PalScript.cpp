@@ -5,12 +5,12 @@
 
 #include "engine/main/Game.h"
 #include "game/core/GravlinGame.h"
-#include "game/entities/hazards/EntityAircraft.h"
+#include "game/entities/craft/EntityAircraft.h"
 #include "game/entities/hazards/EntityMine.h"
 #include "game/entities/hazards/EntityMissile.h"
-#include "game/entities/hazards/EntityRodivUvede.h"
-#include "game/entities/player/DoggyCage.h"
-#include "game/entities/player/EntityDoggy.h"
+#include "game/entities/craft/EntityRodivUvede.h"
+#include "game/entities/pals/DoggyCage.h"
+#include "game/entities/pals/EntityDoggy.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "hosts/headless/HeadlessHost.h"
 

@@ -13,7 +13,7 @@
 #include "game/audio/SoundList.h"
 #include "game/core/GameStatistics.h"
 #include "game/core/GravlinGame.h"
-#include "game/entities/hazards/EntityGunBarrageBalloon.h"
+#include "game/entities/craft/EntityGunBarrageBalloon.h"
 #include "game/entities/player/EntityGravlin.h"
 
 namespace Gravlin::Entity

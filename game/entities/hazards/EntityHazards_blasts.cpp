@@ -1,8 +1,8 @@
 // The least destruction of the hazards that the blasts set off: each is removed at the end of the
 // frame with the sidewinder's explosion effect. Their own explosions, debris and sounds come with
 // the hazards' full behaviour.
-#include "game/entities/hazards/EntityAircraft.h"
-#include "game/entities/hazards/EntityBomber.h"
+#include "game/entities/craft/EntityAircraft.h"
+#include "game/entities/craft/EntityBomber.h"
 #include "game/entities/hazards/EntityMine.h"
 #include "game/entities/hazards/EntityMissile.h"
 #include "game/entities/hazards/EntitySidewinder.h"

@@ -6,7 +6,7 @@
 #include "game/core/GameStatistics.h"
 #include "game/core/GravlinGame.h"
 #include "game/entities/player/EntityGravlin.h"
-#include "game/entities/player/EntityPirateDoggy.h"
+#include "game/entities/pals/EntityPirateDoggy.h"
 
 namespace Gravlin::HazardKills
 {

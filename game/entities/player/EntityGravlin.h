@@ -19,7 +19,7 @@
 #include "engine/scene/camera/CameraSubject.h"
 #include "engine/scene/entities/Entity.h"
 #include "engine/scene/sprites/SpriteDescription.h"
-#include "game/entities/player/EntityDoggy.h"
+#include "game/entities/pals/EntityDoggy.h"
 
 namespace Engine
 {

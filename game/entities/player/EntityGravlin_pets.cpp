@@ -1,7 +1,7 @@
 // The hero's pet slots: one per pal kind, each an auto-nulling pointer with an order stamp, and the
 // queries the pals, the screens and the cage read from them.
 #include "game/entities/player/EntityGravlin.h"
-#include "game/entities/player/EntityPirateDoggy.h"
+#include "game/entities/pals/EntityPirateDoggy.h"
 
 namespace Gravlin::Entity
 {

@@ -6,12 +6,12 @@
 
 #include "engine/main/Game.h"
 #include "game/core/GravlinGame.h"
-#include "game/entities/hazards/EntityAircraft.h"
+#include "game/entities/craft/EntityAircraft.h"
 #include "game/entities/hazards/EntityBarrageBalloon.h"
-#include "game/entities/hazards/EntityBomber.h"
+#include "game/entities/craft/EntityBomber.h"
 #include "game/entities/hazards/EntityMine.h"
 #include "game/entities/hazards/EntityMissile.h"
-#include "game/entities/hazards/EntityRodivUvede.h"
+#include "game/entities/craft/EntityRodivUvede.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "game/entities/player/EntityStateGravlinPhysicsBased.h"
 

@@ -22,7 +22,7 @@
 #include "game/core/GravlinGame.h"
 #include "game/core/RodivUvede.h"
 #include "game/core/StoreCatalogue.h"
-#include "game/entities/player/EntityDoggy.h"
+#include "game/entities/pals/EntityDoggy.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "game/entities/player/EntityParachute.h"
 #include "game/entities/player/EntityStateGravlinPhysicsBased.h"

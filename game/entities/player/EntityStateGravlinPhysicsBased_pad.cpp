@@ -16,7 +16,7 @@
 #include "engine/main/Game.h"
 #include "engine/scene/camera/Camera.h"
 #include "game/core/GravlinGame.h"
-#include "game/entities/player/EntityDoggy.h"
+#include "game/entities/pals/EntityDoggy.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "game/entities/player/EntityStateGravlinPhysicsBased.h"
 #include "game/entities/player/JoystickVirtualGravlin.h"

@@ -13,7 +13,7 @@
 #include "game/audio/SoundList.h"
 #include "game/core/GameControlEvents.h"
 #include "game/core/GravlinGame.h"
-#include "game/entities/hazards/EntityGunBarrageBalloon.h"
+#include "game/entities/craft/EntityGunBarrageBalloon.h"
 #include "game/entities/player/PowerUpLinks.h"
 #include "game/entities/player/PowerUps.h"
 #include "game/screens/HintText.h"

@@ -3,7 +3,7 @@
 // pet slots the shield and the guns read (the spy doubles the shield, the scientist keeps it up and
 // leaves when it breaks) and the barrel roll and bounce a hit on a power-up sets off. GL thread only.
 #include "engine/core/Maths.h"
-#include "game/entities/player/EntityDoggy.h"
+#include "game/entities/pals/EntityDoggy.h"
 #include "game/entities/player/EntityGravlin.h"
 
 namespace Gravlin::Entity

@@ -13,7 +13,7 @@
 #include "game/core/Clouds.h"
 #include "game/core/GameAssets.h"
 #include "game/core/GravlinGame.h"
-#include "game/entities/player/EntityDoggy.h"
+#include "game/entities/pals/EntityDoggy.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/PropertyList.h"
 #include "tests/support/TempDir.h"

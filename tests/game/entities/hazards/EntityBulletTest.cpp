@@ -11,7 +11,7 @@
 #include "engine/core/GameBase.h"
 #include "game/core/GameStatistics.h"
 #include "game/entities/hazards/EntityBullet.h"
-#include "game/entities/hazards/EntityGunBarrageBalloon.h"
+#include "game/entities/craft/EntityGunBarrageBalloon.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "tests/game/core/BootedGame.h"
 

@@ -8,9 +8,9 @@
 
 #include "engine/scene/physics/ZoneShape.h"
 #include "game/core/GameStatistics.h"
-#include "game/entities/hazards/EntityAircraft.h"
+#include "game/entities/craft/EntityAircraft.h"
 #include "game/entities/hazards/EntityBomb.h"
-#include "game/entities/hazards/EntityBomber.h"
+#include "game/entities/craft/EntityBomber.h"
 #include "game/entities/hazards/EntityMine.h"
 #include "game/entities/hazards/EntityMissile.h"
 #include "game/entities/hazards/EntitySidewinder.h"

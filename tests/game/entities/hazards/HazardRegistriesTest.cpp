@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "game/entities/hazards/EntityAircraft.h"
+#include "game/entities/craft/EntityAircraft.h"
 #include "game/entities/hazards/EntityBarrageBalloon.h"
-#include "game/entities/hazards/EntityBomber.h"
+#include "game/entities/craft/EntityBomber.h"
 #include "game/entities/hazards/EntityMine.h"
 #include "game/entities/hazards/EntityMissile.h"
-#include "game/entities/hazards/EntityRodivUvede.h"
+#include "game/entities/craft/EntityRodivUvede.h"
 
 namespace
 {

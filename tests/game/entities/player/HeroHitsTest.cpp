@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "game/core/GravlinGame.h"
-#include "game/entities/hazards/EntityAircraft.h"
+#include "game/entities/craft/EntityAircraft.h"
 #include "game/entities/hazards/EntityBarrageBalloon.h"
 #include "game/entities/hazards/EntityMine.h"
-#include "game/entities/hazards/EntityRodivUvede.h"
+#include "game/entities/craft/EntityRodivUvede.h"
 #include "game/entities/hazards/HeroHit.h"
 #include "tests/game/entities/player/FallingHeroFixture.h"
 
