@@ -12,7 +12,7 @@
 #include "engine/core/Autolist.h"
 #include "engine/input/Controller.h"
 #include "game/core/GravlinGame.h"
-#include "game/entities/player/DoggyCage.h"
+#include "game/entities/pals/DoggyCage.h"
 #include "game/entities/player/EntityGravlin.h"
 
 namespace

@@ -11,7 +11,7 @@
 
 #include "engine/scene/entities/Entity.h"
 #include "engine/scene/physics/PhysicsWorld.h"
-#include "game/entities/player/ExpandingExplosion.h"
+#include "game/entities/pals/ExpandingExplosion.h"
 
 namespace
 {
