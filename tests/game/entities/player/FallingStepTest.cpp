@@ -318,3 +318,57 @@ TEST_F(FallingStepTest, JustAfterTheCanopyIsDroppedTheFallSpeedGrowsBy1500)
                 30.0f)
         << "then back to the dive's 150 per second";
 }
+
+// A barrel roll within a second of a roll flick (a jerk of more than the roll half range in one
+// frame) swings him across at once: the horizontal acceleration snaps to 5. Without the flick, or
+// without a roll, it never rises above its target.
+TEST_F(FallingStepTest, ABarrelRollJustAfterARollFlickSnapsTheSideAccelerationToFive)
+{
+    struct Row
+    {
+        char const* what;
+        bool flick;
+        bool roll;
+        bool snapped;
+    };
+    Row const rows[] = {
+        {"flick, then a roll", true, true, true},
+        {"a roll without a flick", false, true, false},
+        {"a flick without a roll", true, false, false},
+    };
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        m_state->SetBarrelRoll(*m_hero, false);
+        Tilt(kRest, 0.0f);
+        for (int i = 0; i < 30; ++i)
+        {
+            Step();
+        }
+        m_state->m_rollLockOut = 0.0f;
+        if (row.flick)
+        {
+            Tilt(kRest, 50.0f); // 50 / 45 of the half range in one frame
+            Step();
+            ASSERT_GT(m_state->m_rollLockOut, 0.0f);
+        }
+        if (row.roll)
+        {
+            m_state->DoBarrelRoll(*m_hero, true, 1, 1.0f);
+            ASSERT_TRUE(m_state->IsBarrelRolling());
+        }
+        Step();
+        float const current = m_state->m_accelerationXSpring.GetCurrent();
+        if (row.snapped)
+        {
+            EXPECT_FLOAT_EQ(current,
+                            Gravlin::Entity::EntityStateGravlinPhysicsBased_c::m_freefallFlickRollSpring);
+            EXPECT_FLOAT_EQ(current, 5.0f);
+        }
+        else
+        {
+            EXPECT_LE(current, m_state->m_accelerationXSpring.GetTarget());
+        }
+    }
+    m_state->SetBarrelRoll(*m_hero, false);
+}
