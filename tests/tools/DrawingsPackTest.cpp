@@ -320,7 +320,8 @@ TEST(AssetGenDrawingsRealPack, NoPictureIsEmptyOrFlat)
 // Pictures the game draws at a size of its own, on a 720 x 1280 view: the sky's backdrop, slid
 // sideways with the hero by up to 60 texture pixels, shows no edge across its tile; the speedometer
 // gauge, drawn at 1.5 x 0.9375 x 0.9375, is as tall as the 472-pixel travel its needle slides over;
-// lightning strikes with a bolt of its own, not a quarter of the view.
+// a hanging pal is drawn at the falling pal's size; lightning strikes with a bolt of its own, not a
+// quarter of the view.
 TEST(AssetGenDrawingsRealPack, PicturesFitHowTheGameDrawsThem)
 {
     TestSupport::TempDir dir;
@@ -355,6 +356,22 @@ TEST(AssetGenDrawingsRealPack, PicturesFitHowTheGameDrawsThem)
     float const needleTravel = 720.0f * 0.35f * 1.25f * 1.5f; // twice the half travel
     EXPECT_GE(static_cast<float>(gauge.height) * gaugeScale, needleTravel + 2.0f * 720.0f * 0.01625f * 1.5f);
     EXPECT_LE(gauge.width * 4, gauge.height) << "the gauge is a tall bar";
+
+    // A pal under its canopy is as big as the falling pal it was a moment before.
+    std::string doggyTexture;
+    std::map<std::string, Rect_s> const doggy =
+        SheetFrames(pack + "/Gravlin/SpriteSheets/Doggy/Doggy.plist", doggyTexture);
+    ASSERT_EQ(doggy.count("GOGS_FREEFALL_BODY_00"), 1u);
+    Rect_s const falling = doggy.at("GOGS_FREEFALL_BODY_00");
+    for (char const* hanging :
+         {"GOGS_HANG_BODY_00", "GOGS_HANG_OUTFIT_00", "NORMAL_HANGING_OUTFIT_00", "BIKER_HANGING_OUTFIT_00",
+          "SPY_HANGING_OUTFIT_00", "WIZARD_HANGING_OUTFIT_00", "PIRATE_HANGING_OUTFIT_00",
+          "PILOT_HANG_OUTFIT_00", "ZOZIDURAD_HANG_OUTFIT_00", "PLINKY_HANG_OUTFIT_00"})
+    {
+        ASSERT_EQ(ui.count(hanging), 1u) << hanging;
+        EXPECT_EQ(ui.at(hanging).width, falling.width) << hanging;
+        EXPECT_EQ(ui.at(hanging).height, falling.height) << hanging;
+    }
 
     tinyxml2::XMLDocument document;
     tinyxml2::XMLElement const* lightning =
