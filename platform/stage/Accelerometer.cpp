@@ -19,9 +19,11 @@ void Accelerometer::SetDelegate(AccelerometerDelegate* delegate)
     m_delegate = delegate;
     if (starts && m_hasKept)
     {
-        // Taken before the call: the receiver may switch itself off or feed a sample from OnTilt.
+        // Copied and cleared before the call: the receiver may switch itself off and a sample fed from
+        // OnTilt may be kept in its place.
+        Acceleration const kept = m_kept;
         m_hasKept = false;
-        delegate->OnTilt(m_kept);
+        delegate->OnTilt(kept);
     }
 }
 
