@@ -126,7 +126,7 @@ std::vector<std::string> SyncedStringSet_c::Values() const
 
 GameData_c::GameData_c(std::string folder, FileSystem_i* fileSystem)
     : m_folder(std::move(folder)), m_mainPath(m_folder + "/GameData.xml"),
-      m_fs(fileSystem != nullptr ? *fileSystem : PosixFileSystem())
+      m_fs(fileSystem != nullptr ? *fileSystem : PosixFileSystem()), m_readOnce(m_folder.empty())
 {
 }
 

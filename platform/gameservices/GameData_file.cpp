@@ -76,7 +76,7 @@ void GameData_c::SetFolder(std::string folder)
     m_known = FileIdentity_s{};
     m_mainState = MainState::Unknown;
     m_readOnly = false;
-    m_readOnce = false;
+    m_readOnce = m_folder.empty(); // a map in memory only has no file to be older than
     m_shared = false;
     m_failing = false;
 }

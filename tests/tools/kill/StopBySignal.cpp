@@ -1,0 +1,164 @@
+// gravlin-stop-test: stops gravlin-headless with SIGINT and then SIGTERM in the middle of a run and
+// checks what a stop must leave: without --documents, no temporary folder; with --documents, the
+// options changed only in memory (a script's stick line) on disk. A normal end of a run must write
+// that option too. The program must end by the signal it was sent.
+// Usage: gravlin-stop-test HEADLESS ASSETS FOLDER
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/tools/kill/TestChild.h"
+
+namespace
+{
+std::string ReadText(std::string const& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the program until its frame loop has started, sends the signal, and returns the wait status
+// (-1 when it could not be started or never reached its frames).
+int RunAndStop(std::vector<std::string> const& args, int signal)
+{
+    Headless::Child_s const child = Headless::StartChild(args);
+    if (child.pid < 0)
+    {
+        return -1;
+    }
+    bool started = false;
+    char line[4096];
+    while (std::fgets(line, sizeof line, child.log) != nullptr)
+    {
+        if (std::strstr(line, "headless: start frames=") != nullptr)
+        {
+            started = true;
+            break;
+        }
+    }
+    if (started)
+    {
+        usleep(300 * 1000); // into the run's frames
+        kill(child.pid, signal);
+    }
+    else
+    {
+        kill(child.pid, SIGKILL);
+    }
+    while (std::fgets(line, sizeof line, child.log) != nullptr)
+    {
+    }
+    std::fclose(child.log);
+    int status = 0;
+    waitpid(child.pid, &status, 0);
+    return started ? status : -1;
+}
+
+bool Fail(char const* what)
+{
+    std::fprintf(stderr, "stop test: %s\n", what);
+    return false;
+}
+
+bool StopsCleanly(std::string const& headless, std::string const& assets, std::string const& folder,
+                  int signal)
+{
+    std::string const name = signal == SIGINT ? "sigint" : "sigterm";
+    std::string const temporary = folder + "/tmp-" + name;
+    std::string const documents = folder + "/documents-" + name;
+    std::filesystem::remove_all(temporary);
+    std::filesystem::remove_all(documents);
+    std::filesystem::create_directories(temporary);
+    std::filesystem::create_directories(documents);
+    std::string const script = folder + "/stick.script";
+    std::ofstream(script) << "1 stick 1\n";
+
+    // Without --documents: the temporary folder goes with the run.
+    setenv("TMPDIR", temporary.c_str(), 1);
+    int status = RunAndStop(
+        {headless, "--assets", assets, "--verbose", "--frames", "1000000", "--audio", "none"}, signal);
+    unsetenv("TMPDIR");
+    if (status == -1)
+    {
+        return Fail("the run without --documents never reached its frames");
+    }
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != signal)
+    {
+        return Fail("the run without --documents did not end by its signal");
+    }
+    if (!std::filesystem::is_empty(temporary))
+    {
+        return Fail("the temporary documents folder was left behind");
+    }
+
+    // With --documents: the option the script changed is on disk after the stop.
+    status = RunAndStop({headless, "--assets", assets, "--verbose", "--frames", "1000000", "--audio", "none",
+                         "--documents", documents, "--script", script},
+                        signal);
+    if (status == -1 || !WIFSIGNALED(status) || WTERMSIG(status) != signal)
+    {
+        return Fail("the run with --documents did not end by its signal");
+    }
+    if (ReadText(documents + "/Options.xml").find("<UseVirtualJoystick>1</UseVirtualJoystick>") ==
+        std::string::npos)
+    {
+        return Fail("the stick option was not written at the stop");
+    }
+    std::printf("stopped by signal %d: no folder left, the option written\n", signal);
+    return true;
+}
+
+// A run that ends by itself writes the option changed only in memory too.
+bool ANormalEndWritesTheOption(std::string const& headless, std::string const& assets,
+                               std::string const& folder)
+{
+    std::string const documents = folder + "/documents-normal";
+    std::filesystem::remove_all(documents);
+    std::filesystem::create_directories(documents);
+    std::string const script = folder + "/stick.script";
+    std::ofstream(script) << "1 stick 1\n";
+    std::string const command = "'" + headless + "' --assets '" + assets +
+                                "' --frames 30 --audio none --documents '" + documents + "' --script '" +
+                                script + "' > /dev/null";
+    if (std::system(command.c_str()) != 0)
+    {
+        return Fail("the normal run failed");
+    }
+    if (ReadText(documents + "/Options.xml").find("<UseVirtualJoystick>1</UseVirtualJoystick>") ==
+        std::string::npos)
+    {
+        return Fail("the stick option was not written at the normal end");
+    }
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4)
+    {
+        std::fprintf(stderr, "usage: gravlin-stop-test HEADLESS ASSETS FOLDER\n");
+        return 2;
+    }
+    std::string const folder = argv[3];
+    std::filesystem::create_directories(folder);
+    bool const ok = ANormalEndWritesTheOption(argv[1], argv[2], folder) &&
+                    StopsCleanly(argv[1], argv[2], folder, SIGINT) &&
+                    StopsCleanly(argv[1], argv[2], folder, SIGTERM);
+    if (!ok)
+    {
+        return 1;
+    }
+    std::printf("stop test ok: both signals\n");
+    return 0;
+}
