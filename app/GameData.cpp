@@ -46,7 +46,8 @@ bool UseHostFilesFolder()
 void CloseGameData()
 {
     // What changed in memory only (an option set without a save) is written at every exit.
-    if (Gravlin::GravlinGame_c* game = Engine::Game_c::GetGravlinGame())
+    // (Another game object, such as the demo's, has no options.)
+    if (auto* game = dynamic_cast<Gravlin::GravlinGame_c*>(Engine::Game_c::m_specificGame))
     {
         game->m_options.SaveIfChanged();
     }

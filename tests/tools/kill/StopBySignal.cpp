@@ -1,7 +1,8 @@
 // gravlin-stop-test: stops gravlin-headless with SIGINT and then SIGTERM in the middle of a run and
 // checks what a stop must leave: without --documents, no temporary folder; with --documents, the
 // options changed only in memory (a script's stick line) on disk. A normal end of a run must write
-// that option too. The program must end by the signal it was sent.
+// that option too. The program must end by the signal it was sent. A second program started on the
+// folder of a running one must say so and save nothing there.
 // Usage: gravlin-stop-test HEADLESS ASSETS FOLDER
 #include <csignal>
 #include <cstdio>
@@ -141,6 +142,58 @@ bool ANormalEndWritesTheOption(std::string const& headless, std::string const& a
     }
     return true;
 }
+
+// A second program on a folder that another one is using says so and saves nothing there: the stick
+// option its script turns on never reaches the options file.
+bool ASecondProgramSavesNothing(std::string const& headless, std::string const& assets,
+                                std::string const& folder)
+{
+    std::string const documents = folder + "/documents-shared";
+    std::filesystem::remove_all(documents);
+    std::filesystem::create_directories(documents);
+    std::string const script = folder + "/stick.script";
+    std::ofstream(script) << "1 stick 1\n";
+    Headless::Child_s const first =
+        Headless::StartChild({headless, "--assets", assets, "--verbose", "--frames", "1000000", "--audio",
+                              "none", "--documents", documents});
+    if (first.pid < 0)
+    {
+        return Fail("the first program did not start");
+    }
+    char line[4096];
+    bool started = false;
+    while (!started && std::fgets(line, sizeof line, first.log) != nullptr)
+    {
+        started = std::strstr(line, "headless: start frames=") != nullptr;
+    }
+    std::string const log = folder + "/second.log";
+    std::string const command = "'" + headless + "' --assets '" + assets +
+                                "' --frames 30 --audio none --documents '" + documents + "' --script '" +
+                                script + "' > '" + log + "' 2>&1";
+    int const second = started ? std::system(command.c_str()) : -1;
+    kill(first.pid, SIGTERM);
+    while (std::fgets(line, sizeof line, first.log) != nullptr)
+    {
+    }
+    std::fclose(first.log);
+    int status = 0;
+    waitpid(first.pid, &status, 0);
+    if (second != 0)
+    {
+        return Fail("the second program did not run to its end");
+    }
+    if (ReadText(log).find("another program uses " + documents + ": this one reads it and saves nothing") ==
+        std::string::npos)
+    {
+        return Fail("the second program did not say that it saves nothing");
+    }
+    if (ReadText(documents + "/Options.xml").find("<UseVirtualJoystick>1</UseVirtualJoystick>") !=
+        std::string::npos)
+    {
+        return Fail("the second program saved its option into the first one's folder");
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -153,6 +206,7 @@ int main(int argc, char** argv)
     std::string const folder = argv[3];
     std::filesystem::create_directories(folder);
     bool const ok = ANormalEndWritesTheOption(argv[1], argv[2], folder) &&
+                    ASecondProgramSavesNothing(argv[1], argv[2], folder) &&
                     StopsCleanly(argv[1], argv[2], folder, SIGINT) &&
                     StopsCleanly(argv[1], argv[2], folder, SIGTERM);
     if (!ok)
