@@ -311,6 +311,10 @@ bool GameData_c::ReadBestLocked(Snapshot_t& values, uint64_t& generation, bool& 
             {
                 continue; // a commit stopped while writing it: the next commit writes it again
             }
+            if (m_shared)
+            {
+                continue; // another program's folder: its files are not ours to move
+            }
             MoveAsideLocked(path, result.m_reason);
             if (isMain)
             {

@@ -586,6 +586,16 @@ TEST_F(GameDataStore, ASecondProgramOnAFolderReadsItAndSavesNothing)
     reader.Load();
     EXPECT_EQ(reader.Generation(), 2u);
     EXPECT_EQ(m_log.Count("GAME DATA"), 1);
+    m_log.Clear();
+
+    // A damaged file is not moved aside by the second program: the first one's files are not its own.
+    m_dir.Write("GameData.xml.bak", "junk");
+    std::filesystem::remove(Main());
+    GameData_c late(m_dir.Path());
+    EXPECT_FALSE(late.ClaimFolder());
+    late.Load();
+    EXPECT_TRUE(Exists("GameData.xml.bak"));
+    EXPECT_FALSE(Exists("GameData.xml.corrupt-1"));
 
     // The claim goes with the first map's folder.
     first.SetFolder(std::string());
