@@ -28,10 +28,12 @@ std::string ReadText(std::string const& path)
     return text.str();
 }
 
-// Runs the program until its frame loop has started, sends the signal, and returns the wait status
-// (-1 when it could not be started or never reached its frames).
-int RunAndStop(std::vector<std::string> const& args, int signal)
+// Runs the program until it says it starts its frames, waits delayMs, sends the signal, and returns
+// the wait status (-1 when it could not be started or never said so); frames is what the program
+// said it had run when the signal stopped it (-1 when it did not say).
+int RunAndStop(std::vector<std::string> const& args, int signal, int delayMs, long long& frames)
 {
+    frames = -1;
     Headless::Child_s const child = Headless::StartChild(args);
     if (child.pid < 0)
     {
@@ -49,7 +51,7 @@ int RunAndStop(std::vector<std::string> const& args, int signal)
     }
     if (started)
     {
-        usleep(300 * 1000); // into the run's frames
+        usleep(static_cast<useconds_t>(delayMs) * 1000);
         kill(child.pid, signal);
     }
     else
@@ -58,11 +60,34 @@ int RunAndStop(std::vector<std::string> const& args, int signal)
     }
     while (std::fgets(line, sizeof line, child.log) != nullptr)
     {
+        int stoppedBy = 0;
+        long long ran = 0;
+        if (std::sscanf(line, "headless: stopped by signal %d after %lld frames", &stoppedBy, &ran) == 2)
+        {
+            frames = ran;
+        }
     }
     std::fclose(child.log);
     int status = 0;
     waitpid(child.pid, &status, 0);
     return started ? status : -1;
+}
+
+// RunAndStop with a longer wait each time until the signal falls among the frames (a loaded or
+// sanitized machine may take seconds to launch).
+int RunAndStopInFrames(std::vector<std::string> const& args, int signal)
+{
+    int status = -1;
+    for (int delayMs : {300, 1500, 5000, 20000})
+    {
+        long long frames = -1;
+        status = RunAndStop(args, signal, delayMs, frames);
+        if (status == -1 || frames >= 1)
+        {
+            return status;
+        }
+    }
+    return status;
 }
 
 bool Fail(char const* what)
@@ -82,12 +107,14 @@ bool StopsCleanly(std::string const& headless, std::string const& assets, std::s
     std::filesystem::create_directories(temporary);
     std::filesystem::create_directories(documents);
     std::string const script = folder + "/stick.script";
-    std::ofstream(script) << "1 stick 1\n";
+    std::ofstream(script) << "0 stick 1\n";
 
     // Without --documents: the temporary folder goes with the run.
     setenv("TMPDIR", temporary.c_str(), 1);
-    int status = RunAndStop(
-        {headless, "--assets", assets, "--verbose", "--frames", "1000000", "--audio", "none"}, signal);
+    long long frames = -1; // any moment will do: the folder is there before the launch
+    int status =
+        RunAndStop({headless, "--assets", assets, "--verbose", "--frames", "1000000", "--audio", "none"},
+                   signal, 300, frames);
     unsetenv("TMPDIR");
     if (status == -1)
     {
@@ -103,9 +130,9 @@ bool StopsCleanly(std::string const& headless, std::string const& assets, std::s
     }
 
     // With --documents: the option the script changed is on disk after the stop.
-    status = RunAndStop({headless, "--assets", assets, "--verbose", "--frames", "1000000", "--audio", "none",
-                         "--documents", documents, "--script", script},
-                        signal);
+    status = RunAndStopInFrames({headless, "--assets", assets, "--verbose", "--frames", "1000000", "--audio",
+                                 "none", "--documents", documents, "--script", script},
+                                signal);
     if (status == -1 || !WIFSIGNALED(status) || WTERMSIG(status) != signal)
     {
         return Fail("the run with --documents did not end by its signal");
@@ -127,7 +154,7 @@ bool ANormalEndWritesTheOption(std::string const& headless, std::string const& a
     std::filesystem::remove_all(documents);
     std::filesystem::create_directories(documents);
     std::string const script = folder + "/stick.script";
-    std::ofstream(script) << "1 stick 1\n";
+    std::ofstream(script) << "0 stick 1\n";
     std::string const command = "'" + headless + "' --assets '" + assets +
                                 "' --frames 30 --audio none --documents '" + documents + "' --script '" +
                                 script + "' > /dev/null";
@@ -152,7 +179,7 @@ bool ASecondProgramSavesNothing(std::string const& headless, std::string const& 
     std::filesystem::remove_all(documents);
     std::filesystem::create_directories(documents);
     std::string const script = folder + "/stick.script";
-    std::ofstream(script) << "1 stick 1\n";
+    std::ofstream(script) << "0 stick 1\n";
     Headless::Child_s const first =
         Headless::StartChild({headless, "--assets", assets, "--verbose", "--frames", "1000000", "--audio",
                               "none", "--documents", documents});
