@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -275,6 +276,31 @@ std::string GameTraceFields()
 void SetWeatherHandler(void (*handler)(int type, float blendSeconds))
 {
     s_weatherHandler = handler;
+}
+
+namespace
+{
+volatile std::sig_atomic_t s_stopSignal = 0;
+
+extern "C" void OnStopSignal(int signal)
+{
+    s_stopSignal = signal;
+}
+} // namespace
+
+void InstallStopSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = &OnStopSignal;
+    action.sa_flags = SA_RESETHAND; // the second one takes the default way: the program ends at once
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int StopSignal()
+{
+    return static_cast<int>(s_stopSignal);
 }
 
 bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
@@ -574,7 +600,7 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
     bool const capturing = options.gles2 && !options.capture.empty();
     if (launched == 0)
     {
-        for (; frame < options.frames; ++frame)
+        for (; frame < options.frames && StopSignal() == 0; ++frame)
         {
             bool tiltFed = false;
             for (; next < events.size() && events[next].frame <= frame; ++next)
@@ -643,6 +669,11 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
             }
             WaitForLoadingThread();
         }
+    }
+    if (StopSignal() != 0)
+    {
+        Stage::Log("headless: stopped by signal %d after %llu frames\n", StopSignal(),
+                   static_cast<unsigned long long>(frame));
     }
     runner.End();
     App::CloseGameData();
