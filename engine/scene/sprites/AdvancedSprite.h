@@ -388,6 +388,12 @@ private:
     float m_textureScale = 1.0f;
     Stage::Size m_contentSizeScratch;
     std::uint8_t m_heldByLayer = 0;
+    // The colour last asked for, the grey mode it was converted under and the colour that gave: an
+    // unchanged request while the sprite still shows that colour is not converted again.
+    bool m_colourAsked = false;
+    bool m_colourAskedGrey = false;
+    Stage::Color3B m_colourAskedFor{};
+    Stage::Color3B m_colourShown{};
     Stage::ShaderProgram* m_program = nullptr; // borrowed from the shader cache
     BatchSpriteNodeKey m_batchKey;
     int m_shownFrame = -1;      // list index of the frame shown, -1 none
