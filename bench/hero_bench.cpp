@@ -122,8 +122,11 @@ BENCHMARK(BM_HeroFallingFrameAutoAvoid100);
 // One hazard's blow through the hit protocol on a falling hero at full energy: the stun (flip
 // sound, speech, boss event, statistics), the lost energy (its swoop and blood sounds) and the hit
 // trail; each iteration first lets the previous stun and protection go and gives the energy back.
-// Argument 1: the pack's sound files on the loopback device (each read and decoded at its first
-// play only); 0: no files, so every play stops at once (each path is tried once).
+// First argument 1: the pack's sound files on the loopback device (each read and decoded at its first
+// play only); 0: no files, so every play stops at once (each path is tried once). Second argument 0:
+// hits back to back, nothing ticks, so every play of the pack's sounds steals a voice and the lists
+// only grow; 1: each hit is followed by the frame's audio upkeep, as in a game, and only the hit is
+// timed (wall time).
 static void BM_HeroHitThroughTheProtocol(benchmark::State& state)
 {
     using namespace Gravlin::Entity;
@@ -144,15 +147,28 @@ static void BM_HeroHitThroughTheProtocol(benchmark::State& state)
             Engine::GameBase_c::m_totalGameTime += 1.0f;
             hero.ModifyEnergy(3.0f - hero.GetEnergy());
             Engine::GameBase_c::m_totalGameTime += 1.0f;
+            if (state.range(1) == 0)
+            {
+                benchmark::DoNotOptimize(HitHero(hero, EntityGravlin_c::HitTrailType::Smoke, 3,
+                                                 Gravlin::PerGameWord::DeathsByMine));
+                continue;
+            }
+            // Only the hit is timed; the frame's audio upkeep follows it, as in the game, so finished
+            // sounds give back their voices and storage.
+            auto const start = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(
                 HitHero(hero, EntityGravlin_c::HitTrailType::Smoke, 3, Gravlin::PerGameWord::DeathsByMine));
+            state.SetIterationTime(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            Engine::AD::Sounds_c::Instance().Tick(1.0f / 60.0f);
         }
         game.SetGravlin(nullptr);
     }
     Engine::AD::Core_c::Shutdown();
     Engine::AD::AudioDevice_c::Install(nullptr);
 }
-BENCHMARK(BM_HeroHitThroughTheProtocol)->Arg(0)->Arg(1);
+BENCHMARK(BM_HeroHitThroughTheProtocol)->Args({0, 0})->Args({1, 0});
+BENCHMARK(BM_HeroHitThroughTheProtocol)->Args({0, 1})->Args({1, 1})->UseManualTime();
 
 // The same frame hanging under the open canopy, in the booted game on the null backend (scene
 // camera, loaded sheets, the audio device, so the strap rattle plays once and is held): the canopy's
