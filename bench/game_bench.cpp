@@ -421,7 +421,7 @@ std::string WriteBurstPlist()
            "<key>speed</key><real>200</real><key>speedVariance</key><real>50</real>"
            "<key>angleVariance</key><real>180</real>"
            "<key>startSize</key><real>16</real><key>endSize</key><real>4</real>"
-           "<key>textureFileName</key><string>DEMO_STAR_0000.png</string>"
+           "<key>textureFileName</key><string>PARTICLE_SPARK_00</string>"
            "</dict></plist>\n";
     return path;
 }
@@ -454,8 +454,16 @@ void BM_Burst100(benchmark::State& state)
         return;
     }
     std::string const plist = WriteBurstPlist();
-    std::uint64_t const first = BenchSupport::AllocationCount();
-    int const firstFrames = Burst(plist);
+    // The process's first burst of this look makes its sprites; the benchmark may run this function
+    // several times, so it is counted once.
+    static double s_firstAllocations = -1.0;
+    static int s_firstFrames = 0;
+    if (s_firstAllocations < 0.0)
+    {
+        std::uint64_t const first = BenchSupport::AllocationCount();
+        s_firstFrames = Burst(plist);
+        s_firstAllocations = static_cast<double>(BenchSupport::AllocationCount() - first);
+    }
     std::uint64_t const before = BenchSupport::AllocationCount();
     unsigned long long bursts = 0;
     unsigned long long frames = 0;
@@ -464,8 +472,8 @@ void BM_Burst100(benchmark::State& state)
         frames += static_cast<unsigned long long>(Burst(plist));
         ++bursts;
     }
-    state.counters["first_burst_allocations"] = static_cast<double>(before - first);
-    state.counters["first_burst_frames"] = static_cast<double>(firstFrames);
+    state.counters["first_burst_allocations"] = s_firstAllocations;
+    state.counters["first_burst_frames"] = static_cast<double>(s_firstFrames);
     state.counters["allocations_per_burst"] =
         static_cast<double>(BenchSupport::AllocationCount() - before) / static_cast<double>(bursts);
     state.counters["frames_per_burst"] = static_cast<double>(frames) / static_cast<double>(bursts);

@@ -187,6 +187,9 @@ public:
     // The sheet's files by the extension rows; an empty record (logged, not cached) when none exists.
     // Loading thread or GL thread.
     static TextureInfo GetTextureInfoFromSpriteSheetName(std::string const& sheetName);
+    // The same record where it is kept, so that finding a known sheet copies nothing: the cached
+    // record, or an empty one for a sheet found nowhere. Valid until the caches are released.
+    static TextureInfo const& FindTextureInfo(std::string const& sheetName);
     // Caches the sheet's frames and animations and returns its frame list; single: every frame is its
     // own animation. Loading thread or GL thread (never both at once).
     static FrameListPtr CacheSpriteSheet(std::string const& sheetName, bool single);
