@@ -339,15 +339,24 @@ void RunFrames(benchmark::State& state)
     {
         runner.DrawFrame(kFrame); // steady state
     }
+    auto const* backend = dynamic_cast<Stage::NullBackend const*>(runner.GetBackend());
+    double overdraw = 0.0;
+    double busiest = 0.0;
     std::uint64_t const before = BenchSupport::AllocationCount();
     unsigned long long frames = 0;
     for (auto _ : state)
     {
         runner.DrawFrame(kFrame);
         ++frames;
+        double const filled = backend->LastOverdraw();
+        overdraw += filled;
+        busiest = filled > busiest ? filled : busiest;
     }
     state.counters["allocations_per_frame"] =
         static_cast<double>(BenchSupport::AllocationCount() - before) / static_cast<double>(frames);
+    // Pixels filled over the window's pixels, on average and in the busiest frame.
+    state.counters["overdraw"] = overdraw / static_cast<double>(frames);
+    state.counters["overdraw_busiest"] = busiest;
 }
 
 void BM_FrontendFrame(benchmark::State& state)
