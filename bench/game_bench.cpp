@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <memory>
 #include <new>
 #include <thread>
@@ -22,6 +24,10 @@
 #include "game/core/GameCircle.h"
 #include "game/core/GameControlEvents.h"
 #include "game/core/GravlinGame.h"
+#include "engine/core/NotadPointer.h"
+#include "engine/scene/drawing/LayerManager.h"
+#include "engine/scene/effects/EffectsParticleSystem.h"
+#include "game/entities/pals/DoggyCage.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/SceneRunner.h"
@@ -320,8 +326,9 @@ void BM_AnnouncementTick(benchmark::State& state)
 BENCHMARK(BM_AnnouncementTick);
 
 // A whole headless frame of a run on the null backend (the scene's passes, the hero falling at the
-// rest pitch, the sky, the speedometer, the drawing), beside a whole front-end frame, with the heap
-// allocations of a steady frame counted.
+// rest pitch, the sky, the speedometer, the drawing), beside a whole front-end frame, the same run
+// with a freed pal following the hero, and a burst of 100 particles in that run, with the heap
+// allocations of a steady frame (and of a whole burst) counted.
 namespace
 {
 void RunFrames(benchmark::State& state)
@@ -332,15 +339,24 @@ void RunFrames(benchmark::State& state)
     {
         runner.DrawFrame(kFrame); // steady state
     }
+    auto const* backend = dynamic_cast<Stage::NullBackend const*>(runner.GetBackend());
+    double overdraw = 0.0;
+    double busiest = 0.0;
     std::uint64_t const before = BenchSupport::AllocationCount();
     unsigned long long frames = 0;
     for (auto _ : state)
     {
         runner.DrawFrame(kFrame);
         ++frames;
+        double const filled = backend->LastOverdraw();
+        overdraw += filled;
+        busiest = filled > busiest ? filled : busiest;
     }
     state.counters["allocations_per_frame"] =
         static_cast<double>(BenchSupport::AllocationCount() - before) / static_cast<double>(frames);
+    // Pixels filled over the window's pixels, on average and in the busiest frame.
+    state.counters["overdraw"] = overdraw / static_cast<double>(frames);
+    state.counters["overdraw_busiest"] = busiest;
 }
 
 void BM_FrontendFrame(benchmark::State& state)
@@ -380,4 +396,96 @@ void BM_RunFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RunFrame);
+
+// The run with a plain pal freed beside the falling hero, following him on his leash.
+void BM_PalFrame(benchmark::State& state)
+{
+    if (!Boot() || s_game->GetGravlin() == nullptr || !s_game->GetGravlin()->IsFalling())
+    {
+        state.SkipWithError("no falling hero (the run frame bench starts the run)");
+        return;
+    }
+    Gravlin::Entity::EntityGravlin_c& hero = *s_game->GetGravlin();
+    if (Gravlin::Entity::FreeDoggyFromCage(Gravlin::Entity::EntityDoggy_c::Type::Normal,
+                                           hero.GetPosition() + b2Vec2(300.0f, 0.0f), 1.0f) == nullptr)
+    {
+        state.SkipWithError("the cage freed no pal");
+        return;
+    }
+    RunFrames(state);
+}
+BENCHMARK(BM_PalFrame);
+
+// One burst of 100 particles (all emitted at once, half a second of life) on the run's layer behind
+// the hero, from its start to the frame it is gone, frames of the run included; the first burst (its
+// sprites made) is counted apart from the steady ones.
+std::string WriteBurstPlist()
+{
+    std::string const path = Stage::FileUtils::Instance().GetWritableFolder() + "/bench_burst100.plist";
+    std::ofstream out(path);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+           "<key>totalParticles</key><integer>100</integer>"
+           "<key>emissionRate</key><real>100000</real><key>duration</key><real>0.05</real>"
+           "<key>life</key><real>0.5</real><key>lifeVariance</key><real>0</real>"
+           "<key>speed</key><real>200</real><key>speedVariance</key><real>50</real>"
+           "<key>angleVariance</key><real>180</real>"
+           "<key>startSize</key><real>16</real><key>endSize</key><real>4</real>"
+           "<key>textureFileName</key><string>PARTICLE_SPARK_00</string>"
+           "</dict></plist>\n";
+    return path;
+}
+
+// Runs one burst to its end; the frames it took.
+int Burst(std::string const& plist)
+{
+    Engine::LayerDesc* layer = Engine::LayerManager::Instance().GetLayer("JustBehindPlayLayerSS");
+    auto* effect = new Engine::Effects::EffectsParticleSystem(layer, 0, 3.4028235e38f);
+    effect->LoadFromPlist(plist);
+    if (s_game->GetGravlin() != nullptr)
+    {
+        effect->SetPositionInWorldSpace(s_game->GetGravlin()->GetPosition());
+    }
+    Engine::Templates::NotadPointer<Engine::Effects::EffectsParticleSystem> live(effect);
+    Live()->m_effectsManager.AddEffect(effect);
+    int frames = 0;
+    for (; frames < 600 && live.Get() != nullptr; ++frames)
+    {
+        Stage::SceneRunner::Instance().DrawFrame(kFrame);
+    }
+    return frames;
+}
+
+void BM_Burst100(benchmark::State& state)
+{
+    if (!Boot() || Live()->m_rulesManager.GetCurrentStateName() != "MainGame")
+    {
+        state.SkipWithError("no run (the run frame bench starts the run)");
+        return;
+    }
+    std::string const plist = WriteBurstPlist();
+    // The process's first burst of this look makes its sprites; the benchmark may run this function
+    // several times, so it is counted once.
+    static double s_firstAllocations = -1.0;
+    static int s_firstFrames = 0;
+    if (s_firstAllocations < 0.0)
+    {
+        std::uint64_t const first = BenchSupport::AllocationCount();
+        s_firstFrames = Burst(plist);
+        s_firstAllocations = static_cast<double>(BenchSupport::AllocationCount() - first);
+    }
+    std::uint64_t const before = BenchSupport::AllocationCount();
+    unsigned long long bursts = 0;
+    unsigned long long frames = 0;
+    for (auto _ : state)
+    {
+        frames += static_cast<unsigned long long>(Burst(plist));
+        ++bursts;
+    }
+    state.counters["first_burst_allocations"] = s_firstAllocations;
+    state.counters["first_burst_frames"] = static_cast<double>(s_firstFrames);
+    state.counters["allocations_per_burst"] =
+        static_cast<double>(BenchSupport::AllocationCount() - before) / static_cast<double>(bursts);
+    state.counters["frames_per_burst"] = static_cast<double>(frames) / static_cast<double>(bursts);
+}
+BENCHMARK(BM_Burst100);
 } // namespace

@@ -2,8 +2,9 @@
 // speed, timers, scarf and rip cord, the pad check, the odd strap sound) and the audio layer's
 // upkeep that every game frame runs after it (which takes back finished sounds), with the heap
 // allocations counted per frame, alone and with auto-avoid over 100 obstacles; one hit through the
-// hit protocol; and the frame under the open canopy in the booted game. No scene runs in the first
-// ones: the screen-to-world conversion is the identity, which costs the step nothing less.
+// hit protocol; the audio layer's upkeep of 20 looping sounds; and the frame under the open canopy
+// in the booted game. No scene runs in the first ones: the screen-to-world conversion is the
+// identity, which costs the step nothing less.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -122,8 +123,11 @@ BENCHMARK(BM_HeroFallingFrameAutoAvoid100);
 // One hazard's blow through the hit protocol on a falling hero at full energy: the stun (flip
 // sound, speech, boss event, statistics), the lost energy (its swoop and blood sounds) and the hit
 // trail; each iteration first lets the previous stun and protection go and gives the energy back.
-// Argument 1: the pack's sound files on the loopback device (each read and decoded at its first
-// play only); 0: no files, so every play stops at once (each path is tried once).
+// First argument 1: the pack's sound files on the loopback device (each read and decoded at its first
+// play only); 0: no files, so every play stops at once (each path is tried once). Second argument 0:
+// hits back to back, nothing ticks, so every play of the pack's sounds steals a voice and the lists
+// only grow; 1: each hit is followed by the frame's audio upkeep, as in a game, and only the hit is
+// timed (wall time).
 static void BM_HeroHitThroughTheProtocol(benchmark::State& state)
 {
     using namespace Gravlin::Entity;
@@ -144,15 +148,75 @@ static void BM_HeroHitThroughTheProtocol(benchmark::State& state)
             Engine::GameBase_c::m_totalGameTime += 1.0f;
             hero.ModifyEnergy(3.0f - hero.GetEnergy());
             Engine::GameBase_c::m_totalGameTime += 1.0f;
+            if (state.range(1) == 0)
+            {
+                benchmark::DoNotOptimize(HitHero(hero, EntityGravlin_c::HitTrailType::Smoke, 3,
+                                                 Gravlin::PerGameWord::DeathsByMine));
+                continue;
+            }
+            // Only the hit is timed; the frame's audio upkeep follows it, as in the game, so finished
+            // sounds give back their voices and storage.
+            auto const start = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(
                 HitHero(hero, EntityGravlin_c::HitTrailType::Smoke, 3, Gravlin::PerGameWord::DeathsByMine));
+            state.SetIterationTime(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            Engine::AD::Sounds_c::Instance().Tick(1.0f / 60.0f);
         }
         game.SetGravlin(nullptr);
     }
     Engine::AD::Core_c::Shutdown();
     Engine::AD::AudioDevice_c::Install(nullptr);
 }
-BENCHMARK(BM_HeroHitThroughTheProtocol)->Arg(0)->Arg(1);
+BENCHMARK(BM_HeroHitThroughTheProtocol)->Args({0, 0})->Args({1, 0});
+BENCHMARK(BM_HeroHitThroughTheProtocol)->Args({0, 1})->Args({1, 1})->UseManualTime();
+
+// The audio layer's frame upkeep with 20 looping sounds of the pack playing on the loopback device, 10
+// placed in the world and 10 beside the listener, nothing changing: each source's level, place and
+// speed are brought up to date. Only the upkeep is timed (wall time); the device renders the frame's
+// mix after it, as the headless program does.
+static void BM_AudioTickTwentyLoops(benchmark::State& state)
+{
+    Stage::FileUtils::Instance().SetAssetRoot(GRAVLIN_BENCH_PACK_DIR);
+    Engine::AD::AudioDevice_c device{Engine::AD::AudioDevice_c::KIND::LOOPBACK};
+    Engine::AD::AudioDevice_c::Install(&device);
+    Engine::AD::Core_c::Init();
+    Engine::AD::Sounds_c& sounds = Engine::AD::Sounds_c::Instance();
+    std::vector<Engine::AD::SourceHandle> loops;
+    char const* const names[2] = {"Gravlin/Audio/Ambience/Wind/gentle gusts_22L",
+                                  "Gravlin/Audio/Ambience/Wind/medium gusts_22L"};
+    for (int i = 0; i < 10; ++i)
+    {
+        loops.push_back(
+            sounds.PlayLoopingSound(static_cast<Engine::AD::BUS::Enum>(15), names[i % 2], -12.0f, 1.0f));
+        loops.push_back(sounds.PlayLoopingSound3D(static_cast<Engine::AD::BUS::Enum>(15), names[(i + 1) % 2],
+                                                  -12.0f, 1.0f,
+                                                  b2Vec2(100.0f * static_cast<float>(i), 50.0f)));
+    }
+    for (int i = 0; i < 60; ++i) // the levels settle
+    {
+        sounds.Tick(1.0f / 60.0f);
+        device.RenderFrame(nullptr);
+    }
+    for (auto _ : state)
+    {
+        auto const start = std::chrono::steady_clock::now();
+        sounds.Tick(1.0f / 60.0f);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        device.RenderFrame(nullptr);
+    }
+    std::size_t playing = 0;
+    for (Engine::AD::SourceHandle const& loop : loops)
+    {
+        playing += loop->IsStopped() ? 0 : 1;
+    }
+    state.counters["playing"] = static_cast<double>(playing);
+    loops.clear();
+    Engine::AD::Core_c::Shutdown();
+    Engine::AD::AudioDevice_c::Install(nullptr);
+}
+BENCHMARK(BM_AudioTickTwentyLoops)->UseManualTime();
 
 // The same frame hanging under the open canopy, in the booted game on the null backend (scene
 // camera, loaded sheets, the audio device, so the strap rattle plays once and is held): the canopy's

@@ -21,9 +21,7 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 
 bool IsLoopingVoice(Sounds_c::HardwareVoice_s const& voice)
 {
-    ALint looping = AL_FALSE;
-    alGetSourcei(voice.m_alSource, AL_LOOPING, &looping);
-    return looping == AL_TRUE;
+    return voice.m_state.IsLooping(voice.m_alSource);
 }
 
 // Storage blocks of one size, given back by finished sounds and taken by the next plays, so a steady
@@ -157,6 +155,7 @@ void Sounds_c::CreateVoices()
             alGetError();
             alGenSources(1, &source);
             voice.m_alSource = alGetError() == AL_NO_ERROR ? source : 0;
+            voice.m_state.Forget(); // a new library source: nothing told yet
         }
     }
 }
@@ -425,11 +424,27 @@ void Sounds_c::ReleaseHardwareVoice(unsigned alSource)
         voice.m_name = "empty";
         voice.m_priority = Bus_c::PRIORITY::LOW;
         voice.m_owner = static_cast<Source_c*>(nullptr);
-        alSourcei(alSource, AL_LOOPING, AL_FALSE);
-        alSourcef(alSource, AL_GAIN, 0.0f);
-        alSourcef(alSource, AL_PITCH, 1.0f);
-        alSourcei(alSource, AL_SOURCE_RELATIVE, AL_TRUE);
+        voice.m_state.SetLooping(alSource, false);
+        voice.m_state.SetGain(alSource, 0.0f);
+        voice.m_state.SetPitch(alSource, 1.0f);
+        voice.m_state.SetRelative(alSource, true);
         return;
     }
+}
+
+VoiceState_c* Sounds_c::GetVoiceState(unsigned alSource)
+{
+    if (alSource == 0)
+    {
+        return nullptr;
+    }
+    for (HardwareVoice_s& voice : m_voices)
+    {
+        if (voice.m_alSource == alSource)
+        {
+            return &voice.m_state;
+        }
+    }
+    return nullptr;
 }
 } // namespace Engine::AD

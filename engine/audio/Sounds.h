@@ -13,6 +13,7 @@
 
 #include "engine/audio/MasterMixer.h"
 #include "engine/audio/Source.h"
+#include "engine/audio/VoiceState.h"
 #include "engine/core/NotadPointer.h"
 
 namespace Engine::Entity
@@ -36,6 +37,7 @@ public:
         Bus_c::PRIORITY::Enum m_priority = Bus_c::PRIORITY::LOW;
         Templates::NotadPointer<Source_c> m_owner; // null when free or when its source was destroyed
         unsigned m_alSource = 0;                   // 0 when the library could not make it
+        VoiceState_c m_state;                      // what the library source was last told
     };
 
     /// Deleter of every handle: the list entry holds the same control block, so the last reference
@@ -81,6 +83,8 @@ public:
     unsigned GetHardwareVoice(Bus_c::PRIORITY::Enum priority, std::string const& name,
                               Templates::NotadPointer<Source_c> owner);
     void ReleaseHardwareVoice(unsigned alSource);
+    /// The last-set values of the voice whose library source is alSource, or null for none of ours.
+    VoiceState_c* GetVoiceState(unsigned alSource);
     bool CanThisPlay(Source_c::PRIORITY::Enum, Source_c::WHEN_BELOW_THRESHOLD::Enum,
                      Source_c::VOLUME_BAND::Enum)
     {

@@ -17,6 +17,7 @@
 #include "engine/audio/Core.h"
 #include "engine/audio/Listener.h"
 #include "engine/audio/Sounds.h"
+#include "engine/audio/VoiceState.h"
 #include "engine/audio/WaveBuffers.h"
 #include "engine/core/DebugPrintf.h"
 #include "engine/scene/entities/Entity.h"
@@ -139,7 +140,9 @@ Source_c::~Source_c()
 
 bool Source_c::HasVoice() const
 {
-    return m_alSource != 0 && alIsSource(m_alSource) == AL_TRUE;
+    // Held from the hand-out until StopSoundInstant gives it back (a stolen voice is stopped through
+    // its owner first; shutdown stops every source before the voices go).
+    return m_alSource != 0 && m_voice != nullptr;
 }
 
 Bus_c* Source_c::GetBusPtr() const
@@ -153,7 +156,6 @@ void Source_c::PlaySound(BUS::Enum bus, std::string const& name, float volumedB,
 {
     Lock lock(Core_c::MixMutex());
     Sounds_c& sounds = Sounds_c::Instance();
-    alGetError();
     sounds.CanThisPlay(priority, rule, band);
     Bus_c* busPtr = MasterMixer_c::Instance().GetBus(bus);
     m_bus = busPtr != nullptr ? bus : BUS::BUS_1;
@@ -170,13 +172,15 @@ void Source_c::PlaySound(BUS::Enum bus, std::string const& name, float volumedB,
     sounds.ReclaimHardwareSources();
     m_alSource =
         sounds.GetHardwareVoice(busPtr->GetPriority(), name, Templates::NotadPointer<Source_c>(this));
+    m_voice = sounds.GetVoiceState(m_alSource);
     m_name = &InternName(name);
-    bool const bufferValid = m_alBuffer != 0 && alIsBuffer(m_alBuffer) == AL_TRUE;
-    if (m_alSource != 0 && HasVoice())
+    // The cache's buffers stay valid until their entry goes, which stops every source playing them.
+    bool const bufferValid = m_alBuffer != 0;
+    if (HasVoice())
     {
-        alSourcei(m_alSource, AL_BUFFER, bufferValid ? static_cast<ALint>(m_alBuffer) : 0);
+        m_voice->SetBuffer(m_alSource, bufferValid ? m_alBuffer : 0);
         m_length = bufferValid ? length : 0.0f;
-        alSourcei(m_alSource, AL_SOURCE_RELATIVE, type == SOUND_TYPE::RELATIVE ? AL_TRUE : AL_FALSE);
+        m_voice->SetRelative(m_alSource, type == SOUND_TYPE::RELATIVE);
         m_busLeveldB = busPtr->GetCumBusVolumedB();
         if (bufferValid)
         {
@@ -187,9 +191,9 @@ void Source_c::PlaySound(BUS::Enum bus, std::string const& name, float volumedB,
             if (m_lastError == AL_NO_ERROR)
             {
                 m_looping = style == PLAY_STYLE::LOOP;
-                alSourcei(m_alSource, AL_LOOPING, m_looping ? AL_TRUE : AL_FALSE);
+                m_voice->SetLooping(m_alSource, m_looping);
                 m_pitch = pitch;
-                alSourcef(m_alSource, AL_PITCH, pitch);
+                m_voice->SetPitch(m_alSource, pitch);
                 if (type == SOUND_TYPE::POSITIONED)
                 {
                     UpdateDistanceAttn();
@@ -219,7 +223,7 @@ void Source_c::ApplyGain()
 {
     Bus_c* bus = GetBusPtr();
     bool const muted = bus != nullptr && bus->GetMuted();
-    alSourcef(m_alSource, AL_GAIN, muted ? 0.0f : Core_c::dBToLin(m_gain.GetCurrent()));
+    m_voice->SetGain(m_alSource, muted ? 0.0f : Core_c::dBToLin(m_gain.GetCurrent()));
 }
 
 void Source_c::Tick(float dt)
@@ -230,8 +234,6 @@ void Source_c::Tick(float dt)
         b2Vec2 const now = m_entity->GetPosition();
         m_velocity = now - m_entity->GetPreviousPosition(); // pixels moved this frame
         m_position = now;
-        m_positionChanged = true;
-        m_velocityChanged = true;
     }
     if (m_soundType == SOUND_TYPE::POSITIONED)
     {
@@ -275,17 +277,9 @@ void Source_c::Tick(float dt)
     {
         return;
     }
-    if (m_sendAll || m_positionChanged)
-    {
-        alSource3f(m_alSource, AL_POSITION, m_position.x, m_position.y,
-                   -Listener_c::Instance().GetPosition().z);
-        m_positionChanged = false;
-    }
-    if (m_sendAll || m_velocityChanged)
-    {
-        alSource3f(m_alSource, AL_VELOCITY, m_velocity.x, m_velocity.y, 0.0f);
-        m_velocityChanged = false;
-    }
+    // Each reaches the library only when it differs from what the voice was last told.
+    m_voice->SetPosition(m_alSource, m_position.x, m_position.y, -Listener_c::Instance().GetPosition().z);
+    m_voice->SetVelocity(m_alSource, m_velocity.x, m_velocity.y, 0.0f);
     ApplyGain();
 }
 
@@ -293,7 +287,6 @@ void Source_c::Snap()
 {
     Lock lock(Core_c::MixMutex());
     m_velocity = b2Vec2(0.0f, 0.0f);
-    m_velocityChanged = true;
     UpdateDistanceAttn();
     Tick(0.0f);
     // A tick of 0 s moves no spring: the level lands on its new target here, so a sound placed far
@@ -322,12 +315,13 @@ void Source_c::StopSoundInstant()
     m_stopping = false;
     if (HasVoice())
     {
-        alSourcef(m_alSource, AL_GAIN, 0.0f);
+        m_voice->SetGain(m_alSource, 0.0f);
         alSourceStop(m_alSource);
-        alSourcei(m_alSource, AL_BUFFER, 0);
+        m_voice->SetBuffer(m_alSource, 0);
         Sounds_c::Instance().ReleaseHardwareVoice(m_alSource);
     }
     m_alSource = 0;
+    m_voice = nullptr;
     m_alBuffer = 0; // borrowed from the wave cache, which deletes it
     m_stopped = true;
 }
@@ -416,7 +410,7 @@ void Source_c::SetPitch(float pitch)
     m_pitch = pitch;
     if (HasVoice())
     {
-        alSourcef(m_alSource, AL_PITCH, pitch);
+        m_voice->SetPitch(m_alSource, pitch);
     }
 }
 
@@ -458,14 +452,12 @@ void Source_c::SetPosition(b2Vec2 const& position)
 {
     Lock lock(Core_c::MixMutex());
     m_position = position;
-    m_positionChanged = true;
 }
 
 void Source_c::SetVelocity(b2Vec2 const& velocity)
 {
     Lock lock(Core_c::MixMutex());
     m_velocity = velocity;
-    m_velocityChanged = true;
 }
 
 void Source_c::SetPosVel(b2Vec2 const& position, b2Vec2 const& velocity)
@@ -473,7 +465,6 @@ void Source_c::SetPosVel(b2Vec2 const& position, b2Vec2 const& velocity)
     Lock lock(Core_c::MixMutex());
     m_position = position;
     m_velocity = velocity;
-    m_sendAll = true;
 }
 
 void Source_c::GetPosVel(b2Vec2& position, b2Vec2& velocity) const

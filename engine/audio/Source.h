@@ -21,6 +21,8 @@ class Entity_c;
 
 namespace Engine::AD
 {
+class VoiceState_c;
+
 class Source_c : public Templates::Autolist<Source_c>, public Templates::NotadPointerTarget
 {
 public:
@@ -149,17 +151,17 @@ private:
     SOUND_TYPE::Enum m_soundType = SOUND_TYPE::NONE;
     BUS::Enum m_bus = BUS::BUS_1;
     bool m_looping = false;
-    bool m_sendAll = true;
     b2Vec2 m_position{0.0f, 0.0f};
-    bool m_positionChanged = true;
     b2Vec2 m_velocity{0.0f, 0.0f};
-    bool m_velocityChanged = true;
     Maths::Spring_c m_gain;
     mutable bool m_playing = false;
     bool m_stopping = false;
     mutable bool m_stopped = false;
     unsigned m_alBuffer = 0;
     unsigned m_alSource = 0;
+    // The voice's last-set values, borrowed from the voice manager while the voice is held; every
+    // library set goes through it, so a tick costs library calls only for what changed.
+    VoiceState_c* m_voice = nullptr;
     PRIORITY::Enum m_priority = PRIORITY::PRIORITY_1;
     WHEN_BELOW_THRESHOLD::Enum m_rule = WHEN_BELOW_THRESHOLD::RULE_0;
     VOLUME_BAND::Enum m_band = VOLUME_BAND::BAND_2;

@@ -9,4 +9,5 @@ target_sources(engine PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/SoundBuffer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SoundBase.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WaveBuffers.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VoiceState.cpp
 )

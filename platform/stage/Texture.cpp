@@ -140,6 +140,21 @@ bool LoadImageFileRGBA(std::string const& fullPath, ImageRGBA_s& out)
     return DecodeImageRGBA(bytes, fullPath, out);
 }
 
+namespace
+{
+bool AllOpaque(ImageRGBA_s const& image)
+{
+    for (std::size_t at = 3; at < image.pixels.size(); at += 4)
+    {
+        if (image.pixels[at] != 255)
+        {
+            return false;
+        }
+    }
+    return !image.pixels.empty();
+}
+} // namespace
+
 Texture* Texture::Create(ImageRGBA_s image, std::string fullPath)
 {
     Texture* texture = new Texture();
@@ -152,6 +167,7 @@ Texture* Texture::Create(ImageRGBA_s image, std::string fullPath)
         texture->m_placeholder = true;
     }
     texture->m_image = std::move(image);
+    texture->m_opaque = AllOpaque(texture->m_image);
     texture->m_contentSize =
         Size{static_cast<float>(texture->m_image.width), static_cast<float>(texture->m_image.height)};
     return texture;
@@ -213,6 +229,7 @@ void Texture::ReplaceImage(ImageRGBA_s image)
         return;
     }
     m_image = std::move(image);
+    m_opaque = AllOpaque(m_image);
     m_contentSize = Size{static_cast<float>(m_image.width), static_cast<float>(m_image.height)};
     m_placeholder = false;
     ++m_generation;

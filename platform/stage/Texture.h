@@ -88,6 +88,9 @@ public:
     // Full path of the file the pixels came from; empty for the placeholder.
     std::string const& GetPath() const { return m_path; }
     bool IsPlaceholder() const { return m_placeholder; }
+    // Every pixel fully opaque (alpha 255): drawn untinted, the texture covers what is under it, so
+    // a backend may draw it without blending and show the same picture.
+    bool IsOpaque() const { return m_opaque; }
 
     // Replaces the pixels (a reload) and bumps the generation; a placeholder becomes a real texture.
     // Sampling parameters are kept.
@@ -108,5 +111,6 @@ private:
     std::uint32_t m_generation = 1;
     std::string m_path;
     bool m_placeholder = false;
+    bool m_opaque = false;
 };
 } // namespace Stage

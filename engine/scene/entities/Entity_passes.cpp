@@ -114,8 +114,12 @@ void Entity_c::ProcessMovementAll(float dt)
 
 void Entity_c::PostPhysicsStepTickAll(float dt)
 {
-    std::vector<Entity_c*> doomed; // borrowed until deleted below
-    doomed.reserve(64);
+    // The list of entities to delete borrows the storage of the last pass, so a frame that removes
+    // nothing (or no more than before) allocates nothing. A pass started from inside this one (a
+    // destructor releasing the scene) finds the spare storage taken and uses its own.
+    static auto* const s_spare = new std::vector<Entity_c*>(); // lives until the process ends
+    std::vector<Entity_c*> doomed;                             // borrowed until deleted below
+    doomed.swap(*s_spare);
     ForEach(
         [dt, &doomed](Entity_c& entity)
         {
@@ -146,6 +150,11 @@ void Entity_c::PostPhysicsStepTickAll(float dt)
     for (Entity_c* entity : doomed)
     {
         delete entity;
+    }
+    doomed.clear();
+    if (doomed.capacity() > s_spare->capacity())
+    {
+        doomed.swap(*s_spare);
     }
 }
 

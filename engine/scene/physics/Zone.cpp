@@ -164,8 +164,15 @@ void Zone::TickAll(float dt)
 {
     // Ticks may create zones (appended: ticked from the next frame on) or delete zones (their
     // entries go from the list at once): walk a snapshot and skip entries no longer in the list.
-    std::vector<Zone*> const snapshot = m_zonesToTick;
+    // Both lists borrow the storage of the last frame's, so a steady frame allocates nothing; a walk
+    // started from inside this one finds the spare storage taken and uses its own.
+    static auto* const s_spareSnapshot = new std::vector<Zone*>(); // both live until the process ends
+    static auto* const s_spareToDelete = new std::vector<Zone*>();
+    std::vector<Zone*> snapshot;
     std::vector<Zone*> toDelete;
+    snapshot.swap(*s_spareSnapshot);
+    toDelete.swap(*s_spareToDelete);
+    snapshot.assign(m_zonesToTick.begin(), m_zonesToTick.end());
     for (Zone* zone : snapshot)
     {
         if (std::find(m_zonesToTick.begin(), m_zonesToTick.end(), zone) == m_zonesToTick.end())
@@ -184,6 +191,16 @@ void Zone::TickAll(float dt)
         {
             delete zone;
         }
+    }
+    snapshot.clear();
+    toDelete.clear();
+    if (snapshot.capacity() > s_spareSnapshot->capacity())
+    {
+        snapshot.swap(*s_spareSnapshot);
+    }
+    if (toDelete.capacity() > s_spareToDelete->capacity())
+    {
+        toDelete.swap(*s_spareToDelete);
     }
     if (IsMapEditorActive())
     {

@@ -226,10 +226,22 @@ void AdvancedSprite_c::setOpacity(std::uint8_t opacity)
 
 void AdvancedSprite_c::setColor(Stage::Color3B colour)
 {
+    // Particles and tints ask for the same colour every frame: in grey mode the shown colour never
+    // equals the asked one, so the request is remembered and converted only when it changes.
+    bool const grey = GameBase_c::m_greyModeEnabled && GameBase_c::m_isGreyModeOn;
+    if (m_colourAsked && grey == m_colourAskedGrey && SameColour(colour, m_colourAskedFor) &&
+        SameColour(GetColour(), m_colourShown))
+    {
+        return;
+    }
     if (!SameColour(colour, GetColour()))
     {
         Stage::Sprite::setColor(GameBase_c::ConvertToGreyIfNeeded(colour));
     }
+    m_colourAsked = true;
+    m_colourAskedGrey = grey;
+    m_colourAskedFor = colour;
+    m_colourShown = GetColour();
 }
 
 Stage::Size AdvancedSprite_c::getContentSize() const

@@ -187,6 +187,9 @@ public:
     // The sheet's files by the extension rows; an empty record (logged, not cached) when none exists.
     // Loading thread or GL thread.
     static TextureInfo GetTextureInfoFromSpriteSheetName(std::string const& sheetName);
+    // The same record where it is kept, so that finding a known sheet copies nothing: the cached
+    // record, or an empty one for a sheet found nowhere. Valid until the caches are released.
+    static TextureInfo const& FindTextureInfo(std::string const& sheetName);
     // Caches the sheet's frames and animations and returns its frame list; single: every frame is its
     // own animation. Loading thread or GL thread (never both at once).
     static FrameListPtr CacheSpriteSheet(std::string const& sheetName, bool single);
@@ -388,6 +391,12 @@ private:
     float m_textureScale = 1.0f;
     Stage::Size m_contentSizeScratch;
     std::uint8_t m_heldByLayer = 0;
+    // The colour last asked for, the grey mode it was converted under and the colour that gave: an
+    // unchanged request while the sprite still shows that colour is not converted again.
+    bool m_colourAsked = false;
+    bool m_colourAskedGrey = false;
+    Stage::Color3B m_colourAskedFor{};
+    Stage::Color3B m_colourShown{};
     Stage::ShaderProgram* m_program = nullptr; // borrowed from the shader cache
     BatchSpriteNodeKey m_batchKey;
     int m_shownFrame = -1;      // list index of the frame shown, -1 none

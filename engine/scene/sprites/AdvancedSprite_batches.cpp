@@ -112,7 +112,7 @@ Stage::SpriteBatch* AdvancedSprite_c::CreateBatchNode(std::string const& texture
 
 Stage::SpriteBatch* AdvancedSprite_c::CreateBatchNode(BatchSpriteNodeKey const& key)
 {
-    return CreateBatchNode(GetTextureInfoFromSpriteSheetName(key.m_spriteSheetName).m_textureFile, key);
+    return CreateBatchNode(FindTextureInfo(key.m_spriteSheetName).m_textureFile, key);
 }
 
 void AdvancedSprite_c::AddToBatchNode(LayerDesc* layer, float vertexZ, int zOrder, int localZ,

@@ -72,6 +72,12 @@ FrameList_c::~FrameList_c()
 
 TextureInfo AdvancedSprite_c::GetTextureInfoFromSpriteSheetName(std::string const& sheetName)
 {
+    return FindTextureInfo(sheetName);
+}
+
+TextureInfo const& AdvancedSprite_c::FindTextureInfo(std::string const& sheetName)
+{
+    static TextureInfo const s_none{}; // the record of a sheet found nowhere
     if (m_extensionConfig.empty())
     {
         BuildExtensionConfig(m_extensionConfig);
@@ -83,7 +89,7 @@ TextureInfo AdvancedSprite_c::GetTextureInfoFromSpriteSheetName(std::string cons
     }
     if (m_missingSheets.count(sheetName) != 0)
     {
-        return TextureInfo{}; // logged when it was first missed
+        return s_none; // logged when it was first missed
     }
     Stage::FileUtils const& files = Stage::FileUtils::Instance();
     for (ExtensionConfig const& row : m_extensionConfig)
@@ -114,19 +120,20 @@ TextureInfo AdvancedSprite_c::GetTextureInfoFromSpriteSheetName(std::string cons
         }
         info.m_textureFileSize = size;
         info.m_hasPList = General::FileUtils::FileExists(base + row.m_plistSuffix, nullptr);
-        m_spriteSheetNameToTextureInfo[sheetName] = info;
-        return info;
+        TextureInfo& kept = m_spriteSheetNameToTextureInfo[sheetName];
+        kept = info;
+        return kept;
     }
     DebugPrintf("%s", kRule);
     DebugPrintf("Unable to find texture: '%s'\n", sheetName.c_str());
     DebugPrintf("%s", kRule);
     m_missingSheets.insert(sheetName);
-    return TextureInfo{};
+    return s_none;
 }
 
 FrameListPtr AdvancedSprite_c::CacheSpriteSheet(std::string const& sheetName, bool single)
 {
-    TextureInfo const info = GetTextureInfoFromSpriteSheetName(sheetName);
+    TextureInfo const& info = FindTextureInfo(sheetName);
     if (info.m_textureFile.empty())
     {
         return std::make_shared<FrameList_c>(); // found nowhere (logged): an empty sheet, nothing cached
@@ -214,7 +221,7 @@ void AdvancedSprite_c::InitialiseSpriteSheet(std::string const& sheetName, std::
                                              float vertexZ, int zOrder, int localZ, Stage::BlendFunc blend,
                                              Stage::ShaderProgram* program)
 {
-    TextureInfo const info = GetTextureInfoFromSpriteSheetName(sheetName);
+    TextureInfo const& info = FindTextureInfo(sheetName);
     addFrames(sheetName);
     SetOpacityTintsColour(false);
     SetBlend(blend);

@@ -413,7 +413,7 @@ ShaderProgram* Gles2Backend::StockProgram(Stock::Enum which)
 }
 
 bool Gles2Backend::PrepareDraw(Stock::Enum which, Texture const* texture, Mat4 const& modelView,
-                               BlendFunc blend)
+                               BlendFunc blend, bool blending)
 {
     if (!m_initialised)
     {
@@ -433,7 +433,7 @@ bool Gles2Backend::PrepareDraw(Stock::Enum which, Texture const* texture, Mat4 c
     {
         BindTexture(texture);
     }
-    SetFlag(GL_BLEND, true, m_blendOn);
+    SetFlag(GL_BLEND, blending, m_blendOn);
     SetBlend(blend);
     return true;
 }
@@ -478,7 +478,13 @@ void Gles2Backend::DrawQuads(Texture const* texture, Mat4 const& modelView, std:
     Stock::Enum const which = untinted             ? Stock::Texture
                               : texture != nullptr ? Stock::TextureColour
                                                    : Stock::Colour;
-    if (quads.empty() || !PrepareDraw(which, texture, modelView, blend))
+    // An opaque texture drawn untinted with a blend that keeps only the source where it is opaque
+    // (source factor one or source alpha, destination one minus source alpha) gives the same pixels
+    // without blending, which saves reading what is under it (the sky, full-screen backdrops).
+    bool const opaque = untinted && texture->IsOpaque() &&
+                        (blend.src == GL_ONE || blend.src == GL_SRC_ALPHA) &&
+                        blend.dst == GL_ONE_MINUS_SRC_ALPHA;
+    if (quads.empty() || !PrepareDraw(which, texture, modelView, blend, !opaque))
     {
         return;
     }
@@ -494,6 +500,7 @@ void Gles2Backend::DrawQuads(Texture const* texture, Mat4 const& modelView, std:
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
         ++m_currentDrawCalls;
         m_untintedDraws += untinted ? 1 : 0;
+        m_unblendedDraws += opaque ? 1 : 0;
     }
 }
 

@@ -79,6 +79,8 @@ public:
     std::uint64_t StateCallsSent() const { return m_stateCalls; }
     // GL draws made with the texture-only program since construction.
     std::uint64_t UntintedDraws() const { return m_untintedDraws; }
+    // Draw calls made with blending off (opaque textures drawn untinted), since the backend was made.
+    std::uint64_t UnblendedDraws() const { return m_unblendedDraws; }
 
 private:
     struct UploadedTexture_s
@@ -109,7 +111,10 @@ private:
     // The stock program, looked up again only after the shader cache changed; null when missing.
     ShaderProgram* StockProgram(Stock::Enum which);
     // Program, MVP, texture and blend for one draw; false when there is nothing valid to draw with.
-    bool PrepareDraw(Stock::Enum program, Texture const* texture, Mat4 const& modelView, BlendFunc blend);
+    // blending false: the draw covers what is under it (opaque texels, opaque white vertices, a blend
+    // function that then keeps only the source), so GL's blending stays off for it.
+    bool PrepareDraw(Stock::Enum program, Texture const* texture, Mat4 const& modelView, BlendFunc blend,
+                     bool blending = true);
     void UseProgram(ShaderProgram& program);
     void SetMvp(ShaderProgram& program, Mat4 const& mvp);
     void BindTextureName(std::uint32_t name);
@@ -152,5 +157,6 @@ private:
     std::uint64_t m_textureUploads = 0;
     std::uint64_t m_stateCalls = 0;
     std::uint64_t m_untintedDraws = 0;
+    std::uint64_t m_unblendedDraws = 0;
 };
 } // namespace Stage

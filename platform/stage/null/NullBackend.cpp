@@ -5,6 +5,7 @@
 #include "platform/stage/null/NullBackend.h"
 
 #include "platform/stage/Log.h"
+#include "platform/stage/null/FillArea.h"
 
 namespace Stage
 {
@@ -20,6 +21,7 @@ void NullBackend::BeginFrame(Size windowSizeInPixels, Mat4 const& projection)
     m_projection = projection;
     m_currentClears = 0;
     m_clip = Rect{};
+    m_filled = 0.0;
 }
 
 void NullBackend::EndFrame()
@@ -35,6 +37,7 @@ void NullBackend::EndFrame()
     m_lastClips.swap(m_currentClips);
     m_currentClips.clear();
     m_clears = m_currentClears;
+    m_lastFilled = m_filled;
     ++m_framesFinished;
 }
 
@@ -71,6 +74,7 @@ void NullBackend::DrawColourQuad(Mat4 const& modelView, Rect const& rect, float 
     record.modelView = modelView;
     record.blend = blend;
     Record(record);
+    m_filled += FillArea(m_projection, modelView, m_windowSize, m_clip).ColourQuad(rect, z);
 }
 
 void NullBackend::DrawQuads(Texture const* texture, Mat4 const& modelView, std::span<Quad const> quads,
@@ -90,6 +94,7 @@ void NullBackend::DrawQuads(Texture const* texture, Mat4 const& modelView, std::
     record.blend = blend;
     record.untinted = tint == QuadTint::Untinted || (tint == QuadTint::Unknown && QuadsAreUntinted(quads));
     Record(record);
+    m_filled += FillArea(m_projection, modelView, m_windowSize, m_clip).Quads(quads);
 }
 
 void NullBackend::DrawVertices(Primitive::Enum primitive, Texture const* texture, Mat4 const& modelView,
@@ -108,6 +113,13 @@ void NullBackend::DrawVertices(Primitive::Enum primitive, Texture const* texture
     record.modelView = modelView;
     record.blend = blend;
     Record(record);
+    m_filled += FillArea(m_projection, modelView, m_windowSize, m_clip).Vertices(primitive, vertices);
+}
+
+double NullBackend::LastOverdraw() const
+{
+    double const window = static_cast<double>(m_windowSize.width) * static_cast<double>(m_windowSize.height);
+    return window > 0.0 ? m_lastFilled / window : 0.0;
 }
 
 std::uint32_t NullBackend::DrawCallCount() const

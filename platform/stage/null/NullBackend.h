@@ -82,6 +82,11 @@ public:
     int PrimitiveReinitCount() const { return m_primitiveReinitCount; }
     int StateCacheInvalidations() const { return m_stateCacheInvalidations; }
     int ShaderReloads() const { return m_shaderReloads; }
+    // Window pixels the draws of the last finished frame covered (each draw's triangles clipped to the
+    // window and the clip in force, transparent parts included), and that over the window's pixels:
+    // how many times over the frame filled the screen.
+    double LastFilledPixels() const { return m_lastFilled; }
+    double LastOverdraw() const;
 
 private:
     void Record(DrawRecord const& record);
@@ -95,6 +100,8 @@ private:
     Mat4 m_projection;
     Size m_windowSize;
     std::uint64_t m_framesFinished = 0;
+    double m_filled = 0.0;     // the frame being drawn
+    double m_lastFilled = 0.0; // the last finished frame
     std::uint64_t m_totalDrawCalls = 0;
     std::uint32_t m_clears = 0;
     std::uint32_t m_currentClears = 0;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/audio/Core.h"
 #include "engine/audio/MasterMixer.h"
 #include "engine/audio/Sounds.h"
 #include "engine/scene/entities/Entity.h"
@@ -234,5 +235,90 @@ TEST(AudioSources, ASoundOnADestroyedEntityStaysAtItsLastPosition)
     rig.Frames(2);
     EXPECT_EQ(source->GetPosition(), b2Vec2(3200.0f, 0.0f));
     EXPECT_FALSE(source->IsStopped());
+}
+
+// What the library source of a voice holds: each setting the source or its last owner gave it.
+struct LibraryState
+{
+    ALint buffer = -1;
+    ALint looping = -1;
+    ALint relative = -1;
+    float pitch = -1.0f;
+    float gain = -1.0f;
+    float position[3] = {0.0f, 0.0f, 0.0f};
+};
+
+LibraryState StateOf(Engine::AD::Source_c const& source)
+{
+    LibraryState s;
+    ALuint const id = source.GetALSource();
+    alGetSourcei(id, AL_BUFFER, &s.buffer);
+    alGetSourcei(id, AL_LOOPING, &s.looping);
+    alGetSourcei(id, AL_SOURCE_RELATIVE, &s.relative);
+    alGetSourcef(id, AL_PITCH, &s.pitch);
+    alGetSourcef(id, AL_GAIN, &s.gain);
+    alGetSource3f(id, AL_POSITION, &s.position[0], &s.position[1], &s.position[2]);
+    return s;
+}
+
+// The voices remember what they were told and skip what is unchanged: a voice that changes hands, and a
+// sound whose level, pitch or place changes and changes back, still leave the library holding exactly
+// what the sound needs.
+TEST(AudioSources, TheLibraryHoldsWhatEachSoundNeedsThroughVoiceChangesAndChangesBack)
+{
+    AudioTest::Rig& rig = AudioTest::Rig::Get();
+    std::string const loop = rig.Tone("src/state_loop", 2.0, 500.0, -12.0);
+    std::string const once = rig.Tone("src/state_once", 10.0, 800.0, -12.0);
+    Sounds_c& sounds = Sounds_c::Instance();
+    SourceHandle placed = sounds.PlayLoopingSound3D(B(15), loop, -6.0f, 1.5f, b2Vec2(400.0f, 30.0f));
+    rig.Frames(3);
+    LibraryState const first = StateOf(*placed);
+    EXPECT_EQ(first.looping, AL_TRUE);
+    EXPECT_EQ(first.relative, AL_FALSE);
+    EXPECT_FLOAT_EQ(first.pitch, 1.5f);
+    EXPECT_FLOAT_EQ(first.position[0], 400.0f);
+    EXPECT_EQ(first.buffer, static_cast<ALint>(placed->GetALBuffer()));
+    unsigned const voice = placed->GetALSource();
+    placed->StopSoundInstant();
+    rig.Frames(1);
+
+    // The freed voice goes to a plain one-shot: not looping, listener-relative, its own pitch and level.
+    SourceHandle plain = sounds.PlaySound(B(15), once, 0.0f, 1.0f);
+    ASSERT_EQ(plain->GetALSource(), voice);
+    rig.Frames(2);
+    LibraryState const second = StateOf(*plain);
+    EXPECT_EQ(second.looping, AL_FALSE);
+    EXPECT_EQ(second.relative, AL_TRUE);
+    EXPECT_FLOAT_EQ(second.pitch, 1.0f);
+    EXPECT_NE(second.buffer, first.buffer);
+    EXPECT_EQ(second.buffer, static_cast<ALint>(plain->GetALBuffer()));
+    EXPECT_FLOAT_EQ(second.gain, Engine::AD::Core_c::dBToLin(plain->GetVolumedB()));
+
+    // Changes reach the library, and so do changes back to a value it held before.
+    struct Step
+    {
+        char const* what;
+        float volumedB;
+        float pitch;
+        b2Vec2 position;
+    } const steps[] = {
+        {"quieter, higher, moved", -20.0f, 2.0f, b2Vec2(50.0f, 60.0f)},
+        {"back again", 0.0f, 1.0f, b2Vec2(0.0f, 0.0f)},
+        {"moved only", 0.0f, 1.0f, b2Vec2(50.0f, 60.0f)},
+    };
+    for (Step const& step : steps)
+    {
+        plain->SetVolumedB(step.volumedB);
+        plain->SetPitch(step.pitch);
+        plain->SetPosition(step.position);
+        rig.Frames(40); // the level's spring settles
+        LibraryState const now = StateOf(*plain);
+        EXPECT_FLOAT_EQ(now.pitch, step.pitch) << step.what;
+        EXPECT_FLOAT_EQ(now.gain, Engine::AD::Core_c::dBToLin(plain->GetVolumedB())) << step.what;
+        EXPECT_NEAR(plain->GetVolumedB(), step.volumedB + plain->GetDistanceAttenuationdB(), 0.05f)
+            << step.what;
+        EXPECT_FLOAT_EQ(now.position[0], step.position.x) << step.what;
+        EXPECT_FLOAT_EQ(now.position[1], step.position.y) << step.what;
+    }
 }
 } // namespace

@@ -475,4 +475,42 @@ TEST_F(AdvancedSpriteTest, LayerColourPushReachesItsSpritesOnce)
     EXPECT_TRUE(m_layer.m_sprites.empty());
 }
 
+// A colour asked for again is not converted again; the shown colour still follows every change of the
+// colour and of grey mode.
+TEST_F(AdvancedSpriteTest, AColourIsShownThroughGreyModeAsItAndTheModeChange)
+{
+    WriteWalkSheet(2);
+    auto* sprite = new AdvancedSprite_c(&m_layer, "walk_00");
+    bool const enabled = Engine::Game_c::m_greyModeEnabled;
+    bool const on = Engine::Game_c::m_isGreyModeOn;
+    Stage::Color3B const orange{250, 120, 10};
+    Stage::Color3B const blue{20, 40, 200};
+    auto const same = [](Stage::Color3B a, Stage::Color3B b)
+    { return a.r == b.r && a.g == b.g && a.b == b.b; };
+    struct Step
+    {
+        char const* what;
+        bool grey;
+        Stage::Color3B asked;
+    } const steps[] = {
+        {"grey", true, orange},
+        {"grey, asked again", true, orange},
+        {"grey, another", true, blue},
+        {"grey, back", true, orange},
+        {"grey off", false, orange},
+        {"grey off, again", false, orange},
+        {"grey on again, another", true, blue},
+    };
+    Engine::Game_c::m_greyModeEnabled = true;
+    for (Step const& step : steps)
+    {
+        Engine::Game_c::m_isGreyModeOn = step.grey;
+        sprite->setColor(step.asked);
+        Stage::Color3B const expected = step.grey ? Engine::Game_c::ConvertToGrey(step.asked) : step.asked;
+        EXPECT_TRUE(same(sprite->GetColour(), expected)) << step.what;
+    }
+    Engine::Game_c::m_greyModeEnabled = enabled;
+    Engine::Game_c::m_isGreyModeOn = on;
+    sprite->ScheduleForDeletion();
+}
 } // namespace

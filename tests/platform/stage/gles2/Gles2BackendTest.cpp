@@ -369,6 +369,60 @@ TEST_F(GlFixture, UntintedQuadsDrawTheSamePictureAsTintedOnes)
     EXPECT_PIXEL(32, 32, Red);
 }
 
+// An opaque texture drawn untinted with a blend that keeps only the source is drawn without blending:
+// the same picture as the blended draw. Translucent texels, tinted quads and other blends keep
+// blending, and a draw after an unblended one blends again.
+TEST_F(GlFixture, OpaqueUntintedQuadsDrawWithoutBlendingAndShowTheSamePicture)
+{
+    TexturePtr opaque = MakeTexture(2, 2, {Red, Green, Blue, White});
+    TexturePtr translucent = MakeTexture(2, 2, {Red, Stage::Color4B{0, 255, 0, 128}, Blue, White});
+    opaque->SetFilter(Stage::TextureFilter::Linear);
+    Quad const quad = MakeQuad(3, 5, 61, 59);
+    Stage::BlendFunc const premultiplied{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+    Stage::BlendFunc const additive{GL_ONE, GL_ONE};
+    auto picture = [&](Stage::Texture const* texture, Stage::BlendFunc blend, Stage::QuadTint::Enum tint)
+    {
+        m_backend->BeginFrame(Stage::Size{float(TargetSide), float(TargetSide)}, m_projection);
+        m_backend->Clear(Stage::Color4F{0.2f, 0.4f, 0.6f, 1.0f});
+        m_backend->DrawQuads(texture, Stage::Mat4{}, {&quad, 1}, blend, tint);
+        m_backend->EndFrame();
+        std::vector<GLubyte> pixels(TargetSide * TargetSide * 4);
+        glReadPixels(0, 0, TargetSide, TargetSide, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    struct Case
+    {
+        char const* what;
+        Stage::Texture const* texture;
+        Stage::BlendFunc blend;
+        bool unblended;
+    } const cases[] = {
+        {"opaque, normal blend", opaque.get(), Normal, true},
+        {"opaque, premultiplied blend", opaque.get(), premultiplied, true},
+        {"opaque, additive blend", opaque.get(), additive, false},
+        {"translucent texel", translucent.get(), Normal, false},
+    };
+    for (Case const& c : cases)
+    {
+        std::vector<GLubyte> const blended = picture(c.texture, c.blend, Stage::QuadTint::Tinted);
+        std::uint64_t const before = m_backend->UnblendedDraws();
+        EXPECT_EQ(picture(c.texture, c.blend, Stage::QuadTint::Untinted), blended) << c.what;
+        EXPECT_EQ(m_backend->UnblendedDraws() - before, c.unblended ? 1u : 0u) << c.what;
+    }
+
+    // Blending is back on for the next draw: a half-transparent quad over the opaque one mixes.
+    Quad const whole = MakeQuad(0, 0, 64, 64);
+    TexturePtr black = MakeTexture(1, 1, {Stage::Color4B{0, 0, 0, 255}});
+    Begin();
+    m_backend->DrawQuads(black.get(), Stage::Mat4{}, {&whole, 1}, Normal, Stage::QuadTint::Untinted);
+    m_backend->DrawColourQuad(Stage::Mat4{}, Stage::Rect{{0, 0}, {64, 64}}, 0.0f,
+                              Stage::Color4B{255, 255, 255, 128}, Normal);
+    m_backend->EndFrame();
+    GLubyte mixed[4] = {};
+    glReadPixels(32, 32, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, mixed);
+    EXPECT_NEAR(mixed[0], 128, 2);
+}
+
 // A stock program replaced in the shader cache is the one the next draw uses (the backend keeps the
 // stock programs' handles only while the cache is unchanged).
 TEST_F(GlFixture, AReplacedStockProgramIsUsedFromTheNextDraw)
