@@ -381,7 +381,7 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
             return false;
         }
     }
-    return true;
+    return CheckAudioOptions(out.audio, error);
 }
 
 char const* Usage()
@@ -407,7 +407,9 @@ char const* Usage()
            "  --fail-on TEXT      exit 1 when a log line contains TEXT (may repeat)\n"
            "  --save-every N      write both save files every N frames (the kill test)\n"
            "  --audio DEV         loopback (default: the mix rendered after every frame) or none\n"
-           "  --audio-wav FILE    with the loopback device: write the whole mix as a WAV file\n"
+           "  --audio-wav FILE    with the loopback device: write the whole mix as a 16-bit mono WAV\n"
+           "  --capture-audio FILE  with the loopback device: write the whole mix, in step with the\n"
+           "                      frames, as a 16-bit stereo WAV at 48 kHz (refused with --audio none)\n"
            "  --verbose           also print the loading progress lines\n"
            "  --help              print this and exit\n";
 }
@@ -553,6 +555,10 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
     Stage::Log("headless: start frames=%llu\n", static_cast<unsigned long long>(options.frames));
 
     HeadlessAudio_c audio(options.audio);
+    if (!audio.OpenCaptures())
+    {
+        return 1;
+    }
     audio.Install();
     int const launched = launch(static_cast<int>(kFrameWidth), static_cast<int>(kFrameHeight)) ? 0 : 1;
     // Counted from here: the boot has seeded the generator.
