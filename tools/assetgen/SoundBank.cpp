@@ -186,9 +186,11 @@ bool ParseLine(std::vector<std::string> const& t, BankEntry_s& e, std::string& e
         if (key == "names")
         {
             ok = ExpandNames(value, e.names);
+            bool const emptyPart = value.empty() || value.front() == '|' || value.back() == '|' ||
+                                   value.find("||") != std::string::npos;
             for (std::string const& name : e.names)
             {
-                if (name.empty() || name.back() == '/')
+                if (emptyPart || name.empty() || name.back() == '/')
                 {
                     error = "an empty name in \"" + t[next] + "\"";
                     return false;

@@ -228,17 +228,19 @@ std::vector<double> Wind(Render_s const& r, Random_c& random, bool steady)
         gust = std::max(gust, 0.08);
         if ((i & 31u) == 0u)
         {
-            band.Set(r.hz * (steady ? 1.0 : 0.6 + 0.8 * gust), steady ? 0.8 : 1.3, r.rate);
+            // With a whistle, the rush of air sits an octave above it.
+            double const centre = r.whistle ? 2.0 * r.hz : r.hz;
+            band.Set(centre * (steady ? 1.0 : 0.6 + 0.8 * gust), steady ? 0.8 : 1.3, r.rate);
         }
         double const white = random.Signed();
         double v = band.Band(white) * gust * (steady ? 1.0 : std::sqrt(gust));
-        if (!steady)
+        if (!steady && !r.whistle)
         {
             v += 1.5 * low.Run(white) * gust;
         }
         if (r.whistle)
         {
-            v += 0.25 * gust * std::sin(kTwoPi * whistleHz * t);
+            v += 0.8 * (0.7 + 0.3 * gust) * std::sin(kTwoPi * whistleHz * t);
         }
         x[i] = v;
     }
@@ -725,12 +727,18 @@ std::vector<double> ToneOf(Render_s const& r, double leveldB)
     return std::vector<double>(s.begin(), s.end());
 }
 
-// A loop starts at the rise through zero nearest its own start, so it starts and ends on a crossing.
+// A loop starts at the first rise through zero from a level that stays below zero once written as
+// 16 bits, so its last sample is negative and its first not: it starts and ends on a crossing.
 void StartOnCrossing(std::vector<double>& x)
 {
+    double peak = 0.0;
+    for (double v : x)
+    {
+        peak = std::max(peak, std::fabs(v));
+    }
     for (std::size_t i = 1; i < x.size(); ++i)
     {
-        if (x[i - 1] < 0.0 && x[i] >= 0.0)
+        if (x[i - 1] < -0.002 * peak && x[i] >= 0.0)
         {
             std::rotate(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(i), x.end());
             return;
@@ -833,14 +841,13 @@ bool ParseSoundRules(std::string_view text, std::vector<SoundRule_s>& rules, std
             return false;
         }
         FieldReader_c fields(line);
-        for (std::string const& pattern : SplitOn(fields.Text("match"), '|'))
+        std::string const match = fields.Text("match");
+        if (match.empty() || match.front() == '|' || match.back() == '|' ||
+            match.find("||") != std::string::npos)
         {
-            if (pattern.empty())
-            {
-                fields.Fail("an empty glob in 'match'");
-            }
-            rule.patterns.push_back(pattern);
+            fields.Fail("an empty glob in 'match'");
         }
+        rule.patterns = SplitOn(match, '|');
         if (fields.Has("seconds"))
         {
             rule.seconds = fields.Real("seconds", 0.02, 60.0);
@@ -948,8 +955,12 @@ std::vector<float> RenderSound(SoundRule_s const* rule, SoundJob_s const& job)
     }
     r.loop = job.loop || (rule != nullptr && rule->loop);
     r.count = static_cast<std::size_t>(std::max(1.0, std::floor(r.seconds * r.rate + 0.5)));
+    // The exact length, so that a loop's periodic parts hold whole cycles of it.
+    r.seconds = static_cast<double>(r.count) / r.rate;
     if (r.recipe == RECIPE::TONE)
     {
+        // A looped tone holds whole cycles: it starts on a rise through zero and ends just before one.
+        r.hz = LoopFrequency(r.hz, r.seconds, r.loop);
         std::vector<double> const tone = ToneOf(r, job.toneLeveldB);
         return std::vector<float>(tone.begin(), tone.end());
     }
