@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "engine/audio/Core.h"
 #include "platform/stage/Log.h"
@@ -54,16 +56,17 @@ bool WavStream_c::Open(std::string const& path, int channels, int rate)
 {
     Close();
     m_channels = channels;
+    m_rate = rate;
     m_frames = 0;
     m_failed = false;
-    m_file = std::fopen(path.c_str(), "wb");
-    if (m_file == nullptr)
+    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (m_fd < 0)
     {
         return false;
     }
     unsigned char header[44];
     Header(header, channels, rate, 0u);
-    if (std::fwrite(header, 1, sizeof header, m_file) != sizeof header || std::fflush(m_file) != 0)
+    if (::write(m_fd, header, sizeof header) != static_cast<ssize_t>(sizeof header))
     {
         Close();
         return false;
@@ -73,7 +76,7 @@ bool WavStream_c::Open(std::string const& path, int channels, int rate)
 
 void WavStream_c::Write(float const* samples, std::size_t count)
 {
-    if (m_file == nullptr || m_failed)
+    if (m_fd < 0 || m_failed)
     {
         return;
     }
@@ -88,31 +91,29 @@ void WavStream_c::Write(float const* samples, std::size_t count)
     {
         PutLe(m_block.data() + 2 * i, static_cast<std::uint16_t>(Pcm16(samples[i])), 2);
     }
-    // The samples first, then the sizes that count them: a kill between the two leaves a header
-    // that counts only whole frames already on the disk.
-    bool ok = std::fseek(m_file, 0, SEEK_END) == 0 &&
-              std::fwrite(m_block.data(), 1, m_block.size(), m_file) == m_block.size() &&
-              std::fflush(m_file) == 0;
-    m_frames += count / static_cast<std::size_t>(m_channels);
-    std::uint32_t const dataBytes =
-        static_cast<std::uint32_t>(m_frames * static_cast<std::uint64_t>(m_channels) * 2u);
-    unsigned char sizes[4];
-    PutLe(sizes, 36u + dataBytes, 4);
-    ok = ok && std::fseek(m_file, 4, SEEK_SET) == 0 && std::fwrite(sizes, 1, 4, m_file) == 4;
-    PutLe(sizes, dataBytes, 4);
-    ok = ok && std::fseek(m_file, 40, SEEK_SET) == 0 && std::fwrite(sizes, 1, 4, m_file) == 4 &&
-         std::fflush(m_file) == 0;
+    // The samples first, then the whole header in one write: a kill at any moment leaves a header
+    // that agrees with itself and counts only whole frames already on the disk.
+    bool ok = ::pwrite(m_fd, m_block.data(), m_block.size(), static_cast<off_t>(44u + bytesSoFar)) ==
+              static_cast<ssize_t>(m_block.size());
+    if (ok)
+    {
+        m_frames += count / static_cast<std::size_t>(m_channels);
+        unsigned char header[44];
+        Header(header, m_channels, m_rate,
+               static_cast<std::uint32_t>(m_frames * static_cast<std::uint64_t>(m_channels) * 2u));
+        ok = ::pwrite(m_fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+    }
     m_failed = !ok;
 }
 
 bool WavStream_c::Close()
 {
-    if (m_file == nullptr)
+    if (m_fd < 0)
     {
         return !m_failed;
     }
-    bool const closed = std::fclose(m_file) == 0;
-    m_file = nullptr;
+    bool const closed = ::close(m_fd) == 0;
+    m_fd = -1;
     m_failed = m_failed || !closed;
     return !m_failed;
 }

@@ -7,7 +7,6 @@
 // so a run killed during the capture leaves a readable file that counts what was written.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -39,7 +38,7 @@ public:
 
     // Creates path with a header of no samples; false when it cannot be written.
     bool Open(std::string const& path, int channels, int rate);
-    bool IsOpen() const { return m_file != nullptr; }
+    bool IsOpen() const { return m_fd >= 0; }
     // Appends interleaved samples (a whole number of frames), then updates the header.
     void Write(float const* samples, std::size_t count);
     // Closes the file; false when any write failed.
@@ -47,8 +46,9 @@ public:
     std::uint64_t Frames() const { return m_frames; }
 
 private:
-    std::FILE* m_file = nullptr;
+    int m_fd = -1;
     int m_channels = 1;
+    int m_rate = 48000;
     std::uint64_t m_frames = 0;
     bool m_failed = false;
     std::vector<unsigned char> m_block;
