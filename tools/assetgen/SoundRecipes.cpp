@@ -5,6 +5,7 @@
 #include "tools/assetgen/Wave.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 
