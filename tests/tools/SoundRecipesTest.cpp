@@ -181,6 +181,21 @@ TEST(AssetGenSoundRules, SpeechLastsAsLongAsItsWords)
               static_cast<std::size_t>(std::lround(AssetGen::SpokenSeconds(job.name) * 22050)));
 }
 
+// The shortest lengths a rule may give still sound.
+TEST(AssetGenSoundRules, ShortestSoundsAreHeard)
+{
+    for (char const* text : {"babble match=\"*\" seconds=0.05", "guns match=\"*\" seconds=0.05 rate=2",
+                             "tune match=\"*\" seconds=0.3 bpm=40", "click match=\"*\" hz=10000"})
+    {
+        AssetGen::SoundRule_s const rule = Rule(text);
+        AssetGen::SoundJob_s job;
+        job.name = "Gravlin/Audio/Sfx/short";
+        std::vector<float> const s = AssetGen::RenderSound(&rule, job);
+        EXPECT_GT(PeakOf(s), 0.1) << text;
+        EXPECT_LE(PeakOf(s), std::pow(10.0, -1.0 / 20.0)) << text;
+    }
+}
+
 TEST(AssetGenSoundRules, NoRuleKeepsTheTone)
 {
     AssetGen::SoundJob_s job;

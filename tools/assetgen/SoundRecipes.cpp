@@ -380,7 +380,10 @@ std::vector<double> Click(Render_s const& r, Random_c& random)
     {
         double const t = static_cast<double>(i) / r.rate;
         double v = std::sin(kTwoPi * hz * t) * Envelope(t, 0.0003, 0.008);
-        v += 0.5 * std::sin(kTwoPi * 1.73 * hz * t) * Envelope(t, 0.0003, 0.004);
+        if (1.73 * hz < 0.45 * r.rate)
+        {
+            v += 0.5 * std::sin(kTwoPi * 1.73 * hz * t) * Envelope(t, 0.0003, 0.004);
+        }
         v += 0.6 * random.Signed() * Envelope(t, 0.0002, 0.0025);
         x[i] = v;
     }
@@ -518,6 +521,13 @@ std::vector<double> Babble(Render_s const& r, Random_c& random)
         {
             t += random.Between(0.01, 0.03);
         }
+    }
+    if (syllables.empty()) // a line too short for a syllable and its pause still says one
+    {
+        Syllable_s s;
+        s.begin = static_cast<std::size_t>(0.1 * static_cast<double>(r.count));
+        s.end = static_cast<std::size_t>(0.9 * static_cast<double>(r.count));
+        syllables.push_back(s);
     }
     Svf_c formants[3];
     Svf_c hiss;
