@@ -43,7 +43,9 @@ namespace Headless
 namespace
 {
 constexpr float kFrameTime = 1.0f / 60.0f;
-constexpr auto kLoadedWaitLimit = std::chrono::seconds(5); // the game decodes some 40 textures meanwhile
+// The game decodes some 40 textures meanwhile. A slow or loaded machine must still give the same
+// frames (and the same mix), so the wait is bounded only against a loader that hangs.
+constexpr auto kLoadedWaitLimit = std::chrono::minutes(2);
 
 // After a frame: when the live layer still loads but its game's loading screen has finished, waits
 // until the loading thread has set the loaded flag (or the limit passed, with a log line). The wait
@@ -63,7 +65,7 @@ void WaitForLoadingThread()
     {
         if (std::chrono::steady_clock::now() > until)
         {
-            Stage::Log("headless: the loading thread did not report within 5 s\n");
+            Stage::Log("headless: the loading thread did not report within 2 minutes\n");
             return;
         }
         Stage::TextureCache::Instance().DispatchCompleted();

@@ -8,6 +8,7 @@ foreach(_run a b)
     execute_process(COMMAND "${HEADLESS}" --frames ${FRAMES} --time-of-day 1000000000 --assets "${ASSETS}"
                             --capture-audio "${OUT_DIR}/${_run}.wav"
                     RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+    file(WRITE "${OUT_DIR}/${_run}.log" "${_out}${_err}")
     if(NOT _rc EQUAL 0)
         message(FATAL_ERROR "run ${_run} exited with ${_rc}: ${_out}${_err}")
     endif()
@@ -19,7 +20,9 @@ endforeach()
 file(SHA256 "${OUT_DIR}/a.wav" _a)
 file(SHA256 "${OUT_DIR}/b.wav" _b)
 if(NOT _a STREQUAL _b)
-    message(FATAL_ERROR "two runs with the same time of day gave different captures")
+    file(READ "${OUT_DIR}/a.log" _la)
+    file(READ "${OUT_DIR}/b.log" _lb)
+    message(FATAL_ERROR "two runs with the same time of day gave different captures:\n${_la}${_lb}")
 endif()
 file(READ "${OUT_DIR}/a.wav" _head LIMIT 44 HEX)
 # channels 2, 48000 Hz, 192000 bytes a second, blocks of 4, 16 bits
