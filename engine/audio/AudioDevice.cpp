@@ -23,6 +23,13 @@ int const kLoopbackAttributes[] = {ALC_FORMAT_CHANNELS_SOFT,
                                    ALC_FREQUENCY,
                                    AudioDevice_c::kLoopbackRate,
                                    0};
+int const kStereoLoopbackAttributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                         ALC_STEREO_SOFT,
+                                         ALC_FORMAT_TYPE_SOFT,
+                                         ALC_FLOAT_SOFT,
+                                         ALC_FREQUENCY,
+                                         AudioDevice_c::kLoopbackRate,
+                                         0};
 
 LPALCLOOPBACKOPENDEVICESOFT LoopbackOpen()
 {
@@ -76,7 +83,7 @@ ALCdevice* AudioDevice_c::OpenLoopback(int const*& attributes)
     ALCdevice* device = open != nullptr ? open(nullptr) : nullptr;
     if (device != nullptr)
     {
-        attributes = kLoopbackAttributes;
+        attributes = m_channels == 2 ? kStereoLoopbackAttributes : kLoopbackAttributes;
         m_loopback = true;
     }
     return device;
@@ -90,7 +97,7 @@ bool AudioDevice_c::Render(std::size_t count, std::vector<float>& out)
     {
         return false;
     }
-    out.resize(count);
+    out.resize(count * static_cast<std::size_t>(m_channels));
     render(m_device, out.data(), static_cast<ALCsizei>(count));
     return true;
 }

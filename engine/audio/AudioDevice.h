@@ -1,7 +1,8 @@
 #pragma once
 // The audio device seam. The program installs one device before the boot (the default is the system's
-// default output): the system's default output; OpenAL Soft's loopback device (mono, float, 48 kHz),
-// whose owner renders exactly one frame of samples after every 1/60 s frame, faster than real time;
+// default output): the system's default output; OpenAL Soft's loopback device (float, 48 kHz, mono
+// or, when asked, stereo), whose owner renders exactly one frame of samples after every 1/60 s frame,
+// faster than real time;
 // the default output falling back to the loopback device when there is no sound card or it does not
 // open; or none, the silent path. The owner keeps the device alive while the audio core uses it.
 #include <cstddef>
@@ -28,18 +29,24 @@ public:
     static constexpr int kLoopbackRate = 48000;
     static constexpr std::size_t kSamplesPerFrame = 800; // 1/60 s at 48 kHz
 
-    explicit AudioDevice_c(KIND::Enum kind) : m_kind(kind) {}
+    /// channels: the loopback device's, 1 (mono) or 2 (stereo, interleaved left and right).
+    explicit AudioDevice_c(KIND::Enum kind, int channels = 1)
+        : m_kind(kind), m_channels(channels == 2 ? 2 : 1)
+    {
+    }
 
     KIND::Enum GetKind() const { return m_kind; }
+    int GetChannels() const { return m_channels; }
     /// Opens the device for the audio core; null when there is none. attributes receives the
     /// context's attribute list (null for none).
     ALCdevice* Open(int const*& attributes);
     /// True once the loopback device was opened (it is rendered by the owner).
     bool IsLoopback() const { return m_loopback; }
 
-    /// Loopback only: renders count mono samples into out (resized); false and out empty otherwise.
+    /// Loopback only: renders count samples of each channel into out (resized, interleaved); false and
+    /// out empty otherwise.
     bool Render(std::size_t count, std::vector<float>& out);
-    /// Loopback only: renders one frame (800 samples) and appends it to keep when keep is not null;
+    /// Loopback only: renders one frame (800 samples a channel) and appends it to keep when keep is not null;
     /// the samples are dropped otherwise. Does nothing without the loopback device.
     void RenderFrame(std::vector<float>* keep);
 
@@ -64,6 +71,7 @@ private:
     ALCdevice* OpenLoopback(int const*& attributes);
 
     KIND::Enum m_kind;
+    int m_channels = 1;
     bool m_loopback = false;
     ALCdevice* m_device = nullptr; // borrowed: the audio core closes it at shutdown
     std::vector<float> m_scratch;

@@ -44,7 +44,9 @@ namespace Headless
 namespace
 {
 constexpr float kFrameTime = 1.0f / 60.0f;
-constexpr auto kLoadedWaitLimit = std::chrono::seconds(5); // the game decodes some 40 textures meanwhile
+// The game decodes some 40 textures meanwhile. A slow or loaded machine must still give the same
+// frames (and the same mix), so the wait is bounded only against a loader that hangs.
+constexpr auto kLoadedWaitLimit = std::chrono::minutes(2);
 
 // After a frame: when the live layer still loads but its game's loading screen has finished, waits
 // until the loading thread has set the loaded flag (or the limit passed, with a log line). The wait
@@ -64,7 +66,7 @@ void WaitForLoadingThread()
     {
         if (std::chrono::steady_clock::now() > until)
         {
-            Stage::Log("headless: the loading thread did not report within 5 s\n");
+            Stage::Log("headless: the loading thread did not report within 2 minutes\n");
             return;
         }
         Stage::TextureCache::Instance().DispatchCompleted();
@@ -413,7 +415,7 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
             return false;
         }
     }
-    return true;
+    return CheckAudioOptions(out.audio, error);
 }
 
 char const* Usage()
@@ -439,7 +441,9 @@ char const* Usage()
            "  --fail-on TEXT      exit 1 when a log line contains TEXT (may repeat)\n"
            "  --save-every N      write both save files every N frames (the kill test)\n"
            "  --audio DEV         loopback (default: the mix rendered after every frame) or none\n"
-           "  --audio-wav FILE    with the loopback device: write the whole mix as a WAV file\n"
+           "  --audio-wav FILE    with the loopback device: write the whole mix as a 16-bit mono WAV\n"
+           "  --capture-audio FILE  with the loopback device: write the whole mix, in step with the\n"
+           "                      frames, as a 16-bit stereo WAV at 48 kHz (refused with --audio none)\n"
            "  --verbose           also print the loading progress lines\n"
            "  --help              print this and exit\n";
 }
@@ -585,6 +589,10 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
     Stage::Log("headless: start frames=%llu\n", static_cast<unsigned long long>(options.frames));
 
     HeadlessAudio_c audio(options.audio);
+    if (!audio.OpenCaptures())
+    {
+        return 1;
+    }
     audio.Install();
     int const launched = launch(static_cast<int>(kFrameWidth), static_cast<int>(kFrameHeight)) ? 0 : 1;
     // Counted from here: the boot has seeded the generator.

@@ -71,6 +71,10 @@ TEST(AssetGenSoundBank, FaultsNameTheirLine)
         {"18 1 1 0 0 A B 1 Dx names=p", "line 1: bad count or volume"},
         {"18 1 1 0 0 A B 1 D names=\"p", "line 1: unterminated quote"},
         {"18 1 1 0 0 A B 1 D names=p hz=1", "line 1: bad field \"hz=1\""},
+        {"18 1 1 0 0 A B 1 D names=p seconds=0", "line 1: bad field \"seconds=0\""},
+        {"18 1 1 0 0 A B 1 D names=p\n18 1 1 0 0 B B 3 D names=\"p||q\"",
+         "line 2: an empty name in \"names=p||q\""},
+        {"18 1 1 0 0 A B 1 D names=\"Gravlin/Audio/\"", "line 1: an empty name in \"names=Gravlin/Audio/\""},
         {"# nothing\n", "the table has no entries"},
     };
     for (Case_s const& c : cases)

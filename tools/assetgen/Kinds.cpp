@@ -8,6 +8,7 @@
 #include "tools/assetgen/Shapes.h"
 #include "tools/assetgen/Sheet.h"
 #include "tools/assetgen/SoundBank.h"
+#include "tools/assetgen/SoundRecipes.h"
 #include "tools/assetgen/Wave.h"
 
 #include <filesystem>
@@ -466,12 +467,33 @@ bool RunSound(ManifestLine_s const& line, PackContext_c& pack, std::string& erro
     return true;
 }
 
-// soundbank table=FILE [level=DB]: one tone WAV per distinct name of the sound-bank table (FILE
-// relative to the manifest's folder), at the table's lengths and frequencies, peak DB (default -12).
+// Reads a text file named relative to the manifest's folder.
+bool ReadBeside(PackContext_c const& pack, std::string const& name, std::string& text, std::string& where)
+{
+    std::filesystem::path path(name);
+    if (path.is_relative())
+    {
+        path = std::filesystem::path(pack.ManifestDir()) / path;
+    }
+    where = path.string();
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        return false;
+    }
+    text.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// soundbank table=FILE [rules=FILE] [level=DB]: one WAV per distinct name of the sound-bank table
+// (files relative to the manifest's folder), each made by the first sound rule that matches its name;
+// a name no rule matches is the table's tone at peak DB (default -12), and those names are listed in
+// one note. The made sounds are levelled against that tone.
 bool RunSoundBank(ManifestLine_s const& line, PackContext_c& pack, std::string& error)
 {
     FieldReader_c fields(line);
     std::string const table = fields.Text("table");
+    std::string const rulesFile = fields.Has("rules") ? fields.Text("rules") : std::string();
     double level = -12.0;
     if (fields.Has("level"))
     {
@@ -481,24 +503,33 @@ bool RunSoundBank(ManifestLine_s const& line, PackContext_c& pack, std::string& 
     {
         return false;
     }
-    std::filesystem::path path(table);
-    if (path.is_relative())
+    std::string text;
+    std::string where;
+    if (!ReadBeside(pack, table, text, where))
     {
-        path = std::filesystem::path(pack.ManifestDir()) / path;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-    {
-        error = LineError(line, "cannot read the sound bank " + path.string());
+        error = LineError(line, "cannot read the sound bank " + where);
         return false;
     }
-    std::string const text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Bank_s bank;
     std::string message;
     if (!ParseSoundBank(text, bank, message))
     {
-        error = LineError(line, path.string() + ": " + message);
+        error = LineError(line, where + ": " + message);
         return false;
+    }
+    std::vector<SoundRule_s> rules;
+    if (!rulesFile.empty())
+    {
+        if (!ReadBeside(pack, rulesFile, text, where))
+        {
+            error = LineError(line, "cannot read the sound rules " + where);
+            return false;
+        }
+        if (!ParseSoundRules(text, rules, message))
+        {
+            error = LineError(line, where + ": " + message);
+            return false;
+        }
     }
     std::vector<BankTone_s> const tones = BankTones(bank);
     std::vector<std::string> paths;
@@ -519,21 +550,41 @@ bool RunSoundBank(ManifestLine_s const& line, PackContext_c& pack, std::string& 
     {
         return true;
     }
+    std::string unmatched;
+    int unmatchedCount = 0;
     for (std::size_t i = 0; i < tones.size(); ++i)
     {
         std::string const file = pack.OutputFile(paths[i]);
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
-        Tone_s tone;
-        tone.seconds = tones[i].seconds;
-        tone.frequency = tones[i].frequency;
-        tone.leveldB = level;
-        if (!WriteToneWav(file, tone, message))
+        SoundRule_s const* rule = FindSoundRule(rules, tones[i].name);
+        if (rule == nullptr)
         {
-            error = LineError(line, message);
+            unmatched += (unmatchedCount++ == 0 ? "" : "; ") + tones[i].name;
+        }
+        SoundJob_s job;
+        job.name = tones[i].name;
+        job.seconds = tones[i].seconds;
+        job.secondsGiven = tones[i].secondsGiven;
+        job.frequency = tones[i].frequency;
+        job.frequencyGiven = tones[i].frequencyGiven;
+        job.loop = tones[i].loop;
+        job.toneLeveldB = level;
+        std::vector<float> const samples = RenderSound(rule, job);
+        std::string const bytes = MonoPcm16Wav(samples, job.rate);
+        std::ofstream out(file, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+        {
+            error = LineError(line, "cannot write " + file);
             return false;
         }
         pack.CountFile();
+    }
+    if (unmatchedCount > 0)
+    {
+        pack.Notes().push_back("line " + std::to_string(line.number) + ": " + std::to_string(unmatchedCount) +
+                               " sound names match no rule and keep their tone: " + unmatched);
     }
     return true;
 }

@@ -186,6 +186,16 @@ bool ParseLine(std::vector<std::string> const& t, BankEntry_s& e, std::string& e
         if (key == "names")
         {
             ok = ExpandNames(value, e.names);
+            bool const emptyPart = value.empty() || value.front() == '|' || value.back() == '|' ||
+                                   value.find("||") != std::string::npos;
+            for (std::string const& name : e.names)
+            {
+                if (emptyPart || name.empty() || name.back() == '/')
+                {
+                    error = "an empty name in \"" + t[next] + "\"";
+                    return false;
+                }
+            }
         }
         else if (key == "same")
         {
@@ -194,6 +204,7 @@ bool ParseLine(std::vector<std::string> const& t, BankEntry_s& e, std::string& e
         else if (key == "seconds")
         {
             ok = ParseDecimal(value, e.seconds) && e.seconds > 0.0 && e.seconds <= 60.0;
+            e.secondsGiven = true;
         }
         else if (key == "hz")
         {
@@ -479,7 +490,8 @@ std::vector<BankTone_s> BankTones(Bank_s const& bank)
         {
             if (seen.insert(e.names[k]).second)
             {
-                tones.push_back({e.names[k], e.seconds, base + 40.0 * static_cast<double>(k)});
+                tones.push_back({e.names[k], e.seconds, base + 40.0 * static_cast<double>(k), e.secondsGiven,
+                                 e.frequency > 0.0, e.playback == 1});
             }
         }
     }

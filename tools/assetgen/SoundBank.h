@@ -24,9 +24,10 @@ struct BankEntry_s
     double volume = 0.0;
     double range[4] = {0.0, 0.0, 0.0, 0.0}; // form C: volume min, max, pitch min, max
     std::vector<std::string> names;
-    std::string same;      // the member whose slice this entry shares, or empty
-    int firstName = 0;     // index of the slice in the bank's one name table
-    double seconds = 0.3;  // length of the tone files
+    std::string same;     // the member whose slice this entry shares, or empty
+    int firstName = 0;    // index of the slice in the bank's one name table
+    double seconds = 0.3; // length of the tone files
+    bool secondsGiven = false;
     double frequency = -1; // first tone's frequency; negative: chosen per entry
 };
 
@@ -37,7 +38,7 @@ struct Bank_s
 };
 
 // Reads the table; false with "line N: ..." on the first fault (a malformed line, a count that the
-// names do not give, an unknown or chained same=, a member given twice).
+// names do not give, an empty name, an unknown or chained same=, a member given twice).
 bool ParseSoundBank(std::string_view text, Bank_s& bank, std::string& error);
 // The members' declarations (for inside the class) and their definitions, as C++ text.
 std::string BankDeclarations(Bank_s const& bank);
@@ -51,6 +52,9 @@ struct BankTone_s
     std::string name; // pack path without ".wav"
     double seconds = 0.3;
     double frequency = 300.0;
+    bool secondsGiven = false;   // the entry gave seconds=
+    bool frequencyGiven = false; // the entry gave hz=
+    bool loop = false;           // the entry plays its names looped
 };
 // One tone per distinct name, first use first among the entries that give names of their own (a
 // same= entry takes its partner's tones); the k-th name of an entry sounds 40 k Hz above the

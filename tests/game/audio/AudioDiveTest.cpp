@@ -98,13 +98,16 @@ TEST_F(DiveTest, LayerTableAndPitch)
 TEST_F(DiveTest, FourFortyHertzLayerIsHeardAtThreeSixtyThree)
 {
     AddHero();
+    // The layers alone: the milestone's effect and line (noise and speech) would sound over them.
+    AudioDive_c::Instance().m_mach1Reached = true;
     SetFallT(0.5f);
     DiveFrames(20);
     m_rig->ClearSamples();
     DiveFrames(30);
     double const bent = m_rig->ToneLeveldB(0, 30, 363.0);
     EXPECT_GT(bent, -60.0);
-    EXPECT_GT(bent, m_rig->ToneLeveldB(0, 30, 440.0) + 20.0) << "dive 1 L (440 Hz) plays at pitch 0.825";
+    EXPECT_GT(bent, m_rig->ToneLeveldB(0, 30, 440.0) + 20.0)
+        << "dive 1 L's whistle (440 Hz) plays at pitch 0.825";
 }
 
 TEST_F(DiveTest, MilestonesWithHysteresisAndTheBoom)
