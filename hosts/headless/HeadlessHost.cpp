@@ -233,7 +233,7 @@ bool Feed(ScriptEvent_s const& event)
     case Kind::Pal:
         return FreePalForScript(static_cast<int>(event.values[0]), event.line);
     case Kind::Hazard:
-        return PlaceHazardForScript(static_cast<int>(event.values[0]), event.line);
+        return PlaceHazardForScript(event);
     }
     return true;
 }
@@ -257,12 +257,13 @@ std::string HeroTraceField()
     return text;
 }
 
-// The real game's fields of a trace line: the pals, then the hero last (readers match "hero=...$").
+// The real game's fields of a trace line: the run, the pals, then the hero last (readers match
+// "hero=...$").
 std::string GameTraceFields()
 {
     std::string const pals = PalTraceField();
     std::string const hero = HeroTraceField();
-    return pals.empty() ? hero : pals + " " + hero;
+    return pals.empty() ? hero : RunTraceField() + " " + pals + " " + hero;
 }
 } // namespace
 
