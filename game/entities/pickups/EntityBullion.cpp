@@ -155,7 +155,7 @@ void EntityBullion_c::Move(float dt)
     {
         m_collectTime = std::min(m_collectTime + dt, m_collectDuration);
         float const f = m_collectTime / m_collectDuration;
-        SetScale(kScale + (kShrunkScale - kScale) * f);
+        SetScale((1.0f - f) * kScale + f * kShrunkScale);
         if (Engine::Entity::Entity_c const* const collector = m_collector.Get())
         {
             b2Vec2 const target =

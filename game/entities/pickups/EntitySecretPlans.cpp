@@ -119,7 +119,7 @@ void EntitySecretPlans_c::Move(float dt)
     {
         m_collectTime = std::min(m_collectTime + dt, m_collectDuration);
         float const f = m_collectTime / m_collectDuration;
-        SetScale(kScale + (kShrunkScale - kScale) * f);
+        SetScale((1.0f - f) * kScale + f * kShrunkScale);
         // To the hero, whoever collected the sheet; without him it shrinks where it is.
         if (EntityGravlin_c const* const hero = Pickups::Hero())
         {
