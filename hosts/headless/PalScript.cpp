@@ -181,10 +181,14 @@ std::string RunTraceField()
     {
         std::snprintf(power, sizeof power, "%d", static_cast<int>(hero->m_powerUp->m_kind));
     }
-    char text[96];
-    std::snprintf(text, sizeof text, "run=%d,%d,%d,%d,%s", static_cast<int>(game->m_points),
+    int pickups = 0;
+    Engine::Templates::Autolist<Engine::Entity::Entity_c>::ForEach(
+        [&pickups](Engine::Entity::Entity_c& entity)
+        { pickups += entity.GetName() == Engine::General::Variant_c("Collectable") ? 1 : 0; });
+    char text[112];
+    std::snprintf(text, sizeof text, "run=%d,%d,%d,%d,%s,%d", static_cast<int>(game->m_points),
                   static_cast<int>(game->m_coins), static_cast<int>(game->m_bullion),
-                  static_cast<int>(game->m_plansCarried), power);
+                  static_cast<int>(game->m_plansCarried), power, pickups);
     return text;
 }
 

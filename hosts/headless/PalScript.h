@@ -33,7 +33,8 @@ bool PlaceHazardForScript(ScriptEvent_s const& event);
 // the live game is not the real game.
 std::string PalTraceField();
 
-// "run=POINTS,COINS,BULLION,PLANS,POWERUP": the real game's run counters (plans carried) and the kind
-// of the hero's held power-up (0 shield, 1 guns, - none or no hero); empty for another game.
+// "run=POINTS,COINS,BULLION,PLANS,POWERUP,PICKUPS": the real game's run counters (plans carried), the
+// kind of the hero's held power-up (0 shield, 1 guns, - none or no hero) and the count of live
+// pickups (entities named "Collectable"); empty for another game.
 std::string RunTraceField();
 } // namespace Headless

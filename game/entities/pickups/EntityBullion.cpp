@@ -62,6 +62,7 @@ EntityBullion_c::EntityBullion_c(EntityFallSpeedController_c::SetupData const& s
     SetPosition(position);
     SetScale(kScale);
     SetupSphereHits(kHitRadius, 1.0f);
+    Pickups::KeepAwake(*this);
     SetCullingSize(kCullingSize);
     Engine::AdvancedSprite::CompoundSprite& sprite = GetOrCreateCompoundSprite();
     sprite.SetFrameRate(30);

@@ -54,6 +54,7 @@ EntityCoin_c::EntityCoin_c(EntityFallSpeedController_c::SetupData const& setup, 
     SetPosition(position);
     SetScale(kScale);
     SetupSphereHits(kHitRadius, 1.0f);
+    Pickups::KeepAwake(*this);
     GetOrCreateCompoundSprite().SetFrameRate(Engine::Maths::RandomIntegerRangeInclusive(25, 40, -1));
     SetRotation(m_baseRotation);
     SetCullingSize(kCullingSize);

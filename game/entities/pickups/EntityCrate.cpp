@@ -54,5 +54,14 @@ void EntityStateCrate_c::PrePhysicsStepTick(Engine::Entity::Entity_c& entity, fl
     crate.m_swayAngle += 4.0f * dt;
     crate.SetRotation(std::sin(crate.m_swayAngle) * 10.0f);
     crate.SetPosition(crate.GetPosition() + dt * crate.m_velocity);
+    // A static body moved into a sleeping one is never looked at: the hero, who sleeps while he hangs
+    // still, is kept awake while a crate drifts towards him.
+    if (EntityGravlin_c* const hero = Pickups::Hero())
+    {
+        if (b2Body* const body = hero->GetPhysicsBody(); body != nullptr && body->GetType() != b2_staticBody)
+        {
+            body->SetAwake(true);
+        }
+    }
 }
 } // namespace Gravlin::Entity

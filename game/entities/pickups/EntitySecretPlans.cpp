@@ -37,6 +37,7 @@ EntitySecretPlans_c::EntitySecretPlans_c(EntityFallSpeedController_c::SetupData 
     Entity_c::SetPosition(position);
     SetScale(kScale);
     SetupSphereHits(kHitRadius, 1.0f);
+    Pickups::KeepAwake(*this);
     SetCullingSize(kCullingSize);
     GetOrCreateCompoundSprite().SetFrameRate(Engine::Maths::RandomIntegerRangeInclusive(25, 40, -1));
     SoundList_c::SFX_SECRET_PLAN_FLIP.Play(-14.0f, 0.0f, 1.0f, m_flipSound, *this);

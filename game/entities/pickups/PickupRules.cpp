@@ -60,6 +60,14 @@ Engine::AdvancedSprite::CompoundSpriteLayer* AddLayer(Engine::Entity::Entity_c& 
     return entity.GetOrCreateCompoundSprite().AddLayer(description);
 }
 
+void KeepAwake(Engine::Entity::Entity_c& pickup)
+{
+    if (b2Body* const body = pickup.GetPhysicsBody())
+    {
+        body->SetSleepingAllowed(false);
+    }
+}
+
 void Burst(char const* drawingLayer, char const* list, b2Vec2 const& world)
 {
     Engine::Game_c* const scene = Engine::Game_c::GetCurrentScene();

@@ -37,6 +37,10 @@ void MaybeBarrelRoll(EntityGravlin_c& hero);
 Engine::AdvancedSprite::CompoundSpriteLayer* AddLayer(Engine::Entity::Entity_c& entity,
                                                       std::string const& frame, char const* drawingLayer,
                                                       int z, Motion::Enum motion);
+// Pickups move their bodies by setting positions, which never wakes a sleeping body, and a contact
+// between two sleeping bodies is never looked at: a pickup's body is kept awake so that it meets a
+// hero who hangs still. Nothing without a body.
+void KeepAwake(Engine::Entity::Entity_c& pickup);
 // A particle list started at the screen point of a world point on a screen-space drawing layer and
 // handed to the current scene's effects manager; nothing without a scene or the layer.
 void Burst(char const* drawingLayer, char const* list, b2Vec2 const& world);
