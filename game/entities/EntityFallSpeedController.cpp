@@ -35,7 +35,11 @@ void EntityFallSpeedController_c::Process(float dt, b2Vec2& position)
         return;
     }
     m_speed.SetTarget(m_hold ? 0.0f : PhaseEntry_c::GetCurrentFallSpeed() * m_multiplier);
-    m_speed.Process(dt);
+    // A spring at rest on its target stays there: the steady drift skips the sub-steps.
+    if (m_speed.GetCurrent() != m_speed.GetTarget() || m_speed.GetVelocity() != 0.0f)
+    {
+        m_speed.Process(dt);
+    }
     position.y += m_speed.GetCurrent() * dt;
 }
 } // namespace Gravlin::Entity

@@ -144,7 +144,7 @@ bool EntityBullion_c::ResolveContact(Engine::Entity::Entity_c& other, b2WorldMan
 void EntityBullion_c::Move(float dt)
 {
     m_rockAngle += 2.0f * dt;
-    SetRotation(std::sin(m_rockAngle) * 25.0f);
+    SetRotationNoPhysics(std::sin(m_rockAngle) * 25.0f); // the body turns with the next SetPosition
     if (!m_isCollected)
     {
         m_x.Process(dt);
@@ -157,12 +157,14 @@ void EntityBullion_c::Move(float dt)
         m_collectTime = std::min(m_collectTime + dt, m_collectDuration);
         float const f = m_collectTime / m_collectDuration;
         SetScale((1.0f - f) * kScale + f * kShrunkScale);
+        b2Vec2 position = GetPosition(); // where a collector that died left it
         if (Engine::Entity::Entity_c const* const collector = m_collector.Get())
         {
             b2Vec2 const target =
                 Pickups::IsHero(*collector) ? collector->GetPositionWithOffset() : collector->GetPosition();
-            SetPosition(m_collectStart + std::min(1.0f, 2.0f * f) * (target - m_collectStart));
+            position = m_collectStart + std::min(1.0f, 2.0f * f) * (target - m_collectStart);
         }
+        SetPosition(position);
         if (f >= 1.0f)
         {
             Speak::Instance().PushConversation(Speak::WHO::BEXO, SoundList_c::SPEECH_BEXO_POSITIVE, 1.0f);

@@ -127,7 +127,8 @@ bool EntityCoin_c::ResolveContact(Engine::Entity::Entity_c& other, b2WorldManifo
 void EntityCoin_c::Move(float dt)
 {
     m_rockAngle = Advance(m_rockAngle, m_rockSpeed, dt);
-    SetRotation(m_baseRotation + std::sin(m_rockAngle * kDegrees) * m_rockAmplitude);
+    // The body takes the turn with the position below: one move of the body a frame.
+    SetRotationNoPhysics(m_baseRotation + std::sin(m_rockAngle * kDegrees) * m_rockAmplitude);
     b2Vec2 position = GetPosition();
     m_basePosition.y = position.y;
     m_swayAngle = Advance(m_swayAngle, m_swaySpeed, dt);

@@ -115,18 +115,20 @@ bool EntitySecretPlans_c::ResolveContact(Engine::Entity::Entity_c& other, b2Worl
 
 void EntitySecretPlans_c::Move(float dt)
 {
-    SetRotation(GetRotation() + kSpinRate * dt);
+    SetRotationNoPhysics(GetRotation() + kSpinRate * dt); // the body turns with the next SetPosition
     if (m_isCollected)
     {
         m_collectTime = std::min(m_collectTime + dt, m_collectDuration);
         float const f = m_collectTime / m_collectDuration;
         SetScale((1.0f - f) * kScale + f * kShrunkScale);
         // To the hero, whoever collected the sheet; without him it shrinks where it is.
+        b2Vec2 position = GetPosition();
         if (EntityGravlin_c const* const hero = Pickups::Hero())
         {
             b2Vec2 const target = hero->GetPositionWithOffset();
-            SetPosition(m_collectStart + std::min(1.0f, 2.0f * f) * (target - m_collectStart));
+            position = m_collectStart + std::min(1.0f, 2.0f * f) * (target - m_collectStart);
         }
+        SetPosition(position);
         if (f >= 1.0f)
         {
             SetLifeState(Engine::Entity::LifeState::ToRemove);
