@@ -156,26 +156,32 @@ static void BM_SteadyFrameOf60Coins4BarsAnd3Sheets(benchmark::State& state)
             pickup->PostPhysicsStepTick(kFrame);
         }
     };
+    Engine::Physics::World_c& world = Engine::Physics::World_c::Instance();
     for (int i = 0; i < 60; ++i) // settle into a steady frame
     {
         frame();
+        world.Tick(kFrame);
     }
     std::uint64_t allocations = 0;
     int frames = 0;
     for (auto _ : state)
     {
         std::uint64_t const start = BenchSupport::AllocationCount();
+        auto const begin = std::chrono::steady_clock::now();
         frame();
+        auto const end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
         allocations += BenchSupport::AllocationCount() - start;
         ++frames;
+        // The frame's physics step between the passes, as the game runs it (untimed): it takes up the
+        // bodies' moves, which would otherwise pile up in the physics library's move buffer.
+        world.Tick(kFrame);
         if (pickups.front()->GetPosition().y > -8000.0f) // risen too far: back down, untimed
         {
-            state.PauseTiming();
             for (std::size_t i = 0; i < pickups.size(); ++i)
             {
                 pickups[i]->SetPosition(starts[i]);
             }
-            state.ResumeTiming();
         }
     }
     int alive = 0;
@@ -187,7 +193,7 @@ static void BM_SteadyFrameOf60Coins4BarsAnd3Sheets(benchmark::State& state)
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / (frames > 0 ? frames : 1);
     state.counters["alive"] = alive;
 }
-BENCHMARK(BM_SteadyFrameOf60Coins4BarsAnd3Sheets);
+BENCHMARK(BM_SteadyFrameOf60Coins4BarsAnd3Sheets)->UseManualTime();
 
 // Argument 1 times the whole physics step that routes the contact; 0 the contact call alone; 2 only the
 // start of the coin picture that the collection makes, side by side for comparison. Each
