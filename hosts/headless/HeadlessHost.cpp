@@ -175,6 +175,13 @@ void WriteSaveRound(std::uint64_t round)
 
 void (*s_weatherHandler)(int, float) = nullptr;
 
+// The tilt line's sample, stamped with the frame it is fed before.
+void FeedTilt(ScriptEvent_s const& tilt, std::uint64_t frame)
+{
+    Stage::Accelerometer::Instance().Accelerate(tilt.values[0], tilt.values[1], tilt.values[2],
+                                                static_cast<double>(frame) * kFrameTime);
+}
+
 // False when the event was refused (a pal or hazard line without a falling hero); the line says why.
 bool Feed(ScriptEvent_s const& event)
 {
@@ -198,8 +205,7 @@ bool Feed(ScriptEvent_s const& event)
         touches.TouchesCancelled(points);
         break;
     case Kind::Tilt:
-        Stage::Accelerometer::Instance().Accelerate(event.values[0], event.values[1], event.values[2],
-                                                    static_cast<double>(event.frame) * kFrameTime);
+        FeedTilt(event, event.frame);
         break;
     case Kind::Weather:
         if (s_weatherHandler != nullptr)
@@ -568,17 +574,30 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
     std::size_t captured = 0;
     std::size_t captureFailures = 0;
     std::size_t refusedEvents = 0;
+    ScriptEvent_s const* lastTilt = nullptr; // the pose the device is held in since its tilt line
     bool const capturing = options.gles2 && !options.capture.empty();
     if (launched == 0)
     {
         for (; frame < options.frames; ++frame)
         {
+            bool tiltFed = false;
             for (; next < events.size() && events[next].frame <= frame; ++next)
             {
+                if (events[next].kind == ScriptEvent_s::Kind::Tilt)
+                {
+                    lastTilt = &events[next];
+                    tiltFed = true;
+                }
                 if (!Feed(events[next]))
                 {
                     ++refusedEvents;
                 }
+            }
+            // A device's sensor reports every frame, not only when the pose changes: the tilt filters
+            // and flick tests work per sample.
+            if (lastTilt != nullptr && !tiltFed)
+            {
+                FeedTilt(*lastTilt, frame);
             }
             runner.DrawFrame(kFrameTime);
             bool const saveRound = options.saveEvery != 0 && (frame + 1) % options.saveEvery == 0;
