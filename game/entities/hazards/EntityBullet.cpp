@@ -115,6 +115,23 @@ void EntityBullet_c::PostPhysicsSetup()
     ChangeState("Bullet");
 }
 
+EntityShortBullet_c::EntityShortBullet_c(float range, b2Vec2 position, float angle, float speed, float drift,
+                                         std::string const& type, float stretchRate)
+    : EntityBullet_c(position, angle, speed, drift, type, stretchRate), m_startPosition(position),
+      m_rangeSquared(range * range), m_rangeJitter(0.1f * range * range)
+{
+}
+
+void EntityShortBullet_c::ProcessMovement(float dt)
+{
+    EntityBullet_c::ProcessMovement(dt);
+    float const limit = m_rangeSquared + Engine::Maths::RandomFloatRange(-m_rangeJitter, m_rangeJitter);
+    if ((GetPosition() - m_startPosition).LengthSquared() > limit)
+    {
+        SetLifeState(Engine::Entity::LifeState::ToRemove);
+    }
+}
+
 void EntityStateBullet_c::ProcessMovement(Engine::Entity::Entity_c& entity, float dt)
 {
     auto& bullet = static_cast<EntityBullet_c&>(entity);
@@ -135,7 +152,9 @@ int EntityBullet_c::ShouldCollide(Engine::Entity::Entity_c& other)
     {
         return CollideAnswer::Never;
     }
-    if (Typed(*this, "Bullet") && Named(other, "Gravlin"))
+    // The hero's own guns fire from inside his box (the muzzles sit 245 pixels out, an open canopy
+    // reaches 250): his bullets never meet him.
+    if (Typed(*this, "BexoBullet") && Named(other, "Gravlin"))
     {
         return CollideAnswer::Never;
     }
@@ -160,6 +179,10 @@ int EntityBullet_c::ShouldCollide(Engine::Entity::Entity_c& other)
 
 bool EntityBullet_c::ResolveContact(Engine::Entity::Entity_c& other, b2WorldManifold& manifold)
 {
+    if (GetLifeState() != Engine::Entity::LifeState::Alive)
+    {
+        return true; // spent on an earlier contact of this step: it does nothing more
+    }
     if (other.GetLifeState() != Engine::Entity::LifeState::Alive)
     {
         return true; // the bullet flies on past a dying entity

@@ -137,6 +137,10 @@ TEST_F(EntityBulletTest, ContactAnswersByNameTypeScreenAndTheHerosProtection)
         made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "FokkerBullet", 0.0f);
     auto* plain = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "Bullet", 0.0f);
     auto* offScreen = made.Make<EntityBullet_c>(b2Vec2(1.0e6f, 0.0f), 0.0f, 0.0f, 0.0f, "BexoBullet", 0.0f);
+    // The hero's own bullets start inside his open-canopy box: they never meet him.
+    auto* heroBullet = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "BexoBullet", 0.0f);
+    auto* gunship =
+        made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "BarrageBalloonGunBullet", 0.0f);
 
     struct Row
     {
@@ -147,7 +151,8 @@ TEST_F(EntityBulletTest, ContactAnswersByNameTypeScreenAndTheHerosProtection)
     Row const rows[] = {
         {fokkerBullet, coin, 2},   {fokkerBullet, other, 2}, {fokkerBullet, fokker, 2},
         {fokkerBullet, bomber, 0}, {fokkerBullet, far, 2},   {fokkerBullet, hero, 0},
-        {plain, hero, 2},          {plain, fokker, 0},       {offScreen, bomber, 2},
+        {plain, hero, 0},          {plain, fokker, 0},       {offScreen, bomber, 2},
+        {heroBullet, hero, 2},     {heroBullet, fokker, 0},  {gunship, hero, 0},
     };
     for (Row const& row : rows)
     {
@@ -191,18 +196,19 @@ TEST_F(EntityBulletTest, AContactEndsTheBulletOnLiveEntitiesAndCountsTheShots)
     EXPECT_EQ(EntityBullet_c::m_impacts.GetMaximum(), 3u);
     EXPECT_LE(EntityBullet_c::m_impacts.GetCount(), 3u);
 
-    // The unprotected hero is stunned and loses one energy; the bullet ends and counts no shot. A
+    // An enemy's bullet on the unprotected hero stuns him and costs one energy; the bullet ends and
+    // counts no shot. A
     // second bullet while he is stunned passes him by; the blow that takes his last energy gives the
     // plain dying death and counts it.
     auto* hero = made.Make<EntityGravlin_c>(b2Vec2(0.0f, 0.0f));
     hero->SetStateFalling();
     float const energy = hero->GetEnergy();
-    auto* last = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "BexoBullet", 0.0f);
+    auto* last = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "FokkerBullet", 0.0f);
     EXPECT_TRUE(last->ResolveContact(*hero, manifold));
     EXPECT_EQ(last->GetLifeState(), 2);
     EXPECT_FLOAT_EQ(hero->GetEnergy(), energy - 1.0f);
     EXPECT_TRUE(hero->GetIsStunned());
-    auto* during = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "BexoBullet", 0.0f);
+    auto* during = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "FokkerBullet", 0.0f);
     EXPECT_EQ(during->ShouldCollide(*hero), 2);
 
     hero->CancelStunned();
@@ -214,10 +220,38 @@ TEST_F(EntityBulletTest, AContactEndsTheBulletOnLiveEntitiesAndCountsTheShots)
     ASSERT_FLOAT_EQ(hero->GetEnergy(), 1.0f);
     ASSERT_FALSE(hero->GetIsStunned());
     std::uint32_t const glimzer = run.Get(Gravlin::PerGameWord::DeathsByGlimzer);
-    auto* killing = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "BexoBullet", 0.0f);
+    auto* killing = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "FokkerBullet", 0.0f);
     EXPECT_TRUE(killing->ResolveContact(*hero, manifold));
     EXPECT_FLOAT_EQ(hero->GetEnergy(), 0.0f);
     EXPECT_EQ(hero->m_deathType, 0);
     EXPECT_EQ(run.Get(Gravlin::PerGameWord::DeathsByGlimzer), glimzer + 1);
     EXPECT_EQ(run.Get(Gravlin::PerGameWord::BaddiesShot), expected);
+}
+
+// A bullet spent on one contact of a step (two fixtures of one body, or two bodies) does nothing on
+// the next: no second count, no second impact, no hit on the hero.
+TEST_F(EntityBulletTest, ASpentBulletDoesNothingOnALaterContactOfTheSameStep)
+{
+    Made made;
+    Gravlin::GravlinGamePerGameStatisticsData& run = Game()->m_statistics->m_perGame;
+    b2WorldManifold manifold;
+    manifold.points[0].Set(0.0f, 0.0f);
+    auto* mine = made.Make<Engine::Entity::Entity_c>("Mine", "Mine");
+    auto* second = made.Make<Engine::Entity::Entity_c>("Aircraft", "Bomber");
+    auto* hero = made.Make<EntityGravlin_c>(b2Vec2(0.0f, 0.0f));
+    hero->SetStateFalling();
+    float const energy = hero->GetEnergy();
+    auto* bullet = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "FokkerBullet", 0.0f);
+    std::uint32_t const shot = run.Get(Gravlin::PerGameWord::BaddiesShot);
+    EXPECT_TRUE(bullet->ResolveContact(*mine, manifold));
+    EXPECT_EQ(bullet->GetLifeState(), 2);
+    Engine::Entity::Entity_c* const again[] = {mine, second, hero};
+    for (Engine::Entity::Entity_c* other : again)
+    {
+        SCOPED_TRACE(other->GetName().GetName());
+        EXPECT_TRUE(bullet->ResolveContact(*other, manifold));
+    }
+    EXPECT_EQ(run.Get(Gravlin::PerGameWord::BaddiesShot), shot + 1);
+    EXPECT_FLOAT_EQ(hero->GetEnergy(), energy);
+    EXPECT_FALSE(hero->GetIsStunned());
 }
