@@ -52,8 +52,11 @@ struct ScriptHazard
     {
         Mine,    // "mine": an explosive mine that can hurt the hero
         Missile, // "missile": a homing missile
-        Biplane, // "biplane": an enemy biplane
+        Biplane, // "biplane": an enemy biplane that flies at the hero firing, then turns away
         Boss,    // "boss": the boss zeppelin with its hatch open
+        // ---- the biplanes' other passes ----
+        BiplaneRam,  // "biplane-ram": a biplane flying straight through the hero
+        BiplaneLove, // "biplane-love": a biplane charmed on its pass as the love blast does
         Count,
     };
     static char const* const m_names[Count];
@@ -92,7 +95,7 @@ char const* Usage();
 // Lines "<frame> touch-began|touch-moved|touch-ended|touch-cancelled <id> <x> <y>" and
 // "<frame> tilt <x> <y> <z>", "<frame> weather <type> <blend seconds>", "<frame> coins <n>",
 // "<frame> energy <change>", "<frame> stick 0|1", "<frame> pal <kind 0..8>",
-// "<frame> hazard mine|missile|biplane|boss"; blank lines and lines starting
+// "<frame> hazard mine|missile|biplane|boss|biplane-ram|biplane-love"; blank lines and lines starting
 // with
 // '#' are skipped. The events come back sorted by frame, file order within a frame. False with a message
 // naming the first bad line.

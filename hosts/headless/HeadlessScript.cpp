@@ -10,7 +10,8 @@
 
 namespace Headless
 {
-char const* const ScriptHazard::m_names[ScriptHazard::Count] = {"mine", "missile", "biplane", "boss"};
+char const* const ScriptHazard::m_names[ScriptHazard::Count] = {"mine", "missile",     "biplane",
+                                                                "boss", "biplane-ram", "biplane-love"};
 
 namespace
 {
