@@ -45,20 +45,30 @@ Gravlin::Entity::EntityGravlin_c* FallingHero(int scriptLine, char const* what)
 constexpr float kFokkerScale = 3.0f;
 constexpr float kFokkerSpeed = 2250.0f;
 
-// A straight leg from one point to another over a time (seconds), relative to where the hero was.
+// A straight leg from one offset to another over a time (seconds), the offsets from where the hero
+// is in each frame (from where he was last seen once he is gone), so the pass keeps to him.
 class Leg : public Gravlin::Navigation::Command_i
 {
 public:
-    Leg(b2Vec2 from, b2Vec2 to, float time) : m_from(from), m_to(to), m_time(time) {}
+    Leg(Engine::Entity::Entity_c& hero, b2Vec2 from, b2Vec2 to, float time)
+        : m_hero(&hero), m_anchor(hero.GetPosition()), m_from(from), m_to(to), m_time(time)
+    {
+    }
     bool Step(Gravlin::Navigation::NavigationManager_c& manager, float dt) override
     {
+        if (m_hero.Get() != nullptr)
+        {
+            m_anchor = m_hero->GetPosition();
+        }
         m_elapsed += dt;
         float const t = m_elapsed >= m_time ? 1.0f : m_elapsed / m_time;
-        manager.SetPosition(m_from + t * (m_to - m_from));
+        manager.SetPosition(m_anchor + m_from + t * (m_to - m_from));
         return t >= 1.0f;
     }
 
 private:
+    Engine::Templates::NotadPointer<Engine::Entity::Entity_c> m_hero;
+    b2Vec2 m_anchor;
     b2Vec2 m_from, m_to;
     float m_time;
     float m_elapsed = 0.0f;
@@ -87,14 +97,13 @@ void FlyBiplane(int hazard, Gravlin::Entity::EntityGravlin_c& hero)
 {
     using Gravlin::Navigation::Command_SetFokkerFiringPattern;
     using Gravlin::Navigation::NavigationManager_c;
-    b2Vec2 const h = hero.GetPosition();
     auto* craft = new Gravlin::Entity::EntityAircraft_c(kFokkerScale, kFokkerSpeed);
     NavigationManager_c::CommandList list;
-    b2Vec2 start = h + b2Vec2(-2400.0f, -1200.0f);
+    b2Vec2 start(-2400.0f, -1200.0f);
     if (hazard == ScriptHazard::BiplaneRam)
     {
-        start = h + b2Vec2(-2400.0f, 0.0f);
-        list.emplace_back(new Leg(start, h + b2Vec2(2400.0f, 0.0f), 2.0f));
+        start = b2Vec2(-2400.0f, 0.0f);
+        list.emplace_back(new Leg(hero, start, b2Vec2(2400.0f, 0.0f), 2.0f));
     }
     else
     {
@@ -103,16 +112,16 @@ void FlyBiplane(int hazard, Gravlin::Entity::EntityGravlin_c& hero)
         {
             list.emplace_back(new Command_SetFokkerFiringPattern(0.3f, 0.6f));
         }
-        list.emplace_back(new Leg(start, h + b2Vec2(-900.0f, -450.0f), 1.0f));
+        list.emplace_back(new Leg(hero, start, b2Vec2(-900.0f, -450.0f), 1.0f));
         if (hazard == ScriptHazard::BiplaneLove)
         {
             list.emplace_back(new Charm(hero));
         }
-        list.emplace_back(new Leg(h + b2Vec2(-900.0f, -450.0f), h + b2Vec2(600.0f, -1500.0f), 1.0f));
-        list.emplace_back(new Leg(h + b2Vec2(600.0f, -1500.0f), h + b2Vec2(3500.0f, -1500.0f), 1.2f));
+        list.emplace_back(new Leg(hero, b2Vec2(-900.0f, -450.0f), b2Vec2(600.0f, -1500.0f), 1.0f));
+        list.emplace_back(new Leg(hero, b2Vec2(600.0f, -1500.0f), b2Vec2(3500.0f, -1500.0f), 1.2f));
     }
     craft->m_navigationManager.AddCommandList(std::move(list));
-    craft->SnapPosition(start);
+    craft->SnapPosition(hero.GetPosition() + start);
 }
 } // namespace
 
