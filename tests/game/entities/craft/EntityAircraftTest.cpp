@@ -458,3 +458,32 @@ TEST_F(EntityAircraftTest, AnEjectedPilotWhoseAttractorDiesRisesOffTheScreen)
     EXPECT_EQ(pilot->GetLifeState(), LifeState::ToRemove);
     EXPECT_GT(pilot->GetPosition().y, 0.0f) << "he left upwards";
 }
+
+// Bad input: a dive asked of a removed craft brings nothing back, forced or not; frames of 0 and of
+// half a second neither break the flight nor the dive.
+TEST_F(EntityAircraftTest, ARemovedCraftNeverDivesAndLongOrEmptyFramesAreSafe)
+{
+    auto removed = Plane();
+    removed->SetLifeState(LifeState::ToRemove);
+    EXPECT_FALSE(removed->StartNoseDive(nullptr, true, true, false));
+    EXPECT_FALSE(removed->StartNoseDive(nullptr, false, false, true));
+    EXPECT_EQ(removed->GetLifeState(), LifeState::ToRemove);
+
+    for (float dt : {0.0f, 0.5f})
+    {
+        SCOPED_TRACE(dt);
+        auto plane = Plane();
+        plane->m_firingDuration = 1.0f;
+        plane->Fly(dt);
+        EXPECT_TRUE(std::isfinite(plane->GetPosition().x) && std::isfinite(plane->GetRotation()));
+        EXPECT_TRUE(plane->StartNoseDive(nullptr, false, true, false));
+        for (int i = 0; i < 4; ++i)
+        {
+            plane->SnapPosition(b2Vec2(0.0f, 0.0f));
+            plane->Fly(dt);
+            EXPECT_TRUE(std::isfinite(plane->GetPosition().x) && std::isfinite(plane->GetRotation()));
+        }
+        EXPECT_NE(plane->GetLifeState(), LifeState::Alive);
+        DeleteAll("Bullet");
+    }
+}

@@ -3,10 +3,13 @@
 // contact answers as a table, and what a contact does by the other's name and life state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "engine/audio/SoundBuffer.h"
 #include "engine/core/Maths.h"
 #include "engine/core/GameBase.h"
 #include "game/core/GameStatistics.h"
@@ -254,4 +257,80 @@ TEST_F(EntityBulletTest, ASpentBulletDoesNothingOnALaterContactOfTheSameStep)
     EXPECT_EQ(run.Get(Gravlin::PerGameWord::BaddiesShot), shot + 1);
     EXPECT_FLOAT_EQ(hero->GetEnergy(), energy);
     EXPECT_FALSE(hero->GetIsStunned());
+}
+
+// The stream draws the spread before the speed: under the same seed, a spread and a speed drawn in
+// that order give the bullet's firing angle and speed exactly.
+TEST_F(EntityBulletTest, TheStreamDrawsTheSpreadBeforeTheSpeed)
+{
+    srand48(12345);
+    float const spread = Engine::Maths::RandomFloatRange(-2.0f, 2.0f);
+    float const speed = 10000.0f - Engine::Maths::RandomFloatRange(0.0f, 6000.0f);
+    srand48(12345);
+    EntityGunBarrageBalloon_c::BulletStream(b2Vec2(0.0f, 0.0f), 30.0f, b2Vec2(0.0f, -300.0f), 0.0f,
+                                            "FokkerBullet", 1.0f, false);
+    EntityBullet_c* bullet = NewestBullet();
+    ASSERT_NE(bullet, nullptr);
+    std::unique_ptr<EntityBullet_c> owned(bullet);
+    EXPECT_FLOAT_EQ(bullet->m_firingAngle, spread - 90.0f - 30.0f);
+    EXPECT_NEAR(bullet->m_velocity.Length(), speed, 1e-2f);
+    bullet->PrepareForDeletion();
+}
+
+// Sparks and the metal sound on a mine one hit in three, the bullet always removed; the impacts
+// share a group of three, and a fourth stops the oldest.
+TEST_F(EntityBulletTest, SparksOneHitInThreeAndAFourthImpactStopsTheOldest)
+{
+    Made made;
+    b2WorldManifold manifold;
+    manifold.points[0].Set(0.0f, 0.0f);
+    // The impact's own sound and effect draw numbers too, so the count is held to its expected share.
+    srand48(777);
+    Engine::AD::SoundBuffer_c& group = EntityBullet_c::m_impacts;
+    Engine::AD::SoundBuffer_c::StopAndFlushAll();
+    int sparks = 0;
+    std::vector<std::shared_ptr<Engine::AD::Source_c>> seen;
+    for (int i = 0; i < 300; ++i)
+    {
+        auto* mine = made.Make<Engine::Entity::Entity_c>("Mine", "Mine");
+        auto* bullet = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "FokkerBullet", 0.0f);
+        std::size_t const before = seen.size();
+        EXPECT_TRUE(bullet->ResolveContact(*mine, manifold));
+        EXPECT_EQ(bullet->GetLifeState(), 2);
+        if (!group.GetSources().empty() && (seen.empty() || group.GetSources().back() != seen.back()))
+        {
+            seen.push_back(group.GetSources().back());
+            ++sparks;
+        }
+        EXPECT_LE(group.GetCount(), 3u);
+        if (seen.size() > 3 && seen.size() > before)
+        {
+            // The fourth newest is no longer filed: it was stopped to make room.
+            auto const& sources = group.GetSources();
+            EXPECT_EQ(std::find(sources.begin(), sources.end(), seen[seen.size() - 4]), sources.end());
+        }
+    }
+    EXPECT_GT(sparks, 70) << "about 100 of 300";
+    EXPECT_LT(sparks, 130) << "about 100 of 300";
+}
+
+// 500 bullets in one frame of the booted game: every one flies and every one is gone once off the
+// screen past half a second.
+TEST_F(EntityBulletTest, FiveHundredBulletsInOneFrameAllFlyAndAllGo)
+{
+    for (int i = 0; i < 500; ++i)
+    {
+        EntityGunBarrageBalloon_c::BulletStream(b2Vec2(0.0f, 0.0f), static_cast<float>(i),
+                                                b2Vec2(0.0f, -300.0f), 0.0f, "FokkerBullet", 1.0f, false);
+    }
+    auto count = []
+    {
+        int n = 0;
+        Engine::Entity::Entity_c::ForEach([&n](Engine::Entity::Entity_c& e)
+                                          { n += e.GetName().GetName() == "Bullet"; });
+        return n;
+    };
+    EXPECT_GE(count(), 500);
+    Frames(90);
+    EXPECT_EQ(count(), 0);
 }
