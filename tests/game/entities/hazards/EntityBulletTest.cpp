@@ -334,3 +334,19 @@ TEST_F(EntityBulletTest, FiveHundredBulletsInOneFrameAllFlyAndAllGo)
     Frames(90);
     EXPECT_EQ(count(), 0);
 }
+
+// A short bullet flies as any bullet and ends once further from its start than its range, give or
+// take a tenth of the range squared.
+TEST_F(EntityBulletTest, AShortBulletEndsPastItsRange)
+{
+    Made made;
+    auto* bullet = made.Make<Gravlin::Entity::EntityShortBullet_c>(100.0f, b2Vec2(0.0f, 0.0f), 0.0f, 1000.0f,
+                                                                   0.0f, "FokkerBullet", 0.0f);
+    EXPECT_FLOAT_EQ(bullet->m_rangeSquared, 10000.0f);
+    EXPECT_FLOAT_EQ(bullet->m_rangeJitter, 1000.0f);
+    bullet->ProcessMovement(0.05f);
+    EXPECT_NEAR(bullet->GetPosition().x, 50.0f, 1e-2f);
+    EXPECT_EQ(bullet->GetLifeState(), 0) << "50 pixels out of 100";
+    bullet->ProcessMovement(0.06f);
+    EXPECT_EQ(bullet->GetLifeState(), 2) << "110 pixels: past the range and its jitter";
+}
