@@ -28,19 +28,29 @@ namespace Gravlin::Entity
 {
 namespace
 {
+// The names and types the contact code tests, hashed once: a contact compares no strings.
+Engine::General::Variant_c const kBexoBullet("BexoBullet");
+Engine::General::Variant_c const kBullet("Bullet");
+Engine::General::Variant_c const kDoggy("Doggy");
+Engine::General::Variant_c const kDoggyBomb("DoggyBomb");
+Engine::General::Variant_c const kFokkerBullet("FokkerBullet");
+Engine::General::Variant_c const kGravlin("Gravlin");
+Engine::General::Variant_c const kMissile("Missile");
+Engine::General::Variant_c const kPilotDogSidewinder("PilotDogSidewinder");
+
 using Engine::Entity::CollideAnswer;
 using Engine::Entity::LifeState;
 using Motion = Engine::AdvancedSprite::CompoundSpriteLayerMotion::UpdateCallbackTypes;
 using Sounds = AD::SoundList_c;
 
-bool Is(Engine::Entity::Entity_c const& entity, char const* name)
+bool Is(Engine::Entity::Entity_c const& entity, Engine::General::Variant_c const& name)
 {
-    return entity.GetName().GetName() == name;
+    return entity.GetName() == name;
 }
 
-bool Typed(Engine::Entity::Entity_c const& entity, char const* type)
+bool Typed(Engine::Entity::Entity_c const& entity, Engine::General::Variant_c const& type)
 {
-    return entity.GetType().GetName() == type;
+    return entity.GetType() == type;
 }
 
 bool HeroUntouchable(EntityGravlin_c const& hero)
@@ -417,7 +427,7 @@ int EntityAircraft_c::ShouldCollide(Engine::Entity::Entity_c& other)
     {
         return CollideAnswer::Never;
     }
-    if (!Is(other, "Gravlin"))
+    if (!Is(other, kGravlin))
     {
         return CollideAnswer::NoOpinion;
     }
@@ -432,9 +442,9 @@ bool EntityAircraft_c::ResolveContact(Engine::Entity::Entity_c& other, b2WorldMa
     {
         return true;
     }
-    if (Is(other, "Bullet"))
+    if (Is(other, kBullet))
     {
-        if (Typed(other, "FokkerBullet"))
+        if (Typed(other, kFokkerBullet))
         {
             return true; // its own kind's bullets pass
         }
@@ -443,28 +453,28 @@ bool EntityAircraft_c::ResolveContact(Engine::Entity::Entity_c& other, b2WorldMa
         {
             return true;
         }
-        if (Typed(other, "BexoBullet"))
+        if (Typed(other, kBexoBullet))
         {
             CountInCurrentRun(PerGameWord::FokkersShot);
             HazardKills::CreditBulletKill(other);
         }
         StartNoseDive(nullptr, true, true, false);
     }
-    else if (Is(other, "Doggy"))
+    else if (Is(other, kDoggy))
     {
         if (HazardKills::CreditSpinningPirate(other, *this))
         {
             StartNoseDive(nullptr, true, true, false);
         }
     }
-    else if (Is(other, "Missile"))
+    else if (Is(other, kMissile))
     {
-        if (Typed(other, "DoggyBomb") || Typed(other, "PilotDogSidewinder"))
+        if (Typed(other, kDoggyBomb) || Typed(other, kPilotDogSidewinder))
         {
             StartNoseDive(nullptr, true, true, false);
         }
     }
-    else if (Is(other, "Gravlin"))
+    else if (Is(other, kGravlin))
     {
         RamHero(other);
     }
