@@ -5,6 +5,8 @@
 // a caller sets it), CreatePhases and EndGame, which build and stop nothing yet (the phase content is not
 // built); and the billboard-balloon phase entry, which keeps its difficulty and text and counts its spawns
 // (no balloon is released: the balloons are not built). GL thread only.
+#include <box2d/box2d.h>
+
 #include <string>
 
 #include "engine/core/Autolist.h"
@@ -56,13 +58,23 @@ public:
     // The start of a run as far as the phases exist: the training-run flag from the game object,
     // gunner mode off, the speedometer shown (GameplayManager.cpp). No phase is loaded.
     void StartGame();
-    // Absent before a run; nothing makes a phase yet.
-    Phase_c* GetCurrentPhase() const { return nullptr; }
+    // Absent before a run; nothing makes a phase yet (a caller may set m_currentPhase).
+    Phase_c* GetCurrentPhase() const { return m_currentPhase; }
+    // The current phase is a scripted boss fight.
+    bool DoingBossFight() const { return m_currentPhase != nullptr && m_currentPhase->DoingBossFight(); }
+    // An enemy craft went down at the world point: a plans drop may follow there.
+    void RecordCraftDown(b2Vec2 const& position)
+    {
+        m_planDropPending = true;
+        m_planDropPosition = position;
+        m_snapPlansToDrop = true;
+    }
 
     bool m_trainingEnabled = false;
-    bool m_gunnerMode = false;       // the gunner flag: forces the fall-speed music duck to 0
-    Phase_c* m_firstPhase = nullptr; // borrowed; the run's first phase, null while none is made
-    bool m_fastCraft = false;        // cleared at construction and never set
+    bool m_gunnerMode = false;         // the gunner flag: forces the fall-speed music duck to 0
+    Phase_c* m_firstPhase = nullptr;   // borrowed; the run's first phase, null while none is made
+    Phase_c* m_currentPhase = nullptr; // borrowed; the loaded phase, null before a run
+    bool m_fastCraft = false;          // cleared at construction and never set
     unsigned m_createPhasesCalls = 0;
     unsigned m_endGameCalls = 0;
 
@@ -73,6 +85,8 @@ public:
     void ResetSecretPlansSpawn();
     float m_secretPlansTimer = 0.0f;
     bool m_snapPlansToDrop = false;
+    bool m_planDropPending = false;        // a craft has just gone down
+    b2Vec2 m_planDropPosition{0.0f, 0.0f}; // where it went down
     float m_gunshipCooldown = 0.0f; // the second plans timer: the spy pal copies the new countdown here
 };
 

@@ -3,6 +3,9 @@
 
 #include "engine/audio/SoundBuffer.h"
 #include "engine/core/DebugPrintf.h"
+#include "engine/core/GameBase.h"
+#include "engine/core/Maths.h"
+#include "engine/scene/drawing/LayerManager.h"
 #include "engine/main/Game.h"
 #include "engine/scene/camera/Camera.h"
 #include "engine/services/GameCenter.h"
@@ -17,6 +20,7 @@
 #include "game/core/GravlinGame.h"
 #include "game/core/RodivUvede.h"
 #include "game/core/Store.h"
+#include "game/entities/craft/EntitySceneryCraft.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "game/entities/player/EntityStateGravlinPhysicsBased.h"
 #include "game/phases/PhaseManager.h"
@@ -139,11 +143,104 @@ void GravlinRulesStateFrontend_c::OnEnter(Engine::SpecificGame_i& owner)
     AD::AudioTune_c::Instance().PreStartTune();
     AD::AudioTune_c::Instance().SetTune(AD::AudioTune_c::TUNES::MENU, 1.0f);
     MakeHeroAtTheHatch(game);
+    m_zeppelinRotation = 5.0f;
+    m_zeppelinSpawnTimer = 0.0f;
+    m_fokkerSpawnTimer = 0.0f;
+    SpawnZeppelins(true, 0.0f);
+    SpawnFokkers(true, 0.0f);
+}
+
+namespace
+{
+// The timer logic the two spawners share: the count of craft to make now and whether they come
+// from the left edge (else scattered).
+int SpawnCount(float& timer, bool initial, float dt, float rearmMin, float rearmMax, bool& fromEdge)
+{
+    fromEdge = false;
+    if (timer - dt > 0.0f)
+    {
+        timer -= dt;
+        return initial ? 5 : 0;
+    }
+    timer = 0.0f;
+    if (initial)
+    {
+        return 5;
+    }
+    timer = Engine::Maths::RandomFloatRange(rearmMin, rearmMax);
+    fromEdge = true;
+    return 1;
+}
+} // namespace
+
+void GravlinRulesStateFrontend_c::SpawnZeppelins(bool initial, float dt)
+{
+    if (Engine::GameBase_c::m_deviceBaseMemory < 512)
+    {
+        return;
+    }
+    bool fromEdge = false;
+    int const count = SpawnCount(m_zeppelinSpawnTimer, initial, dt, 10.0f, 14.0f, fromEdge);
+    Engine::LayerDesc* const layer = Engine::LayerManager::Instance().GetLayer("BackgroundLayer");
+    for (int i = 0; i < count && layer != nullptr; ++i)
+    {
+        float const scale = Engine::Maths::RandomFloatRange(3.0f, 5.0f);
+        float const speed = Engine::Maths::RandomFloatRange(250.0f, 500.0f);
+        int const depth = static_cast<int>(-(100.0f * (10.0f - scale)));
+        auto* zeppelin = new Entity::EntityZeppelin_c(*layer, speed, m_zeppelinRotation, scale, depth, false);
+        b2Vec2 at;
+        if (fromEdge)
+        {
+            at = b2Vec2(-4000.0f, Engine::Maths::RandomFloatRange(-2000.0f, 2000.0f));
+        }
+        else
+        {
+            at.x = Engine::Maths::RandomFloatRange(-2000.0f, 2000.0f);
+            at.y = Engine::Maths::RandomFloatRange(-2000.0f, 2000.0f);
+        }
+        zeppelin->SetPosition(at);
+    }
+}
+
+void GravlinRulesStateFrontend_c::SpawnFokkers(bool initial, float dt)
+{
+    bool fromEdge = false;
+    int const count = SpawnCount(m_fokkerSpawnTimer, initial, dt, 5.0f, 8.0f, fromEdge);
+    for (int i = 0; i < count; ++i)
+    {
+        bool const nearOne = i == 0 && Engine::Maths::RandomIntegerRangeExclusive(0, 5, -1) == 0;
+        Engine::LayerDesc* const layer =
+            Engine::LayerManager::Instance().GetLayer(nearOne ? "InFrontOfPlayLayer" : "BackgroundLayer");
+        if (layer == nullptr)
+        {
+            return;
+        }
+        float const scale = nearOne ? Engine::Maths::RandomFloatRange(6.0f, 7.5f)
+                                    : Engine::Maths::RandomFloatRange(2.5f, 3.0f);
+        float const speed = nearOne ? Engine::Maths::RandomFloatRange(1000.0f, 1500.0f)
+                                    : Engine::Maths::RandomFloatRange(250.0f, 500.0f);
+        auto* plane = new Entity::EntityFrontendFokker_c(*layer, speed, m_zeppelinRotation, scale, 200);
+        b2Vec2 at;
+        if (!fromEdge)
+        {
+            at.x = Engine::Maths::RandomFloatRange(-2000.0f, 2000.0f);
+            at.y = Engine::Maths::RandomFloatRange(-2000.0f, 2000.0f);
+        }
+        else
+        {
+            float const side = Engine::Maths::RandomSgn();
+            at = b2Vec2(-2500.0f,
+                        side * (nearOne ? 1500.0f : Engine::Maths::RandomFloatRange(1000.0f, 2000.0f)));
+        }
+        plane->SetPosition(at);
+    }
 }
 
 void GravlinRulesStateFrontend_c::Tick(Engine::SpecificGame_i& owner, float dt)
 {
     RodivUvede_c::Instance().DoRandomFrontendSpeech(dt);
+    SpawnZeppelins(false, dt);
+    SpawnFokkers(false, dt);
     // The pad's start button or a tap; a start press leaves the touches to other readers.
     if (ControlEvents::ReadBool("START_GAME") || ClaimTap() >= 0)
     {

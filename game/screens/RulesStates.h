@@ -21,6 +21,18 @@ public:
     void OnEnter(Engine::SpecificGame_i& owner) override;
     void Tick(Engine::SpecificGame_i& owner, float dt) override;
     void OnExit(Engine::SpecificGame_i& owner) override { (void)owner; }
+
+    // ---- the background craft behind the title zeppelin ----
+    // Five scattered zeppelins at the entry (initial), then one from the left edge every 10 to 14 s;
+    // none on a device with less than 512 MB. The scenery zeppelins have no sound.
+    void SpawnZeppelins(bool initial, float dt);
+    // Five scattered biplanes at the entry, then one from the left edge every 5 to 8 s; the first of a
+    // batch is a near one (in front of the play layer, bigger and faster) one time in five.
+    void SpawnFokkers(bool initial, float dt);
+
+    float m_zeppelinRotation = 5.0f;   // degrees: the title zeppelin's heading, the craft's too
+    float m_zeppelinSpawnTimer = 0.0f; // seconds
+    float m_fokkerSpawnTimer = 0.0f;   // seconds
 };
 
 class GravlinRulesStateMainGame_c : public Engine::RulesState_i

@@ -53,7 +53,7 @@ struct ScriptHazard
     {
         Mine,    // "mine": an explosive mine that can hurt the hero
         Missile, // "missile": a homing missile
-        Biplane, // "biplane": an enemy biplane
+        Biplane, // "biplane": an enemy biplane that flies at the hero firing, then turns away
         Boss,    // "boss": the boss zeppelin with its hatch open
         Coin,    // "coin X Y": a coin as a coin formation spawns it
         Bullion, // "bullion X Y": a gold bar as the bullion entry spawns it
@@ -61,10 +61,13 @@ struct ScriptHazard
         PlansAt, // "plans-at X Y": a sheet spawned below X and snapped to the point, as after a craft's fall
         Bundle,  // "bundle X Y [DELAY]": the bundle of secured plans (delay 0 to 10 s, default 0)
         Crate,   // "crate X Y": a supply crate rising at the fall speed of the moment
+        // ---- the biplanes' other passes ----
+        BiplaneRam,  // "biplane-ram": a biplane flying straight through the hero
+        BiplaneLove, // "biplane-love": a biplane charmed on its pass as the love blast does
         Count,
     };
     static char const* const m_names[Count];
-    static bool IsPickup(int hazard) { return hazard >= Coin && hazard < Count; }
+    static bool IsPickup(int hazard) { return hazard >= Coin && hazard <= Crate; }
 };
 
 struct ScriptEvent_s
@@ -102,11 +105,10 @@ char const* Usage();
 // Lines "<frame> touch-began|touch-moved|touch-ended|touch-cancelled <id> <x> <y>" and
 // "<frame> tilt <x> <y> <z>", "<frame> weather <type> <blend seconds>", "<frame> coins <n>",
 // "<frame> energy <change>", "<frame> stick 0|1", "<frame> pal <kind 0..8>",
-// "<frame> hazard mine|missile|biplane|boss", "<frame> hazard coin|bullion|plans|plans-at|crate <x> <y>",
-// "<frame> hazard bundle <x> <y> [<delay>]"; blank lines and lines starting
-// with
-// '#' are skipped. The events come back sorted by frame, file order within a frame. False with a message
-// naming the first bad line.
+// "<frame> hazard mine|missile|biplane|boss|biplane-ram|biplane-love",
+// "<frame> hazard coin|bullion|plans|plans-at|crate <x> <y>", "<frame> hazard bundle <x> <y> [<delay>]";
+// blank lines and lines starting with '#' are skipped. The events come back sorted by frame, file order
+// within a frame. False with a message naming the first bad line.
 bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::string& error);
 
 // The game-data key that --save-every writes its round number to (through the latest-writer accessor).

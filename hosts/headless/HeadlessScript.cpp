@@ -12,7 +12,8 @@
 namespace Headless
 {
 char const* const ScriptHazard::m_names[ScriptHazard::Count] = {
-    "mine", "missile", "biplane", "boss", "coin", "bullion", "plans", "plans-at", "bundle", "crate"};
+    "mine",  "missile",  "biplane", "boss",  "coin",        "bullion",
+    "plans", "plans-at", "bundle",  "crate", "biplane-ram", "biplane-love"};
 
 namespace
 {

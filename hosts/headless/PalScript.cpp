@@ -23,6 +23,7 @@
 #include "game/phases/PhaseEntryCoins.h"
 #include "game/phases/PhaseEntrySecretPlans.h"
 #include "game/phases/PhaseManager.h"
+#include "game/phases/NavigationManager.h"
 #include "hosts/headless/HeadlessHost.h"
 
 namespace Headless
@@ -110,6 +111,89 @@ bool MakePickup(Gravlin::Entity::EntityGravlin_c const& hero, int hazard, Script
         return false;
     }
 }
+
+// ---- the biplanes: the spawner's scale and speed, each flying a command list of the host's own ----
+constexpr float kFokkerScale = 3.0f;
+constexpr float kFokkerSpeed = 2250.0f;
+
+// A straight leg from one offset to another over a time (seconds), the offsets from where the hero
+// is in each frame (from where he was last seen once he is gone), so the pass keeps to him.
+class Leg : public Gravlin::Navigation::Command_i
+{
+public:
+    Leg(Engine::Entity::Entity_c& hero, b2Vec2 from, b2Vec2 to, float time)
+        : m_hero(&hero), m_anchor(hero.GetPosition()), m_from(from), m_to(to), m_time(time)
+    {
+    }
+    bool Step(Gravlin::Navigation::NavigationManager_c& manager, float dt) override
+    {
+        if (m_hero.Get() != nullptr)
+        {
+            m_anchor = m_hero->GetPosition();
+        }
+        m_elapsed += dt;
+        float const t = m_elapsed >= m_time ? 1.0f : m_elapsed / m_time;
+        manager.SetPosition(m_anchor + m_from + t * (m_to - m_from));
+        return t >= 1.0f;
+    }
+
+private:
+    Engine::Templates::NotadPointer<Engine::Entity::Entity_c> m_hero;
+    b2Vec2 m_anchor;
+    b2Vec2 m_from, m_to;
+    float m_time;
+    float m_elapsed = 0.0f;
+};
+
+// The love blast's charm, aimed at the hero, when it starts.
+class Charm : public Gravlin::Navigation::Command_i
+{
+public:
+    explicit Charm(Engine::Entity::Entity_c& attractor) : m_attractor(&attractor) {}
+    void Start(Gravlin::Navigation::NavigationManager_c& manager) override
+    {
+        auto* craft = static_cast<Gravlin::Entity::EntityAircraft_c*>(manager.GetOwner());
+        if (craft != nullptr && m_attractor.Get() != nullptr)
+        {
+            craft->StartNoseDive(m_attractor.Get(), false, false, true);
+        }
+    }
+    bool Step(Gravlin::Navigation::NavigationManager_c&, float) override { return true; }
+
+private:
+    Engine::Templates::NotadPointer<Engine::Entity::Entity_c> m_attractor;
+};
+
+void FlyBiplane(int hazard, Gravlin::Entity::EntityGravlin_c& hero)
+{
+    using Gravlin::Navigation::Command_SetFokkerFiringPattern;
+    using Gravlin::Navigation::NavigationManager_c;
+    auto* craft = new Gravlin::Entity::EntityAircraft_c(kFokkerScale, kFokkerSpeed);
+    NavigationManager_c::CommandList list;
+    b2Vec2 start(-2400.0f, -1200.0f);
+    if (hazard == ScriptHazard::BiplaneRam)
+    {
+        start = b2Vec2(-2400.0f, 0.0f);
+        list.emplace_back(new Leg(hero, start, b2Vec2(2400.0f, 0.0f), 2.0f));
+    }
+    else
+    {
+        // Aimed at the hero, firing on the approach, then under him and away to the right.
+        if (hazard == ScriptHazard::Biplane)
+        {
+            list.emplace_back(new Command_SetFokkerFiringPattern(0.3f, 0.6f));
+        }
+        list.emplace_back(new Leg(hero, start, b2Vec2(-900.0f, -450.0f), 1.0f));
+        if (hazard == ScriptHazard::BiplaneLove)
+        {
+            list.emplace_back(new Charm(hero));
+        }
+        list.emplace_back(new Leg(hero, b2Vec2(-900.0f, -450.0f), b2Vec2(600.0f, -1500.0f), 1.0f));
+        list.emplace_back(new Leg(hero, b2Vec2(600.0f, -1500.0f), b2Vec2(3500.0f, -1500.0f), 1.2f));
+    }
+    craft->m_navigationManager.AddCommandList(std::move(list));
+    craft->SnapPosition(hero.GetPosition() + start);
+}
 } // namespace
 
 bool FreePalForScript(int kind, int scriptLine)
@@ -159,7 +243,9 @@ bool PlaceHazardForScript(ScriptEvent_s const& event)
         (new EntityMissile_c(0.0f, 0.0f))->SnapPosition(at);
         return true;
     case ScriptHazard::Biplane:
-        (new EntityAircraft_c(1.0f, 0.0f))->SnapPosition(at);
+    case ScriptHazard::BiplaneRam:
+    case ScriptHazard::BiplaneLove:
+        FlyBiplane(hazard, *hero);
         return true;
     case ScriptHazard::Boss:
         (new EntityRodivUvede_c(false, at, 1.0f, 0, false, false, 0.0f))->SetHatchOpen(true);

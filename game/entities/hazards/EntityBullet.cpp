@@ -20,17 +20,29 @@ namespace Gravlin::Entity
 {
 namespace
 {
+// The names and types the contact code tests, hashed once: a contact compares no strings.
+Engine::General::Variant_c const kAircraft("Aircraft");
+Engine::General::Variant_c const kBarrageBalloon("BarrageBalloon");
+Engine::General::Variant_c const kBexoBullet("BexoBullet");
+Engine::General::Variant_c const kBullet("Bullet");
+Engine::General::Variant_c const kCoin("Coin");
+Engine::General::Variant_c const kFokker("Fokker");
+Engine::General::Variant_c const kFokkerBullet("FokkerBullet");
+Engine::General::Variant_c const kGravlin("Gravlin");
+Engine::General::Variant_c const kMine("Mine");
+Engine::General::Variant_c const kMissile("Missile");
+
 using Motion = Engine::AdvancedSprite::CompoundSpriteLayerMotion::UpdateCallbackTypes;
 using Engine::Entity::CollideAnswer;
 
-bool Named(Engine::Entity::Entity_c const& entity, char const* name)
+bool Named(Engine::Entity::Entity_c const& entity, Engine::General::Variant_c const& name)
 {
-    return entity.GetName().GetName() == name;
+    return entity.GetName() == name;
 }
 
-bool Typed(Engine::Entity::Entity_c const& entity, char const* type)
+bool Typed(Engine::Entity::Entity_c const& entity, Engine::General::Variant_c const& type)
 {
-    return entity.GetType().GetName() == type;
+    return entity.GetType() == type;
 }
 
 void ImpactEffect(char const* layerName, char const* file, b2Vec2 const& world)
@@ -115,6 +127,23 @@ void EntityBullet_c::PostPhysicsSetup()
     ChangeState("Bullet");
 }
 
+EntityShortBullet_c::EntityShortBullet_c(float range, b2Vec2 position, float angle, float speed, float drift,
+                                         std::string const& type, float stretchRate)
+    : EntityBullet_c(position, angle, speed, drift, type, stretchRate), m_startPosition(position),
+      m_rangeSquared(range * range), m_rangeJitter(0.1f * range * range)
+{
+}
+
+void EntityShortBullet_c::ProcessMovement(float dt)
+{
+    EntityBullet_c::ProcessMovement(dt);
+    float const limit = m_rangeSquared + Engine::Maths::RandomFloatRange(-m_rangeJitter, m_rangeJitter);
+    if ((GetPosition() - m_startPosition).LengthSquared() > limit)
+    {
+        SetLifeState(Engine::Entity::LifeState::ToRemove);
+    }
+}
+
 void EntityStateBullet_c::ProcessMovement(Engine::Entity::Entity_c& entity, float dt)
 {
     auto& bullet = static_cast<EntityBullet_c&>(entity);
@@ -131,15 +160,17 @@ void EntityStateBullet_c::ProcessMovement(Engine::Entity::Entity_c& entity, floa
 
 int EntityBullet_c::ShouldCollide(Engine::Entity::Entity_c& other)
 {
-    if (IsOffScreen() || Typed(other, "Coin") || Named(other, "Bullet"))
+    if (IsOffScreen() || Typed(other, kCoin) || Named(other, kBullet))
     {
         return CollideAnswer::Never;
     }
-    if (Typed(*this, "Bullet") && Named(other, "Gravlin"))
+    // The hero's own guns fire from inside his box (the muzzles sit 245 pixels out, an open canopy
+    // reaches 250): his bullets never meet him.
+    if (Typed(*this, kBexoBullet) && Named(other, kGravlin))
     {
         return CollideAnswer::Never;
     }
-    if (Typed(*this, "FokkerBullet") && Named(other, "Aircraft") && Typed(other, "Fokker"))
+    if (Typed(*this, kFokkerBullet) && Named(other, kAircraft) && Typed(other, kFokker))
     {
         return CollideAnswer::Never;
     }
@@ -147,7 +178,7 @@ int EntityBullet_c::ShouldCollide(Engine::Entity::Entity_c& other)
     {
         return CollideAnswer::Never;
     }
-    if (Named(other, "Gravlin"))
+    if (Named(other, kGravlin))
     {
         auto const& hero = static_cast<EntityGravlin_c const&>(other);
         if (hero.m_invulnerableTime > 0.0f || hero.m_extraInvulnerableTime > 0.0f || hero.GetIsStunned())
@@ -160,12 +191,16 @@ int EntityBullet_c::ShouldCollide(Engine::Entity::Entity_c& other)
 
 bool EntityBullet_c::ResolveContact(Engine::Entity::Entity_c& other, b2WorldManifold& manifold)
 {
+    if (GetLifeState() != Engine::Entity::LifeState::Alive)
+    {
+        return true; // spent on an earlier contact of this step: it does nothing more
+    }
     if (other.GetLifeState() != Engine::Entity::LifeState::Alive)
     {
         return true; // the bullet flies on past a dying entity
     }
     b2Vec2 const impact = manifold.points[0]; // world pixels
-    bool const hero = Named(other, "Gravlin");
+    bool const hero = Named(other, kGravlin);
     if (hero)
     {
         auto& gravlin = static_cast<EntityGravlin_c&>(other);
@@ -190,7 +225,7 @@ bool EntityBullet_c::ResolveContact(Engine::Entity::Entity_c& other, b2WorldMani
             }
         }
     }
-    else if (Named(other, "Missile") || Named(other, "Mine") || Named(other, "Aircraft"))
+    else if (Named(other, kMissile) || Named(other, kMine) || Named(other, kAircraft))
     {
         if (Engine::Maths::RandomIntegerRangeExclusive(0, 3, -1) == 0)
         {
@@ -198,7 +233,7 @@ bool EntityBullet_c::ResolveContact(Engine::Entity::Entity_c& other, b2WorldMani
             ImpactSound(AD::SoundList_c::SFX_BULLET_METAL, -9.0f);
         }
     }
-    else if (Named(other, "BarrageBalloon"))
+    else if (Named(other, kBarrageBalloon))
     {
         if (Engine::Maths::RandomIntegerRangeExclusive(0, 3, -1) == 0)
         {

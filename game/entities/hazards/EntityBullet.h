@@ -3,8 +3,8 @@
 // straight line. It never damages enemies itself (they notice the "Bullet" name in their own contact
 // code); on a contact with a live entity it shows the impact, counts the hit and removes itself, and
 // off the screen and older than half a second it removes itself as well. A hit on the hero goes to
-// an active shield or guns power-up; the stun that an unprotected hero takes is not built yet, so
-// such a hit only removes the bullet (see ResolveContact).
+// an active shield or guns power-up, else stuns him and costs him one energy. A spent bullet (life
+// state not 0) does nothing on any further contact of the same step.
 //
 // Ownership: the entity registry owns bullets (created by EntityGunBarrageBalloon_c::BulletStream);
 // the bullet owns its state through its state machine. GL thread only.
@@ -37,7 +37,7 @@ public:
     ~EntityBullet_c() override;
 
     // 2 (never) for coins, other bullets, anything off the screen, a biplane's bullet meeting a
-    // biplane, and a hero who cannot be hurt now; 0 otherwise.
+    // biplane, the hero's own bullets meeting him, and a hero who cannot be hurt now; 0 otherwise.
     int ShouldCollide(Engine::Entity::Entity_c& other) override;
     // True every time: the contact is disabled. A live other ends the bullet (see the .cpp).
     bool ResolveContact(Engine::Entity::Entity_c& other, b2WorldManifold& manifold) override;
@@ -53,6 +53,21 @@ public:
 
 private:
     static void ImpactSound(Engine::AD::SoundBase_c& sound, float volume);
+};
+
+// A bullet with a range: it also ends once it is further from where it started than the range, give
+// or take a tenth of the range squared drawn each frame. No gun fires one yet.
+class EntityShortBullet_c : public EntityBullet_c
+{
+public:
+    EntityShortBullet_c(float range, b2Vec2 position, float angle, float speed, float drift,
+                        std::string const& type, float stretchRate);
+    ~EntityShortBullet_c() override = default;
+    void ProcessMovement(float dt) override;
+
+    b2Vec2 m_startPosition;
+    float m_rangeSquared;
+    float m_rangeJitter;
 };
 
 // The bullet's flight: straight on, stretched, aged; removed off the screen after 0.5 s.

@@ -1,7 +1,6 @@
-// The least destruction of the hazards that the blasts set off: each is removed at the end of the
-// frame with the sidewinder's explosion effect. Their own explosions, debris and sounds come with
-// the hazards' full behaviour.
-#include "game/entities/craft/EntityAircraft.h"
+// The least destruction of the hazards that the blasts set off (the biplane dives by its own code): each is
+// removed at the end of the frame with the sidewinder's explosion effect. Their own explosions, debris and
+// sounds come with the hazards' full behaviour.
 #include "game/entities/craft/EntityBomber.h"
 #include "game/entities/hazards/EntityMine.h"
 #include "game/entities/hazards/EntityMissile.h"
@@ -38,20 +37,4 @@ void EntityBomber_c::ExplodeBomber(bool force)
     Remove(*this, force);
 }
 
-bool EntityAircraft_c::StartNoseDive(Engine::Entity::Entity_c* attractor, bool force, bool explode,
-                                     bool inLove)
-{
-    if (m_isNoseDiving && !force)
-    {
-        return false;
-    }
-    m_isNoseDiving = true;
-    m_inLove = inLove;
-    m_diveAttractor = attractor;
-    if (explode)
-    {
-        Remove(*this, true);
-    }
-    return true;
-}
 } // namespace Gravlin::Entity

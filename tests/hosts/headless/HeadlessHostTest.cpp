@@ -224,9 +224,9 @@ TEST(HeadlessScriptTest, ThePalLineTakesAKindFrom0To8AndKeepsItsLine)
     CheckLineTable(rows, Headless::ScriptEvent_s::Kind::Pal);
 }
 
-// The hazard line takes one of the four names, exactly as written; anything else is refused when the
+// The hazard line takes one of its names, exactly as written; anything else is refused when the
 // script is read, with its line number.
-TEST(HeadlessScriptTest, TheHazardLineTakesOneOfFourNames)
+TEST(HeadlessScriptTest, TheHazardLineTakesOneOfItsNames)
 {
     using Headless::ScriptHazard;
     LineRow const rows[] = {
@@ -234,6 +234,9 @@ TEST(HeadlessScriptTest, TheHazardLineTakesOneOfFourNames)
         {"5 hazard missile", true, ScriptHazard::Missile},
         {"5 hazard biplane", true, ScriptHazard::Biplane},
         {"5 hazard boss", true, ScriptHazard::Boss},
+        {"5 hazard biplane-ram", true, ScriptHazard::BiplaneRam},
+        {"5 hazard biplane-love", true, ScriptHazard::BiplaneLove},
+        {"5 hazard biplane-", false, 0.0},
         {"5 hazard Mine", false, 0.0},
         {"5 hazard bomb", false, 0.0},
         {"5 hazard 0", false, 0.0},
@@ -278,6 +281,7 @@ TEST(HeadlessScriptTest, ThePickupHazardLinesTakeAViewPointAndTheBundleADelay)
         {"5 hazard coin nan 3", false, 0, 0, 0, 0},
         {"5 hazard crate 360 y", false, 0, 0, 0, 0},
         {"5 hazard mine 360 1280", false, 0, 0, 0, 0},
+        {"5 hazard biplane-love 360 1280", false, 0, 0, 0, 0},
     };
     for (Row const& row : rows)
     {

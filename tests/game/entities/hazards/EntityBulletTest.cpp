@@ -3,10 +3,13 @@
 // contact answers as a table, and what a contact does by the other's name and life state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "engine/audio/SoundBuffer.h"
 #include "engine/core/Maths.h"
 #include "engine/core/GameBase.h"
 #include "game/core/GameStatistics.h"
@@ -137,6 +140,10 @@ TEST_F(EntityBulletTest, ContactAnswersByNameTypeScreenAndTheHerosProtection)
         made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "FokkerBullet", 0.0f);
     auto* plain = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "Bullet", 0.0f);
     auto* offScreen = made.Make<EntityBullet_c>(b2Vec2(1.0e6f, 0.0f), 0.0f, 0.0f, 0.0f, "BexoBullet", 0.0f);
+    // The hero's own bullets start inside his open-canopy box: they never meet him.
+    auto* heroBullet = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "BexoBullet", 0.0f);
+    auto* gunship =
+        made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "BarrageBalloonGunBullet", 0.0f);
 
     struct Row
     {
@@ -147,7 +154,8 @@ TEST_F(EntityBulletTest, ContactAnswersByNameTypeScreenAndTheHerosProtection)
     Row const rows[] = {
         {fokkerBullet, coin, 2},   {fokkerBullet, other, 2}, {fokkerBullet, fokker, 2},
         {fokkerBullet, bomber, 0}, {fokkerBullet, far, 2},   {fokkerBullet, hero, 0},
-        {plain, hero, 2},          {plain, fokker, 0},       {offScreen, bomber, 2},
+        {plain, hero, 0},          {plain, fokker, 0},       {offScreen, bomber, 2},
+        {heroBullet, hero, 2},     {heroBullet, fokker, 0},  {gunship, hero, 0},
     };
     for (Row const& row : rows)
     {
@@ -191,18 +199,19 @@ TEST_F(EntityBulletTest, AContactEndsTheBulletOnLiveEntitiesAndCountsTheShots)
     EXPECT_EQ(EntityBullet_c::m_impacts.GetMaximum(), 3u);
     EXPECT_LE(EntityBullet_c::m_impacts.GetCount(), 3u);
 
-    // The unprotected hero is stunned and loses one energy; the bullet ends and counts no shot. A
+    // An enemy's bullet on the unprotected hero stuns him and costs one energy; the bullet ends and
+    // counts no shot. A
     // second bullet while he is stunned passes him by; the blow that takes his last energy gives the
     // plain dying death and counts it.
     auto* hero = made.Make<EntityGravlin_c>(b2Vec2(0.0f, 0.0f));
     hero->SetStateFalling();
     float const energy = hero->GetEnergy();
-    auto* last = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "BexoBullet", 0.0f);
+    auto* last = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "FokkerBullet", 0.0f);
     EXPECT_TRUE(last->ResolveContact(*hero, manifold));
     EXPECT_EQ(last->GetLifeState(), 2);
     EXPECT_FLOAT_EQ(hero->GetEnergy(), energy - 1.0f);
     EXPECT_TRUE(hero->GetIsStunned());
-    auto* during = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "BexoBullet", 0.0f);
+    auto* during = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "FokkerBullet", 0.0f);
     EXPECT_EQ(during->ShouldCollide(*hero), 2);
 
     hero->CancelStunned();
@@ -214,10 +223,130 @@ TEST_F(EntityBulletTest, AContactEndsTheBulletOnLiveEntitiesAndCountsTheShots)
     ASSERT_FLOAT_EQ(hero->GetEnergy(), 1.0f);
     ASSERT_FALSE(hero->GetIsStunned());
     std::uint32_t const glimzer = run.Get(Gravlin::PerGameWord::DeathsByGlimzer);
-    auto* killing = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "BexoBullet", 0.0f);
+    auto* killing = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "FokkerBullet", 0.0f);
     EXPECT_TRUE(killing->ResolveContact(*hero, manifold));
     EXPECT_FLOAT_EQ(hero->GetEnergy(), 0.0f);
     EXPECT_EQ(hero->m_deathType, 0);
     EXPECT_EQ(run.Get(Gravlin::PerGameWord::DeathsByGlimzer), glimzer + 1);
     EXPECT_EQ(run.Get(Gravlin::PerGameWord::BaddiesShot), expected);
+}
+
+// A bullet spent on one contact of a step (two fixtures of one body, or two bodies) does nothing on
+// the next: no second count, no second impact, no hit on the hero.
+TEST_F(EntityBulletTest, ASpentBulletDoesNothingOnALaterContactOfTheSameStep)
+{
+    Made made;
+    Gravlin::GravlinGamePerGameStatisticsData& run = Game()->m_statistics->m_perGame;
+    b2WorldManifold manifold;
+    manifold.points[0].Set(0.0f, 0.0f);
+    auto* mine = made.Make<Engine::Entity::Entity_c>("Mine", "Mine");
+    auto* second = made.Make<Engine::Entity::Entity_c>("Aircraft", "Bomber");
+    auto* hero = made.Make<EntityGravlin_c>(b2Vec2(0.0f, 0.0f));
+    hero->SetStateFalling();
+    float const energy = hero->GetEnergy();
+    auto* bullet = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "FokkerBullet", 0.0f);
+    std::uint32_t const shot = run.Get(Gravlin::PerGameWord::BaddiesShot);
+    EXPECT_TRUE(bullet->ResolveContact(*mine, manifold));
+    EXPECT_EQ(bullet->GetLifeState(), 2);
+    Engine::Entity::Entity_c* const again[] = {mine, second, hero};
+    for (Engine::Entity::Entity_c* other : again)
+    {
+        SCOPED_TRACE(other->GetName().GetName());
+        EXPECT_TRUE(bullet->ResolveContact(*other, manifold));
+    }
+    EXPECT_EQ(run.Get(Gravlin::PerGameWord::BaddiesShot), shot + 1);
+    EXPECT_FLOAT_EQ(hero->GetEnergy(), energy);
+    EXPECT_FALSE(hero->GetIsStunned());
+}
+
+// The stream draws the spread before the speed: under the same seed, a spread and a speed drawn in
+// that order give the bullet's firing angle and speed exactly.
+TEST_F(EntityBulletTest, TheStreamDrawsTheSpreadBeforeTheSpeed)
+{
+    srand48(12345);
+    float const spread = Engine::Maths::RandomFloatRange(-2.0f, 2.0f);
+    float const speed = 10000.0f - Engine::Maths::RandomFloatRange(0.0f, 6000.0f);
+    srand48(12345);
+    EntityGunBarrageBalloon_c::BulletStream(b2Vec2(0.0f, 0.0f), 30.0f, b2Vec2(0.0f, -300.0f), 0.0f,
+                                            "FokkerBullet", 1.0f, false);
+    EntityBullet_c* bullet = NewestBullet();
+    ASSERT_NE(bullet, nullptr);
+    std::unique_ptr<EntityBullet_c> owned(bullet);
+    EXPECT_FLOAT_EQ(bullet->m_firingAngle, spread - 90.0f - 30.0f);
+    EXPECT_NEAR(bullet->m_velocity.Length(), speed, 1e-2f);
+    bullet->PrepareForDeletion();
+}
+
+// Sparks and the metal sound on a mine one hit in three, the bullet always removed; the impacts
+// share a group of three, and a fourth stops the oldest.
+TEST_F(EntityBulletTest, SparksOneHitInThreeAndAFourthImpactStopsTheOldest)
+{
+    Made made;
+    b2WorldManifold manifold;
+    manifold.points[0].Set(0.0f, 0.0f);
+    // The impact's own sound and effect draw numbers too, so the count is held to its expected share.
+    srand48(777);
+    Engine::AD::SoundBuffer_c& group = EntityBullet_c::m_impacts;
+    Engine::AD::SoundBuffer_c::StopAndFlushAll();
+    int sparks = 0;
+    std::vector<std::shared_ptr<Engine::AD::Source_c>> seen;
+    for (int i = 0; i < 300; ++i)
+    {
+        auto* mine = made.Make<Engine::Entity::Entity_c>("Mine", "Mine");
+        auto* bullet = made.Make<EntityBullet_c>(b2Vec2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, "FokkerBullet", 0.0f);
+        std::size_t const before = seen.size();
+        EXPECT_TRUE(bullet->ResolveContact(*mine, manifold));
+        EXPECT_EQ(bullet->GetLifeState(), 2);
+        if (!group.GetSources().empty() && (seen.empty() || group.GetSources().back() != seen.back()))
+        {
+            seen.push_back(group.GetSources().back());
+            ++sparks;
+        }
+        EXPECT_LE(group.GetCount(), 3u);
+        if (seen.size() > 3 && seen.size() > before)
+        {
+            // The fourth newest is no longer filed: it was stopped to make room.
+            auto const& sources = group.GetSources();
+            EXPECT_EQ(std::find(sources.begin(), sources.end(), seen[seen.size() - 4]), sources.end());
+        }
+    }
+    EXPECT_GT(sparks, 70) << "about 100 of 300";
+    EXPECT_LT(sparks, 130) << "about 100 of 300";
+}
+
+// 500 bullets in one frame of the booted game: every one flies and every one is gone once off the
+// screen past half a second.
+TEST_F(EntityBulletTest, FiveHundredBulletsInOneFrameAllFlyAndAllGo)
+{
+    for (int i = 0; i < 500; ++i)
+    {
+        EntityGunBarrageBalloon_c::BulletStream(b2Vec2(0.0f, 0.0f), static_cast<float>(i),
+                                                b2Vec2(0.0f, -300.0f), 0.0f, "FokkerBullet", 1.0f, false);
+    }
+    auto count = []
+    {
+        int n = 0;
+        Engine::Entity::Entity_c::ForEach([&n](Engine::Entity::Entity_c& e)
+                                          { n += e.GetName().GetName() == "Bullet"; });
+        return n;
+    };
+    EXPECT_GE(count(), 500);
+    Frames(90);
+    EXPECT_EQ(count(), 0);
+}
+
+// A short bullet flies as any bullet and ends once further from its start than its range, give or
+// take a tenth of the range squared.
+TEST_F(EntityBulletTest, AShortBulletEndsPastItsRange)
+{
+    Made made;
+    auto* bullet = made.Make<Gravlin::Entity::EntityShortBullet_c>(100.0f, b2Vec2(0.0f, 0.0f), 0.0f, 1000.0f,
+                                                                   0.0f, "FokkerBullet", 0.0f);
+    EXPECT_FLOAT_EQ(bullet->m_rangeSquared, 10000.0f);
+    EXPECT_FLOAT_EQ(bullet->m_rangeJitter, 1000.0f);
+    bullet->ProcessMovement(0.05f);
+    EXPECT_NEAR(bullet->GetPosition().x, 50.0f, 1e-2f);
+    EXPECT_EQ(bullet->GetLifeState(), 0) << "50 pixels out of 100";
+    bullet->ProcessMovement(0.06f);
+    EXPECT_EQ(bullet->GetLifeState(), 2) << "110 pixels: past the range and its jitter";
 }

@@ -109,7 +109,7 @@ TEST_F(GameZonesTest, EachHitTypeSetsOffItsOwnHazards)
             std::uint32_t const mines = Stat(Gravlin::PerGameWord::MinesShot);
             std::uint32_t const heliMines = Stat(Gravlin::PerGameWord::HeliMinesShot);
             EXPECT_TRUE(zone.ResolveContact(*hazard, m_manifold));
-            bool const setOff = hazard->GetLifeState() == Engine::Entity::LifeState::ToRemove;
+            bool const setOff = hazard->GetLifeState() != Engine::Entity::LifeState::Alive;
             EXPECT_EQ(setOff, row.byType[type]) << "hazard " << row.kind << " hit type " << type;
             EXPECT_EQ(Stat(Gravlin::PerGameWord::MinesShot) - mines, row.kind == Mine && setOff ? 1u : 0u);
             EXPECT_EQ(Stat(Gravlin::PerGameWord::HeliMinesShot) - heliMines,
@@ -186,9 +186,8 @@ TEST_F(GameZonesTest, TheLoveBlastCharmsABiplaneOnce)
     EXPECT_TRUE(love.ResolveContact(plane, m_manifold));
     EXPECT_TRUE(love.ResolveContact(mine, m_manifold));
     EXPECT_EQ(Stat(Gravlin::PerGameWord::GlimzersCharmed) - charmed, 1u);
-    EXPECT_TRUE(plane.m_inLove);
-    EXPECT_EQ(plane.m_diveAttractor.Get(), &m_owner);
-    EXPECT_EQ(plane.GetLifeState(), Engine::Entity::LifeState::Alive) << "charmed, not exploded";
+    EXPECT_TRUE(plane.m_settled) << "a dive in love never breaks apart";
+    EXPECT_EQ(plane.GetLifeState(), Engine::Entity::LifeState::Died) << "charmed: diving, not exploded";
     EXPECT_EQ(mine.GetLifeState(), Engine::Entity::LifeState::Alive);
     EXPECT_TRUE(love.m_coinDrops.empty()) << "no coin-magnet pal, no coins";
     EXPECT_FALSE(love.Tick(kFrame));
