@@ -269,6 +269,12 @@ std::string RunTraceField()
     {
         std::snprintf(power, sizeof power, "%d", static_cast<int>(hero->m_powerUp->m_kind));
     }
+    else if (hero != nullptr &&
+             hero->m_pendingPowerUp != Gravlin::Entity::EntityGravlin_c::PowerUpTypes::None)
+    {
+        // Handed over by a crate in this frame's step; the hero's next power-up pass applies it.
+        std::snprintf(power, sizeof power, "p%d", static_cast<int>(hero->m_pendingPowerUp));
+    }
     int pickups = 0;
     Engine::Templates::Autolist<Engine::Entity::Entity_c>::ForEach(
         [&pickups](Engine::Entity::Entity_c& entity)
