@@ -9,17 +9,18 @@
 #include <vector>
 
 #include "platform/stage/Log.h"
+#include "tests/support/Patience.h"
 
 namespace
 {
-// Runs body on a thread of its own and waits up to five seconds. A body that deadlocks is left
-// behind (detached) so the test can fail instead of hanging.
+// Runs body on a thread of its own and waits for it as long as the test's patience lasts. A body
+// that deadlocks is left behind (detached) so the test can fail instead of hanging.
 bool FinishesInTime(std::function<void()> body)
 {
     std::packaged_task<void()> task(std::move(body));
     std::future<void> done = task.get_future();
     std::thread runner(std::move(task));
-    if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+    if (done.wait_for(TestSupport::kPatience) != std::future_status::ready)
     {
         runner.detach();
         return false;
