@@ -42,6 +42,12 @@ bool ResolveAssetPack(char const* program, std::vector<std::string> const& candi
 // cannot be made.
 std::string DesktopDocumentsFolder(char const* xdgDataHome, char const* home);
 
+// Makes the documents folder a --documents names, with its parents, when it is missing. False, with
+// "<program>: cannot use the documents folder DIR (cause)" on standard error, when it names something
+// that is not a folder or a folder that cannot be made: the program then stops before it saves
+// nothing and calls its saves damaged.
+bool MakeDocumentsFolder(char const* program, std::string const& folder);
+
 // The progress lines of a normal run: the loading phase's banners and percentages, the loading
 // screen's image loads, the device line of the boot, the file-access trace and the hosts' start lines.
 bool IsProgressLine(std::string_view line);

@@ -33,6 +33,10 @@ int main(int argc, char** argv)
     {
         options.documents = Host::DesktopDocumentsFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     }
+    else if (!Host::MakeDocumentsFolder("gravlin", options.documents))
+    {
+        return 2;
+    }
     Headless::InstallHostGame(options.demo);
     return Desktop::Run(options,
                         [](int width, int height) { return App::InitialiseRenderer(width, height); });

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "app/Gles2ShaderServices.h"
@@ -300,6 +302,14 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
         {
             out.help = true;
             continue;
+        }
+        static constexpr std::string_view kValueOptions[] = {
+            "--frames",  "--save-every",     "--time-of-day", "--assets",  "--documents", "--script",
+            "--capture", "--capture-frames", "--trace",       "--fail-on", "--audio",     "--audio-wav"};
+        if (std::find(std::begin(kValueOptions), std::end(kValueOptions), option) == std::end(kValueOptions))
+        {
+            error = "unknown option " + option;
+            return false;
         }
         char const* value = (i + 1 < argc) ? argv[i + 1] : nullptr;
         if (value == nullptr)
