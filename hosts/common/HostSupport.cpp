@@ -135,6 +135,12 @@ bool MakeDocumentsFolder(char const* program, std::string const& folder)
     return false;
 }
 
+bool HasDisplay(char const* display, char const* waylandDisplay, char const* videoDriver)
+{
+    auto named = [](char const* value) { return value != nullptr && value[0] != '\0'; };
+    return named(display) || named(waylandDisplay) || named(videoDriver);
+}
+
 bool IsProgressLine(std::string_view line)
 {
     static constexpr std::string_view kPrefixes[] = {
@@ -185,7 +191,7 @@ Stage::LogSink InstallQuietLog(bool verbose)
     return Stage::SetLogSink(
         [verbose](std::string_view line)
         {
-            if (verbose || !IsProgressLine(line))
+            if (verbose || (Stage::CurrentLineLevel() != Stage::LogLevel::Verbose && !IsProgressLine(line)))
             {
                 std::fwrite(line.data(), 1, line.size(), stderr);
             }

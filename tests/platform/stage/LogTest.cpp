@@ -61,3 +61,23 @@ TEST(Log, ASinkMayLogAndReplaceTheSinkFromInsideItsOwnCall)
     }
 }
 } // namespace
+
+namespace
+{
+// A sink reads each line's level while it receives it; outside a sink call the level is normal.
+TEST(LogTest, TheSinkReadsEachLinesLevel)
+{
+    std::vector<std::pair<std::string, Stage::LogLevel>> received;
+    Stage::LogSink const previous = Stage::SetLogSink(
+        [&received](std::string_view line) { received.emplace_back(line, Stage::CurrentLineLevel()); });
+    Stage::Log("TEST: normal %d\n", 1);
+    Stage::LogVerbose("TEST: verbose %d\n", 2);
+    Stage::Log("TEST: normal again\n");
+    Stage::SetLogSink(previous);
+    EXPECT_EQ(Stage::CurrentLineLevel(), Stage::LogLevel::Normal);
+    ASSERT_EQ(received.size(), 3u);
+    EXPECT_EQ(received[0], std::make_pair(std::string("TEST: normal 1\n"), Stage::LogLevel::Normal));
+    EXPECT_EQ(received[1], std::make_pair(std::string("TEST: verbose 2\n"), Stage::LogLevel::Verbose));
+    EXPECT_EQ(received[2], std::make_pair(std::string("TEST: normal again\n"), Stage::LogLevel::Normal));
+}
+} // namespace
