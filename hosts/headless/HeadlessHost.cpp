@@ -413,7 +413,7 @@ char const* Usage()
            "                      frame N; \"N hazard NAME\" places a mine, missile, biplane or boss\n"
            "                      (its hatch open) 1600 world pixels below the falling hero before\n"
            "                      frame N (either line without a falling hero is refused: exit 2)\n"
-           "  --demo              run the demo game instead of the test game\n"
+           "  --demo              run the demo game instead of the game\n"
            "  --gles2             draw with GL ES 2 on a windowless context (default: null backend)\n"
            "  --capture DIR       with --gles2: write frames as DIR/frame_NNNNNN.png\n"
            "  --capture-frames L  frames to capture: 1,60,600 or every:N (default: the last one)\n"

@@ -83,6 +83,7 @@ TEST(HeadlessOptionsTest, FlagsAndTheTraceFile)
     {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
+    EXPECT_EQ(usage.find("test game"), std::string::npos) << "the real game is the game";
 }
 
 TEST(HeadlessRunTest, AScriptThatIsAFolderIsRefusedBeforeAnythingRuns)
