@@ -29,6 +29,8 @@ bool GameApplication_c::ApplicationDidFinishLaunching()
     runner.SetAnimationInterval(static_cast<double>(1.0f / 60.0f));
 
     Engine::Game_c::GameBootInitialise();
+    // The player's game data, before the game object reads its options, statistics and shop.
+    OpenDocumentsGameData();
 
     Engine::SpecificGame_i* game = CreateGame();
     if (game == nullptr)

@@ -38,7 +38,15 @@ bool IsAudioPauseOn();
 // opens it before the launch and closes it at exit, after one last commit; false (logged) when it was
 // already open on another folder.
 bool OpenGameData(std::string const& documents);
+// The launch's open: the game data in the engine's documents folder, unless the host opened it on a
+// folder of its own already. A phone host opens none itself.
+bool OpenDocumentsGameData();
 void CloseGameData();
+
+// A phone host, before the launch: the documents folder is the application's files folder, which
+// the host activity's static getFilesFolder() gives. False (logged) when the host gives none: the
+// documents folder then stays as it was.
+bool UseHostFilesFolder();
 // GL thread, after every frame: new outside data the game was told of is applied (between frames,
 // never during one), then the frame's writes go out as one commit. Going to the background commits at
 // once (the application object's handler).

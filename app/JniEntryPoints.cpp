@@ -41,6 +41,14 @@ extern "C"
         (void)env;
         (void)object;
         InstallGameFactoryOnce();
+        static bool s_folderAsked = false;
+        if (!s_folderAsked)
+        {
+            // The documents folder (options, game data) is the application's files folder; the
+            // launch opens the game data there.
+            App::UseHostFilesFolder();
+            s_folderAsked = true;
+        }
         App::InitialiseRenderer(static_cast<int>(width), static_cast<int>(height));
     }
 

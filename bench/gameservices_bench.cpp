@@ -1,14 +1,18 @@
 // The game-data store with a map the size of the game's (140 numbers, a set of 43 ids, the equipped
 // text): serialising it, committing it with its two fsyncs and without them (the difference is the
-// fsync share), and loading it with every check. Commits go to a folder under /tmp on the real disk.
+// fsync share), loading it with every check, and the steady frame's end (nothing to commit: the poll
+// for another program's commits), with its heap allocations and file look-ups counted. Commits go to
+// a folder under /tmp on the real disk.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/CountingAllocator.h"
 #include "platform/gameservices/DataFile.h"
 #include "platform/gameservices/GameData.h"
+#include "platform/gameservices/SyncClient.h"
 
 namespace
 {
@@ -45,6 +49,7 @@ public:
     bool Sync(int) override { return true; }
     bool Close(int handle) override { return m_real.Close(handle); }
     bool Rename(std::string const& from, std::string const& to) override { return m_real.Rename(from, to); }
+    bool Link(std::string const& from, std::string const& to) override { return m_real.Link(from, to); }
     bool Remove(std::string const& path) override { return m_real.Remove(path); }
     bool SyncFolder(std::string const&) override { return true; }
     int Lock(std::string const& path, int waitMs) override { return m_real.Lock(path, waitMs); }
@@ -134,4 +139,48 @@ void BM_LoadWithValidation(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadWithValidation)->Unit(benchmark::kMicrosecond);
+
+// The end of a steady frame: the map is open, nothing waits. Counts what one frame allocates.
+void BM_SteadyFrameEnd(benchmark::State& state)
+{
+    Folder_c folder;
+    SyncClient::Open(folder.m_path);
+    FillLikeTheGame(*SyncClient::GetGameData(), 1000);
+    SyncClient::CommitNow();
+    SyncClient::EndFrame();
+    std::uint64_t const before = BenchSupport::AllocationCount();
+    std::uint64_t frames = 0;
+    for (auto _ : state)
+    {
+        SyncClient::EndFrame();
+        ++frames;
+    }
+    std::uint64_t const allocations = BenchSupport::AllocationCount() - before;
+    state.counters["allocations_per_frame"] =
+        frames != 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    SyncClient::Close();
+}
+BENCHMARK(BM_SteadyFrameEnd)->Unit(benchmark::kNanosecond);
+
+// The poll itself, when it runs: one look at the file, no allocation while it is unchanged.
+void BM_PollUnchangedFile(benchmark::State& state)
+{
+    Folder_c folder;
+    GameData_c data(folder.m_path);
+    data.Load();
+    FillLikeTheGame(data, 1000);
+    data.Commit();
+    data.PollOutside();
+    std::uint64_t const before = BenchSupport::AllocationCount();
+    std::uint64_t polls = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(data.PollOutside());
+        ++polls;
+    }
+    std::uint64_t const allocations = BenchSupport::AllocationCount() - before;
+    state.counters["allocations_per_poll"] =
+        polls != 0 ? static_cast<double>(allocations) / static_cast<double>(polls) : 0.0;
+}
+BENCHMARK(BM_PollUnchangedFile)->Unit(benchmark::kNanosecond);
 } // namespace

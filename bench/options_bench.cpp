@@ -27,6 +27,7 @@ public:
     bool Sync(int) override { return true; }
     bool Close(int handle) override { return m_real.Close(handle); }
     bool Rename(std::string const& from, std::string const& to) override { return m_real.Rename(from, to); }
+    bool Link(std::string const& from, std::string const& to) override { return m_real.Link(from, to); }
     bool Remove(std::string const& path) override { return m_real.Remove(path); }
     bool SyncFolder(std::string const&) override { return true; }
     int Lock(std::string const& path, int waitMs) override { return m_real.Lock(path, waitMs); }

@@ -18,6 +18,7 @@
 #include "engine/audio/Listener.h"
 #include "engine/audio/Sounds.h"
 #include "engine/audio/WaveBuffers.h"
+#include "engine/core/DebugPrintf.h"
 #include "engine/scene/entities/Entity.h"
 #include "platform/stage/FileUtils.h"
 
@@ -388,11 +389,15 @@ float Source_c::GetPlayedT() const
 
 void Source_c::SetVolumedB(float dB)
 {
-    Lock lock(Core_c::MixMutex());
-    if (!std::isnan(dB))
+    // An infinite level would turn the gain spring into not-a-number for good: the source could
+    // then neither fade nor stop, and its voice would never come back.
+    if (!std::isfinite(dB))
     {
-        m_volumedB = dB;
+        DebugPrintf("AUDIO: source level %f refused\n", static_cast<double>(dB));
+        return;
     }
+    Lock lock(Core_c::MixMutex());
+    m_volumedB = dB < kSilentdB ? kSilentdB : (dB > 0.0f ? 0.0f : dB);
 }
 
 float Source_c::GetVolumedB() const

@@ -92,7 +92,7 @@ public:
     bool IsPlaying() const;
     /// Fraction of the file played; 1.0 once stopped or when the file has no length.
     float GetPlayedT() const;
-    /// Ignored when not a number.
+    /// Clamped to -96..0; a level that is not finite is refused with a line.
     void SetVolumedB(float dB);
     /// The applied level, clamped to [-96, 0].
     float GetVolumedB() const;

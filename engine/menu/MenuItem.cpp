@@ -42,7 +42,9 @@ std::string MenuItem::Text::GetTextToDisplay() const
         m_localise ? Templates::Singleton_c<Localisation::Translator>::Instance().LookUp(m_text) : m_text;
     if (m_formatter)
     {
-        result = m_formatter(result);
+        // A copy: the formatter may replace or clear itself while it runs.
+        auto const formatter = m_formatter;
+        result = formatter(result);
     }
     return result;
 }
@@ -398,7 +400,9 @@ void MenuItem::RefreshData()
 {
     if (m_callback)
     {
-        m_callback(*this, 0);
+        // A copy: the callback may replace or clear itself while it runs.
+        Callback const callback = m_callback;
+        callback(*this, 0);
     }
 }
 } // namespace Engine::Menu

@@ -113,7 +113,9 @@ void MenuItem::Tick(float dt)
     }
     if (m_tickCallback)
     {
-        m_tickCallback(*this, dt);
+        // A copy: the callback may replace or clear itself while it runs.
+        auto const tickCallback = m_tickCallback;
+        tickCallback(*this, dt);
     }
 }
 

@@ -127,16 +127,36 @@ float Speak_c::PushCriticalCore(WHO::Enum who, Engine::AD::SoundBase_c& line, Sp
             FadeOut(m_currentVoice);
         }
         Tell(m_currentCallback);
-        if (m_criticalVoices[i] && who == m_currentSpeaker)
+        // The slot is emptied before its callback is told; a callback told here may start another
+        // line in the same slot, which this line then cuts in its turn.
+        int rounds = 0;
+        while ((m_criticalVoices[i] || m_criticalCallbacks[i]) && rounds < kMaxCutRounds)
         {
-            FadeOut(m_criticalVoices[i]);
+            ++rounds;
+            if (who == m_currentSpeaker)
+            {
+                FadeOut(m_criticalVoices[i]);
+            }
+            m_criticalVoices[i].reset();
+            Tell(m_criticalCallbacks[i]);
         }
-        Tell(m_criticalCallbacks[i]);
-        m_criticalCallbacks[i] = cb;
-        m_criticalVoices[i].reset();
-        line.Play(kSilencedB, m_criticalVoices[i]);
-        length = m_criticalVoices[i] ? m_criticalVoices[i]->GetLength() : 0.0f;
-        m_currentSpeaker = who;
+        if (m_criticalVoices[i] || m_criticalCallbacks[i])
+        {
+            // The lines cut here keep starting new ones: the latest stays, this one is dropped.
+            DebugPrintf("SPEECH: speaker %d's critical lines keep restarting, line dropped\n",
+                        static_cast<int>(who));
+            if (cb != nullptr)
+            {
+                (*cb)();
+            }
+        }
+        else
+        {
+            m_criticalCallbacks[i] = cb;
+            line.Play(kSilencedB, m_criticalVoices[i]);
+            length = m_criticalVoices[i] ? m_criticalVoices[i]->GetLength() : 0.0f;
+            m_currentSpeaker = who;
+        }
     }
     CheckCriticalsHaveFinishedAndIssueCallbacks(who);
     return length;
@@ -164,9 +184,8 @@ void Speak_c::StopVoiceAndClear()
     {
         return;
     }
-    m_currentVoice->StopSound(false);
+    FadeOut(m_currentVoice);
     Tell(m_currentCallback);
-    m_currentVoice.reset();
 }
 
 void Speak_c::StopCriticalVoiceAndClear()
@@ -175,9 +194,8 @@ void Speak_c::StopCriticalVoiceAndClear()
     {
         if (m_criticalVoices[i])
         {
-            m_criticalVoices[i]->StopSound(false);
+            FadeOut(m_criticalVoices[i]);
             Tell(m_criticalCallbacks[i]);
-            m_criticalVoices[i].reset();
         }
     }
 }
@@ -199,8 +217,14 @@ bool Speak_c::CheckCriticalsHaveFinishedAndIssueCallbacks(WHO::Enum who)
             finished = false;
             continue;
         }
-        Tell(m_criticalCallbacks[i]);
+        // Emptied before telling: the callback may start the speaker's next critical line here, and
+        // that line then holds the slot (and the queue) until it has played in its turn.
         m_criticalVoices[i].reset();
+        Tell(m_criticalCallbacks[i]);
+        if (m_criticalVoices[i] && m_criticalVoices[i]->GetPlayedT() < threshold)
+        {
+            finished = false;
+        }
     }
     return finished;
 }

@@ -53,6 +53,8 @@ public:
     static constexpr float kDeathLineFinish = 0.35f;
     static constexpr float kStingDelay = 2.5f;
     static constexpr float kDeathLineDelay = 1.0f;
+    // How many lines, each started by the callback of the one cut before it, one critical push cuts.
+    static constexpr int kMaxCutRounds = 8;
 
     Speak_c();
     ~Speak_c() = default;

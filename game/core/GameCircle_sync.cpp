@@ -1,6 +1,7 @@
 // The cloud save: fetching the value objects, the sync step, the record's and the shop's copies
 // into and out of the map, the reload's merge, and the profile callback's log lines.
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/DebugPrintf.h"
 #include "game/core/GameCircle.h"
@@ -13,6 +14,18 @@ namespace
 using GameServices::Accessor;
 using GameServices::Shape;
 using Role = CloudKey_s::Role;
+
+// The numbers the game reads as signed and clamps below at 0 (the coin totals, the fastest times): an
+// outside copy is clamped the same way before it merges, so that a negative one never wins.
+bool IsSignedTotal(CloudKey_s const& key)
+{
+    if (key.m_role == Role::Money || key.m_role == Role::MoneySpent)
+    {
+        return true;
+    }
+    return key.m_role == Role::Statistic && key.m_field != nullptr &&
+           key.m_field->m_type == StatisticsField_s::Type::Float;
+}
 
 void ProcessSyncStep()
 {
@@ -79,6 +92,10 @@ GameCircle_c::GameCircle_c(GameServices::GameData_c& data, SyncStep syncStep, bo
         {
         case Shape::Number:
             m_values[i].m_number = m_gameData.GetNumber(keys[i].m_key, keys[i].m_accessor);
+            if (IsSignedTotal(keys[i]))
+            {
+                m_gameData.SetNumberRange(keys[i].m_key, 0, std::numeric_limits<std::int32_t>::max());
+            }
             break;
         case Shape::String:
             m_values[i].m_text = m_gameData.GetString(keys[i].m_key);

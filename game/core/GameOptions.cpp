@@ -16,6 +16,7 @@
 #include "engine/core/XMLBindingRecord.h"
 #include "engine/main/Game.h"
 #include "platform/gameservices/FileSystem.h"
+#include "platform/gameservices/SyncClient.h"
 
 namespace Gravlin
 {
@@ -126,6 +127,7 @@ struct FileState
     {
         Read,
         Missing,
+        Unreadable, // there, but not readable: the reason says why; it is left alone
         Damaged,
     };
 };
@@ -140,8 +142,8 @@ FileState::Enum ReadOptionsFile(std::string const& path, GravlinGameOptionsData&
         {
             return FileState::Missing;
         }
-        reason = std::string("unreadable: ") + std::strerror(errno);
-        return FileState::Damaged;
+        reason = std::strerror(errno);
+        return FileState::Unreadable;
     }
     if (text.size() > GravlinGameOptions_c::kMaxFileBytes)
     {
@@ -187,9 +189,29 @@ void MoveAside(std::string const& path, std::string const& reason)
                 std::strerror(errno));
 }
 
-// Temporary file, flushed to disk, then the current file kept as the backup and the new one renamed
-// into place, then the folder flushed. A failure at any step leaves the previous file (as the main
-// file or as the backup) and removes the temporary file; the failed step is named in reason.
+bool MakeBackup(GameServices::FileSystem_i& files, std::string const& path)
+{
+    std::string const backup = path + ".bak";
+    if (!files.Remove(backup) && errno != ENOENT)
+    {
+        return false;
+    }
+    if (files.Link(path, backup))
+    {
+        return true;
+    }
+    int const error = errno;
+    bool const noHardLinks = error == EPERM || error == EXDEV || error == EMLINK || error == ENOSYS ||
+                             error == ENOTSUP || error == EOPNOTSUPP;
+    errno = error;
+    return noHardLinks && files.Rename(path, backup);
+}
+
+// Temporary file, flushed to disk, then the current file given a second name, the backup (a hard
+// link, so that a main file exists at every moment), the new one renamed over it, then the folder
+// flushed. Where the file system makes no hard links the current file is renamed to the backup
+// instead. A failure at any step leaves the previous file (as the main file or as the backup) and
+// removes the temporary file; the failed step is named in reason.
 bool ReplaceFile(std::string const& path, std::string_view bytes, std::string& reason)
 {
     GameServices::FileSystem_i& files = Files();
@@ -220,7 +242,7 @@ bool ReplaceFile(std::string const& path, std::string_view bytes, std::string& r
         step = "close";
         error = errno;
     }
-    if (step == nullptr && files.Exists(path) && !files.Rename(path, path + ".bak"))
+    if (step == nullptr && files.Exists(path) && !MakeBackup(files, path))
     {
         step = "backup";
         error = errno;
@@ -279,6 +301,14 @@ void GravlinGameOptionsData::Reset()
     m_musicEnabled = true;
 }
 
+bool GravlinGameOptionsData::SameSavedFields(GravlinGameOptionsData const& other) const
+{
+    return InvertedTilt == other.InvertedTilt && SouthPaw == other.SouthPaw &&
+           ControlStyle == other.ControlStyle && TrainingEnabled == other.TrainingEnabled &&
+           UseAutoFire == other.UseAutoFire && CurrentLanguage == other.CurrentLanguage &&
+           UseVirtualJoystick == other.UseVirtualJoystick;
+}
+
 void GravlinGameOptions_c::SetFileSystemForTest(GameServices::FileSystem_i* fileSystem)
 {
     s_fileSystem = fileSystem;
@@ -294,33 +324,89 @@ void GravlinGameOptions_c::Initialise()
 void GravlinGameOptions_c::Load()
 {
     m_data.Reset();
+    m_unreadable = false;
+    m_onDiskKnown = false;
     if (m_path.empty())
     {
         return; // not initialised: the defaults, nothing on disk
     }
     std::string reason;
     FileState::Enum const main = ReadOptionsFile(m_path, m_data, reason);
-    if (main == FileState::Read)
+    if (main == FileState::Unreadable)
     {
+        DebugPrintf("OPTIONS: %s cannot be read (%s): left untouched, nothing is saved this run\n", kFileName,
+                    reason.c_str());
+        m_unreadable = true;
         return;
     }
-    if (main == FileState::Damaged)
+    bool const refused = SavesRefused(); // another program's folder: nothing is moved or written
+    bool write = false;
+    if (main == FileState::Read)
     {
-        MoveAside(m_path, reason);
+        m_onDisk = m_data;
+        m_onDiskKnown = true;
     }
-    // A save stopped between its two renames leaves only the backup, the last good file.
-    std::string const backup = m_path + ".bak";
-    FileState::Enum const kept = ReadOptionsFile(backup, m_data, reason);
-    if (kept == FileState::Read)
+    else
     {
-        DebugPrintf("OPTIONS: %s read from its backup\n", kFileName);
+        if (main == FileState::Damaged && !refused)
+        {
+            MoveAside(m_path, reason);
+        }
+        // The old way of saving, stopped between its two renames, leaves only the backup.
+        std::string const backup = m_path + ".bak";
+        FileState::Enum const kept = ReadOptionsFile(backup, m_data, reason);
+        if (kept == FileState::Read)
+        {
+            DebugPrintf("OPTIONS: %s read from its backup\n", kFileName);
+        }
+        else if (kept == FileState::Unreadable)
+        {
+            DebugPrintf("OPTIONS: %s.bak cannot be read (%s): left untouched, nothing is saved this run\n",
+                        kFileName, reason.c_str());
+            m_unreadable = true;
+            return;
+        }
+        else if (kept == FileState::Damaged)
+        {
+            if (!refused)
+            {
+                MoveAside(backup, reason);
+            }
+            m_data.Reset();
+        }
+        write = true; // the defaults (a first start: no message) or the backup's values
     }
-    else if (kept == FileState::Damaged)
+    // A whole temporary file is a save stopped before its rename: newer than the others (a failed save
+    // removes its own), so it is taken and put in place. One being written is not whole: left alone.
+    GravlinGameOptionsData stopped;
+    stopped.Reset();
+    if (Files().Exists(m_path + ".tmp") &&
+        ReadOptionsFile(m_path + ".tmp", stopped, reason) == FileState::Read)
     {
-        MoveAside(backup, reason);
-        m_data.Reset();
+        DebugPrintf("OPTIONS: %s.tmp read: a save stopped before its rename\n", kFileName);
+        stopped.m_musicEnabled = m_data.m_musicEnabled;
+        m_data = stopped;
+        write = true;
     }
-    Save(); // the defaults (a first start: no message) or the backup's values
+    if (write)
+    {
+        Save();
+    }
+}
+
+bool GravlinGameOptions_c::SavesRefused() const
+{
+    // The process's game data says whether another program holds the documents folder.
+    return m_unreadable || GameServices::SyncClient::GetGameData()->IsShared();
+}
+
+bool GravlinGameOptions_c::SaveIfChanged() const
+{
+    if (m_onDiskKnown && m_data.SameSavedFields(m_onDisk))
+    {
+        return true;
+    }
+    return Save();
 }
 
 bool GravlinGameOptions_c::Save() const
@@ -329,6 +415,10 @@ bool GravlinGameOptions_c::Save() const
     {
         DebugPrintf("OPTIONS: not saved, the options have no path (not initialised)\n");
         return false;
+    }
+    if (SavesRefused())
+    {
+        return false; // said once, when the file could not be read or the folder was found taken
     }
     tinyxml2::XMLDocument document;
     Engine::XMLWriteRecord(document, "Options", m_data);
@@ -342,6 +432,8 @@ bool GravlinGameOptions_c::Save() const
         DebugPrintf("OPTIONS: %s not saved (%s); the previous file stays\n", kFileName, reason.c_str());
         return false;
     }
+    m_onDisk = m_data;
+    m_onDiskKnown = true;
     return true;
 }
 

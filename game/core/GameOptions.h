@@ -11,6 +11,12 @@
 // not well-formed (or larger than kMaxFileBytes) is moved aside as "Options.xml.corrupt-N" before the
 // defaults replace it. A value that does not convert (a boolean other than 0 or 1, text in a number)
 // and a ControlStyle or CurrentLanguage outside 0..2 keep the default; each is one log line.
+//
+// A file that is there but cannot be read (permission, I/O error, no free descriptor) is no damaged
+// file: it is left in place with one log line and nothing is saved over it until the next Load that
+// reads it. Nor is anything saved while another program holds the documents folder (the game data's
+// claim said so). At exit, SaveIfChanged writes what changed in memory since the file was last read or
+// written.
 #include <cstddef>
 #include <string>
 
@@ -34,6 +40,8 @@ struct GravlinGameOptionsData
 
     // Every field to its default: auto-fire off on device family 2, the language from the device.
     void Reset();
+    // The seven saved fields are equal (the music switch is not saved).
+    bool SameSavedFields(GravlinGameOptionsData const& other) const;
 };
 
 class GravlinGameOptions_c
@@ -49,8 +57,12 @@ public:
     // Defaults, then the file (or its backup); with neither readable the defaults are written.
     void Load();
     // Writes the seven saved fields through the temporary file; false, with one log line, when the
-    // file could not be replaced (the previous file stays).
+    // file could not be replaced (the previous file stays). False without a line while saves are
+    // refused (an unreadable file, another program's folder).
     bool Save() const;
+    // Save when the saved fields differ from the file's (as last read or written); true when the file
+    // holds them afterwards.
+    bool SaveIfChanged() const;
     void CompleteReset();
 
     std::string const& GetPath() const { return m_path; }
@@ -60,6 +72,13 @@ public:
 
     std::string m_path;
     GravlinGameOptionsData m_data;
+
+private:
+    bool SavesRefused() const;
+
+    bool m_unreadable = false;               // the last Load found a file it could not read
+    mutable bool m_onDiskKnown = false;      // m_onDisk holds the file's fields
+    mutable GravlinGameOptionsData m_onDisk; // the saved fields as last read or written
 };
 
 // Reads an options document from text into data, which holds the defaults: false when the text is not

@@ -324,6 +324,7 @@ void GravlinGame_c::OnReportScoreSuccessfulCallback(std::int64_t score, std::str
     }
     GravlinGameStatisticsData& data = game->m_statistics->m_data;
     std::uint32_t* stored = nullptr;
+    bool fastestTime = false; // a board of times: the lower score is the better one
     if (leaderboard == "DistanceFallen")
     {
         stored = &data.LastFailedRecordedDistance;
@@ -335,16 +336,25 @@ void GravlinGame_c::OnReportScoreSuccessfulCallback(std::int64_t score, std::str
     else if (leaderboard == "FastestTo1000feet")
     {
         stored = &data.LastFailedRecordedFastestTimeTo1000Feet;
+        fastestTime = true;
     }
     else if (leaderboard == "FastestTo5000feet")
     {
         stored = &data.LastFailedRecordedFastestTimeTo5000Feet;
+        fastestTime = true;
     }
     else if (leaderboard == "FastestTo10000feet")
     {
         stored = &data.LastFailedRecordedFastestTimeTo10000Feet;
+        fastestTime = true;
     }
-    if (stored == nullptr || score < static_cast<std::int64_t>(*stored))
+    if (stored == nullptr)
+    {
+        return;
+    }
+    // A pending score better than the one reported is still to be sent: kept.
+    std::int64_t const pending = static_cast<std::int64_t>(*stored);
+    if (fastestTime ? (pending != 0 && pending < score) : score < pending)
     {
         return;
     }

@@ -227,6 +227,8 @@ public:
     float m_speedoPulseDuration = 0.0f;
     float m_speedoPulseTime = 0.0f;
     float m_touchSparkTimer = 0.0f;
+    // The training run's canopy lesson: running this frame (its phase entry sets it each frame, Tick
+    // clears it) and completed. The hero's pad reads both.
     bool m_trainingThisFrame = false;
     float m_trainingStartTimeAlive = 0.0f;
     float m_trainingStartDistance = 0.0f;
@@ -240,10 +242,6 @@ public:
     bool m_autoOpenFrontendMenu = false;
     std::int32_t m_autoOpenFrontendMenuTarget[2] = {0, 0};
     GameplayManager m_gameplayManager;
-    // The training run's canopy lesson: running (its phase entry sets it) and over (set at the start
-    // of every run that is not a training run). The hero's pad reads both.
-    bool m_trainingParachuteActive = false;
-    bool m_trainingParachuteDone = false;
 
     // Touch sparks made so far (each one a particle effect on "Menu").
     unsigned long long GetTouchSparkCount() const { return m_touchSparks; }

@@ -6,9 +6,11 @@
 #include <cmath>
 
 #include "engine/core/DebugPrintf.h"
+#include "engine/core/GameBase.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Translator.h"
 #include "engine/main/Game.h"
+#include "engine/scene/camera/Camera.h"
 #include "engine/scene/drawing/DebugDraw.h"
 #include "engine/scene/drawing/LayerManager.h"
 #include "game/core/GameAssets.h"
@@ -54,10 +56,23 @@ HintText* HintText::AddArrow(b2Vec2 offset, float angle, bool flipX, bool swayRe
     return this;
 }
 
+HintText* HintText::SetEntityToTrack(Engine::Entity::Entity_c& entity)
+{
+    m_trackedEntity = &entity;
+    m_tracking = true;
+    return this;
+}
+
 b2Vec2 HintText::GetDrawPoint() const
 {
     float const w = Stage::SceneRunner::Instance().GetWinSize().width;
     b2Vec2 p = m_position;
+    Engine::Entity::Entity_c const* const tracked = m_trackedEntity.Get();
+    Engine::Camera::Camera_c const* const camera = Engine::GameBase_c::GetCurrentCamera();
+    if (m_tracking && tracked != nullptr && camera != nullptr)
+    {
+        p += camera->ConvertWorldToScreen(tracked->GetPosition());
+    }
     p.x = std::min(std::max(p.x, w * m_marginX), w * (1.0f - m_marginX));
     p.y = std::max(p.y, w * m_marginBottom);
     return p;
@@ -65,6 +80,12 @@ b2Vec2 HintText::GetDrawPoint() const
 
 bool HintText::Tick(float dt)
 {
+    // A tracked entity below the screen or hidden: the hint waits, neither counting down nor drawn.
+    Engine::Entity::Entity_c const* const tracked = m_trackedEntity.Get();
+    if (m_tracking && tracked != nullptr && (tracked->IsOffBottomOfScreen() || !tracked->IsVisible()))
+    {
+        return true;
+    }
     Engine::Game_c const* const scene = Engine::Game_c::GetCurrentScene();
     if (scene != nullptr && scene->m_paused)
     {
@@ -83,6 +104,10 @@ bool HintText::Tick(float dt)
     float const s = std::sin(m_pulsePhase * kDegreesToRadians);
     m_fade.Process(dt);
 
+    if (m_tracking && (tracked == nullptr || tracked->GetLifeState() != Engine::Entity::LifeState::Alive))
+    {
+        return false;
+    }
     b2Vec2 const p = GetDrawPoint();
     Engine::Debug::DebugDraw_c::TextStyle style;
     style.m_font = GameFonts::Courier;

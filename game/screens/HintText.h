@@ -5,15 +5,19 @@
 // it has faded out (a hint handed over while no main-game state is live is deleted at once).
 //
 // Built: the lines (translated or raw, with their sway and shake), the lifetime, the fade, the pulse,
-// the paused freeze and the keep-in margins. Not built yet: the arrows are kept (offset, angle, flip,
-// sway) but not drawn; a hint does not follow an entity nor drift with the fall speed (no builder
-// asks for that yet). Window pixels with y up. GL thread only.
+// the paused freeze, the keep-in margins and the tracked entity (the position is then an offset from
+// the entity's screen point; the hint waits while the entity is below the screen or hidden and ends
+// when it is gone or no longer alive). Not built yet: the arrows are kept (offset, angle, flip, sway)
+// but not drawn; a hint does not drift with the fall speed (no builder asks for that yet). Window
+// pixels with y up. GL thread only.
 #include <box2d/box2d.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/core/NotadPointer.h"
 #include "engine/core/Spring.h"
+#include "engine/scene/entities/Entity.h"
 #include "game/screens/RulesStates.h"
 
 namespace Gravlin
@@ -55,20 +59,25 @@ public:
     HintText* AddRawText(b2Vec2 offset, std::string const& text, float rotation, float rotationSpeed,
                          float rotationAmplitude, float shakeSpeed, float shakeAmplitude);
     HintText* AddArrow(b2Vec2 offset, float angle, bool flipX, bool swayReversed);
+    // Follows the entity from now on (a previous one is let go); returns this hint.
+    HintText* SetEntityToTrack(Engine::Entity::Entity_c& entity);
 
     // One frame: false once the hint has faded out after its lifetime (then delete it).
     bool Tick(float dt);
-    // Where the lines are drawn this frame: the position kept inside the margins.
+    // Where the lines are drawn this frame: the position (from the tracked entity's screen point when
+    // tracking) kept inside the margins.
     b2Vec2 GetDrawPoint() const;
 
     std::vector<TextPos> m_lines;
     std::vector<ArrowPos> m_arrows;
-    b2Vec2 m_position{0.0f, 0.0f};
+    b2Vec2 m_position{0.0f, 0.0f}; // a screen point, or the offset from the tracked entity's
     float m_scale = 1.0f;
     float m_deviceScale = 1.0f;
     float m_pulsePhase = 0.0f; // degrees, 0..360
     float m_lifetime = 5.0f;   // seconds before the fade-out starts
     Engine::Maths::Spring_c m_fade{0.0f, 1.0f, 2.0f};
+    Engine::Templates::NotadPointer<Engine::Entity::Entity_c> m_trackedEntity; // clears itself when it goes
+    bool m_tracking = false;
     float m_marginX = 0.0f;      // fraction of the width kept free left and right
     float m_marginBottom = 0.0f; // fraction of the width kept free at the bottom
     float m_arrowAlpha = 0.5f;

@@ -169,8 +169,6 @@ void GravlinRulesStateMainGame_c::OnEnter(Engine::SpecificGame_i& owner)
         hero->SetVisible(true);
     }
     game.m_gameplayManager.Initialise(); // hero and camera falling, the run's clock started
-    // Outside a training run the canopy lesson counts as over (the hero's pad reads it).
-    game.m_trainingParachuteDone = !game.IsTrainingEnabled();
     m_gunHintDisplayedThisGame = false;
     m_lostDogHintDisplayedThisGame = false;
     game.m_time = 0.0f;

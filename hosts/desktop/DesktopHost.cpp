@@ -139,7 +139,6 @@ public:
     }
 
 private:
-    void Touch(int slot, float x, float y, Uint32 type) const;
     void SetKey(SDL_Keycode key, bool down);
     void FocusChanged(bool gained);
 
@@ -151,31 +150,6 @@ private:
     bool m_inBackground = false;
     bool m_screenshotWanted = false;
 };
-
-void InputRouter::Touch(int slot, float x, float y, Uint32 type) const
-{
-    if (slot < 0)
-    {
-        return;
-    }
-    Stage::TouchPoint const point{slot, x, y};
-    std::span<Stage::TouchPoint const> const points(&point, 1);
-    Stage::TouchDispatcher& touches = Stage::TouchDispatcher::Instance();
-    switch (type)
-    {
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_FINGERDOWN:
-        touches.TouchesBegan(points);
-        break;
-    case SDL_MOUSEMOTION:
-    case SDL_FINGERMOTION:
-        touches.TouchesMoved(points);
-        break;
-    default:
-        touches.TouchesEnded(points);
-        break;
-    }
-}
 
 void InputRouter::SetKey(SDL_Keycode key, bool down)
 {
@@ -259,20 +233,9 @@ bool InputRouter::Handle(SDL_Event const& event)
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        // Touch screens also send mouse events; the finger events already carry those touches.
-        if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
-        {
-            m_mouseDown = event.type == SDL_MOUSEBUTTONDOWN;
-            Touch(TouchSlots::kMouseSlot, static_cast<float>(event.button.x),
-                  static_cast<float>(event.button.y), event.type);
-        }
-        break;
     case SDL_MOUSEMOTION:
-        if (event.motion.which != SDL_TOUCH_MOUSEID && m_mouseDown)
-        {
-            Touch(TouchSlots::kMouseSlot, static_cast<float>(event.motion.x),
-                  static_cast<float>(event.motion.y), event.type);
-        }
+        // Touch screens also send mouse events; the finger events already carry those touches.
+        RouteMouseEvent(event, m_mouseDown);
         break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -286,7 +249,7 @@ bool InputRouter::Handle(SDL_Event const& event)
         int const slot = event.type == SDL_FINGERDOWN ? m_slots.Begin(finger)
                          : event.type == SDL_FINGERUP ? m_slots.End(finger)
                                                       : m_slots.Find(finger);
-        Touch(slot, p.x, p.y, event.type);
+        FeedTouch(slot, p.x, p.y, event.type);
         break;
     }
     case SDL_CONTROLLERDEVICEADDED:

@@ -2,10 +2,15 @@
 // the engine key table.
 #include "hosts/desktop/InputMapping.h"
 
+#include <SDL_events.h>
 #include <SDL_keycode.h>
+#include <SDL_touch.h>
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+
+#include "platform/stage/TouchDispatcher.h"
 
 namespace Desktop
 {
@@ -119,5 +124,56 @@ std::size_t TouchSlots::FingersDown() const
 {
     return static_cast<std::size_t>(
         std::count_if(m_slots.begin() + 1, m_slots.end(), [](Slot_s const& s) { return s.used; }));
+}
+void FeedTouch(int slot, float x, float y, std::uint32_t eventType)
+{
+    if (slot < 0)
+    {
+        return;
+    }
+    Stage::TouchPoint const point{slot, x, y};
+    std::span<Stage::TouchPoint const> const points(&point, 1);
+    Stage::TouchDispatcher& touches = Stage::TouchDispatcher::Instance();
+    switch (eventType)
+    {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_FINGERDOWN:
+        touches.TouchesBegan(points);
+        break;
+    case SDL_MOUSEMOTION:
+    case SDL_FINGERMOTION:
+        touches.TouchesMoved(points);
+        break;
+    default:
+        touches.TouchesEnded(points);
+        break;
+    }
+}
+
+bool RouteMouseEvent(SDL_Event const& event, bool& mouseDown)
+{
+    switch (event.type)
+    {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+        {
+            return false;
+        }
+        mouseDown = event.type == SDL_MOUSEBUTTONDOWN;
+        FeedTouch(TouchSlots::kMouseSlot, static_cast<float>(event.button.x),
+                  static_cast<float>(event.button.y), event.type);
+        return true;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown)
+        {
+            return false;
+        }
+        FeedTouch(TouchSlots::kMouseSlot, static_cast<float>(event.motion.x),
+                  static_cast<float>(event.motion.y), event.type);
+        return true;
+    default:
+        return false;
+    }
 }
 } // namespace Desktop

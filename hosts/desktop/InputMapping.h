@@ -1,15 +1,17 @@
 #pragma once
-// The desktop host's input mapping, free of any window (only the window library's key-code constants),
-// so it can be tested alone: arrow keys and a game controller's left stick become a tilt sample in g,
-// the mouse and touch-screen fingers become touch ids for the stage's touch dispatcher (the mouse is
-// one finger, slot 0), and the keys the engine reads get their engine key numbers. There is no
-// hardware pad on this platform: the controller only tilts.
+// The desktop host's input mapping, free of any window (only the window library's key codes and event
+// records), so it can be tested alone: arrow keys and a game controller's left stick become a tilt sample in
+// g, the mouse and touch-screen fingers become touch ids for the stage's touch dispatcher (the mouse is one
+// finger, slot 0), and the keys the engine reads get their engine key numbers. There is no hardware pad on
+// this platform: the controller only tilts.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "platform/stage/Types.h"
+
+union SDL_Event;
 
 namespace Desktop
 {
@@ -97,4 +99,13 @@ private:
     };
     std::array<Slot_s, kSlotCount> m_slots{}; // index = touch id; slot 0 stays the mouse's
 };
+
+// One touch to the stage's touch dispatcher (window pixels, origin top-left, y down), by the window
+// library's event type: a button or finger going down begins it, a motion moves it, anything else
+// ends it. A slot of -1 feeds nothing.
+void FeedTouch(int slot, float x, float y, std::uint32_t eventType);
+// The left mouse button as one finger on TouchSlots::kMouseSlot: its presses, its releases and the
+// motions while it is held. Mouse events a touch screen sends are left to its finger events. mouseDown
+// keeps whether the button is held. True when the event fed a touch.
+bool RouteMouseEvent(SDL_Event const& event, bool& mouseDown);
 } // namespace Desktop

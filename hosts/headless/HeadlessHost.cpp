@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -182,6 +183,13 @@ void WriteSaveRound(std::uint64_t round)
 
 void (*s_weatherHandler)(int, float) = nullptr;
 
+// The tilt line's sample, stamped with the frame it is fed before.
+void FeedTilt(ScriptEvent_s const& tilt, std::uint64_t frame)
+{
+    Stage::Accelerometer::Instance().Accelerate(tilt.values[0], tilt.values[1], tilt.values[2],
+                                                static_cast<double>(frame) * kFrameTime);
+}
+
 // False when the event was refused (a pal or hazard line without a falling hero); the line says why.
 bool Feed(ScriptEvent_s const& event)
 {
@@ -205,8 +213,7 @@ bool Feed(ScriptEvent_s const& event)
         touches.TouchesCancelled(points);
         break;
     case Kind::Tilt:
-        Stage::Accelerometer::Instance().Accelerate(event.values[0], event.values[1], event.values[2],
-                                                    static_cast<double>(event.frame) * kFrameTime);
+        FeedTilt(event, event.frame);
         break;
     case Kind::Weather:
         if (s_weatherHandler != nullptr)
@@ -276,6 +283,31 @@ std::string GameTraceFields()
 void SetWeatherHandler(void (*handler)(int type, float blendSeconds))
 {
     s_weatherHandler = handler;
+}
+
+namespace
+{
+volatile std::sig_atomic_t s_stopSignal = 0;
+
+extern "C" void OnStopSignal(int signal)
+{
+    s_stopSignal = signal;
+}
+} // namespace
+
+void InstallStopSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = &OnStopSignal;
+    action.sa_flags = SA_RESETHAND; // the second one takes the default way: the program ends at once
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int StopSignal()
+{
+    return static_cast<int>(s_stopSignal);
 }
 
 bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
@@ -580,17 +612,30 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
     std::size_t captureFailures = 0;
     std::size_t refusedEvents = 0;
     bool loadingStuck = false;
+    ScriptEvent_s const* lastTilt = nullptr; // the pose the device is held in since its tilt line
     bool const capturing = options.gles2 && !options.capture.empty();
     if (launched == 0)
     {
-        for (; frame < options.frames; ++frame)
+        for (; frame < options.frames && StopSignal() == 0; ++frame)
         {
+            bool tiltFed = false;
             for (; next < events.size() && events[next].frame <= frame; ++next)
             {
+                if (events[next].kind == ScriptEvent_s::Kind::Tilt)
+                {
+                    lastTilt = &events[next];
+                    tiltFed = true;
+                }
                 if (!Feed(events[next]))
                 {
                     ++refusedEvents;
                 }
+            }
+            // A device's sensor reports every frame, not only when the pose changes: the tilt filters
+            // and flick tests work per sample.
+            if (lastTilt != nullptr && !tiltFed)
+            {
+                FeedTilt(*lastTilt, frame);
             }
             runner.DrawFrame(kFrameTime);
             bool const saveRound = options.saveEvery != 0 && (frame + 1) % options.saveEvery == 0;
@@ -645,6 +690,11 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
                 break;
             }
         }
+    }
+    if (StopSignal() != 0)
+    {
+        Stage::Log("headless: stopped by signal %d after %llu frames\n", StopSignal(),
+                   static_cast<unsigned long long>(frame));
     }
     runner.End();
     App::CloseGameData();

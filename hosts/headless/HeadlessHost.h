@@ -103,6 +103,12 @@ constexpr char const* kSaveRoundKey = "headless.saveRound";
 // What a script's weather line calls (the host's game installs it; without one the line does nothing).
 void SetWeatherHandler(void (*handler)(int type, float blendSeconds));
 
+// SIGINT and SIGTERM stop the run at the next frame, through the normal end (the last commit, the
+// options' exit save, the summary); a second one ends the program at once. StopSignal is the signal
+// that stopped the run, 0 while none came.
+void InstallStopSignals();
+int StopSignal();
+
 // Frame size of the headless view, in pixels.
 constexpr float kFrameWidth = 720.0f;
 constexpr float kFrameHeight = 1280.0f;

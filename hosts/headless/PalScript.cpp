@@ -20,7 +20,9 @@ namespace
 {
 // Where the cage opens, from the hero: beside him, inside the free-fall play box.
 constexpr float kCageOffsetX = 300.0f;
-constexpr float kCageScale = 1.0f;
+// The scale the phase system spawns pal cages at: the pal comes out at three quarters of it, drawn
+// about four fifths of the hero's height.
+constexpr float kCageScale = 2.6f;
 // A pal starts with a cool-down of a ten-millionth of a second; one left by a used ability lasts seconds.
 constexpr float kUsedCoolDown = 0.001f;
 // Where a hazard is placed, from the hero: below him, where the things he falls past rise into view.

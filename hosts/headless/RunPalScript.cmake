@@ -3,9 +3,13 @@
 # kind must be freed, follow and parachute away, except the kinds given (HOLD_ON), which must never
 # parachute (the biker holds on to the boss and leaves with it); the kinds given (USED) must show a
 # used ability's cool-down, every pal must be gone and the hero still there at the end, and the
-# captured frames must show pals and be readable pictures that are not one flat colour.
+# captured frames must show pals and be readable pictures that are not one flat colour. From the
+# frame IN_VIEW_FROM to IN_VIEW_TO the hero must stand whole inside the view and every pal that
+# follows him have its centre in it; in the frames AT_REST (the device held at the rest pose the start
+# tap took) he must fall in the middle of the view's height.
 # -DHEADLESS=<exe> -DOUT_DIR=<folder> -DSCRIPT=<script> -DFRAMES=<n> -DCAPTURE_FRAMES=<a,b>
-# -DUSED=<k,k,...> [-DHOLD_ON=<k,k,...>] -DCHECK=<gravlin-check-png> [-DASSETS=<asset pack folder>]
+# -DIN_VIEW_FROM=<frame> -DIN_VIEW_TO=<frame> -DAT_REST=<frame,...> -DUSED=<k,k,...> [-DHOLD_ON=<k,k,...>]
+# -DCHECK=<gravlin-check-png> [-DASSETS=<asset pack folder>]
 cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
 include(${CMAKE_CURRENT_LIST_DIR}/ScriptRunChecks.cmake)
 file(REMOVE_RECURSE "${OUT_DIR}")
@@ -45,6 +49,18 @@ list(GET _lines -1 _last)
 if(NOT _last MATCHES "pals=- hero=-?[0-9]")
     message(FATAL_ERROR "the pals are not all gone, or the hero is gone, at the end: ${_last}")
 endif()
+
+foreach(_frame RANGE ${IN_VIEW_FROM} ${IN_VIEW_TO})
+    math(EXPR _index "${_frame} - 1")
+    list(GET _lines ${_index} _line)
+    check_in_view("${_line}" 50)
+endforeach()
+string(REPLACE "," ";" _rest "${AT_REST}")
+foreach(_frame IN LISTS _rest)
+    math(EXPR _index "${_frame} - 1")
+    list(GET _lines ${_index} _line)
+    check_at_rest("${_line}")
+endforeach()
 
 check_captures(_lines "${CAPTURE_FRAMES}" "pals=[0-8]:" "pal")
 list(LENGTH _entries _count)

@@ -2,8 +2,10 @@
 // game object), finds the asset pack, reports the game services ready as a phone host does, then starts the
 // program through the host-side entries exactly as a phone host's renderer does (the JVM load hook has
 // nothing to hand over here): the first scene loads behind the logo loading screen and runs. Without
-// --documents the run writes into a fresh temporary folder that is removed at the end, so no run leaves saves
-// behind.
+// --documents the run writes into a fresh temporary folder that is removed at the end, also when SIGINT or
+// SIGTERM stops it (the run ends at the next frame, the folder goes, then the signal ends the program), so
+// no run leaves saves behind.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -69,12 +71,18 @@ int main(int argc, char** argv)
         temporary = pattern;
         options.documents = temporary;
     }
+    Headless::InstallStopSignals();
     int const status =
         Headless::Run(options, [](int width, int height) { return App::InitialiseRenderer(width, height); });
     if (!temporary.empty())
     {
         std::error_code ignored;
         std::filesystem::remove_all(temporary, ignored);
+    }
+    if (int const stopped = Headless::StopSignal(); stopped != 0)
+    {
+        std::signal(stopped, SIG_DFL);
+        std::raise(stopped); // the caller sees the program ended by its signal
     }
     return status;
 }

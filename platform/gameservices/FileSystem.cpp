@@ -101,6 +101,10 @@ public:
     {
         return ::rename(from.c_str(), to.c_str()) == 0;
     }
+    bool Link(std::string const& from, std::string const& to) override
+    {
+        return ::link(from.c_str(), to.c_str()) == 0;
+    }
     bool Remove(std::string const& path) override { return ::unlink(path.c_str()) == 0; }
 
     bool SyncFolder(std::string const& folder) override

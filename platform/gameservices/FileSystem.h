@@ -37,6 +37,8 @@ public:
     virtual bool Sync(int handle) = 0; // the file's data on disk
     virtual bool Close(int handle) = 0;
     virtual bool Rename(std::string const& from, std::string const& to) = 0;
+    // A second name for an existing file (fails when `to` exists).
+    virtual bool Link(std::string const& from, std::string const& to) = 0;
     virtual bool Remove(std::string const& path) = 0;
     virtual bool SyncFolder(std::string const& folder) = 0; // the folder's entries on disk
 

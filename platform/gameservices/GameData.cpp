@@ -125,11 +125,15 @@ std::vector<std::string> SyncedStringSet_c::Values() const
 }
 
 GameData_c::GameData_c(std::string folder, FileSystem_i* fileSystem)
-    : m_folder(std::move(folder)), m_fs(fileSystem != nullptr ? *fileSystem : PosixFileSystem())
+    : m_folder(std::move(folder)), m_mainPath(m_folder + "/GameData.xml"),
+      m_fs(fileSystem != nullptr ? *fileSystem : PosixFileSystem()), m_readOnce(m_folder.empty())
 {
 }
 
-GameData_c::~GameData_c() = default;
+GameData_c::~GameData_c()
+{
+    ReleaseClaimLocked();
+}
 
 Value_s const* GameData_c::Find(std::string const& key, Shape::Enum shape, Accessor::Enum accessor) const
 {
@@ -273,5 +277,11 @@ bool GameData_c::IsReadOnly() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_readOnly;
+}
+
+bool GameData_c::IsShared() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_shared;
 }
 } // namespace GameServices

@@ -2,9 +2,11 @@
 // The synced game-data map, kept durably in one file of a folder ("GameData.xml"). The game fetches
 // one value object per key (a number through one of three accessors, a string, a string set) and
 // reads and writes through it; writes stay in memory until a commit. A commit takes the folder's
-// advisory lock, merges what another process committed since (key by key, by each value's rule),
-// then writes the whole map beside the file, syncs it, keeps the current file as "GameData.xml.bak",
-// renames the new one over it and syncs the folder. All calls are safe from any thread.
+// advisory lock, merges what the file holds since (key by key, by each value's rule), then writes the
+// whole map beside the file ("GameData.xml.tmp"), syncs it, gives the current file a second name,
+// "GameData.xml.bak" (a hard link), renames the new one over it and syncs the folder: a main file
+// exists at every moment. One program writes a folder: the first to claim it (ClaimFolder); another
+// reads it and saves nothing. All calls are safe from any thread.
 #include <functional>
 #include <map>
 #include <memory>
@@ -82,10 +84,27 @@ public:
     // reads the new folder's file as if it had just appeared.
     void SetFolder(std::string folder);
 
-    // Reads the file: the main file when it is sound, else the backup, else nothing. A damaged file is
-    // moved aside as "GameData.xml.corrupt-N" with one log line; a file of a newer format is left
-    // alone and the map then never writes. What is read merges with values written before the load.
+    // Reads the file: the main file when it is sound, else the backup, else nothing; a whole, checked
+    // "GameData.xml.tmp" of a later generation than both (a commit stopped before its rename) is taken
+    // and put in place. A damaged file (read, and failing its checks) is moved aside as
+    // "GameData.xml.corrupt-N" with one log line. A file of a newer format, or one that cannot be read
+    // (permission, I/O error, no free descriptor), is left alone with one line and the map then never
+    // writes. What is read merges with values written before the load; those never count as written
+    // later than the file's.
     void Load();
+
+    // Claims the folder for this program until the map moves or goes (an advisory lock held all the
+    // while). False, with one log line, when another program holds it: this map then reads the file
+    // and follows its commits but never writes. A folder where the claim cannot be made (no lock
+    // file) is used unclaimed.
+    bool ClaimFolder();
+    // True when another program holds the folder: nothing is written.
+    bool IsShared() const;
+
+    // Values of this number key that come from outside (the file, another process, a snapshot) are
+    // clamped into [lowest, highest] before they merge, as the game clamps its own reads; a value
+    // already held outside the range is clamped at once. One log line per clamped outside value.
+    void SetNumberRange(std::string const& key, int32_t lowest, int32_t highest);
 
     // The value object of a key, owned by the map and kept until it is destroyed; the same object for
     // every fetch of the key. A stored value of another shape or accessor is dropped (logged); null
@@ -102,8 +121,8 @@ public:
     // so the next commit retries.
     // Waits up to lockWaitMs for another process's commit; a busy lock is no failure (false, not logged).
     bool Commit(int lockWaitMs = 2000);
-    // Picks up a file that another process committed, when its identity changed (one stat otherwise),
-    // and writes when the merge leaves the map different from the file.
+    // Picks up a file that another process committed, when its identity changed (one stat and no
+    // allocation otherwise), and writes when the merge leaves the map different from the file.
     bool PollOutside(int lockWaitMs = 2000);
     // True while values wait for a commit.
     bool HasPending() const;
@@ -118,7 +137,7 @@ public:
     uint64_t Generation() const;
     bool IsReadOnly() const; // a newer-format file was found: nothing is written this run
     std::string Folder() const;
-    std::string MainPath() const { return Folder() + "/GameData.xml"; }
+    std::string MainPath() const;
 
 private:
     friend class SyncedNumber_c;
@@ -139,11 +158,16 @@ private:
     {
         Unknown,
         Missing,
-        Good,
-        Damaged, // left in place because it could not be moved aside: never kept as the backup
+        Good,     // a wholly committed generation: kept as the backup by the next commit
+        Unsynced, // written by this map, but its folder entry may not be on disk: never kept as the backup
+        Damaged,  // left in place because it could not be moved aside: never kept as the backup
     };
     bool SyncLocked(bool write, int lockWaitMs, bool& notify);
-    bool ReadBestLocked(Snapshot_t& values, uint64_t& generation, bool& found);
+    bool ReadBestLocked(Snapshot_t& values, uint64_t& generation, bool& found, bool& fromTemporary);
+    bool MakeBackupLocked(bool& renamed);
+    bool PromoteTemporaryLocked();
+    void ReleaseClaimLocked();
+    bool ClampOutsideLocked(std::string const& key, Value_s& value) const;
     void MoveAsideLocked(std::string const& path, std::string const& reason);
     bool MergeOutsideLocked(Snapshot_t const& outside);
     bool WriteLocked();
@@ -153,7 +177,8 @@ private:
     void ReportFailureLocked(char const* step, int error);
 
     std::string m_folder;
-    FileSystem_i& m_fs; // borrowed
+    std::string m_mainPath; // m_folder + "/GameData.xml", kept so that a poll builds no string
+    FileSystem_i& m_fs;     // borrowed
     mutable std::mutex m_mutex;
     Snapshot_t m_values;
     std::set<std::string, std::less<>> m_dirty; // keys written since the last commit
@@ -162,7 +187,11 @@ private:
     FileIdentity_s m_known; // the main file as last read or written
     MainState m_mainState = MainState::Unknown;
     bool m_readOnly = false;
-    bool m_failing = false; // the last commit failed (logged once)
+    bool m_readOnce = false; // the folder's files were read: later writes count as later than the file's
+    bool m_shared = false;   // another program holds the folder: nothing is written
+    int m_claimHandle = -1;  // the claim's lock, while held
+    bool m_failing = false;  // the last commit failed (logged once)
+    std::map<std::string, std::pair<int32_t, int32_t>, std::less<>> m_ranges; // key: lowest, highest
     std::function<void()> m_outsideHandler;
 
     // Value objects, by key (each key in one map only).

@@ -1,9 +1,11 @@
-// The file side of the game-data map: the load rules (main file, backup, empty; damaged files moved
-// aside; a newer format left alone), the commit (temporary file, fsync, backup, rename, folder fsync)
-// and the merge of what another process committed. Every function here runs with the map's mutex held.
+// The file side of the game-data map: the load rules (main file, backup, a stopped commit's temporary
+// file, empty; damaged files moved aside; a newer format or an unreadable file left alone), the claim
+// of the folder, the commit (temporary file, fsync, backup link, rename, folder fsync) and the merge
+// of what the file holds. Every function here runs with the map's mutex held.
 #include "platform/gameservices/DataFile.h"
 #include "platform/gameservices/GameData.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +24,37 @@ std::string FileName(std::string const& path)
     size_t const slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+// What one read of a file found.
+enum class Found
+{
+    Missing,
+    Unreadable, // it is there but could not be read: the reason holds the error
+    Checked,    // read; the result says whether it is sound, damaged or newer
+};
+
+Found ReadOne(FileSystem_i& fs, std::string const& path, ReadResult_s& result)
+{
+    std::string bytes;
+    if (!fs.ReadFile(path, bytes, Limits::MaxFileBytes))
+    {
+        if (errno == ENOENT)
+        {
+            return Found::Missing;
+        }
+        result.m_reason = std::strerror(errno);
+        return Found::Unreadable;
+    }
+    result = ReadGameData(bytes);
+    return Found::Checked;
+}
+
+// Link errors that mean the file system makes no hard links at all.
+bool NoHardLinks(int error)
+{
+    return error == EPERM || error == EXDEV || error == EMLINK || error == ENOSYS || error == ENOTSUP ||
+           error == EOPNOTSUPP;
+}
 } // namespace
 
 void GameData_c::UnlockAndNotify(std::unique_lock<std::mutex>& lock, bool notify)
@@ -37,16 +70,90 @@ void GameData_c::UnlockAndNotify(std::unique_lock<std::mutex>& lock, bool notify
 void GameData_c::SetFolder(std::string folder)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    ReleaseClaimLocked();
     m_folder = std::move(folder);
+    m_mainPath = m_folder + "/GameData.xml";
     m_known = FileIdentity_s{};
     m_mainState = MainState::Unknown;
     m_readOnly = false;
+    m_readOnce = m_folder.empty(); // a map in memory only has no file to be older than
+    m_shared = false;
     m_failing = false;
 }
 
 std::string GameData_c::MainPathLocked() const
 {
-    return m_folder + "/GameData.xml";
+    return m_mainPath;
+}
+
+std::string GameData_c::MainPath() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_mainPath;
+}
+
+bool GameData_c::ClaimFolder()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_folder.empty() || m_claimHandle >= 0)
+    {
+        return true;
+    }
+    if (m_shared)
+    {
+        return false;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(m_folder, ignored);
+    int const handle = m_fs.Lock(m_mainPath + ".owner", 0);
+    if (handle == -2)
+    {
+        m_shared = true;
+        Stage::Log("GAME DATA: another program uses %s: this one reads it and saves nothing\n",
+                   m_folder.c_str());
+        return false;
+    }
+    m_claimHandle = handle; // -1: no lock file can be made; the folder is used unclaimed
+    return true;
+}
+
+void GameData_c::ReleaseClaimLocked()
+{
+    if (m_claimHandle >= 0)
+    {
+        m_fs.Unlock(m_claimHandle);
+        m_claimHandle = -1;
+    }
+}
+
+void GameData_c::SetNumberRange(std::string const& key, int32_t lowest, int32_t highest)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ranges[key] = {lowest, highest};
+    auto const held = m_values.find(key);
+    if (held != m_values.end() && held->second.m_shape == Shape::Number &&
+        ClampOutsideLocked(key, held->second))
+    {
+        m_needsWrite = true;
+    }
+}
+
+bool GameData_c::ClampOutsideLocked(std::string const& key, Value_s& value) const
+{
+    auto const range = m_ranges.find(key);
+    if (range == m_ranges.end() || value.m_shape != Shape::Number)
+    {
+        return false;
+    }
+    int32_t const clamped = std::clamp(value.m_number, range->second.first, range->second.second);
+    if (clamped == value.m_number)
+    {
+        return false;
+    }
+    Stage::Log("GAME DATA: %s of %d is outside %d..%d: taken as %d\n", key.c_str(), value.m_number,
+               range->second.first, range->second.second, clamped);
+    value.m_number = clamped;
+    return true;
 }
 
 std::string GameData_c::Folder() const
@@ -85,7 +192,7 @@ bool GameData_c::PollOutside(int lockWaitMs)
     {
         return false;
     }
-    if (m_mainState != MainState::Unknown && m_fs.Identify(m_folder + "/GameData.xml") == m_known)
+    if (m_mainState != MainState::Unknown && m_fs.Identify(m_mainPath) == m_known)
     {
         return true;
     }
@@ -125,25 +232,35 @@ bool GameData_c::SyncLocked(bool write, int lockWaitMs, bool& notify)
         Snapshot_t outside;
         uint64_t generation = 0;
         bool found = false;
-        if (!ReadBestLocked(outside, generation, found))
+        bool fromTemporary = false;
+        if (!ReadBestLocked(outside, generation, found, fromTemporary))
         {
             m_readOnly = true;
             ok = false;
         }
-        else if (found)
+        else
         {
-            notify = MergeOutsideLocked(outside) || notify;
-            m_generation = std::max(m_generation, generation);
-            if (m_mainState != MainState::Good)
+            if (found)
             {
-                m_needsWrite = true; // the values came from the backup: the main file must be written again
+                notify = MergeOutsideLocked(outside) || notify;
+                m_generation = std::max(m_generation, generation);
+                if (fromTemporary && (m_shared || !PromoteTemporaryLocked()))
+                {
+                    m_needsWrite = true; // the stopped commit is made again by the next one
+                }
+                if (m_mainState != MainState::Good)
+                {
+                    m_needsWrite =
+                        true; // the values came from the backup: the main file must be written again
+                }
             }
+            m_readOnce = true;
         }
         m_known = m_fs.Identify(MainPathLocked());
     }
     if (ok && write && (!m_dirty.empty() || m_needsWrite))
     {
-        ok = WriteLocked();
+        ok = !m_shared && WriteLocked(); // a shared folder keeps its values in memory, unsaid again
     }
     if (lockHandle >= 0)
     {
@@ -152,30 +269,35 @@ bool GameData_c::SyncLocked(bool write, int lockWaitMs, bool& notify)
     return ok;
 }
 
-bool GameData_c::ReadBestLocked(Snapshot_t& values, uint64_t& generation, bool& found)
+bool GameData_c::ReadBestLocked(Snapshot_t& values, uint64_t& generation, bool& found, bool& fromTemporary)
 {
     std::string const main = MainPathLocked();
-    std::string const paths[2] = {main, main + ".bak"};
+    std::string const paths[3] = {main, main + ".bak", main + ".tmp"};
+    ReadResult_s chosen;
+    std::string const* chosenPath = nullptr;
     for (std::string const& path : paths)
     {
         bool const isMain = &path == &paths[0];
-        std::string bytes;
-        ReadResult_s result;
-        if (!m_fs.ReadFile(path, bytes, Limits::MaxFileBytes))
+        bool const isTemporary = &path == &paths[2];
+        if (chosenPath != nullptr && !isTemporary)
         {
-            if (errno == ENOENT)
-            {
-                if (isMain)
-                {
-                    m_mainState = MainState::Missing;
-                }
-                continue;
-            }
-            result.m_reason = std::string("unreadable: ") + std::strerror(errno);
+            continue; // a sound main file: its backup is older
         }
-        else
+        ReadResult_s result;
+        Found const read = ReadOne(m_fs, path, result);
+        if (read == Found::Missing)
         {
-            result = ReadGameData(bytes);
+            if (isMain)
+            {
+                m_mainState = MainState::Missing;
+            }
+            continue;
+        }
+        if (read == Found::Unreadable)
+        {
+            Stage::Log("GAME DATA: %s cannot be read (%s): left untouched, nothing is saved this run\n",
+                       FileName(path).c_str(), result.m_reason.c_str());
+            return false;
         }
         if (result.m_status == ReadResult_s::Newer)
         {
@@ -185,6 +307,14 @@ bool GameData_c::ReadBestLocked(Snapshot_t& values, uint64_t& generation, bool& 
         }
         if (result.m_status != ReadResult_s::Ok)
         {
+            if (isTemporary)
+            {
+                continue; // a commit stopped while writing it: the next commit writes it again
+            }
+            if (m_shared)
+            {
+                continue; // another program's folder: its files are not ours to move
+            }
             MoveAsideLocked(path, result.m_reason);
             if (isMain)
             {
@@ -192,30 +322,87 @@ bool GameData_c::ReadBestLocked(Snapshot_t& values, uint64_t& generation, bool& 
             }
             continue;
         }
-        for (size_t i = 0; i < result.m_problems.size() && i < MaxProblemLines; ++i)
+        if (isTemporary && chosenPath != nullptr && result.m_generation <= chosen.m_generation)
         {
-            Stage::Log("GAME DATA: %s: %s\n", FileName(path).c_str(), result.m_problems[i].c_str());
-        }
-        if (result.m_problems.size() > MaxProblemLines)
-        {
-            Stage::Log("GAME DATA: %s: %zu more entries dropped or cut\n", FileName(path).c_str(),
-                       result.m_problems.size() - MaxProblemLines);
+            continue; // left by a commit that failed before this generation: not newer
         }
         if (isMain)
         {
             m_mainState = MainState::Good;
         }
-        else
-        {
-            Stage::Log("GAME DATA: %s read (generation %llu)\n", FileName(path).c_str(),
-                       static_cast<unsigned long long>(result.m_generation));
-        }
-        values = std::move(result.m_values);
-        generation = result.m_generation;
-        found = true;
+        chosen = std::move(result);
+        chosenPath = &path;
+    }
+    if (chosenPath == nullptr)
+    {
         return true;
     }
+    for (size_t i = 0; i < chosen.m_problems.size() && i < MaxProblemLines; ++i)
+    {
+        Stage::Log("GAME DATA: %s: %s\n", FileName(*chosenPath).c_str(), chosen.m_problems[i].c_str());
+    }
+    if (chosen.m_problems.size() > MaxProblemLines)
+    {
+        Stage::Log("GAME DATA: %s: %zu more entries dropped or cut\n", FileName(*chosenPath).c_str(),
+                   chosen.m_problems.size() - MaxProblemLines);
+    }
+    if (chosenPath != &paths[0])
+    {
+        Stage::Log("GAME DATA: %s read (generation %llu)\n", FileName(*chosenPath).c_str(),
+                   static_cast<unsigned long long>(chosen.m_generation));
+    }
+    fromTemporary = chosenPath == &paths[2];
+    values = std::move(chosen.m_values);
+    generation = chosen.m_generation;
+    found = true;
     return true;
+}
+
+// The commit that a stop between its steps left unfinished: the main file (when whole) becomes the
+// backup and the temporary file the main file. Should a step fail, the values wait for the next commit.
+bool GameData_c::PromoteTemporaryLocked()
+{
+    std::string const main = MainPathLocked();
+    bool renamed = false;
+    if (m_mainState == MainState::Good && !MakeBackupLocked(renamed))
+    {
+        return false;
+    }
+    if (!m_fs.Rename(main + ".tmp", main))
+    {
+        if (renamed)
+        {
+            m_fs.Rename(main + ".bak", main);
+        }
+        return false;
+    }
+    // The main file now holds the generation read; it is wholly committed once the folder is synced.
+    m_mainState = m_fs.SyncFolder(m_folder) ? MainState::Good : MainState::Unsynced;
+    return true;
+}
+
+// Gives the main file its second name, the backup, so that a main file exists at every moment. Where
+// the file system makes no hard links, the main file is renamed to the backup instead (`renamed`):
+// the load then finds the temporary file should the program stop before its rename.
+bool GameData_c::MakeBackupLocked(bool& renamed)
+{
+    std::string const main = MainPathLocked();
+    std::string const backup = main + ".bak";
+    renamed = false;
+    if (!m_fs.Remove(backup) && errno != ENOENT)
+    {
+        return false;
+    }
+    if (m_fs.Link(main, backup))
+    {
+        return true;
+    }
+    if (!NoHardLinks(errno))
+    {
+        return false;
+    }
+    renamed = true;
+    return m_fs.Rename(main, backup);
 }
 
 void GameData_c::MoveAsideLocked(std::string const& path, std::string const& reason)
@@ -248,8 +435,20 @@ bool GameData_c::MergeOutsideLocked(Snapshot_t const& outside)
     bool changed = false;
     size_t matched = 0;
     size_t added = 0;
-    for (auto const& [key, theirs] : outside)
+    for (auto const& [key, given] : outside)
     {
+        Value_s clamped;
+        bool outOfRange = false;
+        if (given.m_shape == Shape::Number && m_ranges.count(key) != 0)
+        {
+            clamped = given;
+            outOfRange = ClampOutsideLocked(key, clamped);
+        }
+        Value_s const& theirs = outOfRange ? clamped : given;
+        if (outOfRange)
+        {
+            m_needsWrite = true;
+        }
         Shape::Enum shape = Shape::Number;
         Accessor::Enum accessor = Accessor::None;
         if (FetchedAs(key, shape, accessor) && (theirs.m_shape != shape || theirs.m_accessor != accessor))
@@ -268,7 +467,8 @@ bool GameData_c::MergeOutsideLocked(Snapshot_t const& outside)
             continue;
         }
         ++matched;
-        bool const oursIsLater = m_dirty.count(key) != 0;
+        // Writes made before the folder's files were first read are older than anything in them.
+        bool const oursIsLater = m_readOnce && m_dirty.count(key) != 0;
         if (!ours->second.SameKind(theirs))
         {
             if (!oursIsLater)
@@ -330,7 +530,10 @@ bool GameData_c::WriteLocked()
         failedStep = "close";
         error = errno;
     }
-    if (failedStep == nullptr && m_mainState == MainState::Good && !m_fs.Rename(main, backup))
+    // Only a wholly committed main file becomes the backup: after a failed folder sync the backup keeps
+    // the last generation that was.
+    bool renamed = false;
+    if (failedStep == nullptr && m_mainState == MainState::Good && !MakeBackupLocked(renamed))
     {
         failedStep = "backup";
         error = errno;
@@ -339,8 +542,9 @@ bool GameData_c::WriteLocked()
     {
         failedStep = "rename";
         error = errno;
-        // Put the current file back; should that fail too, a load finds it as the backup.
-        if (m_mainState == MainState::Good && !m_fs.Rename(backup, main))
+        // With the backup made by renaming, put the current file back; should that fail too, a load
+        // finds it as the backup.
+        if (renamed && !m_fs.Rename(backup, main))
         {
             m_mainState = MainState::Missing;
         }
@@ -360,8 +564,10 @@ bool GameData_c::WriteLocked()
     m_known = m_fs.Identify(main);
     if (!m_fs.SyncFolder(m_folder))
     {
-        // The new file is in place but its name may not be on disk yet: write it again next time.
+        // The new file is in place but its name may not be on disk yet: write it again next time,
+        // without making it the backup.
         m_needsWrite = true;
+        m_mainState = MainState::Unsynced;
         ReportFailureLocked("folder fsync", errno);
         return false;
     }

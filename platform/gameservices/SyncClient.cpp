@@ -4,6 +4,7 @@
 #include "platform/gameservices/SyncClient.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -16,6 +17,14 @@ namespace GameServices
 namespace
 {
 constexpr int FrameLockWaitMs = 4; // a frame never waits long for another process's commit
+constexpr int64_t PollIntervalMs = 1000;
+
+int64_t SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // Runs posted tasks in order on one thread. Each task names an owner, so that tasks for an object
 // about to be deleted can be dropped and its running task waited for.
@@ -131,6 +140,9 @@ struct ClientState_s
 {
     GameData_c m_data{std::string()};
     std::atomic<bool> m_commitRequested{false};
+    std::atomic<int64_t (*)()> m_pollClock{&SteadyMs};
+    int64_t m_lastPollMs = 0;
+    bool m_polled = false; // m_lastPollMs holds a poll
     std::mutex m_listenerMutex;
     NewDataListener_i* m_listener = nullptr; // borrowed
     bool m_noticeQueued = false;
@@ -182,7 +194,9 @@ bool SyncClient::Open(std::string const& folder)
     if (current.empty())
     {
         data.SetFolder(folder);
+        data.ClaimFolder();
         data.Load();
+        State().m_polled = false; // the first frame looks at the new folder's file
     }
     return true;
 }
@@ -215,14 +229,26 @@ void SyncClient::EndFrame()
 {
     ClientState_s& state = State();
     bool const requested = state.m_commitRequested.exchange(false);
-    if (requested || state.m_data.HasPending())
+    if ((requested || state.m_data.HasPending()) && !state.m_data.IsShared())
     {
         state.m_data.Commit(FrameLockWaitMs);
+        return;
     }
-    else
+    // Another program's commits are looked for once a second; a shared folder follows them so.
+    int64_t const now = state.m_pollClock.load()();
+    if (state.m_polled && now - state.m_lastPollMs < PollIntervalMs && now >= state.m_lastPollMs)
     {
-        state.m_data.PollOutside(FrameLockWaitMs);
+        return;
     }
+    state.m_polled = true;
+    state.m_lastPollMs = now;
+    state.m_data.PollOutside(FrameLockWaitMs);
+}
+
+void SyncClient::SetPollClockForTest(int64_t (*clockMs)())
+{
+    State().m_pollClock = clockMs != nullptr ? clockMs : &SteadyMs;
+    State().m_polled = false;
 }
 
 bool SyncClient::CommitNow()

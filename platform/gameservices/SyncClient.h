@@ -4,6 +4,7 @@
 // and profile callbacks run on the service's own thread, never on the caller's. The hosts open the map
 // at start-up, end each frame with EndFrame (the frame's writes go out as one commit) and call
 // CommitNow on going to the background and at exit.
+#include <cstdint>
 #include <string>
 
 #include "platform/gameservices/GameData.h"
@@ -45,8 +46,9 @@ public:
 class SyncClient
 {
 public:
-    // Loads the map from folder/"GameData.xml" (values written before merge with it). False when a
-    // map is already open on another folder.
+    // Claims the folder for this program and loads the map from folder/"GameData.xml" (values written
+    // before merge with it). False when a map is already open on another folder. When another program
+    // holds the folder, the map is loaded and read but never written (one log line).
     static bool Open(std::string const& folder);
     // Commits what is pending, stops the service thread and forgets the folder; values stay readable.
     static void Close();
@@ -56,8 +58,11 @@ public:
     // Both ask for a commit at the end of this frame; several calls in one frame make one commit.
     static void Synchronize();
     static void Flush();
-    // The frame's end: commits when values or a request wait, otherwise picks up outside commits.
+    // The frame's end: commits when values or a request wait, otherwise, at most once a second,
+    // picks up outside commits. A frame with nothing to commit allocates nothing.
     static void EndFrame();
+    // The clock of the poll's second (milliseconds, any origin); null puts the steady clock back (tests).
+    static void SetPollClockForTest(int64_t (*clockMs)());
     // Commits at once (backgrounding, exit). True when the file holds every value.
     static bool CommitNow();
 

@@ -264,6 +264,66 @@ bool HostBridge::CallStaticVoidStringMethod(char const* className, char const* m
     return called;
 }
 
+bool HostBridge::CallStaticStringMethod(char const* className, char const* methodName, std::string& out)
+{
+    out.clear();
+    char const* const signature = "()Ljava/lang/String;";
+    if (!ValidNames(className, methodName, signature))
+    {
+        return false;
+    }
+    JavaVM* vm = s_vm.load();
+    if (vm == nullptr)
+    {
+        Log("JNI: no Java VM; %s.%s not called\n", className, methodName);
+        return false;
+    }
+    ScopedEnv env(vm);
+    JNIEnv* const jni = env.Get();
+    if (jni == nullptr)
+    {
+        return false;
+    }
+    jclass cls = FindClassCached(jni, className);
+    if (cls == nullptr)
+    {
+        return false;
+    }
+    jmethodID method = jni->GetStaticMethodID(cls, methodName, signature);
+    if (method == nullptr)
+    {
+        ClearException(jni, "GetStaticMethodID");
+        Log("JNI: static method %s.%s%s not found\n", className, methodName, signature);
+        return false;
+    }
+    jstring const result = static_cast<jstring>(jni->CallStaticObjectMethod(cls, method));
+    if (ClearException(jni, methodName))
+    {
+        if (result != nullptr)
+        {
+            jni->DeleteLocalRef(result);
+        }
+        return false;
+    }
+    if (result == nullptr)
+    {
+        Log("JNI: %s.%s returned no string\n", className, methodName);
+        return false;
+    }
+    char const* chars = jni->GetStringUTFChars(result, nullptr);
+    if (chars == nullptr)
+    {
+        ClearException(jni, "GetStringUTFChars");
+        jni->DeleteLocalRef(result);
+        Log("JNI: the string of %s.%s cannot be read\n", className, methodName);
+        return false;
+    }
+    out = chars;
+    jni->ReleaseStringUTFChars(result, chars);
+    jni->DeleteLocalRef(result);
+    return true;
+}
+
 void HostBridge::ClearClassCache()
 {
     std::vector<std::pair<std::string, jclass>> classes;

@@ -26,6 +26,11 @@ public:
     static bool CallStaticVoidStringMethod(char const* className, char const* methodName,
                                            std::string const& text);
 
+    // Calls the static method className.methodName taking nothing and returning a string
+    // ("()Ljava/lang/String;") and puts its text (UTF-8) in out. False when the call fails as above or
+    // the method returned null.
+    static bool CallStaticStringMethod(char const* className, char const* methodName, std::string& out);
+
     // Forgets the cached class references (global references are deleted while the VM is known).
     static void ClearClassCache();
 };

@@ -15,7 +15,16 @@ Accelerometer& Accelerometer::Instance()
 
 void Accelerometer::SetDelegate(AccelerometerDelegate* delegate)
 {
+    bool const starts = delegate != nullptr && delegate != m_delegate;
     m_delegate = delegate;
+    if (starts && m_hasKept)
+    {
+        // Copied and cleared before the call: the receiver may switch itself off and a sample fed from
+        // OnTilt may be kept in its place.
+        Acceleration const kept = m_kept;
+        m_hasKept = false;
+        delegate->OnTilt(kept);
+    }
 }
 
 void Accelerometer::ClearDelegate(AccelerometerDelegate const* delegate)
@@ -37,8 +46,11 @@ void Accelerometer::Accelerate(double x, double y, double z, double timestamp)
     AccelerometerDelegate* const delegate = m_delegate;
     if (delegate == nullptr)
     {
+        m_kept = Acceleration{x, y, z, timestamp};
+        m_hasKept = true;
         return;
     }
+    m_hasKept = false;
     delegate->OnTilt(Acceleration{x, y, z, timestamp});
 }
 } // namespace Stage

@@ -1,18 +1,24 @@
 // The renderer initialisation after a launch that failed: the view the launch left behind is no
-// running program, so a second call reloads nothing, makes no second game object and reports failure.
+// running program, so a second call reloads nothing, makes no second game object and reports failure;
+// the launch opened the game data in the documents folder before it made the game object.
 // The launch state is process-wide: this file is the only one of this executable that starts it.
 #include <gtest/gtest.h>
 
 #include "app/HostSide.h"
+#include "platform/gameservices/SyncClient.h"
+#include "platform/stage/FileUtils.h"
 #include "platform/stage/NotificationCentre.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/null/NullBackend.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
 
 namespace
 {
 TEST(HostSide, RendererInitialisedAgainAfterAFailedLaunchReportsFailureAndReloadsNothing)
 {
+    TestSupport::TempDir documents; // the launch opens the game data there
+    Stage::FileUtils::Instance().SetWritableFolder(documents.Path());
     Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
     runner.SetBackend(std::make_unique<Stage::NullBackend>());
     int factoryCalls = 0;
@@ -31,6 +37,8 @@ TEST(HostSide, RendererInitialisedAgainAfterAFailedLaunchReportsFailureAndReload
     EXPECT_FALSE(App::InitialiseRenderer(640, 480));
     EXPECT_EQ(factoryCalls, 1);
     EXPECT_TRUE(runner.HasView()) << "the failed launch got as far as the view";
+    EXPECT_EQ(GameServices::SyncClient::GetGameData()->Folder(), documents.Path())
+        << "the launch opened the game data in the documents folder";
 
     EXPECT_FALSE(App::InitialiseRenderer(640, 480)) << "no program runs";
     EXPECT_EQ(factoryCalls, 1) << "no second game object";
@@ -40,5 +48,6 @@ TEST(HostSide, RendererInitialisedAgainAfterAFailedLaunchReportsFailureAndReload
     Stage::NotificationCentre::Instance().RemoveAllObservers(&owner);
     App::SetGameFactory(nullptr);
     runner.End();
+    App::CloseGameData();
 }
 } // namespace

@@ -14,6 +14,7 @@
 #include "engine/audio/Sounds.h"
 #include "engine/services/WebUtils.h"
 #include "game/core/GameCircle.h"
+#include "platform/gameservices/SyncClient.h"
 #include "platform/stage/FileUtils.h"
 
 extern "C" jint JNI_OnLoad(JavaVM* vm, void* reserved);
@@ -106,6 +107,26 @@ extern "C"
     {
         return Gravlin::GameCircle_c::m_gameCircleReady.load(std::memory_order_acquire) ? JNI_TRUE
                                                                                         : JNI_FALSE;
+    }
+
+    // What a phone's first renderer initialisation and its launch do with the game data: the
+    // documents folder from the host activity, the game data opened there, then one commit. The
+    // folder committed in, or null when the host gave none or the commit failed.
+    JNIEXPORT jstring JNICALL
+    Java_com_QuogMarosk_TumblewixBexoLITE_JniTest_commitInDocumentsFolder(JNIEnv* env, jclass)
+    {
+        if (!App::UseHostFilesFolder() || !App::OpenDocumentsGameData())
+        {
+            return nullptr;
+        }
+        GameServices::SyncClient::GetGameData()->GetHighestNumber("m_jniProbeCommit")->Set(1);
+        if (!GameServices::SyncClient::CommitNow())
+        {
+            return nullptr;
+        }
+        std::string const folder = GameServices::SyncClient::GetGameData()->Folder();
+        GameServices::SyncClient::Close();
+        return env->NewStringUTF(folder.c_str());
     }
 
     JNIEXPORT jboolean JNICALL Java_com_QuogMarosk_TumblewixBexoLITE_JniTest_openWebPage(JNIEnv* env, jclass,

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -313,5 +315,78 @@ TEST(AssetGenDrawingsRealPack, NoPictureIsEmptyOrFlat)
             EXPECT_NE(shown[i], shown[i - 1]) << m.prefix << i;
         }
     }
+}
+
+// Pictures the game draws at a size of its own, on a 720 x 1280 view: the sky's backdrop, slid
+// sideways with the hero by up to 60 texture pixels, shows no edge across its tile; the speedometer
+// gauge, drawn at 1.5 x 0.9375 x 0.9375, is as tall as the 472-pixel travel its needle slides over;
+// a hanging pal is drawn at the falling pal's size; lightning strikes with a bolt of its own, not a
+// quarter of the view.
+TEST(AssetGenDrawingsRealPack, PicturesFitHowTheGameDrawsThem)
+{
+    TestSupport::TempDir dir;
+    std::string const pack = dir.Path() + "/pack";
+    AssetGen::BuildReport_s report;
+    std::string error;
+    ASSERT_TRUE(AssetGen::BuildPack(GRAVLIN_ASSET_MANIFEST, pack, false, report, error)) << error;
+
+    Picture_s sky;
+    ASSERT_TRUE(LoadPicture(pack + "/Gravlin/Tiling/BACKDROP_00.png", sky));
+    int largestStep = 0;
+    for (int y = 0; y < sky.height; ++y)
+    {
+        for (int x = 0; x < sky.width; ++x)
+        {
+            uint32_t const a = sky.rgba[static_cast<size_t>(y) * sky.width + x];
+            uint32_t const b = sky.rgba[static_cast<size_t>(y) * sky.width + (x + 1) % sky.width];
+            for (int shift = 0; shift < 24; shift += 8)
+            {
+                largestStep = std::max(largestStep, std::abs(static_cast<int>((a >> shift) & 0xff) -
+                                                             static_cast<int>((b >> shift) & 0xff)));
+            }
+        }
+    }
+    EXPECT_LE(largestStep, 4) << "the backdrop's tile has an edge across its width";
+
+    std::string texture;
+    std::map<std::string, Rect_s> const ui = SheetFrames(pack + "/Gravlin/SpriteSheets/UI/UI.plist", texture);
+    ASSERT_EQ(ui.count("SPEED_GAUGE_00"), 1u);
+    Rect_s const gauge = ui.at("SPEED_GAUGE_00");
+    float const gaugeScale = 1.5f * 0.9375f * 0.9375f;
+    float const needleTravel = 720.0f * 0.35f * 1.25f * 1.5f; // twice the half travel
+    EXPECT_GE(static_cast<float>(gauge.height) * gaugeScale, needleTravel + 2.0f * 720.0f * 0.01625f * 1.5f);
+    EXPECT_LE(gauge.width * 4, gauge.height) << "the gauge is a tall bar";
+
+    // A pal under its canopy is as big as the falling pal it was a moment before.
+    std::string doggyTexture;
+    std::map<std::string, Rect_s> const doggy =
+        SheetFrames(pack + "/Gravlin/SpriteSheets/Doggy/Doggy.plist", doggyTexture);
+    ASSERT_EQ(doggy.count("GOGS_FREEFALL_BODY_00"), 1u);
+    Rect_s const falling = doggy.at("GOGS_FREEFALL_BODY_00");
+    for (char const* hanging :
+         {"GOGS_HANG_BODY_00", "GOGS_HANG_OUTFIT_00", "NORMAL_HANGING_OUTFIT_00", "BIKER_HANGING_OUTFIT_00",
+          "SPY_HANGING_OUTFIT_00", "WIZARD_HANGING_OUTFIT_00", "PIRATE_HANGING_OUTFIT_00",
+          "PILOT_HANG_OUTFIT_00", "ZOZIDURAD_HANG_OUTFIT_00", "PLINKY_HANG_OUTFIT_00"})
+    {
+        ASSERT_EQ(ui.count(hanging), 1u) << hanging;
+        EXPECT_EQ(ui.at(hanging).width, falling.width) << hanging;
+        EXPECT_EQ(ui.at(hanging).height, falling.height) << hanging;
+    }
+
+    tinyxml2::XMLDocument document;
+    tinyxml2::XMLElement const* lightning =
+        ToolsTest::LoadPlistRoot(document, pack + "/Gravlin/Particles/LIGHTNING.plist");
+    tinyxml2::XMLElement const* bolt = ToolsTest::ValueOf(lightning, "textureFileName");
+    ASSERT_NE(bolt, nullptr);
+    ASSERT_NE(bolt->GetText(), nullptr);
+    EXPECT_EQ(std::string(bolt->GetText()).rfind("PARTICLE_SPARK", 0), std::string::npos) << bolt->GetText();
+    auto const real = [&](char const* key)
+    {
+        tinyxml2::XMLElement const* value = ToolsTest::ValueOf(lightning, key);
+        return value != nullptr && value->GetText() != nullptr ? std::atof(value->GetText()) : -1.0;
+    };
+    EXPECT_GT(real("startSize"), 0.0);
+    EXPECT_LE(real("startSize") + real("startSizeVariance"), 640.0);
+    EXPECT_LE(real("endSize") + real("endSizeVariance"), 640.0);
 }
 } // namespace

@@ -73,6 +73,7 @@ TEST(AssetGenSheet, ListNamesEveryFrameInsideItsTexture)
         std::vector<std::string> names; // sorted
         int width;
         int height;
+        std::map<std::string, std::pair<int, int>> ownSizes = {}; // frames not of the sheet's frame size
     };
     Case_s const cases[] = {
         {"frame=10x20 layout=grid columns=3 animations=\"r_:4:#102030\" images=\"x:#FFFFFF\"",
@@ -94,6 +95,14 @@ TEST(AssetGenSheet, ListNamesEveryFrameInsideItsTexture)
           "q0011"},
          56,
          14},
+        // Images of a size of their own (a tall gauge among square icons) go side by side on a strip
+        // below the cells, each listed with its own size.
+        {"frame=10x20 layout=grid columns=3 animations=\"r_:2:#102030\" "
+         "images=\"GAUGE_00:#102030:8x50 x:#FFFFFF TALL:#000000:12x30\"",
+         {"GAUGE_00", "TALL", "r_0000", "r_0001", "x"},
+         36,
+         74,
+         {{"GAUGE_00", {8, 50}}, {"TALL", {12, 30}}, {"x", {10, 20}}}},
     };
     for (Case_s const& c : cases)
     {
@@ -130,6 +139,13 @@ TEST(AssetGenSheet, ListNamesEveryFrameInsideItsTexture)
             EXPECT_LE(x + number("width"), texture.width) << names.back();
             EXPECT_LE(y + number("height"), texture.height) << names.back();
             EXPECT_STREQ(ToolsTest::ValueOf(frame, "rotated")->Name(), "false");
+            auto const own = c.ownSizes.find(names.back());
+            if (own != c.ownSizes.end())
+            {
+                EXPECT_EQ(number("width"), own->second.first) << names.back();
+                EXPECT_EQ(number("height"), own->second.second) << names.back();
+                EXPECT_EQ(number("originalHeight"), own->second.second) << names.back();
+            }
         }
         EXPECT_EQ(names, c.names) << c.fields;
     }

@@ -258,7 +258,7 @@ bool ClaimAll(ManifestLine_s const& line, PackContext_c& pack, std::vector<std::
 }
 
 // sheet path=NAME frame=WxH layout=grid|rows columns=N animations="P:N:#RGB[:DIGITS[:FIRST]] ..."
-// [images="N:#RGB ..."]: NAME.png and NAME.plist.
+// [images="N:#RGB[:WxH] ..."]: NAME.png and NAME.plist.
 bool RunSheet(ManifestLine_s const& line, PackContext_c& pack, std::string& error)
 {
     FieldReader_c fields(line);
@@ -319,9 +319,9 @@ bool RunSheet(ManifestLine_s const& line, PackContext_c& pack, std::string& erro
         return true;
     }
     Image_c texture(plan.width, plan.height);
-    Image_c frameImage(recipe.frameWidth, recipe.frameHeight);
     for (SheetFrame_s const& frame : plan.frames)
     {
+        Image_c frameImage(frame.width, frame.height);
         frameImage.Fill(Colour_s{}, 0);
         if (!PaintDrawing(pack, PictureRef_s{path, frame.name, frame.number, frame.count, frame.colour},
                           frameImage))

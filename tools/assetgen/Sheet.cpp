@@ -165,11 +165,12 @@ bool ParseSheetImages(std::string_view text, std::vector<SheetImage_s>& images, 
     {
         std::vector<std::string> const parts = SplitOn(word, ':');
         SheetImage_s image;
-        if (parts.size() != 2 || word.back() == ':' || !IsGoodName(parts[0], true) ||
-            !ParseColour(parts[1], image.colour))
+        if ((parts.size() != 2 && parts.size() != 3) || word.back() == ':' || !IsGoodName(parts[0], true) ||
+            !ParseColour(parts[1], image.colour) ||
+            (parts.size() == 3 && !ParseSize(parts[2], 1, 4096, image.width, image.height)))
         {
-            error =
-                "'images' must be NAME:#RRGGBB words (NAME of " + kImageNameRule + "), not \"" + word + "\"";
+            error = "'images' must be NAME:#RRGGBB[:WxH] words (NAME of " + kImageNameRule +
+                    ", sides 1..4096), not \"" + word + "\"";
             return false;
         }
         image.name = parts[0];
@@ -261,6 +262,8 @@ bool PlanSheet(SheetRecipe_s const& recipe, SheetPlan_s& plan, std::string& erro
         }
         frame.x = column * pitchX + kSheetSpacing / 2;
         frame.y = row * pitchY + kSheetSpacing / 2;
+        frame.width = recipe.frameWidth;
+        frame.height = recipe.frameHeight;
         usedColumns = std::max(usedColumns, ++column);
         plan.frames.push_back(std::move(frame));
     };
@@ -270,18 +273,37 @@ bool PlanSheet(SheetRecipe_s const& recipe, SheetPlan_s& plan, std::string& erro
         for (int number = 0; number < animation.frames; ++number)
         {
             place(SheetFrame_s{SheetFrameName(animation.prefix, animation.first + number, animation.digits),
-                               0, 0, number, animation.digits, animation.frames, false, animation.colour},
+                               0, 0, 0, 0, number, animation.digits, animation.frames, false,
+                               animation.colour},
                   number == 0);
         }
         expected[SheetFrameName(animation.prefix, animation.first, animation.digits)] = animation.frames;
     }
+    std::vector<SheetImage_s const*> ownSize;
     for (SheetImage_s const& image : recipe.images)
     {
-        place(SheetFrame_s{image.name, 0, 0, 0, 0, 1, true, image.colour}, true);
         expected[image.name] = 1;
+        if (image.width > 0)
+        {
+            ownSize.push_back(&image);
+            continue;
+        }
+        place(SheetFrame_s{image.name, 0, 0, 0, 0, 0, 0, 1, true, image.colour}, true);
     }
     plan.width = usedColumns * pitchX;
-    plan.height = (row + 1) * pitchY;
+    plan.height = (plan.frames.empty() && !ownSize.empty()) ? 0 : (row + 1) * pitchY;
+    int stripX = 0;
+    int stripHeight = 0;
+    for (SheetImage_s const* image : ownSize)
+    {
+        plan.frames.push_back(SheetFrame_s{image->name, stripX + kSheetSpacing / 2,
+                                           plan.height + kSheetSpacing / 2, image->width, image->height, 0, 0,
+                                           1, true, image->colour});
+        stripX += image->width + kSheetSpacing;
+        stripHeight = std::max(stripHeight, image->height + kSheetSpacing);
+    }
+    plan.width = std::max(plan.width, stripX);
+    plan.height += stripHeight;
     if (plan.width > 4096 || plan.height > 4096)
     {
         error = "the sheet would be " + std::to_string(plan.width) + "x" + std::to_string(plan.height) +
@@ -315,7 +337,8 @@ bool PlanSheet(SheetRecipe_s const& recipe, SheetPlan_s& plan, std::string& erro
     return true;
 }
 
-std::string SheetPropertyList(SheetPlan_s const& plan, SheetRecipe_s const& recipe,
+std::string SheetPropertyList(SheetPlan_s const& plan,
+                              SheetRecipe_s const& /*recipe: sizes are the frames' own*/,
                               std::string const& textureFileName)
 {
     std::vector<SheetFrame_s const*> sorted;
@@ -338,9 +361,9 @@ std::string SheetPropertyList(SheetPlan_s const& plan, SheetRecipe_s const& reci
         out.Key("y");
         out.Integer(frame->y);
         out.Key("width");
-        out.Integer(recipe.frameWidth);
+        out.Integer(frame->width);
         out.Key("height");
-        out.Integer(recipe.frameHeight);
+        out.Integer(frame->height);
         out.Key("rotated");
         out.Bool(false);
         out.Key("offsetX");
@@ -348,9 +371,9 @@ std::string SheetPropertyList(SheetPlan_s const& plan, SheetRecipe_s const& reci
         out.Key("offsetY");
         out.Real(0.0);
         out.Key("originalWidth");
-        out.Integer(recipe.frameWidth);
+        out.Integer(frame->width);
         out.Key("originalHeight");
-        out.Integer(recipe.frameHeight);
+        out.Integer(frame->height);
         out.EndDictionary();
     }
     out.EndDictionary();

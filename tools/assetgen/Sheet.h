@@ -35,6 +35,8 @@ struct SheetImage_s
 {
     std::string name; // the frame name; may end in digits and hold spaces
     Colour_s colour;
+    int width = 0; // a size of its own (a tall gauge on a sheet of square icons); 0: the sheet's frame
+    int height = 0;
 };
 
 struct SheetRecipe_s
@@ -52,6 +54,8 @@ struct SheetFrame_s
     std::string name;
     int x = 0;
     int y = 0;
+    int width = 0;
+    int height = 0;
     int number = 0; // frame index within its animation (from 0); 0 for an image
     int digits = 0; // digits of the frame number at the end of the name; 0 for an image
     int count = 1;  // frames of its animation; 1 for an image
@@ -77,8 +81,8 @@ struct FrameGroup_s
 constexpr int kSheetMaxFrames = 9999;
 constexpr int kSheetSpacing = 2; // transparent pixels between neighbouring frames
 
-// "PREFIX:COUNT:#RRGGBB[:DIGITS[:FIRST]] ..." and "NAME:#RRGGBB ...". A word in single quotes may
-// hold spaces ('MR CHIEF_00':#A0A0A0).
+// "PREFIX:COUNT:#RRGGBB[:DIGITS[:FIRST]] ..." and "NAME:#RRGGBB[:WxH] ...". A word in single quotes
+// may hold spaces ('MR CHIEF_00':#A0A0A0).
 bool ParseSheetAnimations(std::string_view text, std::vector<SheetAnimation_s>& animations,
                           std::string& error);
 bool ParseSheetImages(std::string_view text, std::vector<SheetImage_s>& images, std::string& error);
@@ -93,7 +97,8 @@ bool SplitSheetWords(std::string_view text, std::vector<std::string>& words);
 std::vector<FrameGroup_s> GroupFrameNames(std::vector<std::string> names);
 
 // Names and places every frame and checks that the names group into exactly the animations and
-// images given, and that the texture stays within 4096 pixels a side.
+// images given, and that the texture stays within 4096 pixels a side. Images with a size of their own
+// go after the others, side by side on a strip of their own below the cells.
 bool PlanSheet(SheetRecipe_s const& recipe, SheetPlan_s& plan, std::string& error);
 
 // One frame's box: filled in its colour and framed in a darker shade; with a font also labelled with

@@ -168,6 +168,9 @@ void EffectsManager::DeleteEffectsScheduledForDeleting()
     DropNulls(m_effects);
     DropNulls(m_effectsThatTickWhenPaused);
     // A deleted effect's destructor may remove further effects: walk by index and re-read the size.
+    // It may also ask for a clean-up or a release: counted as a walk, those only schedule, and this
+    // loop deletes what they scheduled (an effect already deleted is listed nowhere any more).
+    ++m_walkDepth;
     for (std::size_t i = 0; i < m_toDelete.size(); ++i)
     {
         Effect_i* effect = m_toDelete[i];
@@ -179,7 +182,10 @@ void EffectsManager::DeleteEffectsScheduledForDeleting()
             delete effect;
         }
     }
+    --m_walkDepth;
     m_toDelete.clear();
+    DropNulls(m_effects);
+    DropNulls(m_effectsThatTickWhenPaused);
 }
 
 void EffectsManager::Tick(float dt, bool paused)
@@ -295,15 +301,18 @@ void EffectsManager::DropTicksWhenPausedList()
 {
     for (Effect_i*& effect : m_effectsThatTickWhenPaused)
     {
-        if (effect != nullptr && std::find(m_effects.begin(), m_effects.end(), effect) == m_effects.end())
+        // An owned effect listed nowhere else stays: dropped, nothing would ever free it. Like the
+        // refusers of the effects list it ticks on until it reports done.
+        if (effect != nullptr && m_owned.count(effect) != 0 &&
+            std::find(m_effects.begin(), m_effects.end(), effect) == m_effects.end())
         {
-            m_owned.erase(effect);
+            continue;
         }
         effect = nullptr; // the slots go at the next clean-up: a walk may be under way
     }
     if (m_walkDepth == 0)
     {
-        m_effectsThatTickWhenPaused.clear();
+        DropNulls(m_effectsThatTickWhenPaused);
     }
 }
 

@@ -41,8 +41,10 @@ public:
     // Inside a tick walk it waits for the walk's own clean-up.
     void DeleteEffectsScheduledForDeleting();
     // Scene release: deletes every effect that agrees; those that refuse stay and keep ticking.
-    // Called from inside a tick walk (a fade's callback that releases the scene), the effects that
-    // agree leave their slots at once, are not ticked again and are deleted when the walk ends.
+    // The ticks-when-paused list keeps only its owned refusers that are on no other list.
+    // Called from inside a tick walk (a fade's callback that releases the scene) or from a deleted
+    // effect's destructor, the effects that agree leave their slots at once, are not ticked again
+    // and are deleted when the walk ends.
     void ReleaseAll();
 
     std::vector<Effect_i*> const& GetEffects() const { return m_effects; }
@@ -67,10 +69,12 @@ private:
     // slots read null. Returns whether any agreed.
     bool AskForRelease();
 
-    // Drops the effects of the ticks-when-paused list without deleting them (scene release).
+    // Drops the effects of the ticks-when-paused list without deleting them (scene release), but
+    // for the owned ones listed nowhere else.
     void DropTicksWhenPausedList();
 
-    int m_walkDepth = 0; // tick walks under way: lists keep their length, nothing is deleted
+    // Tick walks and the deletion loop under way: lists keep their length, nothing else is deleted.
+    int m_walkDepth = 0;
     // The listed effects the manager owns, taken when they were added: a not-owned effect may be
     // freed by its owner at any time, so the destruction never reads one. Looked up, never walked.
     std::unordered_set<Effect_i const*> m_owned;

@@ -6,6 +6,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -135,10 +136,13 @@ public:
     float GetHitReactPeriod() const { return m_hitReactPeriod; }
 
     // Hit shapes: each destroys the current body, makes a new one and ends with PostPhysicsSetup().
-    // Density 0 makes a static body.
+    // Density 0 makes a static body. Inside the physics step (a contact callback) the old body goes
+    // at once (it touches nothing from then on) and the new one is made when the step ends, in order
+    // with the other hit-shape calls; a later RemoveHits, SetPhysicsBody or set-up drops it.
     void SetupSphereHits(float radius, float density);
     void SetupBoxHits(float halfWidth, float halfHeight, float density, b2Vec2 offset);
-    // Replaces the hit fixture of the existing body with a box; nothing without a body.
+    // Replaces the hit fixture of the existing body with a box; nothing without a body. Inside the
+    // physics step it is done when the step ends.
     void ResizeBoxHits(float halfWidth, float halfHeight, float density, b2Vec2 offset);
     // Adds the cached polygon fixtures of a named shape; the hit radius is what the cache returns.
     void SetupPolygonHits(std::string const& bodyName, float density);
@@ -243,6 +247,7 @@ protected:
     float m_colourModulation = 1.0f;
     b2Body* m_physicsBody = nullptr;       // owned; destroyed through the physics world
     b2Fixture* m_physicsFixture = nullptr; // borrowed from m_physicsBody (sphere and box set-ups)
+    std::uint32_t m_hitsRequest = 0;       // counts the calls inside a step that replace or drop the body
     float m_hitRadius = 0.0f;
     std::vector<OnDestroyFunctor*> m_onDestroyFunctors; // borrowed
     std::int32_t m_spare = 0;                           // set to 0 and otherwise unused
@@ -277,6 +282,9 @@ private:
     b2Vec2 GetScreenCullingHalfSize(Engine::Camera::Camera_c const& camera) const;
     void TakeTransformFromBody();
     b2Body* CreateHitBody(float density, float angularDamping, bool fixedRotation);
+    // Outside the physics step false. Inside it, true: change runs on this entity when the step ends,
+    // if the entity still lives and no hit-shape call came after; replacing drops the body at once.
+    bool DeferHitsPastStep(std::function<void(Entity_c&)> change, bool replacing);
     void RunStateLoop(float dt);
 };
 

@@ -1,6 +1,7 @@
 // Entities: hit shapes and the rigid body. Sizes in pixels go into the physics world divided by
 // 32; the body's angle is the entity's rotation negated, in radians. Bodies are made and destroyed
-// through the physics world, which defers destruction asked for inside a step.
+// through the physics world, which defers destruction asked for inside a step; a hit shape asked
+// for inside a step is made when the step ends.
 #include <algorithm>
 #include <cmath>
 
@@ -62,8 +63,38 @@ b2Body* Entity_c::CreateHitBody(float density, float angularDamping, bool fixedR
     return body;
 }
 
+bool Entity_c::DeferHitsPastStep(std::function<void(Entity_c&)> change, bool replacing)
+{
+    World_c& world = World_c::Instance();
+    if (!world.IsInStep())
+    {
+        return false;
+    }
+    if (replacing)
+    {
+        RemoveHits();
+    }
+    // By id: the entity may be deleted before the step ends.
+    std::uint32_t const id = m_uniqueId;
+    std::uint32_t const request = m_hitsRequest;
+    world.RunAfterStep(
+        [id, request, change = std::move(change)]()
+        {
+            Entity_c* entity = FindByUniqueId(id);
+            if (entity != nullptr && entity->m_hitsRequest == request)
+            {
+                change(*entity);
+            }
+        });
+    return true;
+}
+
 void Entity_c::SetupSphereHits(float radius, float density)
 {
+    if (DeferHitsPastStep([radius, density](Entity_c& e) { e.SetupSphereHits(radius, density); }, true))
+    {
+        return;
+    }
     b2Body* body = CreateHitBody(density, 0.0f, false);
     if (body == nullptr)
     {
@@ -81,6 +112,10 @@ void Entity_c::SetupSphereHits(float radius, float density)
 
 void Entity_c::SetupBoxHits(float halfWidth, float halfHeight, float density, b2Vec2 offset)
 {
+    if (DeferHitsPastStep([=](Entity_c& e) { e.SetupBoxHits(halfWidth, halfHeight, density, offset); }, true))
+    {
+        return;
+    }
     b2Body* body = CreateHitBody(density, 3.0f, false);
     if (body == nullptr)
     {
@@ -94,14 +129,15 @@ void Entity_c::SetupBoxHits(float halfWidth, float halfHeight, float density, b2
 
 void Entity_c::ResizeBoxHits(float halfWidth, float halfHeight, float density, b2Vec2 offset)
 {
+    // Not a replacement: a body set up earlier in the same step is resized once it is made.
+    if (DeferHitsPastStep([=](Entity_c& e) { e.ResizeBoxHits(halfWidth, halfHeight, density, offset); },
+                          false))
+    {
+        return;
+    }
     if (m_physicsBody == nullptr)
     {
         DebugPrintf("ENTITY: '%s' has no body to resize\n", m_name.GetName().c_str());
-        return;
-    }
-    if (m_physicsBody->GetWorld()->IsLocked())
-    {
-        DebugPrintf("ENTITY: box of '%s' not resized during the physics step\n", m_name.GetName().c_str());
         return;
     }
     float const hx = halfWidth * m_baseScaleX;
@@ -127,6 +163,10 @@ void Entity_c::ResizeBoxHits(float halfWidth, float halfHeight, float density, b
 
 void Entity_c::SetupPolygonHits(std::string const& bodyName, float density)
 {
+    if (DeferHitsPastStep([bodyName, density](Entity_c& e) { e.SetupPolygonHits(bodyName, density); }, true))
+    {
+        return;
+    }
     b2Body* body = CreateHitBody(density, 0.0f, true);
     if (body == nullptr)
     {
@@ -140,6 +180,10 @@ void Entity_c::SetupPolygonHits(std::string const& bodyName, float density)
 
 void Entity_c::RemoveHits()
 {
+    if (World_c::Instance().IsInStep())
+    {
+        ++m_hitsRequest; // a body still to be made at the step's end is not made
+    }
     if (m_physicsBody == nullptr)
     {
         return;
@@ -154,6 +198,10 @@ void Entity_c::SetPhysicsBody(b2Body* body)
     if (body != m_physicsBody)
     {
         RemoveHits(); // the old body would stay in the world with this entity's tag
+    }
+    if (World_c::Instance().IsInStep())
+    {
+        ++m_hitsRequest; // this body stands, whatever was still to be made at the step's end
     }
     m_physicsBody = body;
     if (body != nullptr)

@@ -150,6 +150,10 @@ void World_c::DestroyBody(b2Body* body)
     }
     if (!IsInStep())
     {
+        if (m_applying)
+        {
+            m_destroyedWhileApplying.push_back(body);
+        }
         m_world.DestroyBody(body);
         return;
     }
@@ -222,6 +226,23 @@ void World_c::SetBodyAngle(b2Body* body, float angle)
     m_deferred.push_back(change);
 }
 
+void World_c::RunAfterStep(std::function<void()> job)
+{
+    if (!job)
+    {
+        return;
+    }
+    if (!IsInStep())
+    {
+        job();
+        return;
+    }
+    Deferred_s change;
+    change.m_kind = Deferred_s::Kind::Run;
+    change.m_job = std::move(job);
+    m_deferred.push_back(std::move(change));
+}
+
 void World_c::ApplyDeferred()
 {
     if (m_deferred.empty())
@@ -230,17 +251,26 @@ void World_c::ApplyDeferred()
     }
     std::vector<Deferred_s> changes;
     changes.swap(m_deferred);
-    std::vector<b2Body*> destroyed;
+    m_destroyedWhileApplying.clear();
+    m_applying = true;
     for (Deferred_s const& change : changes)
     {
-        if (std::find(destroyed.begin(), destroyed.end(), change.m_body) != destroyed.end())
+        if (change.m_kind == Deferred_s::Kind::Run)
+        {
+            // Outside the step: what the job changes happens at once; the bodies it destroys join
+            // the list below, so no later change touches them.
+            change.m_job();
+            continue;
+        }
+        if (std::find(m_destroyedWhileApplying.begin(), m_destroyedWhileApplying.end(), change.m_body) !=
+            m_destroyedWhileApplying.end())
         {
             continue; // a change asked for after the body's destruction
         }
         switch (change.m_kind)
         {
         case Deferred_s::Kind::Destroy:
-            destroyed.push_back(change.m_body);
+            m_destroyedWhileApplying.push_back(change.m_body);
             m_world.DestroyBody(change.m_body);
             break;
         case Deferred_s::Kind::Enable:
@@ -256,6 +286,8 @@ void World_c::ApplyDeferred()
             break;
         }
     }
+    m_applying = false;
+    m_destroyedWhileApplying.clear();
 }
 
 b2Body* World_c::AddSensorAsBox(b2Vec2 position, float width, float height, float rotation,

@@ -9,6 +9,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -179,6 +180,10 @@ public:
     // Turns the body where it stands when the change is applied (at once, or at the step's end in
     // order with the other changes). Radians. Null does nothing.
     void SetBodyAngle(b2Body* body, float angle);
+    // Inside a step the job runs when the step ends, in order with the changes above and outside the
+    // step, so it may make bodies (a hit shape or sensor replaced from a contact callback); outside a
+    // step at once. The job finds what it works on again by id: its owner may be gone by then.
+    void RunAfterStep(std::function<void()> job);
     // True for the whole of the physics library's step, including its search for new contacts
     // (where the contact filter is asked before the library locks itself).
     bool IsInStep() const { return m_inStep || m_world.IsLocked(); }
@@ -283,19 +288,24 @@ private:
                 Destroy,
                 Enable,
                 Transform,
-                Angle
+                Angle,
+                Run
             };
         };
         int m_kind = Kind::Destroy;
-        b2Body* m_body = nullptr; // borrowed; alive until applied
+        b2Body* m_body = nullptr; // borrowed; alive until applied (null for a job)
         bool m_enabled = false;
         b2Vec2 m_position{0.0f, 0.0f};
         float m_angle = 0.0f;
+        std::function<void()> m_job;
     };
 
     b2World m_world;
     bool m_inStep = false;
     std::vector<Deferred_s> m_deferred;
+    // While the changes of a step are applied: every body destroyed so far, jobs' included.
+    bool m_applying = false;
+    std::vector<b2Body*> m_destroyedWhileApplying;
     DebugDraw_c* m_debugDraw = nullptr; // borrowed
 };
 

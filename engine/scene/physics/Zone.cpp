@@ -118,8 +118,31 @@ void Zone::ReplaceShape(ZoneShape& shape)
     }
     delete m_shape;
     m_shape = &shape;
-    m_shape->CreateSensor(*this);
-    ApplySensorStateToShape();
+    MakeSensor();
+}
+
+void Zone::MakeSensor()
+{
+    Physics::World_c& world = World();
+    if (!world.IsInStep())
+    {
+        m_shape->CreateSensor(*this);
+        ApplySensorStateToShape();
+        return;
+    }
+    // By id: the zone may be deleted before the step ends.
+    std::uint32_t const id = m_uniqueId;
+    std::uint32_t const request = ++m_sensorRequest;
+    world.RunAfterStep(
+        [id, request]()
+        {
+            Zone* zone = FindByUniqueId(id);
+            if (zone != nullptr && zone->m_sensorRequest == request)
+            {
+                zone->m_shape->CreateSensor(*zone);
+                zone->ApplySensorStateToShape();
+            }
+        });
 }
 
 void Zone::ApplySensorStateToShape()

@@ -50,6 +50,10 @@ public:
     void ReplaceShape(ZoneShape& shape);
     // A sensor made anew (new shape, new size) takes the zone's disabled state.
     void ApplySensorStateToShape();
+    // Makes the shape's sensor anew for this zone with the zone's disabled state (a new shape, a new
+    // size). Inside the physics step (a contact callback) it is made when the step ends, unless the
+    // zone is gone or its sensor was asked for again meanwhile.
+    void MakeSensor();
     // Appends the zone to the tick list (a zone added twice is ticked twice).
     void AddToTickList();
 
@@ -85,6 +89,7 @@ protected:
     bool m_sensorDisabled = true;
     std::uint32_t m_uniqueId = 0;
     float m_debugVertexZ = 0.0f;
+    std::uint32_t m_sensorRequest = 0; // counts the sensors asked for inside a step
 
     static std::vector<Zone*> m_zonesToTick; // borrowed; in order of adding
     static std::uint32_t m_uniqueIDGenerator;

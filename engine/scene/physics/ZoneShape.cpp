@@ -84,8 +84,7 @@ void ZoneShape::RebuildSensor()
         DebugPrintf("ZONES: sensor of a shape with no live zone dropped on resize\n");
         return;
     }
-    CreateSensor(*zone);
-    zone->ApplySensorStateToShape();
+    zone->MakeSensor(); // at the step's end when asked for inside it
 }
 
 void ZoneShape::MoveSensor()

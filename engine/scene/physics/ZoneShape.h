@@ -47,7 +47,8 @@ public:
     // Stores the rotation and turns the sensor (if any) the same way.
     virtual void SetRotation(float degrees);
     virtual float GetRotation() const { return m_rotation; }
-    // Stores both half sizes; an existing sensor is replaced by one of the new size for the same zone.
+    // Stores both half sizes; an existing sensor is replaced by one of the new size for the same zone
+    // (inside the physics step the old one goes at once and the new one comes at the step's end).
     virtual void SetSize(float halfWidth, float halfHeight) = 0;
     virtual void SetHalfWidth(float halfWidth) { SetSize(halfWidth, m_halfHeight); }
     virtual void SetHalfHeight(float halfHeight) { SetSize(m_halfWidth, halfHeight); }

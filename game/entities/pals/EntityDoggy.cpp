@@ -165,7 +165,13 @@ void EntityDoggy_c::LeaveOwner()
     {
         return;
     }
+    // A second pal of this kind may hold the slot by now (it sent this one away): its slot and stamp
+    // stay.
     int const slot = static_cast<int>(m_type);
+    if (hero->m_petSlots[slot].Get() != this)
+    {
+        return;
+    }
     hero->m_petSlots[slot] = nullptr;
     hero->m_petStamps[slot] = hero->m_nextPetStamp++;
 }

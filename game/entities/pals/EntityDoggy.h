@@ -128,7 +128,8 @@ public:
     bool ResolveContact(Engine::Entity::Entity_c& other, b2WorldManifold& manifold) override;
 
     // ---- hooks the kinds override ----
-    // Empties the hero's slot of this kind and stamps it; called by the leash as it goes.
+    // Empties the hero's slot of this kind and stamps it, when the slot holds this pal; called by the
+    // leash as it goes.
     virtual void LeaveOwner();
     virtual void MakeIncidentalSound();
     virtual void MakeTouchSound();

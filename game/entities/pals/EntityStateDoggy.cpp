@@ -11,7 +11,8 @@
 #include "game/core/GravlinGame.h"
 #include "game/entities/pals/EntityDoggy.h"
 #include "game/entities/player/EntityGravlin.h"
-#include "game/screens/RulesStates.h"
+#include "game/screens/HintText.h"
+#include "platform/stage/SceneRunner.h"
 
 namespace Gravlin::Entity
 {
@@ -158,8 +159,8 @@ void EntityStateDoggyParachuting_c::OnEnter(Engine::Entity::Entity_c& entity)
         pal.GetOrCreateCompoundSprite().SetFlipX(flip);
     }
 
-    // The lost-pal hint, once a game, with training on and a living hero. Only the game's flag is
-    // raised: the hint text that tracks the pal is not handed to the main game's hint list yet.
+    // The lost-pal hint, once a game, with training on and a living hero: two lines above the pal
+    // as it drifts away, with an arrow either side pointing down at it.
     GravlinGame_c* game = Engine::Game_c::GetGravlinGame();
     EntityGravlin_c* hero = EntityDoggy_c::GetHero();
     if (game != nullptr && game->IsTrainingEnabled() &&
@@ -167,6 +168,17 @@ void EntityStateDoggyParachuting_c::OnEnter(Engine::Entity::Entity_c& entity)
         hero->GetLifeState() == Engine::Entity::LifeState::Alive)
     {
         GravlinRulesStateMainGame_c::m_lostDogHintDisplayedThisGame = true;
+        float const w = Stage::SceneRunner::Instance().GetWinSize().width;
+        auto* hint = new GravlinRulesStateMainGame_c::HintText();
+        hint->SetEntityToTrack(pal);
+        hint->m_scale = 0.8f;
+        hint->m_marginX = 0.2f;
+        hint->m_position = b2Vec2(0.0f, 0.3f * w);
+        hint->AddArrow(b2Vec2(0.25f * w, -0.1f * w), 180.0f, false, false)
+            ->AddArrow(b2Vec2(-0.25f * w, -0.1f * w), 180.0f, true, true)
+            ->AddText(b2Vec2(0.0f, 0.0f), "MainGame.Hint.LostDog1", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f)
+            ->AddText(b2Vec2(0.0f, -0.05f * w), "MainGame.Hint.LostDog2", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+        GravlinRulesStateMainGame_c::AddHintText(hint);
     }
 }
 

@@ -42,6 +42,26 @@ EntityWizardDoggy_c::EntityWizardDoggy_c(b2Vec2 const& position, float scale)
     AnnounceArrival(SoundList_c::SPEECH_BEXO_MR_DEE);
 }
 
+EntityWizardDoggy_c::~EntityWizardDoggy_c()
+{
+    if (!m_isTeleporting)
+    {
+        return;
+    }
+    if (EntityGravlin_c* hero = GetHero())
+    {
+        SetOpacity(*hero, 255);
+        ScaleHero(*hero, 1.0f);
+    }
+}
+
+void EntityWizardDoggy_c::ScaleHero(EntityGravlin_c& hero, float h)
+{
+    // The guns make the hero larger while they power up or are on.
+    float const base = hero.GunsActive() ? 2.6f : EntityGravlin_c::m_baseScale;
+    hero.SetScale(Clamp01(h) * base);
+}
+
 float EntityWizardDoggy_c::GetCoolDown()
 {
     return DoggyTeam::HeroHas(Type::DoggyPilot) ? 2.5f : 5.0f;
@@ -183,9 +203,7 @@ void EntityWizardDoggy_c::TeleportStep(float dt)
     SetScale(a * m_teleportBaseScale);
     if (hero != nullptr)
     {
-        // The guns make the hero larger while they power up or are on.
-        float const base = hero->GunsActive() ? 2.6f : EntityGravlin_c::m_baseScale;
-        hero->SetScale(Clamp01(h) * base);
+        ScaleHero(*hero, h);
     }
     if (p >= 1.0f)
     {

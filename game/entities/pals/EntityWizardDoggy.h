@@ -19,6 +19,8 @@ public:
     static constexpr float kPickupReach = 1500.0f;
 
     EntityWizardDoggy_c(b2Vec2 const& position, float scale);
+    // A teleport cut short by the pal's end gives the hero his look back: seen, at his own scale.
+    ~EntityWizardDoggy_c() override;
 
     void MakeAttackSound() override;
     void ProcessDoggy(float dt) override;
@@ -37,5 +39,7 @@ public:
 
 private:
     void TeleportStep(float dt);
+    // The hero's scale with factor h of the teleport: his base scale, 2.6 while the guns are on.
+    static void ScaleHero(EntityGravlin_c& hero, float h);
 };
 } // namespace Gravlin::Entity

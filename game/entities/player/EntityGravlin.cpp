@@ -7,6 +7,8 @@
 #include "engine/audio/Source.h"
 #include "engine/core/DebugPrintf.h"
 #include "engine/main/Game.h"
+#include "engine/scene/camera/Camera.h"
+#include "engine/scene/drawing/DebugDraw.h"
 #include "engine/scene/sprites/CompoundSprite.h"
 #include "game/core/GravlinGame.h"
 #include "game/core/Store.h"
@@ -309,6 +311,38 @@ void EntityGravlin_c::UpdateTimers(float dt)
     }
     m_invulnerableTime = std::fmax(0.0f, m_invulnerableTime - dt);
     m_extraInvulnerableTime = std::fmax(0.0f, m_extraInvulnerableTime - dt);
+    DrawDebugTimers();
+}
+
+void EntityGravlin_c::DrawDebugTimers()
+{
+    int const mode = Engine::Debug::DEBUG_DISPLAY_MODE;
+    if (mode == kColouredStatesMode)
+    {
+        // Yellow while the second protection runs, red while invulnerable, green while stunned.
+        Stage::Color3B colour{255, 255, 255};
+        if (m_extraInvulnerableTime > 0.0f)
+        {
+            colour = Stage::Color3B{255, 255, 0};
+        }
+        else if (m_invulnerableTime > 0.0f)
+        {
+            colour = Stage::Color3B{255, 0, 0};
+        }
+        else if (GetIsStunned())
+        {
+            colour = Stage::Color3B{0, 255, 0};
+        }
+        GetOrCreateCompoundSprite().SetColour(colour);
+    }
+    else if (mode == kPlayerInfoMode)
+    {
+        b2Vec2 const world = GetPosition();
+        Engine::Camera::Camera_c const* const camera = Engine::Game_c::GetCurrentCamera();
+        b2Vec2 const screen = camera != nullptr ? camera->ConvertWorldToScreen(world) : world;
+        Engine::Debug::DebugDraw_c::DrawText(50.0f, 150.0f, "Bexo: %.0f, %.0f  :  %.0f, %.0f", world.x,
+                                             world.y, screen.x, screen.y);
+    }
 }
 
 int EntityGravlin_c::GetNumPetSlots() const

@@ -152,8 +152,14 @@ public:
     void StartMoveToTarget(b2Vec2 const& target);
     // The point at m_moveToTargetProgress of the path's length (see the .cpp for the ends).
     b2Vec2 GetCurrentMoveToTargetPosition() const;
-    // Once per frame from the falling step: the flip sound's volume and time, the two timers.
+    // Once per frame from the falling step: the flip sound's volume and time, the two timers, and the
+    // developer views of them.
     void UpdateTimers(float dt);
+    // Display mode 10 tints him by his protection (yellow second timer, red invulnerable, green
+    // stunned, else white); mode 3 prints his world and screen position. Other modes draw nothing.
+    static constexpr int kColouredStatesMode = 10;
+    static constexpr int kPlayerInfoMode = 3;
+    void DrawDebugTimers();
 
     // ---- pals, as far as the shop decides ----
     int GetNumPetSlots() const;

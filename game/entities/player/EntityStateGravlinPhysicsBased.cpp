@@ -54,6 +54,7 @@ float const State::m_pilotDogTranslationXSpringAccelerationDifference = 0.2f;
 float const State::m_pilotDogTranslationYSpringAccelerationDifference = 0.2f;
 float const State::m_superjumpTranslationXSpringAcceleration = 0.1f;
 float const State::m_superjumpTranslationYSpringAcceleration = 0.1f;
+float const State::m_freefallFlickRollSpring = 5.0f;
 float const State::m_parachutePlaySpaceTopSS = 0.22f;
 float const State::m_parachutePlaySpaceBottomSS = 0.02f;
 float const State::m_parachutePlaySpaceSideSS = 0.04f;
@@ -101,7 +102,7 @@ void EntityStateGravlinPhysicsBased_c::OnEnter(Engine::Entity::Entity_c& entity)
     m_accelerationYSpring.Snap(m_freefallTranslationYSpringAcceleration[style]);
     m_fallSpeedSpring.Snap(m_initialSpeed);
     m_parachuteState = 0;
-    m_fastFall = m_forceFastFall = m_movingToTarget = m_reachedTerminalVelocity = false;
+    m_fastFall = m_forceFastFall = m_movingToTarget = m_reachedTerminalVelocity = m_heldByPirate = false;
     m_fastFallCooldown = m_brakingTime = m_releaseBoostTime = m_canopyLift = m_stunTime = 0.0f;
     m_timeAtTerminalVelocity = m_pitchLockOut = m_rollLockOut = 0.0f;
     m_lastFeet = 0;
@@ -218,11 +219,13 @@ int EntityStateGravlinPhysicsBased_c::Flicked(Engine::General::CircularBuffer<fl
 
 int EntityStateGravlinPhysicsBased_c::GetHasTiltFlicked()
 {
+    DrawFlickGraph(m_pitchHistory, 0.75f, 0.0f, 1.0f);
     return Flicked(m_pitchHistory, m_pitchLockOut);
 }
 
 int EntityStateGravlinPhysicsBased_c::GetHasRollFlicked()
 {
+    DrawFlickGraph(m_rollHistory, 0.25f, -1.0f, 1.0f);
     return Flicked(m_rollHistory, m_rollLockOut);
 }
 

@@ -81,6 +81,12 @@ public:
     static float const m_pilotDogTranslationYSpringAccelerationDifference;
     static float const m_superjumpTranslationXSpringAcceleration;
     static float const m_superjumpTranslationYSpringAcceleration;
+    // The acceleration the horizontal spring snaps to during a barrel roll within 1 s of a roll
+    // flick, and both springs while a spinning pirate pal holds the hero.
+    static float const m_freefallFlickRollSpring;
+    // A spinning pirate pal keeps the hero's targets within this many pixels of itself.
+    static constexpr float kPirateHoldRadius = 800.0f;
+    static constexpr float kPirateHoldInvulnerableTime = 0.5f;
 
     EntityStateGravlinPhysicsBased_c();
 
@@ -139,6 +145,8 @@ public:
     int m_lastFeet = 0;
     float m_timeAtTerminalVelocity = 0.0f;
     bool m_reachedTerminalVelocity = false;
+    // A spinning pirate pal held the hero's target last frame.
+    bool m_heldByPirate = false;
     float m_stunTime = 0.0f; // seconds of stun left; stunned while above 0
     // The on-screen stick's virtual pitch and roll (degrees), zeroed on entry.
     float m_virtualPitch = 0.0f;
@@ -305,6 +313,32 @@ private:
     // The world point of a window point through the scene camera; the point itself without one.
     static b2Vec2 ToWorld(b2Vec2 const& screen);
     static int Flicked(Engine::General::CircularBuffer<float> const& history, float& lockOut);
+    // ---- developer views (EntityStateGravlinPhysicsBased_debug.cpp), drawn only in their display modes ----
+    static constexpr int kPlayerInfoMode = 3;
+    static constexpr int kTiltGraphsMode = 7;
+    static constexpr int kPlayerDebugMode = 15;
+    static constexpr int kPlaySpaceMode = 16;
+    // What one movement step read and chose, for the views.
+    struct MovementDebug_s
+    {
+        b2Vec2 m_target{0.0f, 0.0f};
+        float m_sideSpeed = 0.0f;
+        float m_roll = 0.0f;         // degrees
+        float m_rollFraction = 0.0f; // -1..1
+        float m_pitch = 0.0f;        // degrees
+        float m_pitchLow = 0.0f;
+        float m_pitchHigh = 0.0f;
+        float m_pitchFraction = 0.0f; // -1..1
+    };
+    // Mode 3: the speed and the tilt read; mode 15: the target, the hero and the speeds; mode 16: both
+    // play boxes, on the screen and in the world.
+    void DrawMovementDebug(EntityGravlin_c const& hero, MovementDebug_s const& step);
+    // Mode 7: a history as a graph of its samples (low..high spans the box), jerks of more than a whole
+    // span highlighted; the box is centred at half the width and this fraction of the height.
+    static void DrawFlickGraph(Engine::General::CircularBuffer<float> const& history,
+                               float centreHeightFraction, float low, float high);
+    // Step 13: a spinning pirate pal tows the hero, holding the target within its reach.
+    void ProcessPirateHold(EntityGravlin_c& hero, float& xTarget, float& yTarget);
     void StartDive(EntityGravlin_c& hero);
     void EndDive(EntityGravlin_c& hero);
     void AwardDistancePoints();

@@ -14,6 +14,7 @@
 #include "game/audio/SoundList.h"
 #include "game/core/GameControlEvents.h"
 #include "game/core/GravlinGame.h"
+#include "game/entities/pals/EntityPirateDoggy.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "game/entities/player/EntityStateGravlinPhysicsBased.h"
 #include "game/phases/PhaseManager.h"
@@ -35,6 +36,36 @@ bool BossFightOrGunner()
     return (phase != nullptr && phase->DoingBossFight()) || phases.m_gunnerMode;
 }
 } // namespace
+
+void EntityStateGravlinPhysicsBased_c::ProcessPirateHold(EntityGravlin_c& hero, float& xTarget,
+                                                         float& yTarget)
+{
+    auto const* pirate =
+        dynamic_cast<EntityPirateDoggy_c const*>(hero.m_petSlots[EntityDoggy_c::Type::DoggyPirate].Get());
+    if (pirate != nullptr && pirate->m_isSpinning)
+    {
+        b2Vec2 const centre = pirate->GetPosition();
+        b2Vec2 const offset = b2Vec2(xTarget, yTarget) - centre;
+        float const distance = offset.Length();
+        if (distance > kPirateHoldRadius)
+        {
+            b2Vec2 const held = centre + (kPirateHoldRadius / distance) * offset;
+            xTarget = held.x;
+            yTarget = held.y;
+            m_accelerationXSpring.Snap(m_freefallFlickRollSpring);
+            m_accelerationYSpring.Snap(m_freefallFlickRollSpring);
+            m_heldByPirate = true;
+            hero.m_invulnerableTime = kPirateHoldInvulnerableTime;
+            return;
+        }
+    }
+    if (m_heldByPirate)
+    {
+        m_heldByPirate = false;
+        m_accelerationXSpring.Snap(m_currentAccelerationX);
+        m_accelerationYSpring.Snap(m_currentAccelerationY);
+    }
+}
 
 void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c& entity, float dt)
 {
@@ -169,6 +200,10 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
         yTarget = m_lastYTarget - 1000.0f;
     }
     float xTarget = m_positionXSpring.GetTarget() + sideSpeed * dt;
+
+    // Step 13: a spinning pirate pal tows him.
+    ProcessPirateHold(hero, xTarget, yTarget);
+
     bool const canopyBox = m_parachuteState == 1 || m_parachuteState == 3;
     float const top = canopyBox ? m_parachutePlaySpaceTopSS : m_freefallPlaySpaceTopSS;
     float const bottom = canopyBox ? m_parachutePlaySpaceBottomSS : m_freefallPlaySpaceBottomSS;
@@ -213,7 +248,12 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     m_accelerationYSpring.SetTarget(accelerationY);
     m_accelerationXSpring.Process(dt);
     m_accelerationYSpring.Process(dt);
-    if (m_accelerationXSpring.GetCurrent() > m_accelerationXSpring.GetTarget())
+    // A barrel roll within a second of a roll flick swings him across at once.
+    if (m_barrelRolling && m_rollLockOut > 0.0f)
+    {
+        m_accelerationXSpring.Snap(m_freefallFlickRollSpring);
+    }
+    else if (m_accelerationXSpring.GetCurrent() > m_accelerationXSpring.GetTarget())
     {
         m_accelerationXSpring.Snap(m_accelerationXSpring.GetTarget());
     }
@@ -248,6 +288,16 @@ void EntityStateGravlinPhysicsBased_c::ProcessMovement(Engine::Entity::Entity_c&
     hero.SetPosition(b2Vec2(m_positionXSpring.GetCurrent(), m_positionYSpring.GetCurrent() + m_canopyLift));
     float const span = bottomEdge - topEdge;
     hero.m_verticalScreenFraction = span != 0.0f ? (hero.GetPosition().y - topEdge) / span : 0.0f;
+    MovementDebug_s debug;
+    debug.m_target = b2Vec2(xTarget, yTarget);
+    debug.m_sideSpeed = sideSpeed;
+    debug.m_roll = r;
+    debug.m_rollFraction = x;
+    debug.m_pitch = v;
+    debug.m_pitchLow = low;
+    debug.m_pitchHigh = high;
+    debug.m_pitchFraction = y;
+    DrawMovementDebug(hero, debug);
 
     // Steps 19 to 21: bank, aim, turn.
     float bank =

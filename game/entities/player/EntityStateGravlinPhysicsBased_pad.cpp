@@ -181,8 +181,8 @@ void EntityStateGravlinPhysicsBased_c::CreateVirtualJoystick(EntityGravlin_c& he
     {
         bool const useStick = game != nullptr && game->m_options.m_data.UseVirtualJoystick;
         bool const training = game != nullptr && game->IsTrainingEnabled();
-        bool const started = game != nullptr && game->m_trainingParachuteActive;
-        bool const finished = game != nullptr && game->m_trainingParachuteDone;
+        bool const started = game != nullptr && game->m_trainingThisFrame;
+        bool const finished = game != nullptr && game->m_trainingCompleted;
         m_wantedPadMode = PadModeWithoutGuns(useStick, training, started, finished);
     }
     int const wanted = m_wantedPadMode;

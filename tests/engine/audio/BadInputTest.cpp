@@ -1,9 +1,11 @@
 // Wave files the loader cannot use: every one gives a stopped source of length 0, with nothing
-// logged, nothing leaked (the sanitized tree checks) and the voice given back. Bad levels are ignored.
+// logged, nothing leaked (the sanitized tree checks) and the voice given back. Levels that are not
+// finite are refused with a line, others clamped to -96..0.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/audio/Sounds.h"
@@ -92,15 +94,47 @@ TEST(AudioBadInput, UnusableWaveFilesGiveStoppedSourcesOfNoLength)
     EXPECT_EQ(free, 32u);
 }
 
-TEST(AudioBadInput, NotANumberLevelIsIgnored)
+TEST(AudioBadInput, LevelsThatAreNotFiniteAreRefusedAndOthersClampedAndTheSourceStillStops)
 {
     AudioTest::Rig& rig = AudioTest::Rig::Get();
     std::string const tone = rig.Tone("bad/level", 1.0, 1000.0, -6.0);
     SourceHandle source =
         Sounds_c::Instance().PlaySound(static_cast<Engine::AD::BUS::Enum>(15), tone, -3.0f, 1.0f);
-    source->SetVolumedB(std::nanf(""));
-    rig.Frames(4);
-    EXPECT_EQ(source->GetOwnVolumedB(), -3.0f);
+    float const inf = std::numeric_limits<float>::infinity();
+    for (float const level : {std::nanf(""), -inf, inf})
+    {
+        TestSupport::LogCapture log;
+        source->SetVolumedB(level);
+        rig.Frames(4);
+        EXPECT_EQ(source->GetOwnVolumedB(), -3.0f) << level;
+        ASSERT_EQ(log.Lines().size(), 1u) << level;
+        EXPECT_NE(log.Lines()[0].find("AUDIO:"), std::string::npos) << log.Lines()[0];
+        EXPECT_FALSE(std::isnan(source->GetVolumedB())) << level;
+    }
     EXPECT_NEAR(rig.ToneLeveldB(1, 3, 1000.0), -9.0, 0.5);
+    struct Case_s
+    {
+        float level;
+        float kept;
+    };
+    for (Case_s const c : {Case_s{-500.0f, -96.0f}, Case_s{12.0f, 0.0f}, Case_s{-40.0f, -40.0f}})
+    {
+        source->SetVolumedB(c.level);
+        EXPECT_EQ(source->GetOwnVolumedB(), c.kept) << c.level;
+    }
+    source->SetVolumedB(-inf);
+    source->StopSound(false);
+    for (int n = 0; n < 600 && !source->IsStopped(); ++n)
+    {
+        rig.Frames(1);
+    }
+    EXPECT_TRUE(source->IsStopped()) << "the fade reached silence";
+    rig.Frames(1);
+    std::size_t free = 0;
+    for (auto const& v : Sounds_c::Instance().GetVoices())
+    {
+        free += v.m_inUse ? 0u : 1u;
+    }
+    EXPECT_EQ(free, 32u) << "the voice came back";
 }
 } // namespace

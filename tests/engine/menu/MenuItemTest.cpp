@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/menu/MenuTransform.h"
 #include "tests/engine/menu/MenuTestSupport.h"
@@ -221,6 +225,118 @@ TEST_F(MenuItemTest, MissingFramesAndStatesDrawNothingAndDivideByNothing)
     }
     outside->HideAllButtonTexturesForState();
     EXPECT_TRUE(empty->IsFullyShown());
+}
+
+// A hook that replaces or clears itself while it runs: it owns a token, and notes whether the token
+// (its own captured state) died before it returned.
+struct SelfReplacing_s
+{
+    static std::shared_ptr<int> Token()
+    {
+        auto token = std::make_shared<int>(7);
+        s_token = token;
+        s_calls = 0;
+        s_diedWhileRunning = false;
+        return token;
+    }
+    static void Returning()
+    {
+        ++s_calls;
+        s_diedWhileRunning = s_diedWhileRunning || s_token.expired();
+    }
+    static inline std::weak_ptr<int> s_token;
+    static inline int s_calls = 0;
+    static inline bool s_diedWhileRunning = false;
+};
+
+TEST_F(MenuItemTest, HooksThatReplaceOrClearThemselvesWhileRunningFinishOnTheirOwnState)
+{
+    struct Case_s
+    {
+        char const* name;
+        bool hiddenGroup;                       // the item lives in a group not yet visible
+        std::function<void(MenuItem&)> install; // puts the self-replacing hook on the stored item
+        std::function<void(MenuItem&)> run;     // makes the item run it once
+        std::function<bool(MenuItem&)> after;   // what the hook left behind
+    };
+    auto replaceTick = [](MenuItem& item)
+    {
+        item.m_tickCallback = [token = SelfReplacing_s::Token()](MenuItem& self, float)
+        {
+            self.m_tickCallback = [](MenuItem& other, float) { other.m_sortOrder = 2; };
+            SelfReplacing_s::Returning();
+        };
+    };
+    std::vector<Case_s> const cases = {
+        {"a tick callback that replaces itself", false, replaceTick, [](MenuItem&) { Frame(); },
+         [](MenuItem& item)
+         {
+             Frame();
+             return item.m_sortOrder == 2;
+         }},
+        {"a tick callback that clears itself", false,
+         [](MenuItem& item)
+         {
+             item.m_tickCallback = [token = SelfReplacing_s::Token()](MenuItem& self, float)
+             {
+                 self.m_tickCallback = nullptr;
+                 SelfReplacing_s::Returning();
+             };
+         },
+         [](MenuItem&) { Frame(); }, [](MenuItem& item) { return !item.m_tickCallback; }},
+        {"a tick callback run by its group's show", true, replaceTick,
+         [](MenuItem& item) { item.m_group->SetVisible(true, 0.0f, false); },
+         [](MenuItem& item) { return static_cast<bool>(item.m_tickCallback); }},
+        {"the callback RefreshData runs, replacing itself", false,
+         [](MenuItem& item)
+         {
+             item.m_callback = [token = SelfReplacing_s::Token()](MenuItem& self, int)
+             {
+                 self.m_callback = [](MenuItem& other, int) { other.m_sortOrder = 3; };
+                 SelfReplacing_s::Returning();
+             };
+         },
+         [](MenuItem& item) { item.RefreshData(); },
+         [](MenuItem& item)
+         {
+             item.RefreshData();
+             return item.m_sortOrder == 3;
+         }},
+        {"a text formatter that replaces itself", false,
+         [](MenuItem& item)
+         {
+             MenuItem::Text text;
+             text.m_text = "Label";
+             item.m_texts.push_back(text);
+             MenuItem* stored = &item;
+             item.m_texts.front().m_formatter =
+                 [stored, token = SelfReplacing_s::Token()](std::string const& s)
+             {
+                 stored->m_texts.front().m_formatter = [](std::string const& t) { return t + "?"; };
+                 SelfReplacing_s::Returning();
+                 return s + "!";
+             };
+         },
+         [](MenuItem& item) { EXPECT_EQ(item.m_texts.front().GetTextToDisplay(), "Label!"); },
+         [](MenuItem& item) { return item.m_texts.front().GetTextToDisplay() == "Label?"; }},
+    };
+    for (Case_s const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MenuGroup* group = c.hiddenGroup
+                               ? Menus().AddMenuGroup(c.name, b2Vec2(0.0f, kWindowHeight), kWindowWidth,
+                                                      kWindowHeight, MenuGroup::RenderType::None, 1)
+                               : ShownGroup(c.name);
+        MenuItem* item = group->AddMenuItem(MenuItem(b2Vec2(100.0f, -100.0f), 200.0f, 100.0f,
+                                                     MenuItem::RenderType::TextOnly, "", nullptr, nullptr),
+                                            0);
+        c.install(*item);
+        c.run(*item);
+        EXPECT_EQ(SelfReplacing_s::s_calls, 1);
+        EXPECT_FALSE(SelfReplacing_s::s_diedWhileRunning) << "its state was freed under it";
+        EXPECT_TRUE(SelfReplacing_s::s_token.expired()) << "the replaced hook is gone once it returned";
+        EXPECT_TRUE(c.after(*item));
+    }
 }
 } // namespace
 } // namespace MenuTest

@@ -204,6 +204,82 @@ TEST_F(SpeakTest, CallbacksThatPushOrDie)
     EXPECT_TRUE(speak.ConversationEmpty()) << "the pushed line was served, the dead callback skipped";
 }
 
+TEST_F(SpeakTest, ACriticalLineStartedByTheCallbackOfTheLineBeforeKeepsItsSlot)
+{
+    Speak_c& speak = Speak_c::Instance();
+    // Through the check: the first line finishes, its callback starts the speaker's next line, and
+    // that line holds the slot and the queue until it has played in its turn.
+    Counter_c next;
+    Counter_c first;
+    Engine::AD::SourceHandle nextHandle; // held: no address reuse
+    first.then = [&]
+    {
+        speak.PushCriticalConversation(WHO::BEXO, SoundList_c::SPEECH_BEXO_JUMP, next);
+        nextHandle = speak.GetCriticalVoice(WHO::BEXO);
+    };
+    speak.PushCriticalConversation(WHO::BEXO, SoundList_c::SPEECH_BEXO_DODGE, first);
+    Counter_c queued;
+    speak.PushConversation(WHO::RUZOV, SoundList_c::SPEECH_RUZOV_ATTACKED, queued);
+    int n = 0;
+    for (; first.told == 0 && n < 400; ++n)
+    {
+        Frame();
+    }
+    ASSERT_EQ(first.told, 1);
+    ASSERT_TRUE(nextHandle);
+    EXPECT_EQ(speak.GetCriticalVoice(WHO::BEXO).get(), nextHandle.get()) << "the new line holds the slot";
+    EXPECT_FALSE(speak.GetCurrentVoice()) << "the queue waits for it";
+    EXPECT_EQ(next.told, 0);
+    for (; !speak.GetCurrentVoice() && n < 800; ++n)
+    {
+        float const played = nextHandle->GetPlayedT();
+        Frame();
+        if (speak.GetCurrentVoice())
+        {
+            EXPECT_GE(played, 0.9f) << "the queued line started only once the new line had played";
+        }
+    }
+    EXPECT_TRUE(speak.GetCurrentVoice());
+    EXPECT_EQ(next.told, 1);
+
+    // Through a push: the line cut starts another in the same slot, and the pushed line cuts that one
+    // too, telling its callback.
+    speak.Reset();
+    Counter_c restarted;
+    Counter_c cut;
+    Engine::AD::SourceHandle restartedHandle;
+    cut.then = [&]
+    {
+        speak.PushCriticalConversation(WHO::BEXO, SoundList_c::SPEECH_BEXO_MISC, restarted);
+        restartedHandle = speak.GetCriticalVoice(WHO::BEXO);
+    };
+    speak.PushCriticalConversation(WHO::BEXO, SoundList_c::SPEECH_BEXO_DODGE, cut);
+    Frame();
+    Counter_c latest;
+    EXPECT_GT(speak.PushCriticalConversation(WHO::BEXO, SoundList_c::SPEECH_BEXO_POSITIVE, latest), 0.0f);
+    EXPECT_EQ(cut.told, 1);
+    EXPECT_EQ(restarted.told, 1) << "the restarted line was cut in its turn and told so";
+    ASSERT_TRUE(restartedHandle);
+    EXPECT_TRUE(restartedHandle->IsStopping());
+    ASSERT_TRUE(speak.GetCriticalVoice(WHO::BEXO));
+    EXPECT_NE(speak.GetCriticalVoice(WHO::BEXO).get(), restartedHandle.get());
+    EXPECT_EQ(latest.told, 0);
+
+    // A callback that starts its own line again every time it is told is cut a bounded number of
+    // times; the last of its lines stays and the pushed line is dropped with its callback told.
+    speak.Reset();
+    Counter_c stubborn;
+    stubborn.then = [&]
+    { speak.PushCriticalConversation(WHO::BEXO, SoundList_c::SPEECH_BEXO_MISC, stubborn); };
+    speak.PushCriticalConversation(WHO::BEXO, SoundList_c::SPEECH_BEXO_DODGE, stubborn);
+    Counter_c dropped;
+    EXPECT_EQ(speak.PushCriticalConversation(WHO::BEXO, SoundList_c::SPEECH_BEXO_POSITIVE, dropped), 0.0f);
+    EXPECT_EQ(stubborn.told, Speak_c::kMaxCutRounds);
+    EXPECT_EQ(dropped.told, 1);
+    EXPECT_TRUE(speak.GetCriticalVoice(WHO::BEXO));
+    stubborn.then = nullptr;
+}
+
 TEST_F(SpeakTest, DeathSequence)
 {
     Speak_c& speak = Speak_c::Instance();

@@ -381,3 +381,42 @@ TEST(GameCircle, AKeyFetchedWithAnotherShapeReadsNoneAndTakesNoWrites)
     EXPECT_FALSE(data.GetString("m_money")->IsSet());
     EXPECT_FALSE(log.Lines().empty()) << "the map logs the refused fetches";
 }
+
+// The coin totals and the fastest times are signed: a negative copy from outside never wins their
+// merge (5000 coins against -1 stay 5000), as the game's own reads clamp them.
+TEST(GameCircle, ANegativeOutsideTotalNeverWinsTheMerge)
+{
+    TestSupport::TempDir dir;
+    GameData_c data(dir.Path());
+    data.Load();
+    GameCircle_c cloud(data, {}, false);
+    StoreData shop;
+    shop.m_money = 5000;
+    shop.m_totalMoneySpent = 200;
+    cloud.SetStoreDataInGC(shop);
+    GravlinGameStatisticsData record;
+    record.FastestTimeTo1000 = 40.0f;
+    record.TotalGamesPlayed = 3;
+    cloud.MoveFromStats(record);
+    ASSERT_TRUE(data.Commit());
+
+    GameServices::Snapshot_t outside;
+    auto number = [&outside](char const* key, Accessor::Enum accessor, std::int32_t value)
+    {
+        GameServices::Value_s v;
+        v.m_shape = Shape::Number;
+        v.m_accessor = accessor;
+        v.m_number = value;
+        outside[key] = v;
+    };
+    number("m_money", Accessor::Highest, -1);
+    number("m_totalMoneySpent", Accessor::Highest, std::numeric_limits<std::int32_t>::min());
+    number("m_fastestTimeTo1000", Accessor::Lowest, -65535);
+    number("m_totalGamesPlayed", Accessor::Highest, -1); // an unsigned counter: its bit pattern counts
+    data.InjectOutsideSnapshot(outside);
+    cloud.MergeAndReload(record, shop);
+    EXPECT_EQ(shop.m_money, 5000);
+    EXPECT_EQ(shop.m_totalMoneySpent, 200);
+    EXPECT_FLOAT_EQ(record.FastestTimeTo1000, Gravlin::DecodeFastestTime(Gravlin::EncodeFastestTime(40.0f)));
+    EXPECT_EQ(record.TotalGamesPlayed, 4294967295u);
+}

@@ -3,12 +3,16 @@
 // outside their tables, the music switch that no save keeps, and a save that fails at each step.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/main/Game.h"
 #include "game/core/GameOptions.h"
+#include "platform/gameservices/GameData.h"
+#include "platform/gameservices/SyncClient.h"
 #include "platform/stage/FileUtils.h"
 #include "tests/platform/gameservices/FailingFileSystem.h"
 #include "tests/support/LogCapture.h"
@@ -217,4 +221,145 @@ TEST_F(GameOptionsTest, ASaveFailingAtAnyStepLeavesTheOldValuesAndIsLoggedOnce)
         options.m_data.ControlStyle = 0;
         ASSERT_TRUE(options.Save()) << "the next save works";
     }
+}
+
+// A file that is there but cannot be read is not damaged: it stays byte for byte, the defaults are
+// used, and nothing is written over it (nor over its backup) this run.
+TEST_F(GameOptionsTest, AFileThatCannotBeReadIsLeftAloneAndNothingIsSaved)
+{
+    struct Case_s
+    {
+        char const* m_file;
+        int m_error;
+    };
+    for (Case_s const& unreadable : {Case_s{"Options.xml", EACCES}, Case_s{"Options.xml", EIO},
+                                     Case_s{"Options.xml", EMFILE}, Case_s{"Options.xml.bak", EIO}})
+    {
+        SCOPED_TRACE(std::string(unreadable.m_file) + " " + std::strerror(unreadable.m_error));
+        std::error_code ignored;
+        std::filesystem::remove(m_dir.Path() + "/Options.xml", ignored);
+        std::string const main = "<Options><SouthPaw>1</SouthPaw></Options>";
+        std::string const backup = "<Options><ControlStyle>2</ControlStyle></Options>";
+        if (std::string(unreadable.m_file) == "Options.xml")
+        {
+            m_dir.Write("Options.xml", main);
+        }
+        m_dir.Write("Options.xml.bak", backup);
+        GameDataTest::FailingFileSystem_c files;
+        files.m_failStep = GameDataTest::FailingFileSystem_c::Step::Read;
+        files.m_readSuffix = unreadable.m_file;
+        files.m_error = unreadable.m_error;
+        files.m_failures = 1000;
+        Gravlin::GravlinGameOptions_c::SetFileSystemForTest(&files);
+        TestSupport::LogCapture log;
+        Gravlin::GravlinGameOptions_c options;
+        options.Initialise();
+        EXPECT_EQ(log.Count("cannot be read"), 1);
+        EXPECT_EQ(log.Count("damaged"), 0);
+        EXPECT_FALSE(options.m_data.SouthPaw);
+        options.m_data.InvertedTilt = true;
+        EXPECT_FALSE(options.Save());
+        EXPECT_FALSE(options.SaveIfChanged());
+        Gravlin::GravlinGameOptions_c::SetFileSystemForTest(nullptr);
+        if (std::string(unreadable.m_file) == "Options.xml")
+        {
+            EXPECT_EQ(ReadFile(), main);
+        }
+        else
+        {
+            EXPECT_FALSE(Exists("Options.xml"));
+        }
+        EXPECT_EQ(ReadFile("Options.xml.bak"), backup);
+        EXPECT_FALSE(Exists("Options.xml.corrupt-1"));
+        EXPECT_FALSE(Exists("Options.xml.tmp"));
+    }
+}
+
+// An option changed in memory only (the stick) is written by the save at exit; unchanged options
+// write nothing.
+TEST_F(GameOptionsTest, TheExitSaveWritesWhatChangedAndOnlyThen)
+{
+    Gravlin::GravlinGameOptions_c options;
+    options.Initialise();
+    GameServices::FileIdentity_s const first =
+        GameServices::PosixFileSystem().Identify(m_dir.Path() + "/Options.xml");
+    ASSERT_TRUE(first.m_exists);
+    EXPECT_TRUE(options.SaveIfChanged());
+    EXPECT_EQ(GameServices::PosixFileSystem().Identify(m_dir.Path() + "/Options.xml"), first)
+        << "nothing changed";
+    options.m_data.UseVirtualJoystick = true;
+    options.m_data.m_musicEnabled = false;
+    EXPECT_TRUE(options.SaveIfChanged());
+    EXPECT_NE(ReadFile().find("<UseVirtualJoystick>1<"), std::string::npos);
+    Gravlin::GravlinGameOptions_c restarted;
+    restarted.Initialise();
+    EXPECT_TRUE(restarted.m_data.UseVirtualJoystick);
+    restarted.m_data.m_musicEnabled = false; // never saved: no write for it
+    GameServices::FileIdentity_s const second =
+        GameServices::PosixFileSystem().Identify(m_dir.Path() + "/Options.xml");
+    EXPECT_TRUE(restarted.SaveIfChanged());
+    EXPECT_EQ(GameServices::PosixFileSystem().Identify(m_dir.Path() + "/Options.xml"), second);
+}
+
+// A main file exists at every step of a save; a save stopped before its rename is taken at the next
+// start; a half-written temporary file is not.
+TEST_F(GameOptionsTest, AMainFileExistsAtEveryStepAndAStoppedSaveIsTaken)
+{
+    Gravlin::GravlinGameOptions_c options;
+    options.Initialise();
+    GameDataTest::FailingFileSystem_c files;
+    int steps = 0;
+    files.m_afterChange = [&](char const* step)
+    {
+        ++steps;
+        EXPECT_TRUE(Exists("Options.xml")) << "no main file after " << step;
+    };
+    Gravlin::GravlinGameOptions_c::SetFileSystemForTest(&files);
+    for (int style : {0, 2, 1})
+    {
+        options.m_data.ControlStyle = style;
+        ASSERT_TRUE(options.Save());
+    }
+    Gravlin::GravlinGameOptions_c::SetFileSystemForTest(nullptr);
+    EXPECT_GE(steps, 9);
+    EXPECT_NE(ReadFile("Options.xml.bak").find("<ControlStyle>2<"), std::string::npos);
+
+    m_dir.Write("Options.xml.tmp", "<Options><ControlStyle>0</ControlStyle><SouthPaw>1</SouthPaw></Options>");
+    {
+        TestSupport::LogCapture log;
+        Gravlin::GravlinGameOptions_c restarted;
+        restarted.Initialise();
+        EXPECT_EQ(restarted.m_data.ControlStyle, 0);
+        EXPECT_TRUE(restarted.m_data.SouthPaw);
+        EXPECT_EQ(log.Count("a save stopped before its rename"), 1);
+        EXPECT_FALSE(Exists("Options.xml.tmp"));
+        EXPECT_NE(ReadFile().find("<SouthPaw>1<"), std::string::npos);
+    }
+    m_dir.Write("Options.xml.tmp", "<Options><ControlStyle>2</ControlStyle><SouthPaw>0</Sou");
+    Gravlin::GravlinGameOptions_c again;
+    again.Initialise();
+    EXPECT_EQ(again.m_data.ControlStyle, 0);
+    EXPECT_TRUE(again.m_data.SouthPaw);
+}
+
+// While another program holds the documents folder, the options are read but never written.
+TEST_F(GameOptionsTest, AnotherProgramsFolderIsReadAndNeverWritten)
+{
+    GameServices::GameData_c owner(m_dir.Path());
+    ASSERT_TRUE(owner.ClaimFolder());
+    if (!GameServices::SyncClient::Open(m_dir.Path()))
+    {
+        GTEST_SKIP() << "the process's game data is open on another folder";
+    }
+    m_dir.Write("Options.xml", "<Options><SouthPaw>1</SouthPaw");
+    {
+        Gravlin::GravlinGameOptions_c options;
+        options.Initialise();
+        EXPECT_FALSE(options.m_data.SouthPaw);
+        options.m_data.InvertedTilt = true;
+        EXPECT_FALSE(options.Save());
+        EXPECT_EQ(ReadFile(), "<Options><SouthPaw>1</SouthPaw") << "not moved aside, not replaced";
+        EXPECT_FALSE(Exists("Options.xml.corrupt-1"));
+    }
+    GameServices::SyncClient::Close();
 }

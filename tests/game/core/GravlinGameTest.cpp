@@ -232,6 +232,43 @@ TEST_F(GravlinGameTest, ScoreReportsClearOnlyKnownBoardsAtOrAboveTheStoredScore)
     m_game->m_statistics = nullptr;
 }
 
+// The fastest-time boards keep the faster (lower) pending time: a report of a slower one leaves it to
+// be sent; the report of that time or of a faster one clears it.
+TEST_F(GravlinGameTest, FastestTimeReportsClearOnlyWhenThePendingTimeIsNotFaster)
+{
+    auto owned = std::make_unique<Gravlin::GravlinGameStatistics_c>();
+    Gravlin::GravlinGameStatistics_c& statistics = *owned;
+    m_game->m_statistics = owned.get();
+    struct Case_s
+    {
+        char const* m_board;
+        std::uint32_t Gravlin::GravlinGameStatisticsData::*m_pending;
+    };
+    for (Case_s const& board :
+         {Case_s{"FastestTo1000feet",
+                 &Gravlin::GravlinGameStatisticsData::LastFailedRecordedFastestTimeTo1000Feet},
+          Case_s{"FastestTo5000feet",
+                 &Gravlin::GravlinGameStatisticsData::LastFailedRecordedFastestTimeTo5000Feet},
+          Case_s{"FastestTo10000feet",
+                 &Gravlin::GravlinGameStatisticsData::LastFailedRecordedFastestTimeTo10000Feet}})
+    {
+        SCOPED_TRACE(board.m_board);
+        std::uint32_t& pending = statistics.m_data.*board.m_pending;
+        pending = 4000; // 40 s waits to be sent
+        unsigned const saves = statistics.GetSaveCount();
+        GravlinGame_c::OnReportScoreSuccessfulCallback(5000, board.m_board); // an older, slower time
+        EXPECT_EQ(pending, 4000u);
+        EXPECT_EQ(statistics.GetSaveCount(), saves);
+        GravlinGame_c::OnReportScoreSuccessfulCallback(4000, board.m_board);
+        EXPECT_EQ(pending, 0u);
+        EXPECT_EQ(statistics.GetSaveCount(), saves + 1);
+        pending = 4000;
+        GravlinGame_c::OnReportScoreSuccessfulCallback(3500, board.m_board); // faster than the pending one
+        EXPECT_EQ(pending, 0u);
+    }
+    m_game->m_statistics = nullptr;
+}
+
 TEST_F(GravlinGameTest, ReadyWaitPollsTwoHundredTimesOrNotAtAll)
 {
     std::vector<long long> sleeps;

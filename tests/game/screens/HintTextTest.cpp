@@ -1,12 +1,16 @@
 // The main game's hints in the booted game on the null backend: a hint shows for its lifetime,
 // then fades out and reports that it has finished; a paused scene freezes it; its lines keep inside
 // the margins; the main-game state owns what it is handed, ticks in order and deletes the finished
-// ones, and a hint handed over while no main game is live is dropped. The arrows are kept but not
-// drawn (their limit).
+// ones, and a hint handed over while no main game is live is dropped; a tracked hint follows its
+// entity. The arrows are kept but not drawn (their limit).
 #include <gtest/gtest.h>
 
+#include "engine/core/GameBase.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Translator.h"
+#include "engine/scene/camera/Camera.h"
+#include "engine/scene/entities/Entity.h"
+#include "engine/scene/sprites/CompoundSprite.h"
 #include "game/screens/HintText.h"
 #include "tests/game/core/BootedGame.h"
 
@@ -14,6 +18,20 @@ namespace
 {
 using Gravlin::GravlinRulesStateMainGame_c;
 using Hint = GravlinRulesStateMainGame_c::HintText;
+
+// A plain entity with one visible sprite layer, for a hint to track.
+class Tracked : public Engine::Entity::Entity_c
+{
+public:
+    Tracked() : Entity_c("Tracked", "Tracked")
+    {
+        Engine::AdvancedSprite::CompoundSpriteLayerDescription description;
+        description.SetLayer("PlayLayer2");
+        description.m_animationName = "GOGS_FREEFALL_BODY_00";
+        description.m_layerName = "body";
+        GetOrCreateCompoundSprite().AddLayer(description);
+    }
+};
 
 class HintTextTest : public GameTest::BootedGame
 {
@@ -120,4 +138,41 @@ TEST_F(HintTextTest, TheLiveMainGameOwnsItsHintsAndDropsThemWithoutOne)
         GravlinRulesStateMainGame_c::AddHintText(new Hint()); // deleted with the state
     }
     EXPECT_EQ(GravlinRulesStateMainGame_c::m_thisPtr, nullptr);
+}
+
+// A hint tracking an entity sits at its offset from the entity's screen point, waits (no count-down)
+// while the entity is below the screen, and ends once the entity leaves the alive state or is gone.
+TEST_F(HintTextTest, ATrackedHintFollowsItsEntityWaitsBelowTheScreenAndEndsWithIt)
+{
+    Engine::Camera::Camera_c* camera = Engine::GameBase_c::GetCurrentCamera();
+    ASSERT_NE(camera, nullptr);
+    float const w = Width();
+    auto* entity = new Tracked();
+    ASSERT_TRUE(entity->IsVisible());
+    entity->SetPosition(camera->ConvertScreenToWorld(b2Vec2(0.5f * w, 300.0f)));
+
+    Hint hint;
+    EXPECT_EQ(hint.SetEntityToTrack(*entity), &hint);
+    hint.m_position = b2Vec2(0.0f, 0.3f * w);
+    EXPECT_TRUE(hint.Tick(kFrame));
+    EXPECT_NEAR(hint.GetDrawPoint().x, 0.5f * w, 0.01f);
+    EXPECT_NEAR(hint.GetDrawPoint().y, 300.0f + 0.3f * w, 0.01f);
+    float const left = hint.m_lifetime;
+    EXPECT_LT(left, 5.0f);
+
+    entity->SetPosition(camera->ConvertScreenToWorld(b2Vec2(0.5f * w, -5000.0f)));
+    ASSERT_TRUE(entity->IsOffBottomOfScreen());
+    EXPECT_TRUE(hint.Tick(1.0f));
+    EXPECT_FLOAT_EQ(hint.m_lifetime, left) << "waits while its entity is below the screen";
+
+    entity->SetPosition(camera->ConvertScreenToWorld(b2Vec2(0.5f * w, 300.0f)));
+    entity->SetLifeState(Engine::Entity::LifeState::Died);
+    EXPECT_FALSE(hint.Tick(kFrame)) << "ends when its entity is no longer alive";
+
+    Hint orphan;
+    orphan.SetEntityToTrack(*entity);
+    entity->PrepareForDeletion();
+    delete entity;
+    EXPECT_EQ(orphan.m_trackedEntity.Get(), nullptr);
+    EXPECT_FALSE(orphan.Tick(kFrame)) << "ends when its entity is gone";
 }

@@ -152,3 +152,55 @@ TEST_F(SyncClientTest, CommitNowWritesAndAnotherFolderIsRefused)
     EXPECT_FALSE(SyncClient::Open(other.Path()));
     EXPECT_TRUE(SyncClient::Open(m_dir.Path()));
 }
+
+namespace
+{
+std::atomic<int64_t> s_testNowMs{0};
+int64_t TestNowMs()
+{
+    return s_testNowMs.load();
+}
+} // namespace
+
+// A frame with nothing to commit looks for another writer's commit at most once a second.
+TEST_F(SyncClientTest, OutsideCommitsArePolledAtMostOnceASecond)
+{
+    s_testNowMs = 50000;
+    SyncClient::SetPollClockForTest(&TestNowMs);
+    RecordingListener_c listener;
+    SyncClient::SetNewDataListener(&listener);
+    SyncClient::EndFrame(); // polls now
+    {
+        GameData_c other(m_dir.Path());
+        other.Load();
+        other.GetHighestNumber("m_pollTest")->Set(77);
+        ASSERT_TRUE(other.Commit());
+    }
+    for (int64_t at : {50000, 50500, 50999})
+    {
+        s_testNowMs = at;
+        SyncClient::EndFrame();
+    }
+    SyncClient::DrainServiceThread();
+    EXPECT_EQ(listener.m_calls, 0);
+    EXPECT_EQ(SyncClient::GetGameData()->GetHighestNumber("m_pollTest")->AsInt(), 0);
+    s_testNowMs = 51000;
+    SyncClient::EndFrame();
+    SyncClient::DrainServiceThread();
+    EXPECT_EQ(listener.m_calls, 1);
+    EXPECT_EQ(SyncClient::GetGameData()->GetHighestNumber("m_pollTest")->AsInt(), 77);
+    SyncClient::SetPollClockForTest(nullptr);
+}
+
+// The open folder is claimed: another program's map on it is refused its writes.
+TEST_F(SyncClientTest, TheOpenFolderIsClaimed)
+{
+    GameData_c other(m_dir.Path());
+    EXPECT_FALSE(other.ClaimFolder());
+    EXPECT_TRUE(other.IsShared());
+    SyncClient::Close();
+    GameData_c later(m_dir.Path());
+    EXPECT_TRUE(later.ClaimFolder());
+    later.SetFolder(std::string());
+    ASSERT_TRUE(SyncClient::Open(m_dir.Path()));
+}

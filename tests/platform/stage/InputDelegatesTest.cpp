@@ -40,6 +40,34 @@ TEST(StageAccelerometer, PassesSamplesToTheDelegateAndDropsNonFiniteOnes)
     accelerometer.Accelerate(1.0, 1.0, 1.0, 14.0);
     EXPECT_EQ(tilt.samples.size(), 1u);
     EXPECT_EQ(accelerometer.GetDelegate(), nullptr);
+    accelerometer.SetDelegate(&other); // takes the kept sample below
+    accelerometer.ClearDelegate(&other);
+}
+
+// A pose reported before any layer listens (a host feeding its rest pose while the game loads) reaches
+// the first layer that starts listening, once, and only the latest one; a delegate set again, or a
+// sample a delegate already had, is not handed over twice.
+TEST(StageAccelerometer, KeepsTheLatestSampleNobodyHeardForTheNextDelegate)
+{
+    Tilt first;
+    Tilt second;
+    auto& accelerometer = Stage::Accelerometer::Instance();
+    accelerometer.SetDelegate(nullptr);
+    accelerometer.Accelerate(0.5, 0.5, 0.5, 1.0);
+    accelerometer.Accelerate(0.0, -0.667, -0.745, 2.0);
+    accelerometer.SetDelegate(&first);
+    ASSERT_EQ(first.samples.size(), 1u);
+    EXPECT_DOUBLE_EQ(first.samples[0].y, -0.667);
+    EXPECT_DOUBLE_EQ(first.samples[0].timestamp, 2.0);
+    accelerometer.SetDelegate(&first);
+    EXPECT_EQ(first.samples.size(), 1u);
+
+    accelerometer.Accelerate(0.1, 0.2, 0.3, 3.0); // heard: nothing is kept
+    accelerometer.ClearDelegate(&first);
+    accelerometer.SetDelegate(&second);
+    EXPECT_TRUE(second.samples.empty());
+    EXPECT_EQ(first.samples.size(), 2u);
+    accelerometer.ClearDelegate(&second);
 }
 
 TEST(StageKeypad, DelegatesRemovedDuringADispatchAreSkipped)

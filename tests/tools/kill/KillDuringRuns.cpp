@@ -2,11 +2,11 @@
 // by the script) on one documents folder, kills it with SIGKILL at a random point of the loop (after a
 // random one of its "GAME:" lines, plus 0-1.5 ms; half the rounds right at a game over's fold), restarts
 // it, and after every kill reads the game data the way the next start loads it (the main file, or its
-// backup). The career's coins collected must equal the shop's deposits (nothing is bought), so a game
-// over's fold and its deposit never reach the disk apart; the games played never go back; and each
-// restart continues from the disk: its first fold counts one game and 10 coins (the script's first
-// run) more than the disk held. The last run ends by itself and must exit 0.
-// Usage: gravlin-kill-runs-test HEADLESS ASSETS SCRIPT FOLDER ROUNDS SEED
+// backup, or a whole temporary file of a later generation). The career's coins collected must equal the
+// shop's deposits (nothing is bought), so a game over's fold and its deposit never reach the disk apart; the
+// games played never go back; and each restart continues from the disk: its first fold counts one game and 10
+// coins (the script's first run) more than the disk held. The last run ends by itself and must exit 0. Usage:
+// gravlin-kill-runs-test HEADLESS ASSETS SCRIPT FOLDER ROUNDS SEED
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -32,37 +32,51 @@ struct Career_s
     long long deposited = 0; // the shop's m_money: every deposit
 };
 
-// The career as the next start loads it: the main file when it reads whole, else the backup; a
-// fresh folder reads as all zero.
+// The career as the next start loads it: the main file when it reads whole, else the backup, unless
+// a whole temporary file of a later generation is there (a commit stopped before its rename), which the
+// start takes; a fresh folder reads as all zero.
 Career_s ReadCareer(std::string const& folder)
 {
     Career_s career;
     bool anyFile = false;
-    for (char const* name : {"/GameData.xml", "/GameData.xml.bak"})
+    GameServices::ReadResult_s chosen;
+    bool found = false;
+    for (char const* name : {"/GameData.xml", "/GameData.xml.bak", "/GameData.xml.tmp"})
     {
+        bool const temporary = std::string(name) == "/GameData.xml.tmp";
+        if (found && !temporary)
+        {
+            continue;
+        }
         std::string text;
         if (!GameServices::PosixFileSystem().ReadFile(folder + name, text, 1 << 22))
         {
             continue;
         }
-        anyFile = true;
-        GameServices::ReadResult_s const read = GameServices::ReadGameData(text);
-        if (read.m_status != GameServices::ReadResult_s::Ok)
+        anyFile = anyFile || !temporary;
+        GameServices::ReadResult_s read = GameServices::ReadGameData(text);
+        if (read.m_status != GameServices::ReadResult_s::Ok ||
+            (temporary && found && read.m_generation <= chosen.m_generation))
         {
             continue;
         }
-        auto number = [&read](char const* key)
-        {
-            auto const found = read.m_values.find(key);
-            return found == read.m_values.end() ? 0LL : static_cast<long long>(found->second.m_number);
-        };
-        career.read = true;
-        career.games = number("m_totalGamesPlayed");
-        career.collected = number("m_totalDollarsCollected");
-        career.deposited = number("m_money");
+        chosen = std::move(read);
+        found = true;
+    }
+    if (!found)
+    {
+        career.read = !anyFile;
         return career;
     }
-    career.read = !anyFile;
+    auto number = [&chosen](char const* key)
+    {
+        auto const at = chosen.m_values.find(key);
+        return at == chosen.m_values.end() ? 0LL : static_cast<long long>(at->second.m_number);
+    };
+    career.read = true;
+    career.games = number("m_totalGamesPlayed");
+    career.collected = number("m_totalDollarsCollected");
+    career.deposited = number("m_money");
     return career;
 }
 

@@ -140,21 +140,89 @@ TEST(EffectsManagerTest, ReleaseAllDeletesThoseThatAgreeAndKeepsTheRefusers)
     manager.AddEffect(new ProbeEffect_c(log, "agrees", -1, true));
     auto* refuser = new ProbeEffect_c(log, "refuses", 2, false);
     manager.AddEffect(refuser);
-    auto* pausedRefuser = new ProbeEffect_c(log, "pausedRefuses", -1, false);
+    auto* pausedRefuser = new ProbeEffect_c(log, "pausedRefuses", 3, false);
     manager.AddEffectThatTicksWhenPaused(pausedRefuser);
+    auto* pausedLoose = new ProbeEffect_c(log, "pausedLoose", -1, false);
+    pausedLoose->m_notOwned = 1;
+    manager.AddEffectThatTicksWhenPaused(pausedLoose);
     manager.ReleaseAll();
     EXPECT_EQ(Count(log, "agrees:deleted"), 1);
     EXPECT_EQ(Count(log, "refuses:deleted"), 0);
     ASSERT_EQ(manager.GetEffects().size(), 1u);
     EXPECT_TRUE(manager.EffectExists(refuser));
-    // The ticks-when-paused list is emptied without deleting its entries.
-    EXPECT_TRUE(manager.GetEffectsThatTickWhenPaused().empty());
-    delete pausedRefuser;
-    // The refuser keeps ticking and is deleted when it reports done.
+    // The ticks-when-paused list drops the effect it does not own (its owner frees it) and keeps the
+    // owned refuser, listed nowhere else: dropped, it would never be freed.
+    EXPECT_EQ(manager.GetEffectsThatTickWhenPaused(), (std::vector<Effect_i*>{pausedRefuser}));
+    delete pausedLoose;
+    // The refusers keep ticking and are deleted when they report done.
     manager.Tick(0.1f, false);
     manager.Tick(0.1f, false);
     EXPECT_EQ(Count(log, "refuses:deleted"), 1);
     EXPECT_TRUE(manager.GetEffects().empty());
+    EXPECT_EQ(Count(log, "pausedRefuses:deleted"), 0);
+    manager.Tick(0.1f, true); // its third tick, while paused
+    EXPECT_EQ(Count(log, "pausedRefuses:deleted"), 1);
+    EXPECT_TRUE(manager.GetEffectsThatTickWhenPaused().empty());
+
+    // One that never finishes goes with the manager.
+    log.clear();
+    {
+        EffectsManager other;
+        other.AddEffectThatTicksWhenPaused(new ProbeEffect_c(log, "forever", -1, false));
+        other.ReleaseAll();
+        other.Tick(0.1f, true);
+        EXPECT_EQ(Count(log, "forever:tick"), 1);
+    }
+    EXPECT_EQ(Count(log, "forever:deleted"), 1);
+}
+
+TEST(EffectsManagerTest, AnEffectWhoseDestructorReleasesOrCleansUpIsDeletedOnce)
+{
+    // A destructor that calls back into the manager: it asks for a release or a clean-up, and it
+    // removes an effect scheduled after it.
+    class Calling_c : public ProbeEffect_c
+    {
+    public:
+        Calling_c(std::vector<std::string>& log, std::function<void()> onDelete)
+            : ProbeEffect_c(log, "calling", -1), m_onDelete(std::move(onDelete))
+        {
+        }
+        ~Calling_c() override { m_onDelete(); }
+        std::function<void()> m_onDelete;
+    };
+    for (int way = 0; way < 3; ++way)
+    {
+        SCOPED_TRACE(way);
+        std::vector<std::string> log;
+        EffectsManager manager;
+        ProbeEffect_c* later = nullptr;
+        manager.AddEffect(new Calling_c(log,
+                                        [&manager, &later, way]()
+                                        {
+                                            if (way == 0)
+                                            {
+                                                manager.ReleaseAll();
+                                            }
+                                            else if (way == 1)
+                                            {
+                                                manager.DeleteEffectsScheduledForDeleting();
+                                            }
+                                            else
+                                            {
+                                                manager.RemoveEffect(later);
+                                            }
+                                        }));
+        later = new ProbeEffect_c(log, "later", -1, true);
+        manager.AddEffect(later);
+        auto* refuser = new ProbeEffect_c(log, "refuses", -1, false);
+        manager.AddEffect(refuser);
+        manager.ReleaseAll();
+        EXPECT_EQ(Count(log, "calling:deleted"), 1);
+        EXPECT_EQ(Count(log, "later:deleted"), 1);
+        EXPECT_EQ(Count(log, "refuses:deleted"), 0);
+        EXPECT_EQ(manager.GetEffects(), (std::vector<Effect_i*>{refuser}));
+        EXPECT_TRUE(manager.GetEffectsToDelete().empty());
+    }
 }
 
 TEST(EffectsManagerTest, ReleaseAllFromInsideATickWaitsForTheWalkToEnd)

@@ -149,6 +149,165 @@ TEST_F(PhysicsBodyLifetime, NewSensorOfADisabledZoneTouchesNothing)
     }
 }
 
+// The radius (circle) or the half width (box) of a body's one fixture, in pixels; -1 for anything else.
+float FixtureSize(b2Body const* body)
+{
+    if (body == nullptr || body->GetFixtureList() == nullptr || body->GetFixtureList()->GetNext() != nullptr)
+    {
+        return -1.0f;
+    }
+    b2Shape const* shape = body->GetFixtureList()->GetShape();
+    if (shape->GetType() == b2Shape::e_circle)
+    {
+        return shape->m_radius * Engine::Physics::PixelsPerUnit;
+    }
+    if (shape->GetType() == b2Shape::e_polygon)
+    {
+        return static_cast<b2PolygonShape const*>(shape)->m_vertices[1].x * Engine::Physics::PixelsPerUnit;
+    }
+    return -1.0f;
+}
+
+// Runs change once, from the contact filter inside the library's step, with two probes that begin
+// to overlap, then steps the world once.
+void FromInsideTheStep(std::function<void()> const& change)
+{
+    Asked_c asker(b2Vec2(0.0f, 5000.0f));
+    Asked_c other(b2Vec2(20.0f, 5000.0f));
+    bool ran = false;
+    asker.m_onAsked = [&]()
+    {
+        if (World().IsInStep() && !ran)
+        {
+            ran = true;
+            change();
+        }
+    };
+    World().Tick(1.0f / 60.0f);
+    EXPECT_TRUE(ran) << "the filter was asked inside the step";
+}
+
+TEST_F(PhysicsBodyLifetime, HitShapesAndSensorsAskedForInsideTheStepAreMadeAtItsEndInOrder)
+{
+    struct Case_s
+    {
+        char const* name;
+        bool boxFirst; // the entity has a box body before the step, else a sphere of 8
+        std::function<void(Entity_c&)> change;
+        float size; // the fixture's size afterwards; 0: no body
+    };
+    Case_s const cases[] = {
+        {"a sphere set-up", false, [](Entity_c& e) { e.SetupSphereHits(24.0f, 1.0f); }, 24.0f},
+        {"a box set-up", false, [](Entity_c& e) { e.SetupBoxHits(20.0f, 10.0f, 1.0f, b2Vec2(0.0f, 0.0f)); },
+         20.0f},
+        {"a box resized", true, [](Entity_c& e) { e.ResizeBoxHits(30.0f, 5.0f, 1.0f, b2Vec2(0.0f, 0.0f)); },
+         30.0f},
+        {"a box set up, then resized", false,
+         [](Entity_c& e)
+         {
+             e.SetupBoxHits(20.0f, 10.0f, 1.0f, b2Vec2(0.0f, 0.0f));
+             e.ResizeBoxHits(40.0f, 10.0f, 1.0f, b2Vec2(0.0f, 0.0f));
+         },
+         40.0f},
+        {"two set-ups: the later", false,
+         [](Entity_c& e)
+         {
+             e.SetupBoxHits(20.0f, 10.0f, 1.0f, b2Vec2(0.0f, 0.0f));
+             e.SetupSphereHits(12.0f, 0.0f);
+         },
+         12.0f},
+        {"a set-up, then the hits removed", false,
+         [](Entity_c& e)
+         {
+             e.SetupSphereHits(24.0f, 1.0f);
+             e.RemoveHits();
+         },
+         0.0f},
+    };
+    for (Case_s const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Entity_c target("target", "PROBE");
+        target.SetPosition(b2Vec2(3000.0f, 0.0f));
+        if (c.boxFirst)
+        {
+            target.SetupBoxHits(10.0f, 10.0f, 1.0f, b2Vec2(0.0f, 0.0f));
+        }
+        else
+        {
+            target.SetupSphereHits(8.0f, 1.0f);
+        }
+        b2Body* const old = target.GetPhysicsBody();
+        TestSupport::LogCapture log;
+        FromInsideTheStep([&]() { c.change(target); });
+        EXPECT_FALSE(log.Contains("no body")) << (log.Lines().empty() ? "" : log.Lines()[0]);
+        if (c.size == 0.0f)
+        {
+            EXPECT_EQ(target.GetPhysicsBody(), nullptr);
+            EXPECT_EQ(Bodies(), 0);
+            continue;
+        }
+        ASSERT_NE(target.GetPhysicsBody(), nullptr);
+        EXPECT_NEAR(FixtureSize(target.GetPhysicsBody()), c.size, 1e-3f);
+        EXPECT_EQ(ContactUserData::FromBody(target.GetPhysicsBody()).GetEntity(), &target);
+        EXPECT_EQ(Bodies(), 1) << "the old body went";
+        if (c.boxFirst)
+        {
+            EXPECT_EQ(target.GetPhysicsBody(), old) << "a resize keeps the body";
+        }
+    }
+
+    // An entity deleted before the step ends gets no body; one given a body made before the step
+    // keeps it, and a set-up asked for before that is dropped.
+    {
+        auto* doomed = new Entity_c("doomed", "PROBE");
+        doomed->SetPosition(b2Vec2(3000.0f, 0.0f));
+        Entity_c adopter("adopter", "PROBE");
+        adopter.SetPosition(b2Vec2(-3000.0f, 0.0f));
+        b2BodyDef def;
+        def.position.Set(-100.0f, 0.0f);
+        b2Body* const made = World().CreateBody(def);
+        FromInsideTheStep(
+            [&]()
+            {
+                doomed->SetupSphereHits(24.0f, 1.0f);
+                delete doomed;
+                adopter.SetupSphereHits(24.0f, 1.0f);
+                adopter.SetPhysicsBody(made);
+            });
+        EXPECT_EQ(adopter.GetPhysicsBody(), made);
+        EXPECT_EQ(Bodies(), 1);
+    }
+
+    // A zone's new size or shape: the sensor of the new size for the same zone, still switched off.
+    for (bool replace : {false, true})
+    {
+        SCOPED_TRACE(replace ? "a zone's shape replaced" : "a zone resized");
+        auto* shape = new Engine::Zones::ZoneShapeCircle(b2Vec2(-3000.0f, 0.0f), 0.0f, 32.0f, 32.0f);
+        auto* zone = new Engine::Zones::Zone("z", *shape);
+        FromInsideTheStep(
+            [&]()
+            {
+                if (replace)
+                {
+                    zone->ReplaceShape(
+                        *new Engine::Zones::ZoneShapeCircle(b2Vec2(-3000.0f, 0.0f), 0.0f, 48.0f, 48.0f));
+                }
+                else
+                {
+                    shape->SetSize(48.0f, 48.0f);
+                }
+            });
+        b2Body* sensor = zone->GetShape().GetSensorBody();
+        ASSERT_NE(sensor, nullptr);
+        EXPECT_NEAR(FixtureSize(sensor), 48.0f, 1e-3f);
+        EXPECT_EQ(ContactUserData::FromBody(sensor).GetZone(), zone);
+        EXPECT_FALSE(sensor->IsEnabled()) << "the zone's sensor is disabled";
+        EXPECT_EQ(Bodies(), 1);
+        delete zone;
+    }
+}
+
 TEST_F(PhysicsBodyLifetime, SeekRotationWrapsAnyTurnAndRefusesNonFiniteAngles)
 {
     Entity_c entity("e", "PROBE");

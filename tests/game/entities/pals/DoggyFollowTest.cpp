@@ -1,18 +1,23 @@
 // Pals following the hero and leaving him: the "Doggy" spacing and its grace steps against an open
 // canopy, the parachuting canopy's curves, the leash's geometry and its snap-back from either end,
-// the hero removed while pals follow, frames of no time, and the same script giving the same frames.
+// the hero removed while pals follow, frames of no time, the same script giving the same frames, and
+// the lost-pal hint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "engine/core/Maths.h"
+#include "engine/core/Singleton.h"
+#include "engine/core/Translator.h"
 #include "engine/scene/sprites/CompoundSpriteLayer.h"
 #include "game/entities/pals/DoggyCage.h"
 #include "game/entities/pals/EntityPirateDoggy.h"
 #include "game/entities/pals/EntityStateDoggy.h"
 #include "game/entities/player/EntityStateGravlinPhysicsBased.h"
-#include "game/screens/RulesStates.h"
+#include "game/screens/HintText.h"
+#include "platform/stage/SceneRunner.h"
 #include "tests/game/entities/pals/PalFixture.h"
 
 namespace
@@ -274,12 +279,22 @@ TEST_F(DoggyFollowTest, TheHeroNeverCollidesWithASpinningPiratePal)
     EXPECT_EQ(m_hero->ShouldCollide(*other), 0);
 }
 
-TEST_F(DoggyFollowTest, TheLostPalHintIsRaisedOncePerGameAndOnlyWithTraining)
+// The lost-pal hint: once per game, only with training, however many pals leave at once; the live
+// main game gets one hint of the two lost-pal lines and two arrows, 0.3 widths above the first pal
+// that left, following it on the screen, and ending when that pal is gone.
+TEST_F(DoggyFollowTest, TheLostPalHintIsShownOncePerGameAndOnlyWithTraining)
 {
-    bool& shown = Gravlin::GravlinRulesStateMainGame_c::m_lostDogHintDisplayedThisGame;
+    using Gravlin::GravlinRulesStateMainGame_c;
+    bool& shown = GravlinRulesStateMainGame_c::m_lostDogHintDisplayedThisGame;
     bool const training = s_game->m_options.m_data.TrainingEnabled;
+    GravlinRulesStateMainGame_c* const live = GravlinRulesStateMainGame_c::m_thisPtr;
+    auto& translator = Engine::Templates::Singleton_c<Engine::Localisation::Translator>::Instance();
+    float const w = Stage::SceneRunner::Instance().GetWinSize().width;
     for (bool on : {false, true})
     {
+        SCOPED_TRACE(on ? "training" : "no training");
+        GravlinRulesStateMainGame_c state;
+        GravlinRulesStateMainGame_c::m_thisPtr = &state;
         s_game->m_options.m_data.TrainingEnabled = on;
         shown = false;
         TapPal* a = AddPal(Type::DoggyPilot, b2Vec2(300.0f, 0.0f));
@@ -288,10 +303,36 @@ TEST_F(DoggyFollowTest, TheLostPalHintIsRaisedOncePerGameAndOnlyWithTraining)
         b->m_leaveOwner = true;
         Step();
         EXPECT_EQ(StateOf(*a), "Parachuting");
-        EXPECT_EQ(shown, on && s_game->IsTrainingEnabled()) << on;
+        bool const expected = on && s_game->IsTrainingEnabled();
+        EXPECT_EQ(shown, expected);
+        ASSERT_EQ(state.m_hintTexts.size(), expected ? 1u : 0u);
+        if (expected)
+        {
+            GravlinRulesStateMainGame_c::HintText const& hint = *state.m_hintTexts[0];
+            EXPECT_TRUE(hint.m_tracking);
+            EXPECT_EQ(hint.m_trackedEntity.Get(), a) << "the first pal to leave";
+            ASSERT_EQ(hint.m_lines.size(), 2u);
+            EXPECT_EQ(hint.m_lines[0].m_text, translator.LookUp("MainGame.Hint.LostDog1"));
+            EXPECT_EQ(hint.m_lines[1].m_text, translator.LookUp("MainGame.Hint.LostDog2"));
+            EXPECT_FLOAT_EQ(hint.m_lines[1].m_offset.y, -0.05f * w);
+            ASSERT_EQ(hint.m_arrows.size(), 2u);
+            EXPECT_FLOAT_EQ(hint.m_arrows[0].m_offset.x, 0.25f * w);
+            EXPECT_FLOAT_EQ(hint.m_arrows[1].m_offset.x, -0.25f * w);
+            EXPECT_TRUE(hint.m_arrows[1].m_flipX && hint.m_arrows[1].m_swayReversed);
+            EXPECT_FLOAT_EQ(hint.m_scale, 0.8f);
+            EXPECT_FLOAT_EQ(hint.m_marginX, 0.2f);
+            b2Vec2 const expectedAt = ToScreen(a->GetPosition()) + b2Vec2(0.0f, 0.3f * w);
+            EXPECT_NEAR(hint.GetDrawPoint().x, std::min(std::max(expectedAt.x, 0.2f * w), 0.8f * w), 0.01f);
+            EXPECT_NEAR(hint.GetDrawPoint().y, expectedAt.y, 0.01f);
+            state.ProcessHintText(kFrame);
+            EXPECT_EQ(state.m_hintTexts.size(), 1u);
+        }
         DeleteAll([](Engine::Entity::Entity_c& e)
                   { return e.GetName().GetName() == "Doggy" || e.GetName().GetName() == "Leash"; });
+        state.ProcessHintText(kFrame);
+        EXPECT_TRUE(state.m_hintTexts.empty()) << "the hint ends with its pal";
     }
+    GravlinRulesStateMainGame_c::m_thisPtr = live;
     s_game->m_options.m_data.TrainingEnabled = training;
     shown = false;
 }

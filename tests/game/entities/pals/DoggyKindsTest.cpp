@@ -164,3 +164,59 @@ TEST_F(DoggyKindsTest, TheCoinMagnetCollectsCoinsAndBullionAndTouchesNothingElse
     EXPECT_EQ(EntityCoinMagnetDoggy_c::Registry::First(), pal);
     EXPECT_EQ(EntityNormalDoggy_c::Registry::First(), normal);
 }
+
+// Two pals of one kind, then two of others, a second apart: the first of the kind is sent away by the
+// second, and when its leash goes it leaves the second pal's slot and stamp alone, so the fourth cage
+// finds two pals following and sends the older away. Two follow at the end; none is left without a
+// slot.
+TEST_F(DoggyKindsTest, ASecondPalOfAKindKeepsItsSlotWhenTheFirstOnesLeashGoes)
+{
+    auto steps = [](int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            Step();
+        }
+    };
+    Engine::Templates::NotadPointer<EntityDoggy_c> first =
+        FreeDoggyFromCage(Type::Normal, b2Vec2(300.0f, 0.0f), 1.0f);
+    ASSERT_NE(first.Get(), nullptr);
+    steps(60);
+    Engine::Templates::NotadPointer<EntityDoggy_c> second =
+        FreeDoggyFromCage(Type::Normal, b2Vec2(300.0f, 0.0f), 1.0f);
+    ASSERT_NE(second.Get(), nullptr);
+    EXPECT_TRUE(first->m_leaveOwner) << "a pal already in the kind's slot is sent away";
+    unsigned const stamp = m_hero->m_petStamps[Type::Normal];
+    unsigned const nextStamp = m_hero->m_nextPetStamp;
+    for (int i = 0; i < 600 && LeashOf(first.Get()) != nullptr; ++i)
+    {
+        Step();
+    }
+    ASSERT_EQ(LeashOf(first.Get()), nullptr) << "the first pal's leash has gone";
+    EXPECT_EQ(m_hero->m_petSlots[Type::Normal].Get(), second.Get());
+    EXPECT_EQ(m_hero->m_petStamps[Type::Normal], stamp);
+    EXPECT_EQ(m_hero->m_nextPetStamp, nextStamp) << "no stamp is spent on a slot the pal no longer holds";
+
+    EntityDoggy_c* magnet = FreeDoggyFromCage(Type::DoggyCoinMagnet, b2Vec2(300.0f, 0.0f), 1.0f);
+    steps(60);
+    EntityDoggy_c* biker = FreeDoggyFromCage(Type::DoggyBiker, b2Vec2(300.0f, 0.0f), 1.0f);
+    ASSERT_NE(magnet, nullptr);
+    ASSERT_NE(biker, nullptr);
+    ASSERT_NE(second.Get(), nullptr);
+    EXPECT_TRUE(second->m_leaveOwner) << "the older of the two following makes room";
+    EXPECT_FALSE(magnet->m_leaveOwner);
+    steps(60);
+    int following = 0;
+    EntityDoggy_c::Registry::ForEach(
+        [&following](EntityDoggy_c& pal)
+        {
+            if (StateOf(pal) == "Doggy")
+            {
+                ++following;
+            }
+        });
+    EXPECT_EQ(following, 2);
+    EXPECT_EQ(m_hero->GetAttachedPets().size(), 2);
+    EXPECT_EQ(m_hero->m_petSlots[Type::DoggyCoinMagnet].Get(), magnet);
+    EXPECT_EQ(m_hero->m_petSlots[Type::DoggyBiker].Get(), biker);
+}

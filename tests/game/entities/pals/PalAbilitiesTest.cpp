@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/scene/sprites/AdvancedSprite.h"
 #include "engine/scene/sprites/CompoundSpriteLayer.h"
 #include "game/core/GravlinGame.h"
 #include "game/entities/craft/EntityAircraft.h"
@@ -587,4 +588,93 @@ TEST_F(PalAbilitiesTest, APilotPalInItsSlotTunesTheHerosFall)
     m_hero->ProcessMovement(kFrame);
     EXPECT_FLOAT_EQ(falling.m_currentSpeedIncrease, plainSpeedIncrease);
     EXPECT_NEAR(falling.m_accelerationXSpring.GetTarget(), plainTargetX, 1e-5f);
+}
+
+// A spinning pirate pal in its slot holds the hero's target within 800 of itself: the target is moved
+// onto that circle, both acceleration springs snap to 5 (the horizontal one then falls straight back
+// to its target, as it always does), and he is invulnerable for half a second. A target already
+// within reach, or a pirate that is not spinning, holds nothing; once the spin ends the springs snap
+// back to the frame's own accelerations.
+TEST_F(PalAbilitiesTest, ASpinningPiratePalHoldsTheHeroWithin800OfItself)
+{
+    auto& falling = *m_hero->GetPhysicsBasedState();
+    auto* pirate = Free<EntityPirateDoggy_c>(Type::DoggyPirate, b2Vec2(600.0f, 0.0f));
+    ASSERT_NE(pirate, nullptr);
+    m_hero->ProcessMovement(kFrame);
+    b2Vec2 const free(falling.m_positionXSpring.GetTarget(), falling.m_positionYSpring.GetTarget());
+
+    struct Row
+    {
+        char const* what;
+        b2Vec2 pirateAt;
+        bool spinning;
+        bool held;
+    };
+    Row const rows[] = {
+        {"spinning, 1500 below", free + b2Vec2(0.0f, -1500.0f), true, true},
+        {"not spinning", free + b2Vec2(0.0f, -1500.0f), false, false},
+        {"spinning within reach", free + b2Vec2(0.0f, -500.0f), true, false},
+    };
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        falling.m_positionXSpring.Snap(free.x);
+        falling.m_positionYSpring.Snap(free.y);
+        m_hero->m_invulnerableTime = 0.0f;
+        pirate->SetPosition(row.pirateAt);
+        pirate->m_isSpinning = row.spinning;
+        m_hero->ProcessMovement(kFrame);
+        b2Vec2 const target(falling.m_positionXSpring.GetTarget(), falling.m_positionYSpring.GetTarget());
+        EXPECT_EQ(falling.m_heldByPirate, row.held);
+        if (row.held)
+        {
+            EXPECT_NEAR((target - row.pirateAt).Length(), 800.0f, 1.0f);
+            EXPECT_NEAR(m_hero->m_invulnerableTime, 0.5f - kFrame, 1e-5f) << "counted down once this frame";
+            EXPECT_GT(falling.m_accelerationYSpring.GetCurrent(), 4.9f) << "snapped to 5, then eased";
+            EXPECT_FLOAT_EQ(falling.m_accelerationXSpring.GetCurrent(),
+                            falling.m_accelerationXSpring.GetTarget());
+        }
+        else
+        {
+            EXPECT_NEAR((target - free).Length(), 0.0f, 1.0f);
+            EXPECT_FLOAT_EQ(m_hero->m_invulnerableTime, 0.0f);
+            EXPECT_LT(falling.m_accelerationYSpring.GetCurrent(), 4.0f);
+        }
+    }
+
+    // Held, then the spin ends: the springs come back to the frame's accelerations at once.
+    pirate->SetPosition(free + b2Vec2(0.0f, -1500.0f));
+    pirate->m_isSpinning = true;
+    m_hero->ProcessMovement(kFrame);
+    ASSERT_TRUE(falling.m_heldByPirate);
+    pirate->m_isSpinning = false;
+    m_hero->ProcessMovement(kFrame);
+    EXPECT_FALSE(falling.m_heldByPirate);
+    EXPECT_NEAR(falling.m_accelerationYSpring.GetCurrent(), falling.m_currentAccelerationY, 0.01f);
+}
+
+// A wizard pal that goes in the middle of its teleport (here as the hero shrinks and as he is
+// hidden) gives the hero his look back: seen again, at his own scale.
+TEST_F(PalAbilitiesTest, AWizardDeletedMidTeleportGivesTheHeroHisLookBack)
+{
+    for (float const fraction : {0.4f, 0.6f})
+    {
+        SCOPED_TRACE(fraction);
+        m_hero->SnapPosition(b2Vec2(0.0f, 0.0f));
+        auto* wizard = Free<EntityWizardDoggy_c>(Type::DoggyWizard, b2Vec2(700.0f, -300.0f));
+        ASSERT_NE(wizard, nullptr);
+        Step();
+        ASSERT_TRUE(wizard->OnSingleTap());
+        for (int i = 0; i < 100 && wizard->m_teleportTime < fraction * wizard->m_teleportDuration; ++i)
+        {
+            Step();
+        }
+        ASSERT_TRUE(wizard->m_isTeleporting);
+        ASSERT_LT(m_hero->GetBaseScaleX(), 0.9f * EntityGravlin_c::m_baseScale) << "mid-teleport";
+        DeleteAll([wizard](Engine::Entity::Entity_c& e) { return &e == wizard; });
+        ASSERT_NE(m_hero->m_bodyLayer, nullptr);
+        EXPECT_EQ(m_hero->m_bodyLayer->GetSprite()->GetOpacity(), 255);
+        EXPECT_FLOAT_EQ(m_hero->GetBaseScaleX(), EntityGravlin_c::m_baseScale);
+        DeleteAll([](Engine::Entity::Entity_c& e) { return e.GetName().GetName() == "Leash"; });
+    }
 }

@@ -2,7 +2,8 @@
 // scripts: the rest pitch holds the hero mid-screen, a full roll carries him to the side margin of
 // the box (a fraction of the window width) and no further, the fall speed grows at 50 per second
 // into the game object, a downward flick dives (150 per second) and an upward one brakes, and the
-// same script gives the same trace of positions frame by frame.
+// same script gives the same trace of positions frame by frame; a roll just after a roll flick, and
+// the developer views.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +15,9 @@
 #include "engine/input/Controller.h"
 #include "engine/main/Game.h"
 #include "engine/scene/camera/Camera.h"
+#include "engine/scene/drawing/DebugDraw.h"
+#include "engine/scene/drawing/LayerManager.h"
+#include "engine/scene/sprites/CompoundSprite.h"
 #include "engine/scene/sprites/CompoundSpriteLayer.h"
 #include "game/core/GameCircle.h"
 #include "game/core/GravlinGame.h"
@@ -313,4 +317,151 @@ TEST_F(FallingStepTest, JustAfterTheCanopyIsDroppedTheFallSpeedGrowsBy1500)
     EXPECT_NEAR(m_state->m_fallSpeedSpring.GetTarget() - start, 1500.0f * 0.2f + 150.0f * (1.1f - 0.2f),
                 30.0f)
         << "then back to the dive's 150 per second";
+}
+
+// A barrel roll within a second of a roll flick (a jerk of more than the roll half range in one
+// frame) swings him across at once: the horizontal acceleration snaps to 5. Without the flick, or
+// without a roll, it never rises above its target.
+TEST_F(FallingStepTest, ABarrelRollJustAfterARollFlickSnapsTheSideAccelerationToFive)
+{
+    struct Row
+    {
+        char const* what;
+        bool flick;
+        bool roll;
+        bool snapped;
+    };
+    Row const rows[] = {
+        {"flick, then a roll", true, true, true},
+        {"a roll without a flick", false, true, false},
+        {"a flick without a roll", true, false, false},
+    };
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        m_state->SetBarrelRoll(*m_hero, false);
+        Tilt(kRest, 0.0f);
+        for (int i = 0; i < 30; ++i)
+        {
+            Step();
+        }
+        m_state->m_rollLockOut = 0.0f;
+        if (row.flick)
+        {
+            Tilt(kRest, 50.0f); // 50 / 45 of the half range in one frame
+            Step();
+            ASSERT_GT(m_state->m_rollLockOut, 0.0f);
+        }
+        if (row.roll)
+        {
+            m_state->DoBarrelRoll(*m_hero, true, 1, 1.0f);
+            ASSERT_TRUE(m_state->IsBarrelRolling());
+        }
+        Step();
+        float const current = m_state->m_accelerationXSpring.GetCurrent();
+        if (row.snapped)
+        {
+            EXPECT_FLOAT_EQ(current,
+                            Gravlin::Entity::EntityStateGravlinPhysicsBased_c::m_freefallFlickRollSpring);
+            EXPECT_FLOAT_EQ(current, 5.0f);
+        }
+        else
+        {
+            EXPECT_LE(current, m_state->m_accelerationXSpring.GetTarget());
+        }
+    }
+    m_state->SetBarrelRoll(*m_hero, false);
+}
+
+// The developer views: each display mode draws its shapes on its debug layers (the play boxes on the
+// screen and in the world, the target and hero circles in the world, the two tilt graphs on the
+// screen) and its lines of text; mode 10 tints the hero by his protection; mode 0, the default,
+// draws nothing and leaves his colour alone.
+TEST_F(FallingStepTest, TheDeveloperViewsDrawOnlyInTheirDisplayModes)
+{
+    using Engine::Debug::DebugDraw_c;
+    auto queued = [](char const* layerName) -> std::size_t
+    {
+        Engine::LayerDesc const* layer = Engine::LayerManager::Instance().GetLayer(layerName);
+        if (layer == nullptr)
+        {
+            return 0;
+        }
+        Engine::Debug::DebugGraphicsDrawNode const* node =
+            DebugDraw_c::GetDrawNode(layerName, layer->m_vertexZ);
+        return node != nullptr ? node->GetQueue().size() : 0;
+    };
+    struct Row
+    {
+        int mode;
+        std::size_t screenShapes; // at least, on "DebugGraphicsSS"
+        std::size_t worldShapes;  // exactly, on "DebugGraphics"
+        char const* lastText;     // the start of the frame's last text; "" for none of this step's
+    };
+    Row const rows[] = {
+        {0, 0, 0, ""}, {3, 0, 0, "Bexo: "}, {7, 2 + 2 * 10, 0, ""}, {15, 0, 2, "VS: "}, {16, 2, 2, ""},
+    };
+    ASSERT_NE(Engine::LayerManager::Instance().GetLayer("DebugGraphicsSS"), nullptr);
+    ASSERT_NE(Engine::LayerManager::Instance().GetLayer("DebugGraphics"), nullptr);
+    int const saved = Engine::Debug::DEBUG_DISPLAY_MODE;
+    for (int i = 0; i < 10; ++i)
+    {
+        Step(); // ten samples in each tilt history
+    }
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.mode);
+        Engine::Debug::DEBUG_DISPLAY_MODE = row.mode;
+        std::size_t const screenBefore = queued("DebugGraphicsSS");
+        std::size_t const worldBefore = queued("DebugGraphics");
+        DebugDraw_c::DrawText(0.0f, 0.0f, "%s", "before");
+        Step();
+        std::size_t const screenDrawn = queued("DebugGraphicsSS") - screenBefore;
+        if (row.screenShapes == 0)
+        {
+            EXPECT_EQ(screenDrawn, 0u);
+        }
+        EXPECT_GE(screenDrawn, row.screenShapes);
+        EXPECT_EQ(queued("DebugGraphics") - worldBefore, row.worldShapes);
+        std::string const last = DebugDraw_c::GetLastFormattedText();
+        if (*row.lastText == '\0')
+        {
+            EXPECT_EQ(last, "before");
+        }
+        else
+        {
+            EXPECT_EQ(last.rfind(row.lastText, 0), 0u) << last;
+        }
+        EXPECT_EQ(DebugDraw_c::GetDrawLayerName(), DebugDraw_c::DefaultLayerName)
+            << "the draw layer is put back";
+    }
+
+    // Mode 10: yellow for the second protection, red while invulnerable, white otherwise.
+    bool const grey = Engine::GameBase_c::m_isGreyModeOn;
+    Engine::GameBase_c::m_isGreyModeOn = false;
+    struct Tint
+    {
+        float invulnerable, extra;
+        Stage::Color3B colour;
+    };
+    Engine::Debug::DEBUG_DISPLAY_MODE = 10;
+    for (Tint const& t :
+         {Tint{0.0f, 1.0f, {255, 255, 0}}, Tint{1.0f, 0.0f, {255, 0, 0}}, Tint{0.0f, 0.0f, {255, 255, 255}}})
+    {
+        m_hero->m_invulnerableTime = t.invulnerable;
+        m_hero->m_extraInvulnerableTime = t.extra;
+        Step();
+        Stage::Color3B const colour = m_hero->GetCompoundSprite()->GetColour();
+        EXPECT_EQ(colour.r, t.colour.r);
+        EXPECT_EQ(colour.g, t.colour.g);
+        EXPECT_EQ(colour.b, t.colour.b);
+    }
+    Engine::Debug::DEBUG_DISPLAY_MODE = 0;
+    m_hero->GetCompoundSprite()->SetColour(Stage::Color3B{1, 2, 3});
+    m_hero->m_invulnerableTime = 1.0f;
+    Step();
+    EXPECT_EQ(m_hero->GetCompoundSprite()->GetColour().r, 1) << "mode 0 leaves his colour alone";
+    Engine::GameBase_c::m_isGreyModeOn = grey;
+    Engine::Debug::DEBUG_DISPLAY_MODE = saved;
+    Frame(); // the stage draws and drops what was queued
 }

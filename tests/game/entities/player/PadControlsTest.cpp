@@ -40,7 +40,7 @@ protected:
         Game()->m_options.m_data.UseVirtualJoystick = false;
         Game()->m_options.m_data.SouthPaw = false;
         Game()->m_options.m_data.TrainingEnabled = false;
-        Game()->m_trainingParachuteActive = Game()->m_trainingParachuteDone = false;
+        Game()->m_trainingThisFrame = Game()->m_trainingCompleted = false;
         m_hero = new EntityGravlin_c(b2Vec2(0.0f, 0.0f));
         m_previousHero = Game()->GetGravlin();
         Game()->SetGravlin(m_hero);
@@ -231,7 +231,12 @@ TEST_F(PadControlsTest, TheTrainingRunsStickHasNoCanopyButton)
     Press(4, b2Vec2(Width() - 0.12f * Width(), 0.25f * Width())); // where the canopy button would be
     Frame();
     EXPECT_FALSE(Gravlin::ControlEvents::ReadBool("CHUTE")) << "nothing drives the canopy bit";
-    Game()->m_trainingParachuteActive = true; // the lesson starts: the canopy button comes
+    Game()->m_trainingThisFrame = true; // the lesson runs: the canopy button comes
+    m_state->CreateVirtualJoystick(*m_hero);
+    EXPECT_EQ(m_state->m_padMode, 2);
+    EXPECT_EQ(Pad()->GetButtonCount(), 1u);
+    Game()->m_trainingThisFrame = false; // the lesson completed: the button stays
+    Game()->m_trainingCompleted = true;
     m_state->CreateVirtualJoystick(*m_hero);
     EXPECT_EQ(m_state->m_padMode, 2);
     EXPECT_EQ(Pad()->GetButtonCount(), 1u);

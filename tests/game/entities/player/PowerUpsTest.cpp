@@ -1,8 +1,8 @@
 // The hero's power-ups in the booted game on the null backend: the guns' start, their hits with the
 // grace time, the loss of the last gun, auto fire through the bullet stream, the falling step's
-// guns (the gunner flag's 2250 cap, no bank); the shield's hits through the bullet's contact; the
-// training hints once per run; and every call with no power-up, twice, while waiting and dying,
-// with dt 0 and 0.5.
+// guns (the gunner flag's 2250 cap, no bank); the shield's hits through the bullet's contact
+// (twelve with the spy pal); the training hints once per run; and every call with no power-up,
+// twice, while waiting and dying, with dt 0 and 0.5.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "engine/scene/sprites/CompoundSpriteLayer.h"
 #include "game/core/GameStatistics.h"
 #include "game/entities/hazards/EntityBullet.h"
+#include "game/entities/pals/DoggyCage.h"
 #include "game/entities/player/EntityStateGravlinPhysicsBased.h"
 #include "game/entities/player/PowerUps.h"
 #include "game/phases/PhaseManager.h"
@@ -278,36 +279,56 @@ TEST_F(PowerUpsTest, TheGunsSetTheGunnerFlagWhichCapsTheFallSpeedAndTheHeroDoesN
 // The shield takes six hits through a bullet's contact: the hero loses no energy, his dive and fall
 // speed reset and he is invulnerable for 0.5 s; the sixth destroys it. The pal that lends it is not
 // built, so the shield ends at its first tick.
-TEST_F(PowerUpsTest, TheShieldAbsorbsSixHitsThroughTheHitProtocol)
+// The shield takes six hits through the hit protocol, twelve while the spy pal is in its slot; the
+// hero's energy is never touched and each hit leaves him invulnerable for half a second.
+TEST_F(PowerUpsTest, TheShieldAbsorbsSixHitsOrTwelveWithTheSpyPalThroughTheHitProtocol)
 {
-    Gravlin::GravlinGamePerGameStatisticsData& run = s_game->m_statistics->m_perGame;
-    std::uint32_t const uses = run.Get(Gravlin::PerGameWord::PowerUpsShield);
-    m_hero->ApplyPowerUp(Types::Shield);
-    ASSERT_NE(Shield(), nullptr);
-    EXPECT_EQ(Shield()->m_state, PowerState::On);
-    EXPECT_EQ(Shield()->m_hits, 6);
-    EXPECT_EQ(run.Get(Gravlin::PerGameWord::PowerUpsShield), uses + 1);
-    ASSERT_NE(Shield()->m_aura.Get(), nullptr);
-    EXPECT_FLOAT_EQ(Shield()->m_aura->getStartColour().g, 220.0f / 255.0f);
-
-    float const energy = m_hero->GetEnergy();
-    b2WorldManifold manifold;
-    manifold.points[0] = m_hero->GetPosition();
-    for (int hit = 1; hit <= 6; ++hit)
+    struct Row
     {
-        m_hero->m_invulnerableTime = 0.0f;
-        auto* bullet = new EntityBullet_c(b2Vec2(0.0f, 0.0f), -90.0f, 5000.0f, 0.0f, "FokkerBullet", 1.0f);
-        EXPECT_EQ(bullet->ShouldCollide(*m_hero), 0);
-        EXPECT_TRUE(bullet->ResolveContact(*m_hero, manifold));
-        EXPECT_EQ(bullet->GetLifeState(), 2);
-        EXPECT_FLOAT_EQ(m_hero->GetEnergy(), energy);
-        EXPECT_FLOAT_EQ(m_hero->m_invulnerableTime, 0.5f);
-        EXPECT_EQ(bullet->ShouldCollide(*m_hero), 2); // invulnerable now
-        EXPECT_EQ(Shield()->m_hits, 6 - hit);
-        EXPECT_EQ(Shield()->m_state, hit < 6 ? PowerState::On : PowerState::Finished);
+        bool spy;
+        int hits;
+    };
+    for (Row const row : {Row{false, 6}, Row{true, 12}})
+    {
+        SCOPED_TRACE(row.spy ? "with the spy pal" : "without a pal");
+        if (row.spy)
+        {
+            ASSERT_NE(Gravlin::Entity::FreeDoggyFromCage(Gravlin::Entity::EntityDoggy_c::Type::DoggySpy,
+                                                         b2Vec2(600.0f, 0.0f), 1.0f),
+                      nullptr);
+        }
+        Gravlin::GravlinGamePerGameStatisticsData& run = s_game->m_statistics->m_perGame;
+        std::uint32_t const uses = run.Get(Gravlin::PerGameWord::PowerUpsShield);
+        m_hero->ApplyPowerUp(Types::Shield);
+        ASSERT_NE(Shield(), nullptr);
+        EXPECT_EQ(Shield()->m_state, PowerState::On);
+        EXPECT_EQ(Shield()->m_hits, row.hits);
+        EXPECT_EQ(run.Get(Gravlin::PerGameWord::PowerUpsShield), uses + 1);
+        ASSERT_NE(Shield()->m_aura.Get(), nullptr);
+        EXPECT_FLOAT_EQ(Shield()->m_aura->getStartColour().g, 220.0f / 255.0f);
+
+        float const energy = m_hero->GetEnergy();
+        b2WorldManifold manifold;
+        manifold.points[0] = m_hero->GetPosition();
+        for (int hit = 1; hit <= row.hits; ++hit)
+        {
+            m_hero->m_invulnerableTime = 0.0f;
+            auto* bullet =
+                new EntityBullet_c(b2Vec2(0.0f, 0.0f), -90.0f, 5000.0f, 0.0f, "FokkerBullet", 1.0f);
+            EXPECT_EQ(bullet->ShouldCollide(*m_hero), 0);
+            EXPECT_TRUE(bullet->ResolveContact(*m_hero, manifold));
+            EXPECT_EQ(bullet->GetLifeState(), 2);
+            EXPECT_FLOAT_EQ(m_hero->GetEnergy(), energy);
+            EXPECT_FLOAT_EQ(m_hero->m_invulnerableTime, 0.5f);
+            EXPECT_EQ(bullet->ShouldCollide(*m_hero), 2); // invulnerable now
+            EXPECT_EQ(Shield()->m_hits, row.hits - hit);
+            EXPECT_EQ(Shield()->m_state, hit < row.hits ? PowerState::On : PowerState::Finished) << hit;
+        }
+        m_hero->ProcessPowerups(kFrame);
+        EXPECT_EQ(m_hero->m_powerUp, nullptr);
+        DeleteNamed("Doggy");
+        DeleteNamed("Leash");
     }
-    m_hero->ProcessPowerups(kFrame);
-    EXPECT_EQ(m_hero->m_powerUp, nullptr);
 
     // Missiles end a shield at once; without the pal a fresh shield ends at its first tick.
     m_hero->ApplyPowerUp(Types::Shield);

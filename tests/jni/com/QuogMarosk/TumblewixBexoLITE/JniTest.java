@@ -13,6 +13,7 @@ public class JniTest {
     static native int audioTickCount();
     static native boolean glThreadSeesGameCircleReady();
     static native boolean openWebPage(String url);
+    static native String commitInDocumentsFolder();
 
     static int failures = 0;
 
@@ -72,6 +73,18 @@ public class JniTest {
         fromHostThread(() -> check(openWebPage("https://example.com/page"), "OpenWebPage from another thread"));
         check("https://example.com/page".equals(TumblewixBexoLITE.lastUrl) && TumblewixBexoLITE.urlCalls == 1,
               "OpenWebPage reaches openURL");
+
+        // The launch's game data lands in the application's files folder that the activity gives.
+        TumblewixBexoLITE.filesFolder = null;
+        check(commitInDocumentsFolder() == null, "no files folder from the host: nothing is opened");
+        java.nio.file.Path files = java.nio.file.Files.createTempDirectory("gravlin-jni-files");
+        TumblewixBexoLITE.filesFolder = files.toString();
+        String committed = commitInDocumentsFolder();
+        check(files.toString().equals(committed), "the documents folder is the host's files folder (" + committed + ")");
+        check(java.nio.file.Files.isRegularFile(files.resolve("GameData.xml")), "a commit lands in the files folder");
+        try (java.util.stream.Stream<java.nio.file.Path> walk = java.nio.file.Files.walk(files)) {
+            walk.sorted(java.util.Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
+        }
 
         System.out.println(failures == 0 ? "ALL JNI ENTRY CHECKS PASSED" : failures + " JNI ENTRY CHECKS FAILED");
         System.exit(failures == 0 ? 0 : 1);
