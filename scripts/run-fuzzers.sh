@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Runs every fuzz_* executable of a build tree for a bounded time, all at once; fails on any crash.
+# Runs every fuzz_* executable of a build tree for a bounded time, a few at a time; fails on any crash.
+# scripts/run-fuzzers.sh TREE SECONDS [AT_ONCE]   (AT_ONCE: targets running together, default 4)
 set -uo pipefail
 tree=$1
 seconds=$2
+at_once=${3:-4}
 dir="$tree/fuzz-runs"
 mkdir -p "$dir"
-pids=()
 names=()
 for exe in "$tree"/tests/fuzz/fuzz_*; do
     [[ -x $exe && -f $exe ]] || continue
@@ -14,20 +15,26 @@ for exe in "$tree"/tests/fuzz/fuzz_*; do
     corpus_seed="tests/fuzz/corpus/$name"
     seeds=()
     [[ -d $corpus_seed ]] && seeds=("$corpus_seed")
-    (cd "$dir/$name" && exec "$OLDPWD/$exe" -max_total_time="$seconds" -seed=1 -rss_limit_mb=2048 \
-        -print_final_stats=1 corpus "${seeds[@]/#/$OLDPWD/}" >log.txt 2>&1) &
-    pids+=($!)
+    # At most at_once targets run together: each one fills a processor for its whole time.
+    while (($(jobs -rp | wc -l) >= at_once)); do
+        wait -n
+    done
+    rm -f "$dir/$name/status"
+    (cd "$dir/$name" && "$OLDPWD/$exe" -max_total_time="$seconds" -seed=1 -rss_limit_mb=2048 \
+        -print_final_stats=1 corpus "${seeds[@]/#/$OLDPWD/}" >log.txt 2>&1
+    echo $? >status) &
     names+=("$name")
 done
+wait
 failed=0
-for i in "${!pids[@]}"; do
-    if wait "${pids[$i]}"; then
-        echo "fuzz ${names[$i]}: ok ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$dir/${names[$i]}/log.txt" | grep -o '[0-9]*$') runs)"
+for name in "${names[@]}"; do
+    if [[ $(cat "$dir/$name/status" 2>/dev/null) == 0 ]]; then
+        echo "fuzz $name: ok ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$dir/$name/log.txt" | grep -o '[0-9]*$') runs)"
     else
-        echo "fuzz ${names[$i]}: FAILED"
-        tail -40 "$dir/${names[$i]}/log.txt"
+        echo "fuzz $name: FAILED"
+        tail -40 "$dir/$name/log.txt"
         failed=1
     fi
 done
-echo "fuzz: ${#pids[@]} targets"
+echo "fuzz: ${#names[@]} targets"
 exit $failed

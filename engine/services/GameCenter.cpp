@@ -20,7 +20,7 @@ void GameCenter::AuthenticateLocalPlayer()
 
 void GameCenter::OnPlayerAuthenticated(std::string const& playerId)
 {
-    DebugPrintf("LoadPlayerData localPlayer.isAuthenticated = true\n");
+    DebugPrintfVerbose("LoadPlayerData localPlayer.isAuthenticated = true\n");
     m_signedIn = true;
     m_localPlayerId = playerId;
     InitialiseAchievements();

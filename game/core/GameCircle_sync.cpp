@@ -62,8 +62,8 @@ void GameCircle_c::LocalPlayerProfileCallback_c::OnLocalPlayerProfile(GameServic
         DebugPrintf("No Local Player Profile...could be first time run\n");
         return;
     }
-    DebugPrintf("LocalPlayerProfileCallback_c : id : %s Alias : %s\n", info->m_playerId.c_str(),
-                info->m_alias.c_str());
+    DebugPrintfVerbose("LocalPlayerProfileCallback_c : id : %s Alias : %s\n", info->m_playerId.c_str(),
+                       info->m_alias.c_str());
 }
 
 GameCircle_c::GameCircle_c() : GameCircle_c(*GameServices::SyncClient::GetGameData(), ProcessSyncStep, true)
@@ -230,13 +230,13 @@ void GameCircle_c::SetStoreDataInGC(Engine::InAppPurchases::StoreData const& dat
         {
             purchased->Add(id);
         }
-        DebugPrintf("Purchased : %s\n", id.c_str());
+        DebugPrintfVerbose("Purchased : %s\n", id.c_str());
     }
     GameServices::SyncedString_c* equipped = ValuesOf(CloudKeyRow(Role::EquippedItems)).m_text;
     std::string const joined = JoinEquipped(data.m_equippedItems);
     if (!data.m_equippedItems.empty())
     {
-        DebugPrintf("Equipped : %s\n", joined.c_str());
+        DebugPrintfVerbose("Equipped : %s\n", joined.c_str());
     }
     if (equipped != nullptr)
     {
@@ -255,7 +255,7 @@ void GameCircle_c::GetStoreDataFromGC(Engine::InAppPurchases::StoreData& data)
     {
         for (std::string& id : purchased->Values())
         {
-            DebugPrintf("load Purchase : %s\n", id.c_str());
+            DebugPrintfVerbose("load Purchase : %s\n", id.c_str());
             data.m_purchasedItems.push_back(std::move(id));
         }
     }
@@ -267,7 +267,7 @@ void GameCircle_c::GetStoreDataFromGC(Engine::InAppPurchases::StoreData& data)
     }
     for (std::string& id : SplitEquipped(equipped->Value()))
     {
-        DebugPrintf("load Equipped : %s\n", id.c_str());
+        DebugPrintfVerbose("load Equipped : %s\n", id.c_str());
         data.m_equippedItems.push_back(std::move(id));
     }
 }

@@ -221,9 +221,9 @@ void GravlinGame_c::WaitForGameServices()
     {
         ReadySleep(std::chrono::microseconds(kReadyPollMicros));
         remaining = remaining > kReadyPollMicros ? remaining - kReadyPollMicros : 0;
-        DebugPrintf("Waiting : %d\n", remaining);
+        DebugPrintfVerbose("Waiting : %d\n", remaining);
     }
-    DebugPrintf("READY\n");
+    DebugPrintfVerbose("READY\n");
 }
 
 void GravlinGame_c::Initialise()

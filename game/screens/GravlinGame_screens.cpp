@@ -1,6 +1,7 @@
 // The game object's screen services as far as the game core calls them. What exists now: the
-// language is taken from the device (no language file is in the pack yet), the options have no
-// mixer or menu to reach, and the game's menu groups and the pause button are not built.
+// language is taken from the device and no language file is loaded here (the pack holds
+// Gravlin/Localisation/English.txt, which nothing reads yet), the options have no mixer or menu to
+// reach, and the game's menu groups and the pause button are not built.
 #include "engine/core/Singleton.h"
 #include "engine/core/Translator.h"
 #include "game/core/GravlinGame.h"

@@ -110,7 +110,7 @@ void RequestRulesState(char const* name)
 
 void GravlinRulesStateFrontend_c::OnEnter(Engine::SpecificGame_i& owner)
 {
-    DebugPrintf("GAME: rules state %s\n", GetName().c_str());
+    DebugPrintfVerbose("GAME: rules state %s\n", GetName().c_str());
     auto& game = static_cast<GravlinGame_c&>(owner);
     game.m_distance = 0.0f;
     game.m_shownDistance = 0.0f;
@@ -256,7 +256,7 @@ void GravlinRulesStateFrontend_c::Tick(Engine::SpecificGame_i& owner, float dt)
 
 void GravlinRulesStateMainGame_c::OnEnter(Engine::SpecificGame_i& owner)
 {
-    DebugPrintf("GAME: rules state %s\n", GetName().c_str());
+    DebugPrintfVerbose("GAME: rules state %s\n", GetName().c_str());
     auto& game = static_cast<GravlinGame_c&>(owner);
     m_thisPtr = this;
     PhaseManager_c::Instance().m_trainingEnabled = game.IsTrainingEnabled();
@@ -300,7 +300,7 @@ void GravlinRulesStateMainGame_c::Tick(Engine::SpecificGame_i& owner, float dt)
 
 void GravlinRulesStateGameOver_c::OnEnter(Engine::SpecificGame_i& owner)
 {
-    DebugPrintf("GAME: rules state %s\n", GetName().c_str());
+    DebugPrintfVerbose("GAME: rules state %s\n", GetName().c_str());
     auto& game = static_cast<GravlinGame_c&>(owner);
     GravlinGameStatistics_c* statistics = game.m_statistics;
     if (statistics != nullptr)
@@ -367,7 +367,7 @@ void GravlinRulesStateGameOver_c::PreStateSwitchTriggerDeathGameplayAndUpdateSta
 void GravlinRulesStateGameRestarting_c::OnEnter(Engine::SpecificGame_i& owner)
 {
     (void)owner;
-    DebugPrintf("GAME: rules state %s\n", GetName().c_str());
+    DebugPrintfVerbose("GAME: rules state %s\n", GetName().c_str());
 }
 
 void GravlinRulesStateGameRestarting_c::Tick(Engine::SpecificGame_i& owner, float dt)

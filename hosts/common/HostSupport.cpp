@@ -109,6 +109,38 @@ bool ResolveAssetPack(char const* program, std::vector<std::string> const& candi
     return true;
 }
 
+bool MakeDocumentsFolder(char const* program, std::string const& folder)
+{
+    std::error_code error;
+    std::filesystem::file_status const status = std::filesystem::status(folder, error);
+    std::string cause;
+    if (std::filesystem::is_directory(status))
+    {
+        return true;
+    }
+    if (std::filesystem::exists(status))
+    {
+        cause = "it is not a folder";
+    }
+    else if (!std::filesystem::create_directories(folder, error) || error)
+    {
+        cause = error ? error.message() : std::string("it could not be made");
+    }
+    else
+    {
+        return true;
+    }
+    std::fprintf(stderr, "%s: cannot use the documents folder %s (%s)\n", program, folder.c_str(),
+                 cause.c_str());
+    return false;
+}
+
+bool HasDisplay(char const* display, char const* waylandDisplay, char const* videoDriver)
+{
+    auto named = [](char const* value) { return value != nullptr && value[0] != '\0'; };
+    return named(display) || named(waylandDisplay) || named(videoDriver);
+}
+
 bool IsProgressLine(std::string_view line)
 {
     static constexpr std::string_view kPrefixes[] = {
@@ -159,7 +191,7 @@ Stage::LogSink InstallQuietLog(bool verbose)
     return Stage::SetLogSink(
         [verbose](std::string_view line)
         {
-            if (verbose || !IsProgressLine(line))
+            if (verbose || (Stage::CurrentLineLevel() != Stage::LogLevel::Verbose && !IsProgressLine(line)))
             {
                 std::fwrite(line.data(), 1, line.size(), stderr);
             }

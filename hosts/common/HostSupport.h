@@ -42,11 +42,22 @@ bool ResolveAssetPack(char const* program, std::vector<std::string> const& candi
 // cannot be made.
 std::string DesktopDocumentsFolder(char const* xdgDataHome, char const* home);
 
+// Makes the documents folder a --documents names, with its parents, when it is missing. False, with
+// "<program>: cannot use the documents folder DIR (cause)" on standard error, when it names something
+// that is not a folder or a folder that cannot be made: the program then stops before it saves
+// nothing and calls its saves damaged.
+bool MakeDocumentsFolder(char const* program, std::string const& folder);
+
+// Whether a window can be shown: an X display or a Wayland display is named, or SDL is told which
+// video driver to use (the offscreen one of the tests). Empty values name nothing.
+bool HasDisplay(char const* display, char const* waylandDisplay, char const* videoDriver);
+
 // The progress lines of a normal run: the loading phase's banners and percentages, the loading
 // screen's image loads, the device line of the boot, the file-access trace and the hosts' start lines.
 bool IsProgressLine(std::string_view line);
 
-// Installs a sink that writes every line to standard error except, unless verbose, the progress lines.
+// Installs a sink that writes every line to standard error except, unless verbose, the verbose-level
+// lines and the progress lines.
 // Returns the sink it replaced.
 Stage::LogSink InstallQuietLog(bool verbose);
 } // namespace Host

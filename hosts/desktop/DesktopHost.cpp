@@ -4,10 +4,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <iterator>
+#include <string_view>
 #include <system_error>
 
 #include "app/Gles2ShaderServices.h"
@@ -305,6 +308,13 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
             flag = true;
             continue;
         }
+        static constexpr std::string_view kValueOptions[] = {"--assets", "--documents", "--screenshot",
+                                                             "--frames", "--size"};
+        if (std::find(std::begin(kValueOptions), std::end(kValueOptions), option) == std::end(kValueOptions))
+        {
+            error = "unknown option " + option;
+            return false;
+        }
         char const* value = (i + 1 < argc) ? argv[i + 1] : nullptr;
         if (value == nullptr)
         {
@@ -345,11 +355,6 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
             }
             out.width = width;
             out.height = height;
-        }
-        else
-        {
-            error = "unknown option " + option;
-            return false;
         }
     }
     return true;

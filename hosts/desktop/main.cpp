@@ -33,6 +33,18 @@ int main(int argc, char** argv)
     {
         options.documents = Host::DesktopDocumentsFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     }
+    else if (!Host::MakeDocumentsFolder("gravlin", options.documents))
+    {
+        return 2;
+    }
+    if (!Host::HasDisplay(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                          std::getenv("SDL_VIDEODRIVER")))
+    {
+        std::fprintf(stderr, "gravlin: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                             "gravlin-headless runs the game without a window, and scripts/play.sh picks it "
+                             "by itself\n");
+        return 1;
+    }
     Headless::InstallHostGame(options.demo);
     return Desktop::Run(options,
                         [](int width, int height) { return App::InitialiseRenderer(width, height); });

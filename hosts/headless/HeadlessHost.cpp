@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "app/Gles2ShaderServices.h"
@@ -44,34 +46,37 @@ namespace Headless
 namespace
 {
 constexpr float kFrameTime = 1.0f / 60.0f;
-// The game decodes some 40 textures meanwhile. A slow or loaded machine must still give the same
-// frames (and the same mix), so the wait is bounded only against a loader that hangs.
-constexpr auto kLoadedWaitLimit = std::chrono::minutes(2);
+// The loading thread decodes some 40 textures and caches every sheet and shape behind the logo screen:
+// a second or two alone, much longer on a machine busy with other work. The run waits for it as a
+// phone's frames would, so the hand-off frame never depends on the machine; only a thread that never
+// reports stops the run.
+constexpr auto kLoadedWaitLimit = std::chrono::minutes(5);
 
 // After a frame: when the live layer still loads but its game's loading screen has finished, waits
-// until the loading thread has set the loaded flag (or the limit passed, with a log line). The wait
-// holds the GL thread, so it hands over the textures the loader has finished meanwhile, as a frame
-// would: the loading thread waits for them before it reports.
-void WaitForLoadingThread()
+// until the loading thread has set the loaded flag. The wait holds the GL thread, so it hands over
+// the textures the loader has finished meanwhile, as a frame would: the loading thread waits for them
+// before it reports. False, with a log line, when the thread has not reported within the limit.
+bool WaitForLoadingThread()
 {
     Engine::Game_c* live = Engine::Game_c::GetCurrentScene();
     Engine::SpecificGame_i* game = Engine::Game_c::m_specificGame;
     if (live == nullptr || game == nullptr || !live->m_loading ||
         live->m_loaded.load(std::memory_order_acquire) || !game->LoadingScreenHasFinished())
     {
-        return;
+        return true;
     }
     auto const until = std::chrono::steady_clock::now() + kLoadedWaitLimit;
     while (!live->m_loaded.load(std::memory_order_acquire))
     {
         if (std::chrono::steady_clock::now() > until)
         {
-            Stage::Log("headless: the loading thread did not report within 2 minutes\n");
-            return;
+            Stage::Log("headless: the loading thread did not report within 5 minutes; the run stops\n");
+            return false;
         }
         Stage::TextureCache::Instance().DispatchCompleted();
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
+    return true;
 }
 
 // Whether the live layer has not yet been initialised (its loading is still under way).
@@ -331,6 +336,14 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
             out.help = true;
             continue;
         }
+        static constexpr std::string_view kValueOptions[] = {
+            "--frames",  "--save-every",     "--time-of-day", "--assets",  "--documents", "--script",
+            "--capture", "--capture-frames", "--trace",       "--fail-on", "--audio",     "--audio-wav"};
+        if (std::find(std::begin(kValueOptions), std::end(kValueOptions), option) == std::end(kValueOptions))
+        {
+            error = "unknown option " + option;
+            return false;
+        }
         char const* value = (i + 1 < argc) ? argv[i + 1] : nullptr;
         if (value == nullptr)
         {
@@ -437,7 +450,7 @@ char const* Usage()
            "                      and \"N hazard bundle X Y [DELAY]\" make that pickup at view point\n"
            "                      X Y as its spawner will (either line without a falling hero is\n"
            "                      refused: exit 2)\n"
-           "  --demo              run the demo game instead of the test game\n"
+           "  --demo              run the demo game instead of the game\n"
            "  --gles2             draw with GL ES 2 on a windowless context (default: null backend)\n"
            "  --capture DIR       with --gles2: write frames as DIR/frame_NNNNNN.png\n"
            "  --capture-frames L  frames to capture: 1,60,600 or every:N (default: the last one)\n"
@@ -609,6 +622,7 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
     std::size_t captured = 0;
     std::size_t captureFailures = 0;
     std::size_t refusedEvents = 0;
+    bool loadingStuck = false;
     ScriptEvent_s const* lastTilt = nullptr; // the pose the device is held in since its tilt line
     bool const capturing = options.gles2 && !options.capture.empty();
     if (launched == 0)
@@ -680,7 +694,12 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
                 trace.Write(frame + 1, backends.tracer->LastFrameHash(), randomDraws.Take(),
                             runner.GetDrawCallCount(), total, loadingFrames, next, GameTraceFields());
             }
-            WaitForLoadingThread();
+            if (!WaitForLoadingThread())
+            {
+                loadingStuck = true;
+                ++frame;
+                break;
+            }
         }
     }
     if (StopSignal() != 0)
@@ -724,7 +743,9 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
     {
         return 2; // a script line that could not be carried out is bad input
     }
-    return (launched != 0 || matches > 0 || captureFailed || traceFailed || !audioWritten) ? 1 : 0;
+    return (launched != 0 || loadingStuck || matches > 0 || captureFailed || traceFailed || !audioWritten)
+               ? 1
+               : 0;
 }
 } // namespace
 

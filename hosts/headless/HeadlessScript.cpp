@@ -29,6 +29,42 @@ bool Within(double value, double limit)
 {
     return value >= -limit && value <= limit;
 }
+
+// A script line as a terminal can show it: printable ASCII as it stands, a backslash doubled, tab and
+// carriage return as \t and \r, every other byte (control bytes, escapes, UTF-8) as \xNN.
+std::string Escaped(std::string const& line)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(line.size());
+    for (char const c : line)
+    {
+        unsigned char const byte = static_cast<unsigned char>(c);
+        if (c == '\\')
+        {
+            out += "\\\\";
+        }
+        else if (c == '\t')
+        {
+            out += "\\t";
+        }
+        else if (c == '\r')
+        {
+            out += "\\r";
+        }
+        else if (byte < 0x20 || byte > 0x7e)
+        {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0f];
+        }
+        else
+        {
+            out += c;
+        }
+    }
+    return out;
+}
 } // namespace
 
 bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::string& error)
@@ -138,7 +174,7 @@ bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::
         }
         if (!ok)
         {
-            error = "script line " + std::to_string(lineNumber) + " not understood: " + line;
+            error = "script line " + std::to_string(lineNumber) + " not understood: " + Escaped(line);
             return false;
         }
         event.line = lineNumber;

@@ -12,7 +12,7 @@ foreach(_file "${_sheets}/Rurur/Rurur.png" "${_sheets}/Rurur/Rurur.plist" "${OUT
               "${_sheets}/Aircraft/Aircraft_BOMBER_BODY_00.plist" "${OUT_DIR}/Gravlin/Fonts/SynchroLet@100.fnt")
     file(WRITE "${_file}" "not what it should be <plist")
 endforeach()
-execute_process(COMMAND "${HEADLESS}" --frames 480 --time-of-day 1000000000 --assets "${OUT_DIR}"
+execute_process(COMMAND "${HEADLESS}" --frames 480 --time-of-day 1000000000 --assets "${OUT_DIR}" --verbose
                 RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
 set(_log "${_out}${_err}")
 file(REMOVE_RECURSE "${OUT_DIR}")

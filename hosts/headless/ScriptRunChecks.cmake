@@ -3,7 +3,8 @@
 # captured frames. They read HEADLESS, OUT_DIR, SCRIPT, FRAMES, CHECK and ASSETS from the caller.
 
 # Plays the script once into OUT_DIR/<name>/trace.txt with the extra arguments given; fails the check
-# when the run exits non-zero or its output does not match EXPECT (empty: anything).
+# when the run exits non-zero or its output does not match EXPECT (empty: anything). The run is
+# verbose, so that EXPECT can name the screens it passes through.
 function(play_script name expect)
     set(_assets "")
     if(ASSETS)
@@ -12,7 +13,7 @@ function(play_script name expect)
     set(_dir "${OUT_DIR}/${name}")
     file(MAKE_DIRECTORY "${_dir}")
     execute_process(COMMAND "${HEADLESS}" ${ARGN} --frames ${FRAMES} --time-of-day 1000000000
-                            --script "${SCRIPT}" ${_assets} --trace "${_dir}/trace.txt"
+                            --script "${SCRIPT}" ${_assets} --trace "${_dir}/trace.txt" --verbose
                             --fail-on "Unable to find texture" --fail-on "Missing File"
                     RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
     message("${name}: ${_out}${_err}")

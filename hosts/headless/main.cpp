@@ -39,6 +39,10 @@ int main(int argc, char** argv)
     {
         return 2;
     }
+    if (!options.documents.empty() && !Host::MakeDocumentsFolder("gravlin-headless", options.documents))
+    {
+        return 2;
+    }
     Headless::InstallHostGame(options.demo);
     if (!options.demo)
     {

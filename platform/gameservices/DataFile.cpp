@@ -280,8 +280,8 @@ ReadResult_s ReadGameData(std::string_view bytes, bool verifyChecksum)
     {
         ReadResult_s result;
         result.m_status = ReadResult_s::Newer;
-        result.m_reason =
-            "format " + std::to_string(format) + " is newer than " + std::to_string(DataFile::Format);
+        result.m_reason = "format " + std::to_string(format) + ", newer than this program's " +
+                          std::to_string(DataFile::Format);
         return result;
     }
     ReadResult_s result;

@@ -27,6 +27,8 @@ std::shared_ptr<LogSink>& CurrentSink()
 // Set while this thread runs the sink: a line the sink itself logs goes to standard error instead,
 // so a logging sink neither deadlocks nor calls itself without end.
 thread_local bool t_inSink = false;
+// The level of the line this thread's sink call is delivering.
+thread_local LogLevel t_lineLevel = LogLevel::Normal;
 
 void WriteToStandardError(std::string const& line)
 {
@@ -42,7 +44,9 @@ LogSink SetLogSink(LogSink sink)
     return previous;
 }
 
-void LogV(char const* format, va_list args)
+namespace
+{
+void LogAtLevel(LogLevel level, char const* format, va_list args)
 {
     if constexpr (!LogEnabled())
     {
@@ -77,8 +81,34 @@ void LogV(char const* format, va_list args)
         return;
     }
     t_inSink = true;
+    t_lineLevel = level;
     (*sink)(line);
+    t_lineLevel = LogLevel::Normal;
     t_inSink = false;
+}
+} // namespace
+
+void LogV(char const* format, va_list args)
+{
+    LogAtLevel(LogLevel::Normal, format, args);
+}
+
+void LogVerboseV(char const* format, va_list args)
+{
+    LogAtLevel(LogLevel::Verbose, format, args);
+}
+
+void LogVerbose(char const* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    LogVerboseV(format, args);
+    va_end(args);
+}
+
+LogLevel CurrentLineLevel()
+{
+    return t_lineLevel;
 }
 
 void Log(char const* format, ...)

@@ -23,6 +23,20 @@ constexpr bool LogEnabled()
 #endif
 }
 
+// Normal lines are the ones a run always shows (errors, warnings, the hosts' reports); verbose lines
+// are progress and state (loading steps, screens entered, the shop's items at each save) that a host
+// shows only when asked. Every sink receives both; it reads the level with CurrentLineLevel.
+enum class LogLevel
+{
+    Normal,
+    Verbose,
+};
+
 void LogV(char const* format, va_list args);
 void Log(char const* format, ...) __attribute__((format(printf, 1, 2)));
+void LogVerboseV(char const* format, va_list args);
+void LogVerbose(char const* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Inside a sink call: the level of the line the sink is receiving (Normal outside one).
+LogLevel CurrentLineLevel();
 } // namespace Stage

@@ -1,24 +1,72 @@
 // Fuzzes the options reader: any bytes are read over the defaults; whatever reads must leave the two
-// table indexes (ControlStyle, CurrentLanguage) in 0..2 and the music on, and a file written from the
-// values read must read back to the same values.
+// table indexes (ControlStyle, CurrentLanguage) in 0..2 and the music on, and the options' own Save of
+// the values read must load back to the same values.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "game/core/GameOptions.h"
+#include "platform/gameservices/FileSystem.h"
 
 namespace
 {
-std::string Written(Gravlin::GravlinGameOptionsData const& data)
+// The options' files in memory, so that the real writer and loader run on every input without a disk.
+class MemoryFiles final : public GameServices::FileSystem_i
 {
-    auto element = [](char const* tag, int value)
-    { return std::string("<") + tag + ">" + std::to_string(value) + "</" + tag + ">"; };
-    return "<Options>" + element("InvertedTilt", data.InvertedTilt) + element("SouthPaw", data.SouthPaw) +
-           element("ControlStyle", data.ControlStyle) + element("TrainingEnabled", data.TrainingEnabled) +
-           element("UseAutoFire", data.UseAutoFire) + element("UseVirtualJoystick", data.UseVirtualJoystick) +
-           element("CurrentLanguage", data.CurrentLanguage) + "</Options>";
-}
+public:
+    bool ReadFile(std::string const& path, std::string& out, size_t maxBytes) override
+    {
+        auto const found = m_files.find(path);
+        if (found == m_files.end())
+        {
+            errno = ENOENT;
+            return false;
+        }
+        out = found->second.substr(0, maxBytes + 1);
+        return true;
+    }
+    GameServices::FileIdentity_s Identify(std::string const&) override { return {}; }
+    bool Exists(std::string const& path) override { return m_files.count(path) != 0; }
+    int Create(std::string const& path) override
+    {
+        m_open.push_back(path);
+        m_files[path].clear();
+        return static_cast<int>(m_open.size() - 1);
+    }
+    bool Write(int handle, std::string_view bytes) override
+    {
+        m_files[m_open.at(static_cast<size_t>(handle))].append(bytes);
+        return true;
+    }
+    bool Sync(int) override { return true; }
+    bool Close(int) override { return true; }
+    bool Rename(std::string const& from, std::string const& to) override
+    {
+        auto const found = m_files.find(from);
+        if (found == m_files.end())
+        {
+            errno = ENOENT;
+            return false;
+        }
+        std::string bytes = std::move(found->second);
+        m_files.erase(found);
+        m_files[to] = std::move(bytes);
+        return true;
+    }
+    bool Remove(std::string const& path) override { return m_files.erase(path) != 0; }
+    bool SyncFolder(std::string const&) override { return true; }
+    int Lock(std::string const&, int) override { return 0; }
+    void Unlock(int) override {}
+
+private:
+    std::map<std::string, std::string> m_files;
+    std::vector<std::string> m_open;
+};
 
 bool Same(Gravlin::GravlinGameOptionsData const& a, Gravlin::GravlinGameOptionsData const& b)
 {
@@ -43,9 +91,18 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     {
         std::abort();
     }
-    Gravlin::GravlinGameOptionsData again;
-    again.Reset();
-    if (!Gravlin::ReadOptionsText(Written(read), again) || !Same(read, again))
+    // The options' own writer and loader: what was read is saved and loads back the same.
+    MemoryFiles files;
+    Gravlin::GravlinGameOptions_c::SetFileSystemForTest(&files);
+    Gravlin::GravlinGameOptions_c saved;
+    saved.m_path = "/documents/Options.xml";
+    saved.m_data = read;
+    bool const written = saved.Save();
+    Gravlin::GravlinGameOptions_c loaded;
+    loaded.m_path = saved.m_path;
+    loaded.Load();
+    Gravlin::GravlinGameOptions_c::SetFileSystemForTest(nullptr);
+    if (!written || !Same(read, loaded.m_data))
     {
         std::abort();
     }

@@ -283,9 +283,10 @@ void EffectsManager::ReleaseAll()
     // Each round deletes at least one effect, so the loop ends; effects that refuse stay listed.
     while (!m_effects.empty() || !m_effectsThatTickWhenPaused.empty() || !m_toDelete.empty())
     {
-        DebugPrintf("size : %u TickWhenPaused : %u toDelete : %u\n", static_cast<unsigned>(m_effects.size()),
-                    static_cast<unsigned>(m_effectsThatTickWhenPaused.size()),
-                    static_cast<unsigned>(m_toDelete.size()));
+        DebugPrintfVerbose("size : %u TickWhenPaused : %u toDelete : %u\n",
+                           static_cast<unsigned>(m_effects.size()),
+                           static_cast<unsigned>(m_effectsThatTickWhenPaused.size()),
+                           static_cast<unsigned>(m_toDelete.size()));
         bool const anyAgreed = AskForRelease();
         DeleteEffectsScheduledForDeleting();
         if (!anyAgreed)

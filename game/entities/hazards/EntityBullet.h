@@ -2,9 +2,10 @@
 // The one projectile of every gun: a short additive tracer with a small physics circle flying in a
 // straight line. It never damages enemies itself (they notice the "Bullet" name in their own contact
 // code); on a contact with a live entity it shows the impact, counts the hit and removes itself, and
-// off the screen and older than half a second it removes itself as well. A hit on the hero goes to
-// an active shield or guns power-up, else stuns him and costs him one energy. A spent bullet (life
-// state not 0) does nothing on any further contact of the same step.
+// off the screen and older than half a second it removes itself as well. A hit on a hero who is not
+// invulnerable or stunned goes to his active shield or guns power-up; without one it stuns him and
+// takes one energy, with a blood splat (see ResolveContact). A spent bullet
+// (life state not 0) does nothing on any further contact of the same step.
 //
 // Ownership: the entity registry owns bullets (created by EntityGunBarrageBalloon_c::BulletStream);
 // the bullet owns its state through its state machine. GL thread only.

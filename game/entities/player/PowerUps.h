@@ -6,9 +6,9 @@
 // Ammunition never runs out (m_infiniteBullets) and auto fire, when on, never stops while the guns
 // last: both on purpose.
 //
-// Not built here (each named where it is called): the pals (no pet slot is ever occupied, so the
-// shield ends at its first tick and neither power-up takes the pal bonuses), the barrel roll and the
-// bounce of the falling state (their calls do nothing).
+// The pals and tricks they call are in PowerUpLinks.h: the spy in his slot doubles the shield's
+// hits, the shield lasts while the scientist is on the leash and sends him away when it breaks, and
+// a hit on either power-up sets off the falling state's barrel roll and bounce.
 //
 // Ownership: the hero owns his power-up (m_powerUp) and deletes it; the particle effects belong to
 // the scene (their layers' nodes): a power-up only refers to them through auto-nulling pointers. The

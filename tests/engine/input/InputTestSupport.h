@@ -27,6 +27,7 @@
 #include "platform/stage/TouchDispatcher.h"
 #include "platform/stage/View.h"
 #include "platform/stage/null/NullBackend.h"
+#include "tests/support/Patience.h"
 
 namespace InputTest
 {
@@ -111,16 +112,10 @@ protected:
 
     static bool RunUntilInitialised()
     {
-        for (int i = 0; i < 2000; ++i)
-        {
-            Frame();
-            if (Live() != nullptr && Live()->m_initialised)
-            {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        Frame();
+        return TestSupport::StepUntil(
+            "the scene to be initialised", [] { return Live() != nullptr && Live()->m_initialised; },
+            [] { Frame(); });
     }
 
     // Places the scene's camera and builds its matrices.

@@ -1,13 +1,11 @@
 // The recording doubles and the scene fixture of the main game layer's tests.
 #include "tests/engine/main/GameTestSupport.h"
 
-#include <chrono>
-#include <thread>
-
 #include "engine/audio/Core.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/View.h"
 #include "platform/stage/null/NullBackend.h"
+#include "tests/support/Patience.h"
 
 namespace GameTest
 {
@@ -177,25 +175,15 @@ void LayerFixture::Start(std::string const& name)
 
 bool LayerFixture::RunUntilInitialised()
 {
-    for (int i = 0; i < 2000; ++i)
-    {
-        Frame();
-        if (Live() != nullptr && Live()->m_initialised)
-        {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    Frame();
+    return TestSupport::StepUntil(
+        "the scene to be initialised", [] { return Live() != nullptr && Live()->m_initialised; },
+        [] { Frame(); });
 }
 
 bool LayerFixture::WaitForLoaded()
 {
-    for (int i = 0; i < 2000 && !Live()->m_loaded.load(); ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return Live()->m_loaded.load();
+    return TestSupport::WaitUntil("the loading thread to report", [] { return Live()->m_loaded.load(); });
 }
 
 std::vector<std::string> LayerFixture::TraceOfOneFrame(float dt)

@@ -12,6 +12,7 @@
 #include "engine/input/JoystickVirtual.h"
 #include "engine/menu/StandardDebugMenuPage.h"
 #include "tests/engine/menu/MenuTestSupport.h"
+#include "tests/support/Patience.h"
 
 namespace MenuTest
 {
@@ -527,10 +528,10 @@ TEST_F(MenuInputTest, CallbacksMayDropPicturesAndReplaceTheWholeScene)
     Frame();
     Touch('e', 1, kCentre);
     Frame(); // the callback runs; the scene is released at the end of this frame
-    for (int i = 0; i < 2000 && !(MenuScene::Live() != before && MenuScene::Live()->m_initialised); ++i)
-    {
-        Frame();
-    }
+    TestSupport::StepUntil(
+        "the next scene to be initialised",
+        [before] { return MenuScene::Live() != before && MenuScene::Live()->m_initialised; },
+        [] { Frame(); });
     ASSERT_NE(MenuScene::Live(), before);
     EXPECT_EQ(Menus().GetGroupCount(), 0u) << "the next scene starts with no menus";
     EXPECT_EQ(Engine::Menu::StandardDebugMenuPage::GetPageCount(), 0u) << "the pages went with the old menus";

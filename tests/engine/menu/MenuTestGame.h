@@ -33,6 +33,7 @@
 #include "tests/engine/input/GameEventTable.h"
 #include "tests/engine/input/InputTestGame.h"
 #include "tests/support/Touches.h"
+#include "tests/support/Patience.h"
 
 namespace MenuTest
 {
@@ -123,11 +124,9 @@ public:
         BootOnce();
         Engine::Game_c::m_specificGame = &m_game;
         Stage::SceneRunner::Instance().RunWithScene(Engine::Game_c::scene("MenuLevel"));
-        for (int i = 0; i < 2000 && !(Live() != nullptr && Live()->m_initialised); ++i)
-        {
-            Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        TestSupport::StepUntil(
+            "the menu scene to be initialised", [] { return Live() != nullptr && Live()->m_initialised; },
+            [] { Frame(); });
         Engine::Controller::Gesture_c::Instance().SetEnabled(false);
         m_pad = new ScriptedPad();
         Engine::Controller::Joystick_c::Install(m_pad);

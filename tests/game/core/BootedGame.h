@@ -3,15 +3,13 @@
 // the sky and the screen effects: the scene's effects manager, the drawing layers and the pack.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "engine/main/Game.h"
 #include "game/core/GameCircle.h"
 #include "game/core/GravlinGame.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/SceneRunner.h"
 #include "tests/game/core/GameTestStage.h"
+#include "tests/support/Patience.h"
 
 namespace GameTest
 {
@@ -54,19 +52,9 @@ protected:
         {
             Stage::SceneRunner::Instance().RunWithScene(Engine::Game_c::scene("TrainingLevel"));
         }
-        for (int i = 0; i < 3000; ++i)
-        {
-            if (Live() != nullptr && Live()->m_initialised)
-            {
-                return true;
-            }
-            Frame();
-            if (i > 300)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        }
-        return false;
+        return TestSupport::StepUntil(
+            "the first scene to be initialised", [] { return Live() != nullptr && Live()->m_initialised; },
+            [] { Frame(); }, 300);
     }
 
     static inline Gravlin::GravlinGame_c* s_game = nullptr;

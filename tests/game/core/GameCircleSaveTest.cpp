@@ -18,6 +18,7 @@
 #include "platform/stage/FileUtils.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/OwnProcess.h"
 
 namespace
 {
@@ -324,6 +325,10 @@ TEST(GameCircle, ProfileAnswersAreOnlyLogged)
 // the profile asked for once, and every save of a frame in one commit.
 TEST(GameCircle, ThreeSavesInAFrameMakeOneCommit)
 {
+    if (!TestSupport::InAProcessOfItsOwn())
+    {
+        return; // it reads the process-wide game-data map as a first start finds it
+    }
     TestSupport::TempDir dir;
     Stage::FileUtils::Instance().SetWritableFolder(dir.Path());
     TestSupport::LogCapture log;

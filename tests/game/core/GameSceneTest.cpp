@@ -30,6 +30,8 @@
 #include "platform/stage/null/NullBackend.h"
 #include "tests/game/core/GameTestStage.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Patience.h"
+#include "tests/support/OwnProcess.h"
 
 namespace
 {
@@ -63,19 +65,10 @@ protected:
 
     static bool RunUntilInitialised()
     {
-        for (int i = 0; i < 3000; ++i)
-        {
-            Frame();
-            if (Live() != nullptr && Live()->m_initialised)
-            {
-                return true;
-            }
-            if (i > 300)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        }
-        return false;
+        Frame();
+        return TestSupport::StepUntil(
+            "the first scene to be initialised", [] { return Live() != nullptr && Live()->m_initialised; },
+            [] { Frame(); }, 300);
     }
 
     // Runs the first scene until it is initialised (once per process: the tests may run alone).
@@ -99,10 +92,9 @@ protected:
     // The hero as the run has him, null without one.
     static Gravlin::Entity::EntityGravlin_c* Hero() { return s_game->GetGravlin(); }
 
-    // A blow of a whole life through the hero's energy, then frames until the run is over (false
-    // when it is not over within 3000 frames). The hero plays his death first: the splats, the
-    // fall off the screen and the death speech, which plays in real time on the silent device,
-    // so late frames wait a little.
+    // A blow of a whole life through the hero's energy, then frames until the run is over. The hero
+    // plays his death first: the splats, the fall off the screen and the death speech, which plays
+    // in real time on the silent device, so late frames wait a little.
     static bool KillTheHero()
     {
         if (Hero() == nullptr)
@@ -110,15 +102,9 @@ protected:
             return false;
         }
         Hero()->ModifyEnergy(-100.0f);
-        for (int i = 0; i < 3000 && State() != "GameOver"; ++i)
-        {
-            Frame();
-            if (i > 240)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-        }
-        return State() == "GameOver";
+        return TestSupport::StepUntil(
+            "the game over after the hero's death", [] { return State() == "GameOver"; }, [] { Frame(); },
+            240);
     }
 
     static std::size_t CatalogueSize()
@@ -448,6 +434,10 @@ TEST_F(GameSceneTest, DebugPagesInTheGameUseThePlainButtonPictures)
 // frames once the game is up: the higher count wins, and this run's coins are kept.
 TEST_F(GameSceneTest, OutsideDataReloadsTheCareerAndTheShopBetweenFrames)
 {
+    if (!TestSupport::InAProcessOfItsOwn())
+    {
+        return; // it reads the process-wide game-data map as a first start finds it
+    }
     ASSERT_TRUE(StartGame());
     auto& store = Engine::Templates::Singleton_c<Engine::InAppPurchases::Store>::Instance();
     store.DepositMoney(5);

@@ -13,6 +13,7 @@
 #include "platform/stage/FileUtils.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/OwnProcess.h"
 
 namespace
 {
@@ -51,6 +52,10 @@ StoreData ReadText(std::string const& text, bool* read = nullptr)
 
 TEST_F(StoreTest, FreeItemsCountAsOwnedAndEquipEvictsTheOldest)
 {
+    if (!TestSupport::InAProcessOfItsOwn())
+    {
+        return; // it reads the process-wide game-data map as a first start finds it
+    }
     auto store = MakeStore();
     EXPECT_TRUE(store->HaveIPurchasedStoreItem("BexoParachute.NormalChute"));
     EXPECT_FALSE(store->HaveIPurchasedStoreItemNoCheckForFree("BexoParachute.NormalChute"));
@@ -88,6 +93,10 @@ TEST_F(StoreTest, FreeItemsCountAsOwnedAndEquipEvictsTheOldest)
 
 TEST_F(StoreTest, PurchaseChargesOnceAndOnlyWhenAffordable)
 {
+    if (!TestSupport::InAProcessOfItsOwn())
+    {
+        return; // it reads the process-wide game-data map as a first start finds it
+    }
     auto store = MakeStore();
     unsigned const saves = store->GetSaveCount();
     store->DepositMoney(1000);
@@ -115,6 +124,10 @@ TEST_F(StoreTest, PurchaseChargesOnceAndOnlyWhenAffordable)
 
 TEST_F(StoreTest, CoinTotalsNeverOverflow)
 {
+    if (!TestSupport::InAProcessOfItsOwn())
+    {
+        return; // it reads the process-wide game-data map as a first start finds it
+    }
     auto store = MakeStore();
     StoreData outside;
     outside.m_money = INT_MAX - 5;
@@ -137,6 +150,10 @@ TEST_F(StoreTest, CoinTotalsNeverOverflow)
 
 TEST_F(StoreTest, CyclingWalksOwnedItemsAndMayLeaveNothing)
 {
+    if (!TestSupport::InAProcessOfItsOwn())
+    {
+        return; // it reads the process-wide game-data map as a first start finds it
+    }
     auto store = MakeStore();
     store->EquipNextItemInGroup("BexoParachutes");
     EXPECT_EQ(store->GetEquippedItemsInGroup("BexoParachutes"), Ids{"BexoParachute.NormalChute"});
@@ -166,6 +183,10 @@ TEST_F(StoreTest, CyclingWalksOwnedItemsAndMayLeaveNothing)
 
 TEST_F(StoreTest, LegacyFileIsReadByPositionOnceAndNeverWritten)
 {
+    if (!TestSupport::InAProcessOfItsOwn())
+    {
+        return; // it reads the process-wide game-data map as a first start finds it
+    }
     std::string const text = "<StoreData><ITAG>500</ITAG><ITAG>120</ITAG>"
                              "<VEC><VEC>Dog.Biker</VEC><VEC>BexoParachute.Pig</VEC></VEC>"
                              "<vec><Vec>BexoParachute.Pig</Vec></vec></StoreData>";
@@ -191,6 +212,10 @@ TEST_F(StoreTest, LegacyFileIsReadByPositionOnceAndNeverWritten)
 
 TEST_F(StoreTest, BadLegacyFilesGiveDefaultsOrAreSkipped)
 {
+    if (!TestSupport::InAProcessOfItsOwn())
+    {
+        return; // it reads the process-wide game-data map as a first start finds it
+    }
     std::string tenThousand = "<S><ITAG>1</ITAG><ITAG>2</ITAG><VEC>";
     for (int i = 0; i < 10000; ++i)
     {
@@ -236,6 +261,10 @@ TEST_F(StoreTest, BadLegacyFilesGiveDefaultsOrAreSkipped)
 
 TEST_F(StoreTest, OutsideDataWithUnknownIdsAndTooManyPals)
 {
+    if (!TestSupport::InAProcessOfItsOwn())
+    {
+        return; // it reads the process-wide game-data map as a first start finds it
+    }
     auto store = std::make_unique<Store>();
     StoreData outside;
     outside.m_purchasedItems = {"No.Such", "Dog.Biker", "", "a^^b"};

@@ -1,6 +1,7 @@
 // What both programs check before they start: strict counts, --script naming a file, the asset-pack
 // search and its one error, and the quiet log's split between progress lines and everything else.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -142,5 +143,49 @@ TEST(HostSupportTest, TheDesktopDocumentsFolderIsTheSameOnEveryStart)
     EXPECT_EQ(Host::DesktopDocumentsFolder("relative", dir.Path().c_str()),
               dir.Path() + "/.local/share/gravlin");
     EXPECT_EQ(Host::DesktopDocumentsFolder(nullptr, nullptr), "");
+}
+} // namespace
+
+namespace
+{
+// A --documents folder is made with its parents; something that is not a folder, or a folder that
+// cannot be made, is refused (the program then stops with exit 2).
+TEST(HostSupportTest, TheDocumentsFolderIsMadeOrRefused)
+{
+    TestSupport::TempDir dir;
+    EXPECT_TRUE(Host::MakeDocumentsFolder("test", dir.Path()));
+    EXPECT_TRUE(Host::MakeDocumentsFolder("test", dir.Path() + "/new/deeper"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/new/deeper"));
+    std::string const file = dir.Write("a-file", "x");
+    EXPECT_FALSE(Host::MakeDocumentsFolder("test", file));
+    EXPECT_FALSE(Host::MakeDocumentsFolder("test", file + "/below"));
+    EXPECT_TRUE(Host::IsRegularFile(file)) << "the file is left as it was";
+}
+
+// A display is an X or Wayland display named, or SDL's video driver chosen; empty names count as none.
+TEST(HostSupportTest, ADisplayIsNamedOrTheVideoDriverChosen)
+{
+    EXPECT_FALSE(Host::HasDisplay(nullptr, nullptr, nullptr));
+    EXPECT_FALSE(Host::HasDisplay("", "", ""));
+    EXPECT_TRUE(Host::HasDisplay(":0", nullptr, nullptr));
+    EXPECT_TRUE(Host::HasDisplay(nullptr, "wayland-0", nullptr));
+    EXPECT_TRUE(Host::HasDisplay(nullptr, nullptr, "offscreen"));
+}
+
+// The verbose level of a line goes with it to the sink: the quiet log drops verbose lines unless
+// asked for them, and prints normal ones always.
+TEST(HostSupportTest, TheQuietLogDropsVerboseLinesUnlessVerbose)
+{
+    for (bool const verbose : {false, true})
+    {
+        testing::internal::CaptureStderr();
+        Stage::LogSink const previous = Host::InstallQuietLog(verbose);
+        Stage::LogVerbose("GAME: rules state Frontend\n");
+        Stage::Log("GAME DATA: a warning\n");
+        Stage::SetLogSink(previous);
+        std::string const printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(printed,
+                  verbose ? "GAME: rules state Frontend\nGAME DATA: a warning\n" : "GAME DATA: a warning\n");
+    }
 }
 } // namespace

@@ -83,6 +83,7 @@ TEST(HeadlessOptionsTest, FlagsAndTheTraceFile)
     {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
+    EXPECT_EQ(usage.find("test game"), std::string::npos) << "the real game is the game";
 }
 
 TEST(HeadlessRunTest, AScriptThatIsAFolderIsRefusedBeforeAnythingRuns)
@@ -301,5 +302,55 @@ TEST(HeadlessScriptTest, ThePickupHazardLinesTakeAViewPointAndTheBundleADelay)
         {
             EXPECT_NE(error.find("script line 1 "), std::string::npos) << error;
         }
+    }
+}
+
+// An option the program does not know is named as unknown wherever it stands, the last argument
+// included; only a known option missing its value needs one.
+TEST(HeadlessOptionsTest, AnUnknownOptionIsUnknownEvenLast)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        char const* error;
+    };
+    Case const cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"--frames", "3", "extra"}, "unknown option extra"},
+        {{"--bogus", "5"}, "unknown option --bogus"},
+        {{"--frames"}, "option --frames needs a value"},
+        {{"--audio-wav"}, "option --audio-wav needs a value"},
+    };
+    for (Case const& c : cases)
+    {
+        Headless::Options_s options;
+        std::string error;
+        EXPECT_FALSE(Parse(c.args, options, error)) << c.args.front();
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+// A refused script line is shown escaped: control bytes, the terminal's escape and bytes past ASCII
+// as \xNN, tab and carriage return by name, a backslash doubled; printable text as it stands.
+TEST(HeadlessScriptTest, ARefusedLineIsShownEscaped)
+{
+    struct Case
+    {
+        std::string line;
+        char const* shown;
+    };
+    Case const cases[] = {
+        {"5 jump", "5 jump"},
+        {"5 \x1b[2Jtilt", "5 \\x1b[2Jtilt"},
+        {std::string("5 ti\0lt", 7), "5 ti\\x00lt"},
+        {"5 tilt\t1 2\r", "5 tilt\\t1 2\\r"},
+        {"5 \\n caf\xc3\xa9 \x7f", "5 \\\\n caf\\xc3\\xa9 \\x7f"},
+    };
+    for (Case const& c : cases)
+    {
+        std::vector<Headless::ScriptEvent_s> events;
+        std::string error;
+        EXPECT_FALSE(Headless::ParseScript(c.line + "\n", events, error)) << c.shown;
+        EXPECT_EQ(error, std::string("script line 1 not understood: ") + c.shown);
     }
 }

@@ -140,7 +140,7 @@ TEST(GameDataFile, ANewerFormatIsReportedNotDamaged)
 {
     ReadResult_s const read = ReadGameData(GameDataTest::FileWithBody("<Future/>", 9, 2));
     EXPECT_EQ(read.m_status, ReadResult_s::Newer);
-    EXPECT_EQ(read.m_reason, "format 2 is newer than 1");
+    EXPECT_EQ(read.m_reason, "format 2, newer than this program's 1");
 }
 
 TEST(GameDataFile, OddEntriesAreDroppedOneByOne)

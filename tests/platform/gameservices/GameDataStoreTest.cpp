@@ -158,7 +158,10 @@ TEST_F(GameDataStore, ANewerFormatIsLeftAloneAndNothingIsSaved)
     GameData_c data(m_dir.Path());
     data.Load();
     EXPECT_TRUE(data.IsReadOnly());
-    EXPECT_EQ(m_log.Count("nothing is saved this run"), 1);
+    EXPECT_EQ(
+        m_log.Count("GAME DATA: GameData.xml has format 2, newer than this program's 1: left untouched, "
+                    "nothing is saved this run\n"),
+        1);
     data.GetLatestNumber("m_value")->Set(1);
     EXPECT_FALSE(data.Commit());
     EXPECT_FALSE(data.PollOutside());

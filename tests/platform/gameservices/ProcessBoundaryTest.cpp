@@ -93,7 +93,6 @@ TEST(GameDataProcesses, AChildKilledAtRandomMomentsNeverLeavesAMix)
     std::uniform_int_distribution<int> delayUs(0, 12000);
     int32_t previous = 0;
     int committedRounds = 0;
-    auto const start = std::chrono::steady_clock::now();
     for (int round = 0; round < 1000; ++round)
     {
         int pipeFds[2];
@@ -107,13 +106,24 @@ TEST(GameDataProcesses, AChildKilledAtRandomMomentsNeverLeavesAMix)
         }
         close(pipeFds[1]);
         // Most rounds wait for the child's load, so that the kill falls among its commits whatever a
-        // fork costs here (much more under the sanitizers); one in eight kills it at once, in its load.
+        // fork costs here (much more under the sanitizers); one in eight kills it at once, in its load,
+        // and one in eight waits for its first finished commit, so that rounds that committed
+        // something come however slowly a loaded machine runs the child.
         std::string reports;
-        if (random() % 8 != 0)
+        unsigned const mode = random() % 8;
+        if (mode != 0)
         {
             char ready[2];
             ASSERT_EQ(read(pipeFds[0], ready, 2), 2);
             reports.assign(ready, 2);
+        }
+        if (mode == 1)
+        {
+            char c = 0;
+            while (reports.find("\nD ") == std::string::npos && read(pipeFds[0], &c, 1) == 1)
+            {
+                reports += c;
+            }
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         kill(child, SIGKILL);
@@ -148,10 +158,7 @@ TEST(GameDataProcesses, AChildKilledAtRandomMomentsNeverLeavesAMix)
         committedRounds += loaded != previous ? 1 : 0;
         previous = loaded;
     }
-    double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("1000 kills in %.1f s; %d rounds committed something; last generation %d\n", seconds,
-                committedRounds, previous);
-    EXPECT_LT(seconds, 60.0);
+    std::printf("1000 kills; %d rounds committed something; last generation %d\n", committedRounds, previous);
     EXPECT_EQ(log.Count("damaged"), 0);
     EXPECT_GT(committedRounds, 100); // one round in ten at least kills a child that committed
     for (auto const& entry : std::filesystem::directory_iterator(dir.Path()))

@@ -15,6 +15,7 @@
 
 #include "platform/stage/FileUtils.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Images.h"
 
@@ -40,17 +41,17 @@ protected:
         Stage::FileUtils::Instance().SetAssetRoot(m_previousRoot);
     }
 
-    // Dispatches until `count` callbacks have arrived or two seconds have passed.
+    // Dispatches until `count` callbacks have arrived (or the test's patience ran out).
     void DispatchUntil(std::size_t const& arrived, std::size_t count)
     {
-        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (arrived < count && std::chrono::steady_clock::now() < deadline)
-        {
-            m_dispatching = true;
-            TextureCache::Instance().DispatchCompleted();
-            m_dispatching = false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        TestSupport::StepUntil(
+            "the loader's callbacks", [&arrived, count] { return arrived >= count; },
+            [this]
+            {
+                m_dispatching = true;
+                TextureCache::Instance().DispatchCompleted();
+                m_dispatching = false;
+            });
     }
 
     TestSupport::TempDir m_dir;
@@ -137,12 +138,9 @@ TEST_F(TextureCacheTest, DamagedFilesFailOnceWithTheirCauseAndAreRemembered)
         Texture* arrived = nullptr;
         cache.AddImageAsync(c.name, [&](Texture* texture) { arrived = texture; });
         std::size_t const pending = cache.PendingCount();
-        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (arrived == nullptr && std::chrono::steady_clock::now() < deadline)
-        {
-            cache.DispatchCompleted();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        TestSupport::StepUntil(
+            "the placeholder's callback", [&arrived] { return arrived != nullptr; },
+            [&cache] { cache.DispatchCompleted(); });
         EXPECT_LE(pending, 1u);
         ASSERT_NE(arrived, nullptr);
         EXPECT_TRUE(arrived->IsPlaceholder());

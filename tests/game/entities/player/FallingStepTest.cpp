@@ -27,6 +27,7 @@
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/SceneRunner.h"
 #include "tests/game/core/GameTestStage.h"
+#include "tests/support/Patience.h"
 
 namespace
 {
@@ -47,19 +48,14 @@ protected:
         s_game = new Gravlin::GravlinGame_c();
         s_game->BootInitialise();
         Stage::SceneRunner::Instance().RunWithScene(Engine::Game_c::scene("TrainingLevel"));
-        for (int i = 0; i < 3000; ++i)
-        {
-            Frame();
-            if (Engine::Game_c::GetCurrentScene() != nullptr &&
-                Engine::Game_c::GetCurrentScene()->m_initialised)
-            {
-                break;
-            }
-            if (i > 300)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        }
+        Frame();
+        TestSupport::StepUntil(
+            "the first scene to be initialised",
+            [] {
+                return Engine::Game_c::GetCurrentScene() != nullptr &&
+                       Engine::Game_c::GetCurrentScene()->m_initialised;
+            },
+            [] { Frame(); }, 300);
     }
     static void TearDownTestSuite()
     {

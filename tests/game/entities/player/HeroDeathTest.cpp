@@ -16,6 +16,7 @@
 #include "game/entities/hazards/HeroHit.h"
 #include "game/entities/player/EntityStateGravlinDeath.h"
 #include "tests/game/entities/player/FallingHeroFixture.h"
+#include "tests/support/Patience.h"
 
 namespace
 {
@@ -35,27 +36,25 @@ protected:
         ASSERT_EQ(Gravlin::Entity::HitHero(*m_hero, Trail::Smoke, deathType, Word::DeathsByMine),
                   HeroHitResult::Killed);
     }
-    // Engine frames until the hero is deleted; the frame count, or -1 after the cap. The death
-    // speech plays in real time on the silent device, so late frames wait a little.
-    int FramesUntilGone(int cap, void (*watch)(Hero&, int) = nullptr)
+    // Engine frames until the hero is deleted; the frame count, or -1 (and a test failure) when he is
+    // still there after the test's patience. The death speech plays in real time on the silent
+    // device, so late frames wait a little.
+    int FramesUntilGone(void (*watch)(Hero&, int) = nullptr)
     {
-        for (int frame = 0; frame < cap; ++frame)
-        {
-            if (m_hero.IsNull())
+        int frame = 0;
+        bool const gone = TestSupport::StepUntil(
+            "the hero's death to end", [this] { return m_hero.IsNull(); },
+            [this, &frame, watch]
             {
-                return frame;
-            }
-            if (watch != nullptr)
-            {
-                watch(*m_hero, frame);
-            }
-            Frame();
-            if (frame > 240)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-        }
-        return m_hero.IsNull() ? cap : -1;
+                if (watch != nullptr)
+                {
+                    watch(*m_hero, frame);
+                }
+                Frame();
+                ++frame;
+            },
+            240);
+        return gone ? frame : -1;
     }
 };
 
@@ -89,7 +88,7 @@ TEST_F(HeroDeathTest, EachDeathTypeLeadsToItsStateAndEndsTheHero)
         EXPECT_EQ(Run(c.counter), 1u);
         EXPECT_EQ(Run(Word::Deaths), 1u);
         EXPECT_TRUE(Gravlin::AD::Speak_c::Instance().IsDeathSequenceRunning());
-        int const frames = FramesUntilGone(3000);
+        int const frames = FramesUntilGone();
         EXPECT_GE(frames, c.earliestFrame);
         EXPECT_GT(frames, 0) << "the hero was handed back to the engine";
         EXPECT_EQ(s_game->GetGravlin(), nullptr);
@@ -112,7 +111,7 @@ TEST_F(HeroDeathTest, ExplodeHidesTheHeroUntilTheLastWords)
             EXPECT_EQ(m_hero->GetLifeState(), Engine::Entity::LifeState::Died);
         }
     }
-    EXPECT_GT(FramesUntilGone(3000), -1);
+    EXPECT_GT(FramesUntilGone(), -1);
 }
 
 TEST_F(HeroDeathTest, FaceSplatSilencesTheBusesAndSlidesDownTheGlass)
@@ -186,7 +185,7 @@ TEST_F(HeroDeathTest, DyingWaitsUntilHeIsOffScreen)
         m_hero->SnapPosition(b2Vec2(0.0f, 0.0f));
     }
     EXPECT_EQ(m_hero->GetLifeState(), Engine::Entity::LifeState::Died);
-    EXPECT_GT(FramesUntilGone(3000), -1);
+    EXPECT_GT(FramesUntilGone(), -1);
 }
 
 TEST_F(HeroDeathTest, EviscerateThrowsThreeBleedingPiecesAndWaitsForThem)
@@ -207,6 +206,6 @@ TEST_F(HeroDeathTest, EviscerateThrowsThreeBleedingPiecesAndWaitsForThem)
         EXPECT_LE(piece->m_velocity.Length(), 750.0f + 1e-2f);
     }
     EXPECT_FALSE(m_hero->IsVisible());
-    EXPECT_GT(FramesUntilGone(3000), -1);
+    EXPECT_GT(FramesUntilGone(), -1);
 }
 } // namespace
