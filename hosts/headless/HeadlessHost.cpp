@@ -337,8 +337,9 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
             continue;
         }
         static constexpr std::string_view kValueOptions[] = {
-            "--frames",  "--save-every",     "--time-of-day", "--assets",  "--documents", "--script",
-            "--capture", "--capture-frames", "--trace",       "--fail-on", "--audio",     "--audio-wav"};
+            "--frames", "--save-every", "--time-of-day",    "--assets", "--documents",
+            "--script", "--capture",    "--capture-frames", "--trace",  "--fail-on",
+            "--audio",  "--audio-wav",  "--capture-audio"};
         if (std::find(std::begin(kValueOptions), std::end(kValueOptions), option) == std::end(kValueOptions))
         {
             error = "unknown option " + option;

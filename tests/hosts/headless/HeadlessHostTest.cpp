@@ -320,6 +320,7 @@ TEST(HeadlessOptionsTest, AnUnknownOptionIsUnknownEvenLast)
         {{"--bogus", "5"}, "unknown option --bogus"},
         {{"--frames"}, "option --frames needs a value"},
         {{"--audio-wav"}, "option --audio-wav needs a value"},
+        {{"--capture-audio"}, "option --capture-audio needs a value"},
     };
     for (Case const& c : cases)
     {
