@@ -8,9 +8,7 @@ namespace Gravlin
 Entity::EntityBullion_c* PhaseEntryBullion_c::SpawnBullion(b2Vec2 const& position, float relativeSpeed,
                                                            float warningTime)
 {
-    auto* bar = new Entity::EntityBullion_c(position);
-    bar->m_relativeSpeed = relativeSpeed;
-    bar->m_warningTime = warningTime;
-    return bar;
+    return new Entity::EntityBullion_c(
+        Entity::EntityFallSpeedController_c::SetupData(relativeSpeed, warningTime), position);
 }
 } // namespace Gravlin

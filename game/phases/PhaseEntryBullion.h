@@ -12,8 +12,8 @@ class EntityBullion_c;
 class PhaseEntryBullion_c
 {
 public:
-    // A new bar at the position (owned by the entity list), keeping the drift set-up it will use
-    // once bars drift with the scenery.
+    // A new bar at the position (owned by the entity list) drifting at relativeSpeed times the fall
+    // speed after warningTime seconds (scaled by the fall speed's time modifier).
     static Entity::EntityBullion_c* SpawnBullion(b2Vec2 const& position, float relativeSpeed,
                                                  float warningTime);
 };

@@ -23,13 +23,27 @@ public:
     float m_delay = 0.0f; // seconds before the phase's next entry
 };
 
-// The phase entries' fall-speed fractions of the dive's speed milestones.
+// What every spawn entry shares: the fall speed at which the sky rises past the hero, by bands of the
+// game object's fall-speed fraction, and the factor that shortens start delays at higher speeds.
 class PhaseEntry_c
 {
 public:
+    // The fall-speed fractions of the dive's speed milestones.
     static inline float m_mach1T = 0.34f;
     static inline float m_mach2T = 0.7f;
     static inline float m_machTVT = 1.0f;
+    // Pixels per second of world movement.
+    static constexpr float m_fallSpeedWithChute = 1000.0f;
+    static constexpr float m_fallSpeedUpToMach1 = 1400.0f;
+    static constexpr float m_fallSpeedMach1ToMach2 = 2200.0f;
+    static constexpr float m_fallSpeedMach2TerminalVelocity = 2600.0f;
+    static constexpr float m_fallSpeedTerminalVelocity = 3200.0f;
+
+    // 1000 while a hero exists with his canopy open; otherwise by the fraction T (strict bands):
+    // below 0.34 1400, below 0.7 2200, below 1.0 2600, else 3200. Without a game object, T is 0.
+    static float GetCurrentFallSpeed();
+    // 1.0 at or below 1000, 0.25 at or above 3200, linear between.
+    static float GetCurrentFallSpeedTimeModifier();
 };
 
 class PhaseManager_c : public Engine::Templates::Singleton_c<PhaseManager_c>

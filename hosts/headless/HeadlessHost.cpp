@@ -233,7 +233,7 @@ bool Feed(ScriptEvent_s const& event)
     case Kind::Pal:
         return FreePalForScript(static_cast<int>(event.values[0]), event.line);
     case Kind::Hazard:
-        return PlaceHazardForScript(static_cast<int>(event.values[0]), event.line);
+        return PlaceHazardForScript(event);
     }
     return true;
 }
@@ -257,12 +257,13 @@ std::string HeroTraceField()
     return text;
 }
 
-// The real game's fields of a trace line: the pals, then the hero last (readers match "hero=...$").
+// The real game's fields of a trace line: the run, the pals, then the hero last (readers match
+// "hero=...$").
 std::string GameTraceFields()
 {
     std::string const pals = PalTraceField();
     std::string const hero = HeroTraceField();
-    return pals.empty() ? hero : pals + " " + hero;
+    return pals.empty() ? hero : RunTraceField() + " " + pals + " " + hero;
 }
 } // namespace
 
@@ -397,13 +398,16 @@ char const* Usage()
            "                      \"N pal K\" frees a pal of kind K (0..8) beside the falling hero at\n"
            "                      frame N; \"N hazard NAME\" places a mine, missile, biplane or boss\n"
            "                      (its hatch open) 1600 world pixels below the falling hero before\n"
-           "                      frame N (either line without a falling hero is refused: exit 2)\n"
+           "                      frame N; \"N hazard coin|bullion|plans|plans-at|crate X Y\" and\n"
+           "                      \"N hazard bundle X Y [DELAY]\" make that pickup at view point X Y\n"
+           "                      as its spawner will (either line without a falling hero is\n"
+           "                      refused: exit 2)\n"
            "  --demo              run the demo game instead of the test game\n"
            "  --gles2             draw with GL ES 2 on a windowless context (default: null backend)\n"
            "  --capture DIR       with --gles2: write frames as DIR/frame_NNNNNN.png\n"
            "  --capture-frames L  frames to capture: 1,60,600 or every:N (default: the last one)\n"
            "  --trace FILE        write a line per frame: draw hash, random draws, counts (and the real\n"
-           "                      game's hero position and its pals' positions)\n"
+           "                      game's run counters, hero position and its pals' positions)\n"
            "  --fail-on TEXT      exit 1 when a log line contains TEXT (may repeat)\n"
            "  --save-every N      write both save files every N frames (the kill test)\n"
            "  --audio DEV         loopback (default: the mix rendered after every frame) or none\n"

@@ -45,7 +45,8 @@ bool IsCaptureFrame(Options_s const& options, std::uint64_t frame, std::uint64_t
 // The PNG path of a captured frame: DIR/frame_000060.png.
 std::string CaptureFramePath(std::string const& folder, std::uint64_t frame);
 
-// The hazards a script's "hazard NAME" line places, by their names in the script.
+// The hazards a script's "hazard NAME" line places, by their names in the script. The pickups
+// (Coin onwards) are made at a view point "X Y" that follows the name, as their spawners will.
 struct ScriptHazard
 {
     enum Enum
@@ -54,9 +55,16 @@ struct ScriptHazard
         Missile, // "missile": a homing missile
         Biplane, // "biplane": an enemy biplane
         Boss,    // "boss": the boss zeppelin with its hatch open
+        Coin,    // "coin X Y": a coin as a coin formation spawns it
+        Bullion, // "bullion X Y": a gold bar as the bullion entry spawns it
+        Plans,   // "plans X Y": a sheet of plans as the plans entry spawns it
+        PlansAt, // "plans-at X Y": a sheet spawned below X and snapped to the point, as after a craft's fall
+        Bundle,  // "bundle X Y [DELAY]": the bundle of secured plans (delay 0 to 10 s, default 0)
+        Crate,   // "crate X Y": a supply crate rising at the fall speed of the moment
         Count,
     };
     static char const* const m_names[Count];
+    static bool IsPickup(int hazard) { return hazard >= Coin && hazard < Count; }
 };
 
 struct ScriptEvent_s
@@ -75,14 +83,16 @@ struct ScriptEvent_s
             Stick,   // values: 1 the real game's on-screen stick option on (UseVirtualJoystick), 0 off
             Energy,  // values: the change to the real game's hero's energy (-1000..1000), as a blow or a cure
             Pal,     // values: the pal kind (0..8) freed at a cage beside the real game's falling hero
-            Hazard,  // values: the hazard (ScriptHazard) placed below the real game's falling hero
+            Hazard,  // values: the hazard (ScriptHazard); for a pickup its view point x, y and a bundle's
+                     // delay
+
         };
     };
     std::uint64_t frame = 0; // fed before this frame (counted from 0) is stepped
     Kind::Enum kind = Kind::TouchBegan;
     int touchId = 0;
-    double values[3] = {0.0, 0.0, 0.0}; // x, y (touches, view pixels) or x, y, z (tilt, g)
-    int line = 0;                       // the script line it came from (counted from 1)
+    double values[4] = {0.0, 0.0, 0.0, 0.0}; // x, y (touches, view pixels) or x, y, z (tilt, g)
+    int line = 0;                            // the script line it came from (counted from 1)
 };
 
 // False with a message for an unknown option or a bad value. Counts are digits only and must fit.
@@ -92,7 +102,8 @@ char const* Usage();
 // Lines "<frame> touch-began|touch-moved|touch-ended|touch-cancelled <id> <x> <y>" and
 // "<frame> tilt <x> <y> <z>", "<frame> weather <type> <blend seconds>", "<frame> coins <n>",
 // "<frame> energy <change>", "<frame> stick 0|1", "<frame> pal <kind 0..8>",
-// "<frame> hazard mine|missile|biplane|boss"; blank lines and lines starting
+// "<frame> hazard mine|missile|biplane|boss", "<frame> hazard coin|bullion|plans|plans-at|crate <x> <y>",
+// "<frame> hazard bundle <x> <y> [<delay>]"; blank lines and lines starting
 // with
 // '#' are skipped. The events come back sorted by frame, file order within a frame. False with a message
 // naming the first bad line.

@@ -2,6 +2,7 @@
 // Pure text handling, no program state, so the fuzz tree builds it alone.
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <iterator>
 #include <sstream>
 #include <utility>
@@ -10,7 +11,8 @@
 
 namespace Headless
 {
-char const* const ScriptHazard::m_names[ScriptHazard::Count] = {"mine", "missile", "biplane", "boss"};
+char const* const ScriptHazard::m_names[ScriptHazard::Count] = {
+    "mine", "missile", "biplane", "boss", "coin", "bullion", "plans", "plans-at", "bundle", "crate"};
 
 namespace
 {
@@ -20,6 +22,11 @@ bool ParseFrame(std::string const& text, std::uint64_t& out)
     char const* const end = text.data() + text.size();
     auto const result = std::from_chars(text.data(), end, out);
     return !text.empty() && result.ec == std::errc{} && result.ptr == end;
+}
+// A finite number no further from 0 than the limit.
+bool Within(double value, double limit)
+{
+    return value >= -limit && value <= limit;
 }
 } // namespace
 
@@ -91,7 +98,21 @@ bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::
             auto const found =
                 std::find(std::begin(ScriptHazard::m_names), std::end(ScriptHazard::m_names), name);
             ok = ok && found != std::end(ScriptHazard::m_names);
-            event.values[0] = ok ? static_cast<double>(found - std::begin(ScriptHazard::m_names)) : 0.0;
+            int const hazard = ok ? static_cast<int>(found - std::begin(ScriptHazard::m_names)) : 0;
+            event.values[0] = static_cast<double>(hazard);
+            if (ok && ScriptHazard::IsPickup(hazard))
+            {
+                // A view point near the view (the spawners start things below its bottom edge).
+                ok = static_cast<bool>(words >> event.values[1] >> event.values[2]) &&
+                     Within(event.values[1], 1e5) && Within(event.values[2], 1e5);
+                std::string delay;
+                if (ok && hazard == ScriptHazard::Bundle && (words >> delay))
+                {
+                    char* end = nullptr;
+                    event.values[3] = std::strtod(delay.c_str(), &end);
+                    ok = *end == '\0' && event.values[3] >= 0.0 && event.values[3] <= 10.0;
+                }
+            }
         }
         else if (ok)
         {

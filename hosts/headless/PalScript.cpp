@@ -3,6 +3,9 @@
 
 #include <cstdio>
 
+#include "engine/core/GameBase.h"
+#include "engine/scene/camera/Camera.h"
+
 #include "engine/main/Game.h"
 #include "game/core/GravlinGame.h"
 #include "game/entities/craft/EntityAircraft.h"
@@ -11,7 +14,15 @@
 #include "game/entities/craft/EntityRodivUvede.h"
 #include "game/entities/pals/DoggyCage.h"
 #include "game/entities/pals/EntityDoggy.h"
+#include "game/entities/pickups/EntityBullion.h"
+#include "game/entities/pickups/EntityCrate.h"
+#include "game/entities/pickups/EntitySecretPlans.h"
 #include "game/entities/player/EntityGravlin.h"
+#include "game/entities/player/PowerUps.h"
+#include "game/phases/PhaseEntryBullion.h"
+#include "game/phases/PhaseEntryCoins.h"
+#include "game/phases/PhaseEntrySecretPlans.h"
+#include "game/phases/PhaseManager.h"
 #include "hosts/headless/HeadlessHost.h"
 
 namespace Headless
@@ -25,6 +36,11 @@ constexpr float kCageScale = 1.0f;
 constexpr float kUsedCoolDown = 0.001f;
 // Where a hazard is placed, from the hero: below him, where the things he falls past rise into view.
 constexpr float kHazardOffsetY = -1600.0f;
+// The relative speeds the pickups' phase entries give them: the coin entries' 1.5, the relative-speed
+// spring's 1 at a run's start for bullion, the plans entry's 0.5.
+constexpr float kCoinRelativeSpeed = 1.5f;
+constexpr float kBullionRelativeSpeed = 1.0f;
+constexpr float kPlansRelativeSpeed = 0.5f;
 
 // The real game's hero while he falls, alive; null (with a line naming the script line and what it
 // wanted to do) otherwise.
@@ -38,6 +54,59 @@ Gravlin::Entity::EntityGravlin_c* FallingHero(int scriptLine, char const* what)
         return nullptr;
     }
     return hero;
+}
+// The world point of a script's view point (origin top-left, y down) through the current camera.
+b2Vec2 WorldAt(double x, double y)
+{
+    Engine::Camera::Camera_c const* const camera = Engine::GameBase_c::GetCurrentCamera();
+    b2Vec2 const screen(static_cast<float>(x), kFrameHeight - static_cast<float>(y));
+    return camera != nullptr ? camera->ConvertScreenToWorld(screen) : screen;
+}
+
+// Hangs a bar or a sheet with its top edge at the point, as their phase entries do.
+void HangTopAt(Engine::Entity::Entity_c& pickup, b2Vec2 const& at)
+{
+    pickup.SetPosition(b2Vec2(at.x, at.y - pickup.GetCullingHalfHeight() * pickup.GetBaseScaleY()));
+}
+
+// A pickup of the line made as its spawner will make it (see the header).
+bool MakePickup(Gravlin::Entity::EntityGravlin_c const& hero, int hazard, ScriptEvent_s const& event)
+{
+    using namespace Gravlin;
+    b2Vec2 const at = WorldAt(event.values[1], event.values[2]);
+    switch (hazard)
+    {
+    case ScriptHazard::Coin:
+    {
+        bool const gold = hero.m_petSlots[Entity::EntityDoggy_c::Type::DoggyPirate].Get() != nullptr;
+        PhaseEntryCoins_c::SpawnCoin(at, 1.0f, 20.0f, 20.0f, gold, kCoinRelativeSpeed, 0.0f, 0.0f);
+        return true;
+    }
+    case ScriptHazard::Bullion:
+        HangTopAt(*PhaseEntryBullion_c::SpawnBullion(at, kBullionRelativeSpeed, 0.0f), at);
+        return true;
+    case ScriptHazard::Plans:
+        HangTopAt(*PhaseEntrySecretPlans_c::SpawnSecretPlans(at, kPlansRelativeSpeed, 0.0f), at);
+        return true;
+    case ScriptHazard::PlansAt:
+    {
+        // Spawned at the bottom edge below the point, then snapped there as after a craft went down.
+        b2Vec2 const below = WorldAt(event.values[1], kFrameHeight);
+        Entity::EntitySecretPlans_c* const plans =
+            PhaseEntrySecretPlans_c::SpawnSecretPlans(below, kPlansRelativeSpeed, 0.0f);
+        HangTopAt(*plans, below);
+        plans->SnapPosition(at);
+        return true;
+    }
+    case ScriptHazard::Bundle:
+        new Entity::EntitySecretPlansBundle_c(at, static_cast<float>(event.values[3]));
+        return true;
+    case ScriptHazard::Crate:
+        (new Entity::EntityCrate_c(b2Vec2(0.0f, PhaseEntry_c::GetCurrentFallSpeed())))->SetPosition(at);
+        return true;
+    default:
+        return false;
+    }
 }
 } // namespace
 
@@ -64,13 +133,19 @@ bool FreePalForScript(int kind, int scriptLine)
     return true;
 }
 
-bool PlaceHazardForScript(int hazard, int scriptLine)
+bool PlaceHazardForScript(ScriptEvent_s const& event)
 {
     using namespace Gravlin::Entity;
+    int const hazard = static_cast<int>(event.values[0]);
+    int const scriptLine = event.line;
     Gravlin::Entity::EntityGravlin_c* hero = FallingHero(scriptLine, "place a hazard below");
     if (hero == nullptr)
     {
         return false;
+    }
+    if (ScriptHazard::IsPickup(hazard))
+    {
+        return MakePickup(*hero, hazard, event);
     }
     b2Vec2 const at = hero->GetPosition() + b2Vec2(0.0f, kHazardOffsetY);
     switch (hazard)
@@ -91,6 +166,30 @@ bool PlaceHazardForScript(int hazard, int scriptLine)
         std::fprintf(stderr, "headless: script line %d refused: no hazard %d\n", scriptLine, hazard);
         return false;
     }
+}
+
+std::string RunTraceField()
+{
+    auto* game = dynamic_cast<Gravlin::GravlinGame_c*>(Engine::Game_c::m_specificGame);
+    if (game == nullptr)
+    {
+        return std::string();
+    }
+    Gravlin::Entity::EntityGravlin_c const* const hero = game->GetGravlin();
+    char power[8] = "-";
+    if (hero != nullptr && hero->m_powerUp != nullptr)
+    {
+        std::snprintf(power, sizeof power, "%d", static_cast<int>(hero->m_powerUp->m_kind));
+    }
+    int pickups = 0;
+    Engine::Templates::Autolist<Engine::Entity::Entity_c>::ForEach(
+        [&pickups](Engine::Entity::Entity_c& entity)
+        { pickups += entity.GetName() == Engine::General::Variant_c("Collectable") ? 1 : 0; });
+    char text[112];
+    std::snprintf(text, sizeof text, "run=%d,%d,%d,%d,%s,%d", static_cast<int>(game->m_points),
+                  static_cast<int>(game->m_coins), static_cast<int>(game->m_bullion),
+                  static_cast<int>(game->m_plansCarried), power, pickups);
+    return text;
 }
 
 std::string PalTraceField()

@@ -1,8 +1,9 @@
 #pragma once
 // The headless host's pal lines: a script's "pal K" frees a pal of kind K at a cage beside the real
 // game's falling hero, the way a cage balloon frees one, "hazard NAME" places a least hazard for a
-// pal's ability to aim at, and the trace's "pals=" field lists every pal in the all-pals registry's
-// insertion order. GL thread only.
+// pal's ability to aim at or makes a pickup as its spawner will, the trace's "run=" field holds the
+// run's counters and the hero's power-up, and its "pals=" field lists every pal in the all-pals
+// registry's insertion order. GL thread only.
 #include <string>
 
 namespace Headless
@@ -12,15 +13,28 @@ namespace Headless
 // still at the hatch) or the kind is not one of the nine; nothing is made then.
 bool FreePalForScript(int kind, int scriptLine);
 
-// Places the hazard (a ScriptHazard value) 1600 world pixels below the falling hero, where a
-// pal's button sees it on screen: an explosive mine that can hurt, a missile heading 0 with no
-// start delay, a biplane of scale 1 standing still, or the boss zeppelin of scale 1 with its hatch
-// open. Each stands where it is put and is owned by the entity registry. False, with a line on
-// stderr naming the script line, without a falling hero or for an unknown hazard; nothing is made.
-bool PlaceHazardForScript(int hazard, int scriptLine);
+struct ScriptEvent_s;
+
+// Places the hazard of a "hazard" line (a ScriptHazard value in values[0]) 1600 world pixels below
+// the falling hero, where a pal's button sees it on screen: an explosive mine that can hurt, a
+// missile heading 0 with no start delay, a biplane of scale 1 standing still, or the boss zeppelin
+// of scale 1 with its hatch open; each stands where it is put. Or makes a pickup at the line's view
+// point (values[1], values[2]: origin top-left, y down) through the spawn its phase entry will use,
+// with the entry's arguments: a coin of relative speed 1.5 (gold while the hero has the pirate pal),
+// a bar of relative speed 1 and a sheet of 0.5 hung with their top edge at the point, a sheet made
+// at the bottom edge below the point and snapped to it, the bundle with the line's delay, a crate
+// rising at the fall speed of the moment. Everything made is owned by the entity registry. False,
+// with a line on stderr naming the script line, without a falling hero or for an unknown hazard;
+// nothing is made then.
+bool PlaceHazardForScript(ScriptEvent_s const& event);
 
 // "pals=K:X,Y;K:X,Y/cooling/chute" (kind, world position, "/cooling" while the cool-down of a used
 // ability runs, "/chute" while parachuting away) in registry order, "pals=-" without pals; empty when
 // the live game is not the real game.
 std::string PalTraceField();
+
+// "run=POINTS,COINS,BULLION,PLANS,POWERUP,PICKUPS": the real game's run counters (plans carried), the
+// kind of the hero's held power-up (0 shield, 1 guns, - none or no hero) and the count of live
+// pickups (entities named "Collectable"); empty for another game.
+std::string RunTraceField();
 } // namespace Headless

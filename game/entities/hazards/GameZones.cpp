@@ -18,6 +18,7 @@
 #include "game/entities/hazards/EntitySidewinder.h"
 #include "game/entities/hazards/HazardEffects.h"
 #include "game/entities/player/EntityGravlin.h"
+#include "game/phases/PhaseEntryCoins.h"
 
 namespace Gravlin::Zones
 {
@@ -227,12 +228,13 @@ ZoneGlimzerAttractor::ZoneGlimzerAttractor(std::string name, Engine::Zones::Zone
 
 bool ZoneGlimzerAttractor::Tick(float /*dt*/)
 {
-    // Coins are not built yet: the queued drops are counted into the log and dropped.
-    if (!m_coinDrops.empty())
+    // Each charmed biplane leaves a silver coin that does not sway: direction 20 turns it five whole
+    // turns (1800 degrees), sway speed 1 and amplitude 0, drifting with the scenery from the start.
+    for (b2Vec2 const& drop : m_coinDrops)
     {
-        DebugPrintf("ZoneGlimzerAttractor: %zu coin drops without coins to spawn\n", m_coinDrops.size());
-        m_coinDrops.clear();
+        PhaseEntryCoins_c::SpawnCoin(drop, 20.0f, 1.0f, 0.0f, false, 1.0f, 0.0f, 0.0f);
     }
+    m_coinDrops.clear();
     return false;
 }
 

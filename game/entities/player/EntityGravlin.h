@@ -220,7 +220,8 @@ public:
     // Ends and deletes a held power-up at once, then starts a shield (0) or the guns (1); 2 starts
     // nothing.
     void ApplyPowerUp(PowerUpTypes::Enum type);
-    // Every frame from the falling step: deletes a power-up that has finished or finishes now.
+    // Every frame from the falling step: applies a pending power-up, then deletes a power-up that has
+    // finished or finishes now.
     void ProcessPowerups(float dt);
     // The active power-up (state 0 or 1) takes the hit; always false: no stun follows.
     bool ApplyStunWithAShield(bool sparks);
@@ -236,6 +237,8 @@ public:
     // Ends a held power-up at once and deletes it (the death check, the hero's end).
     void EndPowerUp();
     PowerUp_i* m_powerUp = nullptr; // owned
+    // Applied at the start of the next ProcessPowerups pass, then back to None (a crate sets it).
+    PowerUpTypes::Enum m_pendingPowerUp = PowerUpTypes::None;
 
     // ---- members ----
     float m_invulnerableTime = 0.0f;

@@ -94,6 +94,13 @@ void EntityGravlin_c::ApplyPowerUp(PowerUpTypes::Enum type)
 
 void EntityGravlin_c::ProcessPowerups(float dt)
 {
+    // A power-up handed over since the last pass (a crate) replaces the held one now.
+    if (m_pendingPowerUp != PowerUpTypes::None)
+    {
+        PowerUpTypes::Enum const pending = m_pendingPowerUp;
+        m_pendingPowerUp = PowerUpTypes::None;
+        ApplyPowerUp(pending);
+    }
     if (m_powerUp == nullptr)
     {
         return;

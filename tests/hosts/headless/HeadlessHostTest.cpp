@@ -243,3 +243,59 @@ TEST(HeadlessScriptTest, TheHazardLineTakesOneOfFourNames)
     };
     CheckLineTable(rows, Headless::ScriptEvent_s::Kind::Hazard);
 }
+
+// A pickup's hazard line names the kind and a view point, and the bundle an optional delay of 0 to 10 s;
+// a missing or extra number, one that is not a number or lies far off the view is refused.
+TEST(HeadlessScriptTest, ThePickupHazardLinesTakeAViewPointAndTheBundleADelay)
+{
+    using Headless::ScriptHazard;
+    struct Row
+    {
+        char const* line;
+        bool ok;
+        double hazard;
+        double x;
+        double y;
+        double delay;
+    };
+    Row const rows[] = {
+        {"5 hazard coin 360 1280", true, ScriptHazard::Coin, 360.0, 1280.0, 0.0},
+        {"5 hazard bullion -20.5 1300", true, ScriptHazard::Bullion, -20.5, 1300.0, 0.0},
+        {"5 hazard plans 0 0", true, ScriptHazard::Plans, 0.0, 0.0, 0.0},
+        {"5 hazard plans-at 100 900", true, ScriptHazard::PlansAt, 100.0, 900.0, 0.0},
+        {"5 hazard crate 360 1280", true, ScriptHazard::Crate, 360.0, 1280.0, 0.0},
+        {"5 hazard bundle 360 700", true, ScriptHazard::Bundle, 360.0, 700.0, 0.0},
+        {"5 hazard bundle 360 700 0.25", true, ScriptHazard::Bundle, 360.0, 700.0, 0.25},
+        {"5 hazard bundle 360 700 -1", false, 0, 0, 0, 0},
+        {"5 hazard bundle 360 700 11", false, 0, 0, 0, 0},
+        {"5 hazard bundle 360 700 x", false, 0, 0, 0, 0},
+        {"5 hazard bundle 360 700 nan", false, 0, 0, 0, 0},
+        {"5 hazard bundle 360 700 0.5 1", false, 0, 0, 0, 0},
+        {"5 hazard coin", false, 0, 0, 0, 0},
+        {"5 hazard coin 360", false, 0, 0, 0, 0},
+        {"5 hazard coin 360 1280 gold", false, 0, 0, 0, 0},
+        {"5 hazard coin 360 1e9", false, 0, 0, 0, 0},
+        {"5 hazard coin nan 3", false, 0, 0, 0, 0},
+        {"5 hazard crate 360 y", false, 0, 0, 0, 0},
+        {"5 hazard mine 360 1280", false, 0, 0, 0, 0},
+    };
+    for (Row const& row : rows)
+    {
+        std::vector<Headless::ScriptEvent_s> events;
+        std::string error;
+        ASSERT_EQ(Headless::ParseScript(row.line, events, error), row.ok) << row.line;
+        if (row.ok)
+        {
+            ASSERT_EQ(events.size(), 1u);
+            EXPECT_EQ(events[0].kind, Headless::ScriptEvent_s::Kind::Hazard);
+            EXPECT_EQ(events[0].values[0], row.hazard) << row.line;
+            EXPECT_EQ(events[0].values[1], row.x) << row.line;
+            EXPECT_EQ(events[0].values[2], row.y) << row.line;
+            EXPECT_EQ(events[0].values[3], row.delay) << row.line;
+        }
+        else
+        {
+            EXPECT_NE(error.find("script line 1 "), std::string::npos) << error;
+        }
+    }
+}

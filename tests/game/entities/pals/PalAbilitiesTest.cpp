@@ -40,6 +40,9 @@ namespace
 using namespace PalTest;
 using namespace Gravlin::Entity;
 
+// Pickups that drift with the scenery from the start.
+EntityFallSpeedController_c::SetupData const kDrifting(1.0f, 0.0f);
+
 class PalAbilitiesTest : public PalFixture
 {
 protected:
@@ -163,12 +166,12 @@ TEST_F(PalAbilitiesTest, TheWizardRunsFourPhasesAndSendsTheHeroToTheLastPickupOr
     b2Vec2 const hero(0.0f, 0.0f);
     b2Vec2 const pal(500.0f, 500.0f);
     EXPECT_EQ(EntityWizardDoggy_c::TeleportDestination(pal, hero), pal);
-    auto* plans = new EntitySecretPlans_c(b2Vec2(0.0f, 1400.0f));
-    new EntitySecretPlans_c(b2Vec2(0.0f, 1600.0f)); // out of reach
+    auto* plans = new EntitySecretPlans_c(kDrifting, b2Vec2(0.0f, 1400.0f));
+    new EntitySecretPlans_c(kDrifting, b2Vec2(0.0f, 1600.0f)); // out of reach
     EXPECT_EQ(EntityWizardDoggy_c::TeleportDestination(pal, hero), plans->GetPosition());
-    new EntityBullion_c(b2Vec2(100.0f, 0.0f));
-    auto* lastBar = new EntityBullion_c(b2Vec2(-1200.0f, 0.0f));
-    new EntityBullion_c(b2Vec2(3000.0f, 0.0f)); // out of reach
+    new EntityBullion_c(kDrifting, b2Vec2(100.0f, 0.0f));
+    auto* lastBar = new EntityBullion_c(kDrifting, b2Vec2(-1200.0f, 0.0f));
+    new EntityBullion_c(kDrifting, b2Vec2(3000.0f, 0.0f)); // out of reach
     EXPECT_EQ(EntityWizardDoggy_c::TeleportDestination(pal, hero), lastBar->GetPosition())
         << "the last bar in registry order, not the nearest";
     auto* gunship = new EntityGunBarrageBalloon_c(b2Vec2(9000.0f, 9000.0f));
@@ -323,7 +326,7 @@ TEST_F(PalAbilitiesTest, TheSpyFetchesPlansAndSecuresExactlyThreeAndLeaves)
     ASSERT_NE(spy, nullptr);
     Step();
     EXPECT_FALSE(spy->IsButtonActive()) << "no missile on screen";
-    auto* plans = new EntitySecretPlans_c(spy->GetPosition() + b2Vec2(0.0f, 600.0f));
+    auto* plans = new EntitySecretPlans_c(kDrifting, spy->GetPosition() + b2Vec2(0.0f, 600.0f));
     Step();
     EXPECT_EQ(StateOf(*spy), "CollectPlans");
     EXPECT_TRUE(spy->m_isCollectingPlans);
