@@ -5,6 +5,7 @@
 
 #include "engine/core/GameBase.h"
 #include "engine/scene/camera/Camera.h"
+#include "engine/scene/drawing/LayerManager.h"
 
 #include "engine/main/Game.h"
 #include "game/core/GravlinGame.h"
@@ -151,8 +152,18 @@ bool PlaceHazardForScript(ScriptEvent_s const& event)
     switch (hazard)
     {
     case ScriptHazard::Mine:
-        new EntityMine_c(true, EntityMine_c::Type::Explosive, at, 1.0f);
+    {
+        // A foreground mine as the formation spawner makes one, held still (no drift share, no sway).
+        Engine::LayerDesc* const layer = Engine::LayerManager::Instance().GetLayer("PlayLayer");
+        if (layer == nullptr)
+        {
+            std::fprintf(stderr, "headless: script line %d refused: no play layer for a mine\n", scriptLine);
+            return false;
+        }
+        new EntityMine_c(EntityFallSpeedController_c::SetupData(0.0f, 0.0f), *layer, true,
+                         EntityMine_c::Type::Explosive, at, 1.0f, 0, false, 0.0f, 1.0f, 0.0f, 1.0f);
         return true;
+    }
     case ScriptHazard::Missile:
         (new EntityMissile_c(0.0f, 0.0f))->SnapPosition(at);
         return true;

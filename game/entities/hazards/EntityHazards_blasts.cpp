@@ -3,7 +3,6 @@
 // the hazards' full behaviour.
 #include "game/entities/craft/EntityAircraft.h"
 #include "game/entities/craft/EntityBomber.h"
-#include "game/entities/hazards/EntityMine.h"
 #include "game/entities/hazards/EntityMissile.h"
 #include "game/entities/hazards/EntitySidewinder.h"
 
@@ -22,11 +21,6 @@ bool Remove(Engine::Entity::Entity_c& entity, bool force)
     return true;
 }
 } // namespace
-
-void EntityMine_c::ExplodeMine(bool force)
-{
-    Remove(*this, force);
-}
 
 void EntityMissile_c::ExplodeMissile(bool force)
 {
