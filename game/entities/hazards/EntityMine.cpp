@@ -143,8 +143,8 @@ EntityMine_c::EntityMine_c(EntityFallSpeedController_c::SetupData const& fallSpe
     ChangeState("Mine");
     if (interactive && !heli)
     {
-        m_tail =
-            HazardEffects::Start("JustBehindPlayLayerSS", "Gravlin/Particles/MINE_TAIL.plist", TailPoint());
+        m_tail.Hold(
+            HazardEffects::Start("JustBehindPlayLayerSS", "Gravlin/Particles/MINE_TAIL.plist", TailPoint()));
     }
     if (withEngineSound && m_engineSounds.MakeRoom())
     {
@@ -166,8 +166,7 @@ EntityMine_c::~EntityMine_c()
     {
         m_engineSource->StopSound(true);
     }
-    HazardEffects::Stop(m_tail);
-    m_tail = nullptr;
+    m_tail.Release();
     delete m_rotorZone;
     m_rotorZone = nullptr;
     m_engineSource.reset();
@@ -209,9 +208,9 @@ void EntityMine_c::Move(float dt, b2Vec2& position, float& rotation)
         GetOrCreateCompoundSprite().SetVisible(true);
         m_hidden = false;
     }
-    if (m_tail != nullptr)
+    if (Engine::Effects::EffectsParticleSystem* const tail = m_tail.Get())
     {
-        HazardEffects::MoveTo(*m_tail, "JustBehindPlayLayerSS", TailPoint());
+        HazardEffects::MoveTo(*tail, "JustBehindPlayLayerSS", TailPoint());
     }
     if (IsOffTopOfScreen())
     {

@@ -16,6 +16,7 @@
 #include "engine/scene/entities/Entity.h"
 #include "engine/scene/entities/EntityState.h"
 #include "game/entities/EntityFallSpeedController.h"
+#include "game/entities/player/HeldParticles.h"
 
 namespace Engine
 {
@@ -104,7 +105,7 @@ private:
 
     Type::Enum m_mineType;
     bool m_interactive;
-    Engine::Effects::EffectsParticleSystem* m_tail = nullptr; // borrowed: the effects manager owns it
+    HeldParticles_c m_tail; // the trail, auto-nulled when the effects manager ends it
     Engine::LayerDesc* m_layer;
     Engine::Zones::Zone* m_rotorZone = nullptr; // owned
     Engine::AD::SourceHandle m_engineSource;
