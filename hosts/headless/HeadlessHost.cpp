@@ -263,7 +263,7 @@ std::string GameTraceFields()
 {
     std::string const pals = PalTraceField();
     std::string const hero = HeroTraceField();
-    return pals.empty() ? hero : RunTraceField() + " " + pals + " " + hero;
+    return pals.empty() ? hero : RunTraceField() + " " + MineTraceField() + " " + pals + " " + hero;
 }
 } // namespace
 

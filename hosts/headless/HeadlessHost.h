@@ -61,10 +61,16 @@ struct ScriptHazard
         PlansAt, // "plans-at X Y": a sheet spawned below X and snapped to the point, as after a craft's fall
         Bundle,  // "bundle X Y [DELAY]": the bundle of secured plans (delay 0 to 10 s, default 0)
         Crate,   // "crate X Y": a supply crate rising at the fall speed of the moment
+        // Mine formations, "mines Y COUNT [SHIFT]" and "heli-mines Y COUNT [SHIFT]": COUNT (1 to 48)
+        // mines as the formation spawner makes them, eight columns across the view SHIFT view pixels
+        // to the right (0 to 102, default 0), the top row at view y Y.
+        Mines,
+        HeliMines,
         Count,
     };
     static char const* const m_names[Count];
-    static bool IsPickup(int hazard) { return hazard >= Coin && hazard < Count; }
+    static bool IsPickup(int hazard) { return hazard >= Coin && hazard < Mines; }
+    static bool IsMineFormation(int hazard) { return hazard == Mines || hazard == HeliMines; }
 };
 
 struct ScriptEvent_s

@@ -8,6 +8,7 @@
 #include "engine/scene/drawing/LayerManager.h"
 
 #include "engine/main/Game.h"
+#include "game/core/GameStatistics.h"
 #include "game/core/GravlinGame.h"
 #include "game/entities/craft/EntityAircraft.h"
 #include "game/entities/hazards/EntityMine.h"
@@ -22,6 +23,7 @@
 #include "game/entities/player/PowerUps.h"
 #include "game/phases/PhaseEntryBullion.h"
 #include "game/phases/PhaseEntryCoins.h"
+#include "game/phases/PhaseEntryMines.h"
 #include "game/phases/PhaseEntrySecretPlans.h"
 #include "game/phases/PhaseManager.h"
 #include "hosts/headless/HeadlessHost.h"
@@ -109,6 +111,42 @@ bool MakePickup(Gravlin::Entity::EntityGravlin_c const& hero, int hazard, Script
         return false;
     }
 }
+// ---- mine formations ----
+// A formation of the line's count of mines, eight columns across the view moved right by the line's
+// shift, the top row at the line's view y, as the formation spawner stamps a grid: row spacing 0.05 of the
+// width x the mines' scale, the sway phase C x pi / 8 for running row C, direction +1, sideways speed 3, the
+// first mine with the formation's engine loop, each hung with its top edge at its point.
+bool MakeMineFormation(int hazard, ScriptEvent_s const& event)
+{
+    using Gravlin::PhaseEntryMines_c;
+    using Gravlin::Entity::EntityMine_c;
+    constexpr int kColumns = 8;
+    constexpr float kPi = 3.14159265358979f;
+    Engine::Camera::Camera_c const* const camera = Engine::GameBase_c::GetCurrentCamera();
+    float const spacing =
+        (camera != nullptr ? camera->ConvertScreenDistanceToWorldDistance(0.05f * kFrameWidth)
+                           : 0.05f * kFrameWidth) *
+        PhaseEntryMines_c::m_scale;
+    EntityMine_c::Type::Enum const type =
+        hazard == ScriptHazard::HeliMines ? EntityMine_c::Type::Helicopter : EntityMine_c::Type::Explosive;
+    int const count = static_cast<int>(event.values[2]);
+    for (int i = 0; i < count; ++i)
+    {
+        int const row = i / kColumns;
+        int const column = i % kColumns;
+        b2Vec2 at = WorldAt(event.values[3] + column * kFrameWidth / (kColumns - 1), event.values[1]);
+        at.y -= static_cast<float>(row) * spacing;
+        EntityMine_c* const mine = PhaseEntryMines_c::CreateMine(
+            type, at, false, i == 0, static_cast<float>(row) * kPi / kColumns, 1.0f, 3.0f, 1.0f);
+        if (mine == nullptr)
+        {
+            std::fprintf(stderr, "headless: script line %d refused: no play layer for mines\n", event.line);
+            return false;
+        }
+        HangTopAt(*mine, at);
+    }
+    return true;
+}
 } // namespace
 
 bool FreePalForScript(int kind, int scriptLine)
@@ -147,6 +185,10 @@ bool PlaceHazardForScript(ScriptEvent_s const& event)
     if (ScriptHazard::IsPickup(hazard))
     {
         return MakePickup(*hero, hazard, event);
+    }
+    if (ScriptHazard::IsMineFormation(hazard))
+    {
+        return MakeMineFormation(hazard, event);
     }
     b2Vec2 const at = hero->GetPosition() + b2Vec2(0.0f, kHazardOffsetY);
     switch (hazard)
@@ -200,6 +242,25 @@ std::string RunTraceField()
     std::snprintf(text, sizeof text, "run=%d,%d,%d,%d,%s,%d", static_cast<int>(game->m_points),
                   static_cast<int>(game->m_coins), static_cast<int>(game->m_bullion),
                   static_cast<int>(game->m_plansCarried), power, pickups);
+    return text;
+}
+
+std::string MineTraceField()
+{
+    auto* game = dynamic_cast<Gravlin::GravlinGame_c*>(Engine::Game_c::m_specificGame);
+    if (game == nullptr || game->m_statistics == nullptr)
+    {
+        return std::string();
+    }
+    namespace Word = Gravlin::PerGameWord;
+    auto const& run = game->m_statistics->m_perGame;
+    char text[96];
+    std::snprintf(text, sizeof text, "mines=%u,%u,%u,%u,%u",
+                  static_cast<unsigned>(Gravlin::Entity::EntityMine_c::Registry::Size()),
+                  static_cast<unsigned>(run.Get(Word::MinesPassed) + run.Get(Word::HeliMinesPassed)),
+                  static_cast<unsigned>(run.Get(Word::MinesShot) + run.Get(Word::HeliMinesShot)),
+                  static_cast<unsigned>(run.Get(Word::Bounces)),
+                  static_cast<unsigned>(run.Get(Word::DeathsByMine) + run.Get(Word::DeathsByHeliMine)));
     return text;
 }
 

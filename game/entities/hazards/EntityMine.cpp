@@ -137,6 +137,12 @@ EntityMine_c::EntityMine_c(EntityFallSpeedController_c::SetupData const& fallSpe
     {
         // Both kinds use the explosive mine's outline.
         SetupPolygonHits("NEW_MINE_00", 1.0f);
+        // The mine moves by setting positions, which never wakes a body, and two sleeping bodies are
+        // never tested: kept awake, it meets a hero who hangs still.
+        if (b2Body* const physics = GetPhysicsBody())
+        {
+            physics->SetSleepingAllowed(false);
+        }
     }
     m_rockPhase = Engine::Maths::RandomFloatRange(0.0f, 360.0f);
     AddState(*new EntityStateMine_c());
