@@ -314,3 +314,27 @@ TEST_F(MineTest, ManyMinesKeepOneEngineLoop)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(MineTest, AMineWaitingOutItsDelayIsHiddenButKeepsItsBodyAndRotor)
+{
+    EntityMine_c mine(Gravlin::Entity::EntityFallSpeedController_c::SetupData(0.0f, 0.5f),
+                      Gravlin::Tests::MineTestLayer(), true, Kind::Helicopter,
+                      m_hero->GetPosition() + b2Vec2(0.0f, -2000.0f), 1.0f, 0, false, 0.0f, 1.0f, 0.0f, 1.0f);
+    ASSERT_GT(mine.m_fallSpeedController.m_delay, 0.0f);
+    b2Vec2 position;
+    float rotation = 0.0f;
+    mine.Move(kFrame, position, rotation);
+    EXPECT_TRUE(mine.m_hidden);
+    EXPECT_NE(mine.GetPhysicsBody(), nullptr);
+    int frames = 0;
+    while (mine.m_hidden && frames < 6000)
+    {
+        mine.Move(kFrame, position, rotation);
+        ++frames;
+    }
+    EXPECT_FALSE(mine.m_hidden) << "shown again once the delay ran out";
+    EXPECT_LE(mine.m_fallSpeedController.m_delay, 0.0f);
+}
+} // namespace
