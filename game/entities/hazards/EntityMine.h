@@ -41,7 +41,9 @@ public:
 
     struct Type
     {
-        enum Enum
+        // A fixed underlying type: a value read from a bad table is a value, which the constructor
+        // refuses, not undefined behaviour.
+        enum Enum : int
         {
             Explosive = 0,
             Helicopter = 1,
