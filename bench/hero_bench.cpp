@@ -28,6 +28,7 @@
 #include "game/entities/hazards/EntityBarrageBalloon.h"
 #include "game/entities/craft/EntityBomber.h"
 #include "game/entities/hazards/EntityMine.h"
+#include "tests/game/entities/hazards/MineFixture.h"
 #include "game/entities/hazards/EntityMissile.h"
 #include "game/entities/hazards/HeroHit.h"
 #include "game/entities/player/EntityGravlin.h"
@@ -96,8 +97,9 @@ static void BM_HeroFallingFrameAutoAvoid100(benchmark::State& state)
         switch (i % 5)
         {
         case 0:
-            obstacles.push_back(
-                std::make_unique<EntityMine_c>(true, EntityMine_c::Type::Explosive, at, 1.0f));
+            obstacles.push_back(std::make_unique<EntityMine_c>(
+                Gravlin::Tests::StandingMine(), Gravlin::Tests::MineTestLayer(), true,
+                EntityMine_c::Type::Explosive, at, 1.0f, 0, false, 0.0f, 1.0f, 0.0f, 1.0f));
             break;
         case 1:
             obstacles.push_back(std::make_unique<EntityBarrageBalloon_c>(

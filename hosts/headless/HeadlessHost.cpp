@@ -277,7 +277,7 @@ std::string GameTraceFields()
 {
     std::string const pals = PalTraceField();
     std::string const hero = HeroTraceField();
-    return pals.empty() ? hero : RunTraceField() + " " + pals + " " + hero;
+    return pals.empty() ? hero : RunTraceField() + " " + MineTraceField() + " " + pals + " " + hero;
 }
 } // namespace
 
@@ -449,7 +449,9 @@ char const* Usage()
            "                      frame N; biplane-ram and biplane-love are a biplane's other\n"
            "                      passes at him; \"N hazard coin|bullion|plans|plans-at|crate X Y\"\n"
            "                      and \"N hazard bundle X Y [DELAY]\" make that pickup at view point\n"
-           "                      X Y as its spawner will (either line without a falling hero is\n"
+           "                      X Y as its spawner will; \"N hazard mines|heli-mines Y COUNT [SHIFT]\" a\n"
+           "                      formation of COUNT mines, eight columns, top row at view y Y\n"
+           "                      (any hazard line without a falling hero is\n"
            "                      refused: exit 2)\n"
            "  --demo              run the demo game instead of the game\n"
            "  --gles2             draw with GL ES 2 on a windowless context (default: null backend)\n"

@@ -64,10 +64,16 @@ struct ScriptHazard
         // ---- the biplanes' other passes ----
         BiplaneRam,  // "biplane-ram": a biplane flying straight through the hero
         BiplaneLove, // "biplane-love": a biplane charmed on its pass as the love blast does
+        // Mine formations, "mines Y COUNT [SHIFT]" and "heli-mines Y COUNT [SHIFT]": COUNT (1 to 48)
+        // mines as the formation spawner makes them, eight columns across the view SHIFT view pixels
+        // to the right (0 to 102, default 0), the top row at view y Y.
+        Mines,
+        HeliMines,
         Count,
     };
     static char const* const m_names[Count];
     static bool IsPickup(int hazard) { return hazard >= Coin && hazard <= Crate; }
+    static bool IsMineFormation(int hazard) { return hazard == Mines || hazard == HeliMines; }
 };
 
 struct ScriptEvent_s

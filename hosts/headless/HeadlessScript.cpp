@@ -12,8 +12,8 @@
 namespace Headless
 {
 char const* const ScriptHazard::m_names[ScriptHazard::Count] = {
-    "mine",  "missile",  "biplane", "boss",  "coin",        "bullion",
-    "plans", "plans-at", "bundle",  "crate", "biplane-ram", "biplane-love"};
+    "mine",     "missile", "biplane", "boss",        "coin",         "bullion", "plans",
+    "plans-at", "bundle",  "crate",   "biplane-ram", "biplane-love", "mines",   "heli-mines"};
 
 namespace
 {
@@ -148,6 +148,20 @@ bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::
                     char* end = nullptr;
                     event.values[3] = std::strtod(delay.c_str(), &end);
                     ok = *end == '\0' && event.values[3] >= 0.0 && event.values[3] <= 10.0;
+                }
+            }
+            if (ok && ScriptHazard::IsMineFormation(hazard))
+            {
+                // The top row's view y and the count of mines.
+                ok = static_cast<bool>(words >> event.values[1] >> event.values[2]) &&
+                     Within(event.values[1], 1e5) && event.values[2] >= 1.0 && event.values[2] <= 48.0 &&
+                     event.values[2] == static_cast<double>(static_cast<int>(event.values[2]));
+                std::string shift;
+                if (ok && (words >> shift))
+                {
+                    char* end = nullptr;
+                    event.values[3] = std::strtod(shift.c_str(), &end);
+                    ok = *end == '\0' && event.values[3] >= 0.0 && event.values[3] <= 102.0;
                 }
             }
         }

@@ -5,8 +5,10 @@
 
 #include "engine/core/GameBase.h"
 #include "engine/scene/camera/Camera.h"
+#include "engine/scene/drawing/LayerManager.h"
 
 #include "engine/main/Game.h"
+#include "game/core/GameStatistics.h"
 #include "game/core/GravlinGame.h"
 #include "game/entities/craft/EntityAircraft.h"
 #include "game/entities/hazards/EntityMine.h"
@@ -21,6 +23,7 @@
 #include "game/entities/player/PowerUps.h"
 #include "game/phases/PhaseEntryBullion.h"
 #include "game/phases/PhaseEntryCoins.h"
+#include "game/phases/PhaseEntryMines.h"
 #include "game/phases/PhaseEntrySecretPlans.h"
 #include "game/phases/PhaseManager.h"
 #include "game/phases/NavigationManager.h"
@@ -194,6 +197,43 @@ void FlyBiplane(int hazard, Gravlin::Entity::EntityGravlin_c& hero)
     craft->m_navigationManager.AddCommandList(std::move(list));
     craft->SnapPosition(hero.GetPosition() + start);
 }
+
+// ---- mine formations ----
+// A formation of the line's count of mines, eight columns across the view moved right by the line's
+// shift, the top row at the line's view y, as the formation spawner stamps a grid: row spacing 0.05 of the
+// width x the mines' scale, the sway phase C x pi / 8 for running row C, direction +1, sideways speed 3, the
+// first mine with the formation's engine loop, each hung with its top edge at its point.
+bool MakeMineFormation(int hazard, ScriptEvent_s const& event)
+{
+    using Gravlin::PhaseEntryMines_c;
+    using Gravlin::Entity::EntityMine_c;
+    constexpr int kColumns = 8;
+    constexpr float kPi = 3.14159265358979f;
+    Engine::Camera::Camera_c const* const camera = Engine::GameBase_c::GetCurrentCamera();
+    float const spacing =
+        (camera != nullptr ? camera->ConvertScreenDistanceToWorldDistance(0.05f * kFrameWidth)
+                           : 0.05f * kFrameWidth) *
+        PhaseEntryMines_c::m_scale;
+    EntityMine_c::Type::Enum const type =
+        hazard == ScriptHazard::HeliMines ? EntityMine_c::Type::Helicopter : EntityMine_c::Type::Explosive;
+    int const count = static_cast<int>(event.values[2]);
+    for (int i = 0; i < count; ++i)
+    {
+        int const row = i / kColumns;
+        int const column = i % kColumns;
+        b2Vec2 at = WorldAt(event.values[3] + column * kFrameWidth / (kColumns - 1), event.values[1]);
+        at.y -= static_cast<float>(row) * spacing;
+        EntityMine_c* const mine = PhaseEntryMines_c::CreateMine(
+            type, at, false, i == 0, static_cast<float>(row) * kPi / kColumns, 1.0f, 3.0f, 1.0f);
+        if (mine == nullptr)
+        {
+            std::fprintf(stderr, "headless: script line %d refused: no play layer for mines\n", event.line);
+            return false;
+        }
+        HangTopAt(*mine, at);
+    }
+    return true;
+}
 } // namespace
 
 bool FreePalForScript(int kind, int scriptLine)
@@ -233,12 +273,26 @@ bool PlaceHazardForScript(ScriptEvent_s const& event)
     {
         return MakePickup(*hero, hazard, event);
     }
+    if (ScriptHazard::IsMineFormation(hazard))
+    {
+        return MakeMineFormation(hazard, event);
+    }
     b2Vec2 const at = hero->GetPosition() + b2Vec2(0.0f, kHazardOffsetY);
     switch (hazard)
     {
     case ScriptHazard::Mine:
-        new EntityMine_c(true, EntityMine_c::Type::Explosive, at, 1.0f);
+    {
+        // A foreground mine as the formation spawner makes one, held still (no drift share, no sway).
+        Engine::LayerDesc* const layer = Engine::LayerManager::Instance().GetLayer("PlayLayer");
+        if (layer == nullptr)
+        {
+            std::fprintf(stderr, "headless: script line %d refused: no play layer for a mine\n", scriptLine);
+            return false;
+        }
+        new EntityMine_c(EntityFallSpeedController_c::SetupData(0.0f, 0.0f), *layer, true,
+                         EntityMine_c::Type::Explosive, at, 1.0f, 0, false, 0.0f, 1.0f, 0.0f, 1.0f);
         return true;
+    }
     case ScriptHazard::Missile:
         (new EntityMissile_c(0.0f, 0.0f))->SnapPosition(at);
         return true;
@@ -283,6 +337,25 @@ std::string RunTraceField()
     std::snprintf(text, sizeof text, "run=%d,%d,%d,%d,%s,%d", static_cast<int>(game->m_points),
                   static_cast<int>(game->m_coins), static_cast<int>(game->m_bullion),
                   static_cast<int>(game->m_plansCarried), power, pickups);
+    return text;
+}
+
+std::string MineTraceField()
+{
+    auto* game = dynamic_cast<Gravlin::GravlinGame_c*>(Engine::Game_c::m_specificGame);
+    if (game == nullptr || game->m_statistics == nullptr)
+    {
+        return std::string();
+    }
+    namespace Word = Gravlin::PerGameWord;
+    auto const& run = game->m_statistics->m_perGame;
+    char text[96];
+    std::snprintf(text, sizeof text, "mines=%u,%u,%u,%u,%u",
+                  static_cast<unsigned>(Gravlin::Entity::EntityMine_c::Registry::Size()),
+                  static_cast<unsigned>(run.Get(Word::MinesPassed) + run.Get(Word::HeliMinesPassed)),
+                  static_cast<unsigned>(run.Get(Word::MinesShot) + run.Get(Word::HeliMinesShot)),
+                  static_cast<unsigned>(run.Get(Word::Bounces)),
+                  static_cast<unsigned>(run.Get(Word::DeathsByMine) + run.Get(Word::DeathsByHeliMine)));
     return text;
 }
 

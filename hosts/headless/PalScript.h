@@ -37,4 +37,7 @@ std::string PalTraceField();
 // kind of the hero's held power-up (0 shield, 1 guns, - none or no hero) and the count of live
 // pickups (entities named "Collectable"); empty for another game.
 std::string RunTraceField();
+// "mines=LIVE,PASSED,SHOT,BOUNCES,DEATHS": the live mines and the run's mines passed, shot, bounces
+// and deaths by mine (both kinds summed); empty for another game.
+std::string MineTraceField();
 } // namespace Headless

@@ -2,7 +2,6 @@
 // removed at the end of the frame with the sidewinder's explosion effect. Their own explosions, debris and
 // sounds come with the hazards' full behaviour.
 #include "game/entities/craft/EntityBomber.h"
-#include "game/entities/hazards/EntityMine.h"
 #include "game/entities/hazards/EntityMissile.h"
 #include "game/entities/hazards/EntitySidewinder.h"
 
@@ -21,11 +20,6 @@ bool Remove(Engine::Entity::Entity_c& entity, bool force)
     return true;
 }
 } // namespace
-
-void EntityMine_c::ExplodeMine(bool force)
-{
-    Remove(*this, force);
-}
 
 void EntityMissile_c::ExplodeMissile(bool force)
 {

@@ -355,3 +355,49 @@ TEST(HeadlessScriptTest, ARefusedLineIsShownEscaped)
         EXPECT_EQ(error, std::string("script line 1 not understood: ") + c.shown);
     }
 }
+
+// A mine formation's line takes the top row's view y, a whole count of 1 to 48 and an optional shift
+// of 0 to 102 view pixels; anything else is refused.
+TEST(HeadlessScriptTest, TheMineFormationLinesTakeARowACountAndAShift)
+{
+    using Headless::ScriptHazard;
+    struct Row
+    {
+        char const* line;
+        bool ok;
+        double hazard;
+        double y;
+        double count;
+        double shift;
+    };
+    Row const rows[] = {
+        {"5 hazard mines 1280 16", true, ScriptHazard::Mines, 1280.0, 16.0, 0.0},
+        {"5 hazard heli-mines 1300 8 51", true, ScriptHazard::HeliMines, 1300.0, 8.0, 51.0},
+        {"5 hazard mines 1280 48 102", true, ScriptHazard::Mines, 1280.0, 48.0, 102.0},
+        {"5 hazard mines 1280 1", true, ScriptHazard::Mines, 1280.0, 1.0, 0.0},
+        {"5 hazard mines 1280 0", false, 0, 0, 0, 0},
+        {"5 hazard mines 1280 49", false, 0, 0, 0, 0},
+        {"5 hazard mines 1280 2.5", false, 0, 0, 0, 0},
+        {"5 hazard mines 1280 nan", false, 0, 0, 0, 0},
+        {"5 hazard mines 1e9 8", false, 0, 0, 0, 0},
+        {"5 hazard mines 1280", false, 0, 0, 0, 0},
+        {"5 hazard mines 1280 8 -1", false, 0, 0, 0, 0},
+        {"5 hazard mines 1280 8 103", false, 0, 0, 0, 0},
+        {"5 hazard mines 1280 8 x", false, 0, 0, 0, 0},
+        {"5 hazard heli-mines 1280 8 0 1", false, 0, 0, 0, 0},
+    };
+    for (Row const& row : rows)
+    {
+        std::vector<Headless::ScriptEvent_s> events;
+        std::string error;
+        ASSERT_EQ(Headless::ParseScript(row.line, events, error), row.ok) << row.line;
+        if (row.ok)
+        {
+            ASSERT_EQ(events.size(), 1u);
+            EXPECT_EQ(events[0].values[0], row.hazard) << row.line;
+            EXPECT_EQ(events[0].values[1], row.y) << row.line;
+            EXPECT_EQ(events[0].values[2], row.count) << row.line;
+            EXPECT_EQ(events[0].values[3], row.shift) << row.line;
+        }
+    }
+}

@@ -12,6 +12,7 @@
 #include "game/entities/hazards/EntityBomb.h"
 #include "game/entities/craft/EntityBomber.h"
 #include "game/entities/hazards/EntityMine.h"
+#include "tests/game/entities/hazards/MineFixture.h"
 #include "game/entities/hazards/EntityMissile.h"
 #include "game/entities/hazards/EntitySidewinder.h"
 #include "game/entities/hazards/GameZones.h"
@@ -73,12 +74,14 @@ TEST_F(GameZonesTest, EachHitTypeSetsOffItsOwnHazards)
             switch (row.kind)
             {
             case Mine:
-                hazard =
-                    std::make_unique<EntityMine_c>(true, EntityMine_c::Type::Explosive, b2Vec2(0, 0), 2.0f);
+                hazard = std::make_unique<EntityMine_c>(
+                    Gravlin::Tests::StandingMine(), Gravlin::Tests::MineTestLayer(), true,
+                    EntityMine_c::Type::Explosive, b2Vec2(0, 0), 2.0f, 0, false, 0.0f, 1.0f, 0.0f, 1.0f);
                 break;
             case HeliMine:
-                hazard =
-                    std::make_unique<EntityMine_c>(true, EntityMine_c::Type::Helicopter, b2Vec2(0, 0), 2.0f);
+                hazard = std::make_unique<EntityMine_c>(
+                    Gravlin::Tests::StandingMine(), Gravlin::Tests::MineTestLayer(), true,
+                    EntityMine_c::Type::Helicopter, b2Vec2(0, 0), 2.0f, 0, false, 0.0f, 1.0f, 0.0f, 1.0f);
                 break;
             case Missile:
                 hazard = std::make_unique<EntityMissile_c>(0.0f, 0.0f);
@@ -124,7 +127,8 @@ TEST_F(GameZonesTest, EachHitTypeSetsOffItsOwnHazards)
 
 TEST_F(GameZonesTest, DyingEntitiesAreIgnoredAndAFiniteBlastRunsOut)
 {
-    EntityMine_c mine(true, EntityMine_c::Type::Explosive, b2Vec2(0, 0), 2.0f);
+    EntityMine_c mine(Gravlin::Tests::StandingMine(), Gravlin::Tests::MineTestLayer(), true,
+                      EntityMine_c::Type::Explosive, b2Vec2(0, 0), 2.0f, 0, false, 0.0f, 1.0f, 0.0f, 1.0f);
     mine.SetLifeState(Engine::Entity::LifeState::Died);
     ZoneExplosion lasting(HitType::Everything, "", Circle(100.0f), m_owner, ZoneExplosion::kLasting);
     EXPECT_TRUE(lasting.ResolveContact(mine, m_manifold));
@@ -180,7 +184,8 @@ TEST_F(GameZonesTest, TheLoveBlastCharmsABiplaneOnce)
 {
     Gravlin::Zones::ZoneGlimzerAttractor love("", Circle(100.0f), m_owner);
     EntityAircraft_c plane(3.0f, 2250.0f);
-    EntityMine_c mine(true, EntityMine_c::Type::Explosive, b2Vec2(0, 0), 2.0f);
+    EntityMine_c mine(Gravlin::Tests::StandingMine(), Gravlin::Tests::MineTestLayer(), true,
+                      EntityMine_c::Type::Explosive, b2Vec2(0, 0), 2.0f, 0, false, 0.0f, 1.0f, 0.0f, 1.0f);
     std::uint32_t const charmed = Stat(Gravlin::PerGameWord::GlimzersCharmed);
     EXPECT_TRUE(love.ResolveContact(plane, m_manifold));
     EXPECT_TRUE(love.ResolveContact(plane, m_manifold));

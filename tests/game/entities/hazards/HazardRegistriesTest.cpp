@@ -11,6 +11,7 @@
 #include "game/entities/hazards/EntityBarrageBalloon.h"
 #include "game/entities/craft/EntityBomber.h"
 #include "game/entities/hazards/EntityMine.h"
+#include "tests/game/entities/hazards/MineFixture.h"
 #include "game/entities/hazards/EntityMissile.h"
 #include "game/entities/craft/EntityRodivUvede.h"
 
@@ -21,7 +22,9 @@ using Balloon = EntityBarrageBalloon_c;
 
 TEST(HazardRegistries, IdentityCullingAndScale)
 {
-    EntityMine_c mine(true, EntityMine_c::Type::Helicopter, b2Vec2(10.0f, 20.0f), 2.0f);
+    EntityMine_c mine(Gravlin::Tests::StandingMine(), Gravlin::Tests::MineTestLayer(), true,
+                      EntityMine_c::Type::Helicopter, b2Vec2(10.0f, 20.0f), 2.0f, 0, false, 0.0f, 1.0f, 0.0f,
+                      1.0f);
     Balloon balloon(true, Balloon::Type::Nuclear, b2Vec2(0.0f, 0.0f), 4.5f);
     EntityAircraft_c plane(1.5f, 300.0f);
     EntityBomber_c bomber(EntityBomber_c::Types::Sidewinders, 2.0f);
@@ -64,8 +67,12 @@ TEST(HazardRegistries, IdentityCullingAndScale)
 
 TEST(HazardRegistries, CanHurtFlagsAndPalCages)
 {
-    EntityMine_c foreground(true, EntityMine_c::Type::Explosive, b2Vec2(0.0f, 0.0f), 1.0f);
-    EntityMine_c scenery(false, EntityMine_c::Type::Explosive, b2Vec2(0.0f, 0.0f), 0.5f);
+    EntityMine_c foreground(Gravlin::Tests::StandingMine(), Gravlin::Tests::MineTestLayer(), true,
+                            EntityMine_c::Type::Explosive, b2Vec2(0.0f, 0.0f), 1.0f, 0, false, 0.0f, 1.0f,
+                            0.0f, 1.0f);
+    EntityMine_c scenery(Gravlin::Tests::StandingMine(), Gravlin::Tests::MineTestLayer(), false,
+                         EntityMine_c::Type::Explosive, b2Vec2(0.0f, 0.0f), 0.5f, 0, false, 0.0f, 1.0f, 0.0f,
+                         1.0f);
     EXPECT_TRUE(foreground.CanHurt());
     EXPECT_FALSE(scenery.CanHurt());
     Balloon front(true, Balloon::Type::Bouncy, b2Vec2(0.0f, 0.0f), 4.5f);
@@ -104,8 +111,10 @@ TEST(HazardRegistries, WalksInCreationOrderSurviveRemoval)
     std::vector<std::unique_ptr<EntityMine_c>> mines;
     for (int i = 0; i < 5; ++i)
     {
-        mines.push_back(std::make_unique<EntityMine_c>(true, EntityMine_c::Type::Explosive,
-                                                       b2Vec2(static_cast<float>(i), 0.0f), 1.0f));
+        mines.push_back(std::make_unique<EntityMine_c>(
+            Gravlin::Tests::StandingMine(), Gravlin::Tests::MineTestLayer(), true,
+            EntityMine_c::Type::Explosive, b2Vec2(static_cast<float>(i), 0.0f), 1.0f, 0, false, 0.0f, 1.0f,
+            0.0f, 1.0f));
     }
     ASSERT_EQ(EntityMine_c::Registry::Size(), 5u);
     std::vector<float> seen;

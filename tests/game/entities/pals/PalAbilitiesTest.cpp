@@ -17,6 +17,7 @@
 #include "game/entities/pickups/EntityBullion.h"
 #include "game/entities/craft/EntityGunBarrageBalloon.h"
 #include "game/entities/hazards/EntityMine.h"
+#include "tests/game/entities/hazards/MineFixture.h"
 #include "game/entities/craft/EntityRodivUvede.h"
 #include "game/entities/pickups/EntitySecretPlans.h"
 #include "game/entities/hazards/EntitySidewinder.h"
@@ -80,7 +81,9 @@ TEST_F(PalAbilitiesTest, ASpinHitAtAThirdEndsAboutHalfASecondAfterItBegan)
     auto* spin = static_cast<EntityStateDoggySpinAttack_c*>(pirate->GetStateManager().GetState("SpinAttack"));
     EXPECT_LT(spin->m_spring.GetTarget().y, pirate->GetPosition().y);
 
-    EntityMine_c mine(true, EntityMine_c::Type::Explosive, pirate->GetPosition(), 2.0f);
+    EntityMine_c mine(Gravlin::Tests::StandingMine(), Gravlin::Tests::MineTestLayer(), true,
+                      EntityMine_c::Type::Explosive, pirate->GetPosition(), 2.0f, 0, false, 0.0f, 1.0f, 0.0f,
+                      1.0f);
     float elapsed = 0.0f;
     bool hit = false;
     bool blurSeen = false;
@@ -393,7 +396,9 @@ TEST_F(PalAbilitiesTest, TheEffectsOfOnePalOnAnother)
          [](EntityDoggy_c& p)
          {
              auto& pirate = static_cast<EntityPirateDoggy_c&>(p);
-             EntityMine_c victim(true, EntityMine_c::Type::Explosive, b2Vec2(0.0f, 0.0f), 1.0f);
+             EntityMine_c victim(Gravlin::Tests::StandingMine(), Gravlin::Tests::MineTestLayer(), true,
+                                 EntityMine_c::Type::Explosive, b2Vec2(0.0f, 0.0f), 1.0f, 0, false, 0.0f,
+                                 1.0f, 0.0f, 1.0f);
              int pending = 0;
              for (int i = 0; i < 200; ++i)
              {

@@ -12,6 +12,7 @@
 #include "game/entities/craft/EntityAircraft.h"
 #include "game/entities/hazards/EntityBarrageBalloon.h"
 #include "game/entities/hazards/EntityMine.h"
+#include "tests/game/entities/hazards/MineFixture.h"
 #include "game/entities/craft/EntityRodivUvede.h"
 #include "game/entities/hazards/HeroHit.h"
 #include "tests/game/entities/player/FallingHeroFixture.h"
@@ -337,15 +338,18 @@ TEST_F(HeroHitsTest, AutoAvoidNeverPullsTowardAnObstacle)
     // In the movement step: a mine that can hurt on his right pushes him left, frame after frame;
     // scenery, pal cages and invulnerability push nothing.
     b2Vec2 const at = m_hero->GetPositionWithOffset();
-    EntityMine_c scenery(false, EntityMine_c::Type::Explosive, at + b2Vec2(-100.0f, 0.0f), 1.0f);
+    EntityMine_c scenery(Gravlin::Tests::StandingMine(), Gravlin::Tests::MineTestLayer(), false,
+                         EntityMine_c::Type::Explosive, at + b2Vec2(-100.0f, 0.0f), 1.0f, 0, false, 0.0f,
+                         1.0f, 0.0f, 1.0f);
     EntityBarrageBalloon_c cage(true, EntityBarrageBalloon_c::Type::DoggyPilot, at + b2Vec2(-100.0f, 0.0f),
                                 2.6f);
     float target = m_state->m_positionXSpring.GetTarget();
     m_state->ProcessAutoAvoid(kFrame, *m_hero, target);
     EXPECT_EQ(target, m_state->m_positionXSpring.GetTarget()) << "nothing here can hurt him";
 
-    auto mine =
-        std::make_unique<EntityMine_c>(true, EntityMine_c::Type::Explosive, at + b2Vec2(100.0f, 0.0f), 1.0f);
+    auto mine = std::make_unique<EntityMine_c>(
+        Gravlin::Tests::StandingMine(), Gravlin::Tests::MineTestLayer(), true, EntityMine_c::Type::Explosive,
+        at + b2Vec2(100.0f, 0.0f), 1.0f, 0, false, 0.0f, 1.0f, 0.0f, 1.0f);
     float x = m_state->m_positionXSpring.GetCurrent();
     m_state->ProcessAutoAvoid(kFrame, *m_hero, target);
     EXPECT_LT(target, m_state->m_positionXSpring.GetTarget());
