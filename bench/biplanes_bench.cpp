@@ -19,6 +19,7 @@
 #include "game/entities/hazards/EntityBullet.h"
 #include "game/entities/hazards/EntityMine.h"
 #include "game/phases/NavigationManager.h"
+#include "tests/game/entities/hazards/MineFixture.h"
 
 namespace
 {
@@ -86,9 +87,10 @@ static void BM_CombatFrame(benchmark::State& state)
     for (int i = 0; i < 30; ++i)
     {
         others.push_back(std::make_unique<Gravlin::Entity::EntityMine_c>(
-            true, Gravlin::Entity::EntityMine_c::Type::Explosive,
+            Gravlin::Tests::StandingMine(), Gravlin::Tests::MineTestLayer(), true,
+            Gravlin::Entity::EntityMine_c::Type::Explosive,
             b2Vec2(-1500.0f + 100.0f * static_cast<float>(i), -800.0f + 37.0f * static_cast<float>(i % 7)),
-            1.0f));
+            1.0f, 0, false, 0.0f, 1.0f, 0.0f, 1.0f));
     }
     auto frame = [&]
     {
@@ -125,8 +127,9 @@ static void BM_BulletShouldCollide(benchmark::State& state)
     Gravlin::GravlinGame_c game;
     std::string const type = "FokkerBullet";
     EntityBullet_c bullet(b2Vec2(0.0f, 0.0f), -90.0f, 6000.0f, 0.0f, type, 1.0f);
-    Gravlin::Entity::EntityMine_c mine(true, Gravlin::Entity::EntityMine_c::Type::Explosive,
-                                       b2Vec2(0.0f, 0.0f), 1.0f);
+    Gravlin::Entity::EntityMine_c mine(Gravlin::Tests::StandingMine(), Gravlin::Tests::MineTestLayer(), true,
+                                       Gravlin::Entity::EntityMine_c::Type::Explosive, b2Vec2(0.0f, 0.0f),
+                                       1.0f, 0, false, 0.0f, 1.0f, 0.0f, 1.0f);
     EntityAircraft_c plane(3.0f, 2250.0f);
     bool toggle = false;
     for (auto _ : state)

@@ -1,6 +1,6 @@
 # Plays the mine scenario of the real game twice with one time of day: once on GL ES 2 with captures,
 # once on the null backend. Both traces must be the same line for line. By the end every mine must be
-# gone: all but the one that stunned the hero passed the top of the screen, and the rotor of a
+# gone: all but those that went off on the hero passed the top of the screen, and the rotor of a
 # helicopter mine took his life (the trace's mines=LIVE,PASSED,SHOT,BOUNCES,DEATHS is EXPECT at the
 # last frame); the captured frames must show live mines and be readable pictures of more than one
 # colour.
