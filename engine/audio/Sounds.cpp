@@ -424,11 +424,23 @@ void Sounds_c::ReleaseHardwareVoice(unsigned alSource)
         voice.m_name = "empty";
         voice.m_priority = Bus_c::PRIORITY::LOW;
         voice.m_owner = static_cast<Source_c*>(nullptr);
+        // Stopped and silent; the next play sets its own placement and pitch, so only what the
+        // hand-out reads (looping) and the level are put back here.
         voice.m_state.SetLooping(alSource, false);
         voice.m_state.SetGain(alSource, 0.0f);
-        voice.m_state.SetPitch(alSource, 1.0f);
-        voice.m_state.SetRelative(alSource, true);
         return;
+    }
+}
+
+void Sounds_c::DetachBuffer(unsigned buffer)
+{
+    Lock lock(Core_c::MixMutex());
+    for (HardwareVoice_s& voice : m_voices)
+    {
+        if (voice.m_alSource != 0 && voice.m_state.Holds(buffer))
+        {
+            voice.m_state.SetBuffer(voice.m_alSource, 0);
+        }
     }
 }
 

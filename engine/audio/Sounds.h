@@ -83,6 +83,10 @@ public:
     unsigned GetHardwareVoice(Bus_c::PRIORITY::Enum priority, std::string const& name,
                               Templates::NotadPointer<Source_c> owner);
     void ReleaseHardwareVoice(unsigned alSource);
+    /// Lets go of buffer on every voice still holding it, so that the library can delete it. A voice
+    /// keeps the buffer of its last sound after it stops, so that playing the same sound again on it,
+    /// or stealing it, costs no library call for the buffer; only the wave cache deletes buffers.
+    void DetachBuffer(unsigned buffer);
     /// The last-set values of the voice whose library source is alSource, or null for none of ours.
     VoiceState_c* GetVoiceState(unsigned alSource);
     bool CanThisPlay(Source_c::PRIORITY::Enum, Source_c::WHEN_BELOW_THRESHOLD::Enum,

@@ -317,7 +317,7 @@ void Source_c::StopSoundInstant()
     {
         m_voice->SetGain(m_alSource, 0.0f);
         alSourceStop(m_alSource);
-        m_voice->SetBuffer(m_alSource, 0);
+        // The stopped voice keeps the buffer: the wave cache detaches it before deleting it.
         Sounds_c::Instance().ReleaseHardwareVoice(m_alSource);
     }
     m_alSource = 0;

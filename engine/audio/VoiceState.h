@@ -24,6 +24,8 @@ public:
 
     /// Whether the source loops, from the value last set, or asked of the library when none was.
     bool IsLooping(unsigned alSource) const;
+    /// Whether buffer (not 0) is the one last attached to the source.
+    bool Holds(unsigned buffer) const { return buffer != 0 && IsKnown(BUFFER) && m_buffer == buffer; }
 
 private:
     enum Known : std::uint8_t

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "engine/audio/Core.h"
+#include "engine/audio/Sounds.h"
 #include "engine/audio/Source.h"
 #include "platform/stage/FileUtils.h"
 
@@ -93,6 +94,8 @@ void WaveBuffers_c::Drop(Entry_s& entry)
                 source.StopSoundInstant();
             }
         });
+    // Stopped voices keep the buffer of their last sound; the library deletes none still attached.
+    Sounds_c::Instance().DetachBuffer(buffer);
     ALuint id = buffer;
     alDeleteBuffers(1, &id);
     entry.m_buffer = 0;

@@ -142,4 +142,47 @@ TEST(AudioWaveBuffers, ReleaseStopsTheirSoundsAndDeletesTheBuffersAsShutdownDoes
     EXPECT_TRUE(again->IsStopped());
     EXPECT_TRUE(WaveBuffers_c::Instance().GetEntries().empty());
 }
+// A stopped voice keeps the buffer of its last sound, so a replay or a steal sets no buffer again; the
+// cache still deletes that buffer when the entry goes (by Forget or Release), detaching it from the
+// idle voice first, and a later play of the file decodes it anew and is heard.
+TEST(AudioWaveBuffers, AnEntryGoingDeletesTheBufferThatAStoppedVoiceStillHolds)
+{
+    AudioTest::Rig& rig = AudioTest::Rig::Get();
+    std::string const shot = rig.Tone("cache/held_by_idle_voice", 1.0, 700.0, -20.0);
+    std::string const path = Engine::AD::Source_c::WavePath(shot);
+    for (bool const forget : {true, false})
+    {
+        SourceHandle once = Sounds_c::Instance().PlaySound(kBus, shot, 0.0f, 1.0f);
+        rig.Frames(1);
+        unsigned const buffer = once->GetALBuffer();
+        unsigned const voice = once->GetALSource();
+        ASSERT_NE(buffer, 0u);
+        ASSERT_NE(voice, 0u);
+        once->StopSoundInstant();
+        ALint held = 0;
+        alGetSourcei(voice, AL_BUFFER, &held);
+        EXPECT_EQ(held, static_cast<ALint>(buffer)) << forget;
+
+        if (forget)
+        {
+            WaveBuffers_c::Instance().Forget(path);
+        }
+        else
+        {
+            WaveBuffers_c::Instance().Release();
+        }
+        EXPECT_EQ(alIsBuffer(buffer), AL_FALSE) << forget;
+        alGetSourcei(voice, AL_BUFFER, &held);
+        EXPECT_EQ(held, 0) << forget;
+
+        SourceHandle again = Sounds_c::Instance().PlaySound(kBus, shot, 0.0f, 1.0f);
+        EXPECT_FALSE(again->IsStopped()) << forget;
+        EXPECT_NE(again->GetALBuffer(), 0u) << forget;
+        rig.ClearSamples();
+        rig.Frames(2);
+        EXPECT_GT(rig.RmsdB(1, 1), -60.0) << forget;
+        again->StopSoundInstant();
+        rig.Frames(1);
+    }
+}
 } // namespace
