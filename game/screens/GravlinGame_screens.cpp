@@ -1,7 +1,7 @@
-// The game object's screen services as far as the game core calls them. What exists now: the
-// language is taken from the device and no language file is loaded here (the pack holds
-// Gravlin/Localisation/English.txt, which nothing reads yet), the options have no mixer or menu to
-// reach, and the game's menu groups and the pause button are not built.
+// The game object's screen services as far as the game core calls them. What exists now: the English
+// texts are loaded from the pack (Gravlin/Localisation/English.txt, the one language file it holds) and
+// made current, the options have no mixer or menu to reach, and the game's menu groups and the pause
+// button are not built.
 #include "engine/core/Singleton.h"
 #include "engine/core/Translator.h"
 #include "game/core/GravlinGame.h"
@@ -10,8 +10,11 @@ namespace Gravlin
 {
 void GravlinGame_c::InitialiseLocalisation()
 {
-    Engine::Templates::Singleton_c<Engine::Localisation::Translator>::Instance().SetLanguage(
-        Engine::Localisation::Translator::GetOSLanguage());
+    auto& translator = Engine::Templates::Singleton_c<Engine::Localisation::Translator>::Instance();
+    // A file that cannot be read says so in one line and leaves its table empty: its keys then read
+    // as missing.
+    translator.LoadLanguageFile("English", GetGameName() + "/Localisation/English.txt");
+    translator.SetLanguage("English");
 }
 
 // Runs at boot, before any menu exists: nothing to apply yet.

@@ -176,3 +176,16 @@ TEST_F(HintTextTest, ATrackedHintFollowsItsEntityWaitsBelowTheScreenAndEndsWithI
     EXPECT_EQ(orphan.m_trackedEntity.Get(), nullptr);
     EXPECT_FALSE(orphan.Tick(kFrame)) << "ends when its entity is gone";
 }
+
+// The booted game reads its texts in English from the pack's language file: a hint's key shows its
+// English words, never the missing-key marker.
+TEST_F(HintTextTest, TheBootedGameShowsTheEnglishTexts)
+{
+    auto const& translator = Engine::Templates::Singleton_c<Engine::Localisation::Translator>::Instance();
+    EXPECT_EQ(translator.LookUp("MainGame.Hint.LostDog1"), "Your pal has flown off!");
+    EXPECT_EQ(translator.LookUp("MainGame.Hint.LostDog2"), "Open a cage to free another");
+    Hint hint;
+    hint.AddText(b2Vec2(0.0f, 0.0f), "MainGame.Hint.LostDog1", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    ASSERT_EQ(hint.m_lines.size(), 1u);
+    EXPECT_EQ(hint.m_lines[0].m_text, "Your pal has flown off!");
+}
