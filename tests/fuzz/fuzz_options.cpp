@@ -58,6 +58,18 @@ public:
         m_files[to] = std::move(bytes);
         return true;
     }
+    // A second name for the same bytes; later writes go through new files, so a copy serves.
+    bool Link(std::string const& from, std::string const& to) override
+    {
+        auto const found = m_files.find(from);
+        if (found == m_files.end() || m_files.count(to) != 0)
+        {
+            errno = found == m_files.end() ? ENOENT : EEXIST;
+            return false;
+        }
+        m_files[to] = found->second;
+        return true;
+    }
     bool Remove(std::string const& path) override { return m_files.erase(path) != 0; }
     bool SyncFolder(std::string const&) override { return true; }
     int Lock(std::string const&, int) override { return 0; }
