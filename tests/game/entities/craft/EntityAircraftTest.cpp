@@ -178,8 +178,8 @@ TEST_F(EntityAircraftTest, TheRunnerStartsEachCommandOnceStepsItToItsEndAndRepor
 
     // A script that ends at once: instant commands only, passed in the first frame.
     NavigationManager_c instant;
-    instant.AddCommandList(
-        List({new Command_SetFokkerFiringPattern(1.0f, 2.0f), new Line({}, {5, 5}, 0.0f)}));
+    instant.AddCommandList(List({new Command_SetFokkerFiringPattern(1.0f, 2.0f),
+                                 new Line(b2Vec2(0.0f, 0.0f), b2Vec2(5.0f, 5.0f), 0.0f)}));
     EXPECT_TRUE(instant.Process(kFrame));
     EXPECT_EQ(instant.GetPosition(), b2Vec2(5.0f, 5.0f));
 
