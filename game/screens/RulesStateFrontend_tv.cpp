@@ -701,7 +701,7 @@ void GravlinRulesStateFrontend_c::DrawTVText(float dt)
             Stage::Rect clip;
             clip.origin = Stage::Vec2{tv.m_position.x - 0.5f * side, tv.m_position.y - 0.5f * side};
             clip.size = Stage::Size{side, side};
-            Engine::Debug::DebugDraw_c::SetScissor(clip, picture->GetBatchKey().m_spriteSheetName, menu, -4,
+            Engine::Debug::DebugDraw_c::SetScissor(clip, picture->GetTextureFile(), menu, -4,
                                                    Engine::Debug::DebugDraw_c::kUseLayerVertexZ);
         }
         auto const heading = [&tv](char const* key)

@@ -50,7 +50,8 @@ public:
     // m_thisPtr and do nothing while there is none.
     struct TVMenuStates
     {
-        enum Enum
+        // Of a fixed type: a page of 11 or more is held as it is and lays out nothing.
+        enum Enum : int
         {
             TV_SCREEN = 0,
             TV_OUTFIT = 1,
