@@ -25,7 +25,9 @@ class TVText_c
 public:
     struct TextType
     {
-        enum Enum
+        // Of a fixed type: any other value is held as it is and draws at the small size without
+        // moving the cursor.
+        enum Enum : int
         {
             LARGE = 0,
             MEDIUM = 1,
