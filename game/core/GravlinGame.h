@@ -194,6 +194,25 @@ public:
     void SetupMenus();
     void SetPauseButtonVisible(bool visible);
 
+    // ---- the front end's pet slots and purchase menus (game/screens/GravlinGame_tv.cpp) ----
+    // Three pet-slot buttons in a group nothing shows yet, the purchase-confirm group (one caption
+    // item) and the equip group; made on first use, released with the game object.
+    struct TVMenus_s;
+    // Redraws the three pet-slot pictures from the deck (trimmed to three entries first).
+    void SetupPetSlotDecals();
+    // Throws the figure of pal id out of pet-slot button slot (0 to 2); nothing for other slots or ids.
+    void EjectDogFromSlot(int slot, std::string id);
+    // The centre of pet-slot button slot on the screen; (0, 0) for a slot outside 0 to 2.
+    b2Vec2 GetPetSlotPosition(int slot);
+    void ShowConfirmMenu(bool show, bool unused);
+    void ShowEquipMenu(bool show);
+    bool IsConfirmMenuFullyHidden();
+    bool IsConfirmMenuFullyShown();
+    bool IsEquipMenuFullyHidden();
+    bool IsEquipMenuFullyShown();
+    TVMenus_s& TVMenus();
+    std::shared_ptr<TVMenus_s> m_tvMenus;
+
     // ---- members, in declaration order ----
     Clouds::CloudManager_c* m_cloudManager = nullptr;
     std::int32_t m_points = 0;

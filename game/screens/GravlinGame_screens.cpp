@@ -1,7 +1,6 @@
-// The game object's screen services as far as the game core calls them. What exists now: the English
-// texts are loaded from the pack (Gravlin/Localisation/English.txt, the one language file it holds) and
-// made current, the options have no mixer or menu to reach, and the game's menu groups and the pause
-// button are not built.
+// The game object's screen services as far as the game core calls them. What exists now: the three
+// languages are loaded from the pack and English made current, the options have no mixer or menu to
+// reach, and the game's menu groups and the pause button are not built.
 #include "engine/core/Singleton.h"
 #include "engine/core/Translator.h"
 #include "game/core/GravlinGame.h"
@@ -11,9 +10,13 @@ namespace Gravlin
 void GravlinGame_c::InitialiseLocalisation()
 {
     auto& translator = Engine::Templates::Singleton_c<Engine::Localisation::Translator>::Instance();
-    // A file that cannot be read says so in one line and leaves its table empty: its keys then read
-    // as missing.
-    translator.LoadLanguageFile("English", GetGameName() + "/Localisation/English.txt");
+    // Each load makes its language current. A file that cannot be read says so in one line and
+    // leaves its table empty: its keys then read as missing. The saved choice is applied later, by
+    // the language button's first refresh.
+    for (char const* language : {"English", "German", "French"})
+    {
+        translator.LoadLanguageFile(language, GetGameName() + "/Localisation/" + language + ".txt");
+    }
     translator.SetLanguage("English");
 }
 

@@ -150,6 +150,7 @@ void GravlinRulesStateFrontend_c::OnEnter(Engine::SpecificGame_i& owner)
     m_fokkerSpawnTimer = 0.0f;
     SpawnZeppelins(true, 0.0f);
     SpawnFokkers(true, 0.0f);
+    InitialiseTV(); // dark until a page is shown
 }
 
 namespace
@@ -262,6 +263,7 @@ void GravlinRulesStateFrontend_c::SetCraftFallShare(float f)
 void GravlinRulesStateFrontend_c::Tick(Engine::SpecificGame_i& owner, float dt)
 {
     RodivUvede_c::Instance().DoRandomFrontendSpeech(dt);
+    m_tvText.Tick(dt); // before the tap: the TV's drag and zones claim their touches first
     SpawnZeppelins(false, dt);
     SpawnFokkers(false, dt);
     // The pad's start button or a tap; a start press leaves the touches to other readers.

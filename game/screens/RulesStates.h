@@ -8,9 +8,18 @@
 // ("Frontend" after ResetGame); "GameRestarting" restarts at once. A tap a state acts on is claimed,
 // so no later state or reader takes it again in that frame. Each entry logs one line naming the
 // state. The states are heap objects owned by the scene's rules state machine.
+#include <string>
 #include <vector>
 
+#include <box2d/box2d.h>
+
 #include "engine/main/RulesManager.h"
+#include "game/screens/TVText.h"
+
+namespace Engine::AdvancedSprite
+{
+class AdvancedSprite_c;
+}
 
 namespace Gravlin
 {
@@ -37,6 +46,120 @@ public:
     float m_zeppelinRotation = 5.0f;   // degrees: the title zeppelin's heading, the craft's too
     float m_zeppelinSpawnTimer = 0.0f; // seconds
     float m_fokkerSpawnTimer = 0.0f;   // seconds
+
+    // ---- the TV: pages, shop rows, purchases, the pet deck ----
+    // (RulesStateFrontend_tv.cpp, RulesStateFrontend_rows.cpp, RulesStateFrontend_purchase.cpp)
+    // The TV is initialised at every entry and stays dark until a page is shown (ChangeTVState); its
+    // layout function is DrawTVText. The static operations reach the live front end through
+    // m_thisPtr and do nothing while there is none.
+    struct TVMenuStates
+    {
+        // Of a fixed type: a page of 11 or more is held as it is and lays out nothing.
+        enum Enum : int
+        {
+            TV_SCREEN = 0,
+            TV_OUTFIT = 1,
+            TV_PALS = 2,
+            TV_STATISTICS = 3,
+            TV_CLOTHES_SHOP = 4,
+            TV_PALS_SHOP = 5,
+            TV_PARACHUTE_SHOP = 6,
+            TV_CONSUMABLES = 7,
+            TV_NEWS = 8,
+            TV_MANUAL = 9,
+            TV_OPTIONS = 10,
+        };
+    };
+    struct TVTip
+    {
+        std::string m_text;
+    };
+
+    ~GravlinRulesStateFrontend_c() override;
+    // The TV's layout function: the current page from the top.
+    void DrawTVText(float dt);
+    static void ChangeTVState(TVMenuStates::Enum page, float staticDelay);
+    static void TurnOffTVText();
+    static void ClearTVState();
+    // 1 for a row within 0.05 w of the selection line, falling to 0 at 0.1 w.
+    float GetSelectionPercentage(float yOffset);
+    // True in the frame a tap that started inside the zone ends inside it.
+    bool ProcessOneShotZone(std::string const& name, b2Vec2 const& centre, float halfWidth, float halfHeight,
+                            bool* leftHalf);
+    void AddNewsItem(std::string const& key, bool heading);
+    void AddStatisticItem(std::string const& name, unsigned value);
+    void AddStatisticTimeItem(std::string const& name, unsigned seconds);
+    void ResetSelectedDogBodySprites();
+    void SetSelectedDogBodySpritesPosition(b2Vec2 const& p);
+    // The ticker text of all tips, reshuffled when the deck is used up or the language changed.
+    static std::string GetTipTickerTapeText();
+    // The TV's first set-up at an entry: centre, scale, layout function, no auto-scroll, the tips.
+    void InitialiseTV();
+
+    // The rows of the list pages.
+    void AddDogPetSelection(std::string const& id);
+    void AddPurchasePieSlot();
+    void AddCashInPieSlot();
+    void AddPurchaseConsumable(std::string const& id);
+    void AddPurchaseDogSlot();
+    void AddParachuteShopItem(std::string const& id);
+    void AddClothesShopItem(std::string const& id);
+    void AddDogShopItem(std::string const& id);
+
+    // Buying and equipping the highlighted row; the pet deck.
+    static void PurchaseHighlightedItem(bool unused, bool showEffect);
+    static void EquipHighlightedItem();
+    void FillAllDogSlots();
+    void AddDogToFreeSlot(std::string const& id);
+    void AddDogToSlot(std::string id, int slot);
+    void AddDogToCurrentSlot(int slot);
+    // The purchase feedback's pulse, padlock spin and padlock flight, advanced by DrawTVText.
+    void AdvancePurchaseFeedback(float dt);
+
+    static GravlinRulesStateFrontend_c* m_thisPtr;
+    static TVMenuStates::Enum m_tvMenuState;
+    static std::string m_validHighlightedItem;
+    static std::string m_equippableHighlightedItem;
+    static std::string m_optionsText; // translation key of the last option change
+    static float m_optionsTextTimer;
+    static float m_optionsTextTimeInFrontend;
+    static float m_optionsTextTimeInGame;
+    static std::vector<TVTip> m_tips;
+    static int m_currentTipIndex;
+    static std::string m_currentLanguage;
+    static std::string m_tickerTapeTipText;
+
+    TVText_c m_tvText;
+    int m_oneShotZoneTouch = -1;
+    std::string m_oneShotZoneName;
+    bool m_buyPromptReady = false; // nothing reads it
+    float m_buyPromptTimer = 0.0f;
+    bool m_confirmMenuShown = false;
+    bool m_equipMenuShown = false;
+    // The large figure of a selected pal: cleared and moved here, never made.
+    Engine::AdvancedSprite::AdvancedSprite_c* m_selectedDogBodySprites[2] = {nullptr, nullptr};
+    bool m_selectedDogBodyShown = false;
+    int m_selectedDogType = -1;
+    b2Vec2 m_selectionFrameOffset{0.0f, 0.0f};
+    bool m_hasHighlightedItem = false;
+    std::string m_highlightedItem;
+    int m_highlightedItemPiesRequired = 0;
+    b2Vec2 m_purchaseEffectPosition{0.0f, 0.0f};
+    std::string m_lastPurchasedItem;
+    bool m_purchaseFeedbackActive = false;
+    std::string m_purchaseFeedbackItem;
+    float m_purchasePulseTime = 0.0f;
+    float m_purchasePulseDuration = 0.5f;
+    float m_padlockSpinTime = 0.0f;
+    float m_padlockSpinDuration = 0.5f;
+    b2Vec2 m_padlockOffset{0.0f, 0.0f};
+    float m_padlockDelay = 0.0f;              // before the padlock flies off
+    b2Vec2 m_padlockVelocity{0.0f, 0.0f};     // pixels per second
+    b2Vec2 m_padlockAcceleration{0.0f, 0.0f}; // pixels per second squared
+    int m_parachuteIconDepth = -98;
+    bool m_dogWhineAtNormalPitch = false; // nothing sets it: the whine plays at 1.5
+    // Purchases that changed something and so showed the gold sound and the feedback.
+    unsigned m_purchaseCelebrations = 0;
 };
 
 class GravlinRulesStateMainGame_c : public Engine::RulesState_i

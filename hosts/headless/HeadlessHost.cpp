@@ -22,6 +22,7 @@
 #include "hosts/common/HostSupport.h"
 #include "hosts/headless/FrameTrace.h"
 #include "hosts/headless/PalScript.h"
+#include "hosts/headless/TVScript.h"
 #include "engine/main/Game.h"
 #include "engine/main/GameInterface.h"
 #include "engine/scene/drawing/ShaderServices.h"
@@ -248,6 +249,11 @@ bool Feed(ScriptEvent_s const& event)
         return FreePalForScript(static_cast<int>(event.values[0]), event.line);
     case Kind::Hazard:
         return PlaceHazardForScript(event);
+    case Kind::Tv:
+    case Kind::Language:
+    case Kind::Deposit:
+    case Kind::Buy:
+        return FeedTVScript(event);
     }
     return true;
 }

@@ -94,6 +94,10 @@ struct ScriptEvent_s
             Pal,     // values: the pal kind (0..8) freed at a cage beside the real game's falling hero
             Hazard,  // values: the hazard (ScriptHazard); for a pickup its view point x, y and a bundle's
                      // delay
+            Tv,      // values: the front end's TV page (0..10), or -1 to switch it off
+            Language, // values: 0 English, 1 French, 2 German
+            Deposit,  // values: coins put into the shop's balance (1..2147483647)
+            Buy,      // the highlighted TV row bought
 
         };
     };
@@ -112,7 +116,8 @@ char const* Usage();
 // "<frame> tilt <x> <y> <z>", "<frame> weather <type> <blend seconds>", "<frame> coins <n>",
 // "<frame> energy <change>", "<frame> stick 0|1", "<frame> pal <kind 0..8>",
 // "<frame> hazard mine|missile|biplane|boss|biplane-ram|biplane-love",
-// "<frame> hazard coin|bullion|plans|plans-at|crate <x> <y>", "<frame> hazard bundle <x> <y> [<delay>]";
+// "<frame> hazard coin|bullion|plans|plans-at|crate <x> <y>", "<frame> hazard bundle <x> <y> [<delay>]",
+// "<frame> tv <page 0..10 or -1>", "<frame> language 0|1|2", "<frame> deposit <n>", "<frame> buy";
 // blank lines and lines starting with '#' are skipped. The events come back sorted by frame, file order
 // within a frame. False with a message naming the first bad line.
 bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::string& error);

@@ -165,6 +165,21 @@ bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::
                 }
             }
         }
+        else if (ok && (command == "tv" || command == "language" || command == "deposit"))
+        {
+            // The front end's TV: a page or -1 (off), a language index, coins for the shop.
+            event.kind = command == "tv" ? Kind::Tv : command == "language" ? Kind::Language : Kind::Deposit;
+            int value = 0;
+            ok = static_cast<bool>(words >> value);
+            int const low = command == "tv" ? -1 : command == "language" ? 0 : 1;
+            int const high = command == "tv" ? 10 : command == "language" ? 2 : 2147483647;
+            ok = ok && value >= low && value <= high;
+            event.values[0] = static_cast<double>(value);
+        }
+        else if (ok && command == "buy")
+        {
+            event.kind = Kind::Buy;
+        }
         else if (ok)
         {
             static constexpr std::pair<char const*, Kind::Enum> kTouchKinds[] = {
