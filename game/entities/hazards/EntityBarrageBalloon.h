@@ -164,8 +164,11 @@ public:
     float m_heroStartScale = 0.0f;
     Engine::AD::SourceHandle m_wardrobeRattleSound;
     Engine::AD::SourceHandle m_wardrobeChangeSound;
-    // Drawn as it stands, never read as a format.
+    // Drawn as it stands, never read as a format or as the text markup.
     std::string m_billboardText = " ";
+    // The text with the markup characters ('#', '^', '{' and the backslash) escaped, so the drawn
+    // characters are exactly the text's.
+    static std::string EscapeBillboardText(std::string const& text);
     float m_billboardAlpha = 0.7f;
     float m_billboardFlickerTimer = 0.0f;
     float m_billboardScroll = 0.0f;
@@ -216,6 +219,9 @@ private:
 
     bool m_flipX;
     int m_ballFrame = 0;
+    // The escaped copy of m_billboardText, remade only when the text changes.
+    std::string m_billboardSource;
+    std::string m_billboardEscaped;
 };
 
 class EntityStateBarrageBalloon_c : public Engine::Entity::EntityState_c

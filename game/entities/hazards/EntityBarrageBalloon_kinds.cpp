@@ -242,6 +242,21 @@ void EntityBarrageBalloon_c::ProcessHealthWardrobe(float dt)
 
 // ---- billboard ----
 
+std::string EntityBarrageBalloon_c::EscapeBillboardText(std::string const& text)
+{
+    std::string escaped;
+    escaped.reserve(text.size() + 8);
+    for (char const c : text)
+    {
+        if (c == '#' || c == '^' || c == '{' || c == '\\')
+        {
+            escaped.push_back('\\');
+        }
+        escaped.push_back(c);
+    }
+    return escaped;
+}
+
 void EntityBarrageBalloon_c::ProcessBillboard(float dt)
 {
     if (m_billboardScreenLayer != nullptr)
@@ -281,8 +296,14 @@ void EntityBarrageBalloon_c::ProcessBillboard(float dt)
     style.m_zOrder = 0;
     bool const grey = Engine::GameBase_c::m_isGreyModeOn;
     Engine::GameBase_c::m_isGreyModeOn = false;
-    // The text is data, never a format: "%" and the markup characters are drawn as they stand.
-    Engine::Debug::DebugDraw_c::DrawText(at, style, "%s", m_billboardText.c_str());
+    // The text is data, never a format nor markup: "%" and the markup characters are drawn as they
+    // stand.
+    if (m_billboardSource != m_billboardText)
+    {
+        m_billboardSource = m_billboardText;
+        m_billboardEscaped = EscapeBillboardText(m_billboardText);
+    }
+    Engine::Debug::DebugDraw_c::DrawText(at, style, "%s", m_billboardEscaped.c_str());
     Engine::GameBase_c::m_isGreyModeOn = grey;
 }
 

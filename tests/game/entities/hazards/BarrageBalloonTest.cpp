@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/input/Controller.h"
+#include "engine/scene/drawing/DebugDrawText.h"
 #include "engine/scene/sprites/AdvancedSprite.h"
 #include "engine/scene/sprites/CompoundSpriteLayer.h"
 #include "game/audio/AudioControllers.h"
@@ -449,5 +450,79 @@ TEST_F(BarrageBalloonTest, ATapNearTheBoxTakesTheRevive)
     EXPECT_EQ(coffin->m_coffinPhase, 2);
     touches.m_touchStarted[0] = false;
     s_game->SetGravlin(m_hero.Get());
+}
+} // namespace
+
+namespace
+{
+TEST_F(BarrageBalloonTest, TheHungPartsHangBelowTheBag)
+{
+    auto ball = Balloon(Kind::WreckingBall, b2Vec2(100.0f, 200.0f), true, false, 4.0f);
+    auto nuclear = Balloon(Kind::Nuclear, b2Vec2(100.0f, 200.0f), true, false, 4.5f);
+    auto cage = Balloon(Kind::DoggyGirl, b2Vec2(100.0f, 200.0f), true, false, 2.6f);
+    ball->ProcessWreckingBall(0.0f, 3.0f);
+    nuclear->ProcessNuclear(0.0f);
+    cage->ProcessDoggy(0.0f);
+    struct Row
+    {
+        char const* what;
+        Engine::AdvancedSprite::CompoundSpriteLayer const* layer;
+        float below; // at least this far under the bag's centre
+    };
+    Row const rows[] = {
+        {"the ball", ball->m_wreckingBallLayer, 800.0f},
+        {"the bomb", nuclear->m_nuclearBombLayer, 600.0f},
+        {"the cage", cage->m_cageLayer, 500.0f},
+    };
+    for (Row const& row : rows)
+    {
+        ASSERT_NE(row.layer, nullptr) << row.what;
+        EXPECT_LT(row.layer->GetPosition().y, 200.0f - row.below) << row.what;
+        EXPECT_NEAR(row.layer->GetPosition().x, 100.0f, 200.0f) << row.what;
+    }
+    ASSERT_NE(ball->GetZone(), nullptr);
+    EXPECT_LT(ball->GetZone()->GetShape().GetPosition().y, ball->m_wreckingBallLayer->GetPosition().y)
+        << "the zone sits on the ball, under its pivot";
+}
+} // namespace
+
+namespace
+{
+TEST_F(BarrageBalloonTest, AWreckingBallRisingUnderTheHeroMeetsHim)
+{
+    SetEnergy(3.0f);
+    b2Vec2 const hero = m_hero->GetPositionWithOffset();
+    auto ball = Balloon(Kind::WreckingBall, hero + b2Vec2(100.0f, -2500.0f), true, false, 4.0f);
+    bool met = false;
+    for (int i = 0; i < 600 && !met; ++i)
+    {
+        b2Vec2 position;
+        float rotation = 0.0f;
+        ball->SetPosition(ball->GetPosition() + b2Vec2(0.0f, 10.0f));
+        ball->Move(kFrame, position, rotation);
+        met = m_hero.Get() == nullptr || m_hero->GetEnergy() <= 0.0f;
+    }
+    EXPECT_TRUE(met) << "the ball passes through him";
+}
+} // namespace
+
+namespace
+{
+// The billboard's text is drawn as text: a format's "%" and the markup's colour, size and icon
+// characters come out as the characters they are.
+TEST(BillboardText, MarkupCharactersAreDrawnAsTheyStand)
+{
+    std::string const texts[] = {"", "100% OFF", "{SHIELD_ICON} #FF0000 ^2^ back\\slash",
+                                 std::string(2000, '{')};
+    for (std::string const& text : texts)
+    {
+        std::string const escaped = EntityBarrageBalloon_c::EscapeBillboardText(text);
+        Engine::Debug::ParsedText_s const parsed =
+            Engine::Debug::ParseMarkup(escaped, Stage::Color3B{0, 255, 0}, false);
+        EXPECT_EQ(parsed.m_chars, text) << text.substr(0, 40);
+        EXPECT_TRUE(parsed.m_icons.empty()) << text.substr(0, 40);
+        EXPECT_EQ(parsed.m_colours.size(), 1u) << "no colour change";
+        EXPECT_EQ(parsed.m_sizes.size(), 1u) << "no size change";
+    }
 }
 } // namespace
