@@ -3,9 +3,13 @@
 // the nuclear balloon's bomb, the bomb's one detonation and the coffin's answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
+#include "engine/audio/MasterMixer.h"
+#include "engine/audio/Sounds.h"
 #include "engine/input/Controller.h"
 #include "engine/scene/drawing/DebugDrawText.h"
 #include "engine/scene/sprites/AdvancedSprite.h"
@@ -44,7 +48,13 @@ protected:
     void SetUp() override
     {
         FallingHero::SetUp();
-        EntityBarrageBalloon_c::m_rattleSounds.StopAndFlushAll();
+        // Voices left playing by earlier tests of the process are given back first.
+        Engine::AD::Sounds_c::Instance().StopAllSounds();
+        for (int i = 0; i < 120; ++i)
+        {
+            Engine::AD::Sounds_c::Instance().Tick(kFrame);
+        }
+        Engine::AD::SoundBuffer_c::StopAndFlushAll();
     }
     std::unique_ptr<EntityBarrageBalloon_c> Balloon(Kind::Enum kind, b2Vec2 at = b2Vec2(0.0f, 0.0f),
                                                     bool foreground = true, bool sound = false,
@@ -523,6 +533,121 @@ TEST(BillboardText, MarkupCharactersAreDrawnAsTheyStand)
         EXPECT_TRUE(parsed.m_icons.empty()) << text.substr(0, 40);
         EXPECT_EQ(parsed.m_colours.size(), 1u) << "no colour change";
         EXPECT_EQ(parsed.m_sizes.size(), 1u) << "no size change";
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(BarrageBalloonTest, TheWardrobePullsTheHeroInChangesHimAndLetsHimOutHealed)
+{
+    SetEnergy(1.0f);
+    auto wardrobe =
+        Balloon(Kind::Health, m_hero->GetPositionWithOffset() + b2Vec2(0.0f, 1000.0f), true, false, 3.5f);
+    ASSERT_NE(wardrobe->GetZone(), nullptr);
+    wardrobe->GetZone()->GetShape().SetSize(5000.0f, 5000.0f); // he is inside whatever the layout
+    wardrobe->ProcessHealthWardrobe(kFrame);
+    ASSERT_EQ(wardrobe->m_useState, 1) << "the hero is pulled in";
+    EXPECT_TRUE(wardrobe->m_fallSpeedController.m_hold);
+    int frames = 0;
+    while (wardrobe->m_useState == 1 && frames < 100)
+    {
+        Engine::AD::MasterMixer_c::Instance().GetBus(2); // the buses exist in the booted game
+        wardrobe->ProcessHealthWardrobe(kFrame);
+        ++frames;
+        EXPECT_GT(m_hero->m_invulnerableTime, 0.0f);
+    }
+    EXPECT_NEAR(frames * kFrame, EntityBarrageBalloon_c::kWardrobePullTime, 2.0f * kFrame);
+    ASSERT_EQ(wardrobe->m_useState, 2) << "inside";
+    EXPECT_FALSE(m_hero->IsVisible());
+    EXPECT_NEAR(m_hero->GetBaseScaleX(), 0.5f, 0.1f) << "shrunk toward half size";
+    Engine::AD::Bus_c* const bus = Engine::AD::MasterMixer_c::Instance().GetBus(3);
+    ASSERT_NE(bus, nullptr);
+    float const before = bus->GetFrameOffsetdB();
+    wardrobe->ProcessHealthWardrobe(kFrame);
+    EXPECT_FLOAT_EQ(bus->GetFrameOffsetdB(), std::max(-96.0f, before - 10.0f)) << "bus 3 down 10 dB";
+    frames = 1;
+    while (wardrobe->m_useState == 2 && frames < 200)
+    {
+        wardrobe->ProcessHealthWardrobe(kFrame);
+        ++frames;
+    }
+    EXPECT_NEAR(frames * kFrame, EntityBarrageBalloon_c::kWardrobeChangeTime, 2.0f * kFrame);
+    EXPECT_EQ(wardrobe->m_useState, 3);
+    EXPECT_FLOAT_EQ(m_hero->GetEnergy(), Gravlin::Entity::EntityGravlin_c::m_initialEnergy)
+        << "energy restored";
+    EXPECT_TRUE(m_hero->IsVisible());
+    EXPECT_FLOAT_EQ(m_hero->m_extraInvulnerableTime, 2.0f);
+    EXPECT_FALSE(wardrobe->m_fallSpeedController.m_hold);
+    EXPECT_EQ(Run(Word::ClosetsUsed), 1u);
+}
+
+TEST_F(BarrageBalloonTest, TheWardrobeIgnoresAHeroWithTheGunsOn)
+{
+    m_hero->ApplyPowerUp(Power::Guns);
+    m_hero->ProcessPowerups(kFrame);
+    ASSERT_TRUE(m_hero->HasActivePowerUp(Power::Guns));
+    auto wardrobe = Balloon(Kind::Health, m_hero->GetPositionWithOffset());
+    wardrobe->GetZone()->GetShape().SetSize(5000.0f, 5000.0f);
+    wardrobe->ProcessHealthWardrobe(kFrame);
+    EXPECT_EQ(wardrobe->m_useState, 0);
+}
+
+TEST_F(BarrageBalloonTest, LeavingTheTopCountsEachKindAndAWardrobeInUseStays)
+{
+    struct Case
+    {
+        Kind::Enum kind;
+        Word::Enum word; // the count that rises, or Count for none
+    };
+    Case const cases[] = {{Kind::Bouncy, Word::ZeppelinsPassed},
+                          {Kind::BouncyHARD, Word::ZeppelinsPassed},
+                          {Kind::WreckingBall, Word::WreckingBallsPassed},
+                          {Kind::WreckingBallHARD, Word::WreckingBallsPassed},
+                          {Kind::Nuclear, Word::NuclearPassed},
+                          {Kind::Billboard, Word::Count},
+                          {Kind::DoggyGirl, Word::Count}};
+    for (Case const& c : cases)
+    {
+        s_game->m_statistics->ClearPerGame();
+        auto balloon = Balloon(c.kind, b2Vec2(0.0f, 1.0e6f), false);
+        b2Vec2 position;
+        float rotation = 0.0f;
+        balloon->Move(kFrame, position, rotation);
+        EXPECT_EQ(balloon->GetLifeState(), LifeState::ToRemove) << c.kind;
+        std::uint32_t const total =
+            Run(Word::ZeppelinsPassed) + Run(Word::WreckingBallsPassed) + Run(Word::NuclearPassed);
+        EXPECT_EQ(total, c.word == Word::Count ? 0u : 1u) << c.kind;
+        if (c.word != Word::Count)
+        {
+            EXPECT_EQ(Run(c.word), 1u) << c.kind;
+        }
+    }
+    auto wardrobe = Balloon(Kind::Health, b2Vec2(0.0f, 1.0e6f), false);
+    wardrobe->m_useState = 2;
+    b2Vec2 position;
+    float rotation = 0.0f;
+    wardrobe->Move(kFrame, position, rotation);
+    EXPECT_EQ(wardrobe->GetLifeState(), LifeState::Alive) << "the hero is still inside";
+}
+
+TEST_F(BarrageBalloonTest, AFrameOfNoTimeOrHalfASecondKeepsEveryKindFinite)
+{
+    for (float dt : {0.0f, 0.5f})
+    {
+        for (int kind = 0; kind < Kind::Count; ++kind)
+        {
+            auto balloon = Balloon(static_cast<Kind::Enum>(kind), b2Vec2(3000.0f, 0.0f));
+            b2Vec2 position;
+            float rotation = 0.0f;
+            for (int i = 0; i < 4; ++i)
+            {
+                balloon->Move(dt, position, rotation);
+            }
+            EXPECT_TRUE(std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(rotation))
+                << kind << " dt " << dt;
+            EXPECT_TRUE(std::isfinite(balloon->GetBaseScaleX())) << kind;
+        }
     }
 }
 } // namespace
