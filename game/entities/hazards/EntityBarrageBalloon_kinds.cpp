@@ -2,6 +2,7 @@
 // balloon and its bomb, the pal cages and the coffin's revive.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/core/DebugPrintf.h"
@@ -282,8 +283,14 @@ void EntityBarrageBalloon_c::ProcessBillboard(float dt)
     b2Vec2 const at =
         camera->ConvertWorldToScreen(LayerPosition(m_billboardScreenLayer)) +
         Engine::Maths::RotateInDegrees(b2Vec2(0.0f, w * 1.3333334f * -0.012f * m_startingScale), -rotation);
-    Engine::Debug::DebugDraw_c::TextStyle style;
-    style.m_font = GameFonts::SynchroLet;
+    // One style for every billboard, its font copied once: a frame's draw copies no strings.
+    static Engine::Debug::DebugDraw_c::TextStyle style = []
+    {
+        Engine::Debug::DebugDraw_c::TextStyle made;
+        made.m_font = GameFonts::SynchroLet;
+        return made;
+    }();
+    static std::string const kLayerName = "BillboardBarrageBalloonSS";
     style.m_size = 20.0f * m_startingScale;
     style.m_colour = Stage::Color4F{0.0f, 1.0f, 0.0f, m_billboardAlpha};
     style.m_alignment = 4;
@@ -292,7 +299,7 @@ void EntityBarrageBalloon_c::ProcessBillboard(float dt)
     style.m_visibleHalfHeight = w * 1.3333334f * 0.02f * m_startingScale;
     style.m_scrollMode = 2;
     style.m_scrollOffset = m_billboardScroll;
-    style.m_layer = Engine::LayerManager::Instance().GetLayer("BillboardBarrageBalloonSS");
+    style.m_layer = Engine::LayerManager::Instance().GetLayer(kLayerName);
     style.m_zOrder = 0;
     bool const grey = Engine::GameBase_c::m_isGreyModeOn;
     Engine::GameBase_c::m_isGreyModeOn = false;
