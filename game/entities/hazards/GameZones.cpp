@@ -222,7 +222,11 @@ bool ZoneExplosion::ResolveContact(Engine::Entity::Entity_c& entity, b2WorldMani
     }
     if (all && entity.GetName() == Engine::General::Variant_c("BarrageBalloon"))
     {
-        static_cast<Entity::EntityBarrageBalloon_c&>(entity).WobbleBalloon(manifold.points[0], true);
+        // By its class too: another entity may carry the name without being a balloon.
+        if (auto* balloon = dynamic_cast<Entity::EntityBarrageBalloon_c*>(&entity))
+        {
+            balloon->WobbleBalloon(manifold.points[0], true);
+        }
         return true;
     }
     (void)manifold;
