@@ -96,7 +96,7 @@ char const* const kOutfits[9] = {
     "BIKER_CAGED_OUFIT_00",  "WIZARD_CAGED_OUFIT_00",    "PIRATE_CAGED_OUFIT_00",
     "PILOT_CAGED_OUFIT_00",  "ZOZIDURAD_CAGED_OUFIT_00", "PLINKY_CAGED_OUFIT_00"};
 
-struct LayerSpec
+struct LayerPlan
 {
     char const* name = "";
     char const* sprite = "";
@@ -111,27 +111,27 @@ struct LayerSpec
 };
 
 Engine::AdvancedSprite::CompoundSpriteLayer* AddLayer(Engine::Entity::Entity_c& balloon,
-                                                      Engine::LayerDesc& layer, LayerSpec const& spec)
+                                                      Engine::LayerDesc& layer, LayerPlan const& plan)
 {
     Engine::AdvancedSprite::CompoundSpriteLayerDescription description;
-    if (spec.drawingLayer != nullptr)
+    if (plan.drawingLayer != nullptr)
     {
-        description.SetLayer(spec.drawingLayer);
+        description.SetLayer(plan.drawingLayer);
     }
     else
     {
         description.m_layer = &layer;
     }
-    description.m_layerName = spec.name;
-    description.m_zOrder = spec.z;
-    description.m_localZ = spec.subZ;
-    description.m_animationName = spec.sprite;
-    description.m_motionType = spec.motion;
-    description.m_offset = spec.offset;
-    description.m_pivot = spec.pivot;
-    description.m_rotationOffset = spec.rotation;
-    description.m_scaleX = spec.scale;
-    description.m_scaleY = spec.scale;
+    description.m_layerName = plan.name;
+    description.m_zOrder = plan.z;
+    description.m_localZ = plan.subZ;
+    description.m_animationName = plan.sprite;
+    description.m_motionType = plan.motion;
+    description.m_offset = plan.offset;
+    description.m_pivot = plan.pivot;
+    description.m_rotationOffset = plan.rotation;
+    description.m_scaleX = plan.scale;
+    description.m_scaleY = plan.scale;
     return balloon.GetOrCreateCompoundSprite().AddLayer(description);
 }
 
@@ -297,7 +297,7 @@ void EntityBarrageBalloon_c::CreateLayers(Engine::LayerDesc& layer)
     GetOrCreateCompoundSprite();
     bool const ropes = !IsWreckingBall(m_type) && m_type != Type::Nuclear;
     int const u = ropes ? 2 : 1;
-    LayerSpec body;
+    LayerPlan body;
     body.name = "body";
     body.sprite = BodySprite(m_type);
     body.z = 0;
@@ -309,7 +309,7 @@ void EntityBarrageBalloon_c::CreateLayers(Engine::LayerDesc& layer)
         int const count = m_type == Type::Bouncy || m_type == Type::BouncyHARD ? 4 : 3;
         for (int i = 0; i < count; ++i)
         {
-            LayerSpec rope;
+            LayerPlan rope;
             rope.name = "rope";
             rope.sprite = i < 3 ? "ROPE_00" : "ROPE 2_00";
             rope.z = i < 3 ? 1 : 0;
@@ -325,13 +325,13 @@ void EntityBarrageBalloon_c::CreateLayers(Engine::LayerDesc& layer)
             }
         }
     }
-    LayerSpec hung; // the hanging part: mode 9, offset and second offset
+    LayerPlan hung; // the hanging part: mode 9, offset and second offset
     hung.z = -1;
     hung.subZ = u + 1;
     hung.motion = Motion::AttachToRootWithRelativeOffsetIndependentOrientation;
     hung.offset = b2Vec2(-34.0f, -290.0f);
     hung.pivot = b2Vec2(0.0f, 130.0f);
-    LayerSpec inner; // what moves with it
+    LayerPlan inner; // what moves with it
     inner.z = -1;
     inner.subZ = u + 2;
     inner.motion = Motion::AttachToPreviousLayer;
@@ -385,7 +385,7 @@ void EntityBarrageBalloon_c::CreateLayers(Engine::LayerDesc& layer)
         hung.pivot = b2Vec2(0.0f, 64.0f);
         m_nuclearClampLayer = AddLayer(*this, layer, hung);
         {
-            LayerSpec bomb;
+            LayerPlan bomb;
             bomb.name = "bomb";
             bomb.sprite = "NUCLEAR_BOMB_00";
             bomb.z = -2;
@@ -419,7 +419,7 @@ void EntityBarrageBalloon_c::CreateLayers(Engine::LayerDesc& layer)
             inner.z = 0;
             inner.subZ = u + 4;
             m_cagedOutfitLayer = AddLayer(*this, layer, inner);
-            LayerSpec lock;
+            LayerPlan lock;
             lock.name = "lock";
             lock.sprite = "CAGELOCK_00";
             lock.z = 0;
