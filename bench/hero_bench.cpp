@@ -103,7 +103,8 @@ static void BM_HeroFallingFrameAutoAvoid100(benchmark::State& state)
             break;
         case 1:
             obstacles.push_back(std::make_unique<EntityBarrageBalloon_c>(
-                true, EntityBarrageBalloon_c::Type::Bouncy, at, 4.5f));
+                Gravlin::Tests::StandingMine(), Gravlin::Tests::MineTestLayer(), true,
+                EntityBarrageBalloon_c::Type::Bouncy, at, 4.5f, 0, false, false));
             break;
         case 2:
             obstacles.push_back(std::make_unique<EntityAircraft_c>(1.0f, 300.0f));

@@ -193,6 +193,18 @@ public:
     void RefreshOptions();
     void SetupMenus();
     void SetPauseButtonVisible(bool visible);
+    // The use-coffin confirmation menu, as far as the coffin balloon asks it: showing or hiding
+    // resets the answer to 0 (none yet); 1 confirmed, 2 declined. The menu's drawing and buttons
+    // belong to the screens.
+    void ShowUseCoffinConfirmMenu(bool show)
+    {
+        m_useCoffinConfirmMenuState = 0;
+        m_useCoffinConfirmMenuShown = show;
+    }
+    int GetUseCoffinConfirmMenuState() const { return m_useCoffinConfirmMenuState; }
+    bool IsCoffinConfirmMenuVisible() const { return m_useCoffinConfirmMenuShown; }
+    int m_useCoffinConfirmMenuState = 0;
+    bool m_useCoffinConfirmMenuShown = false;
 
     // ---- the front end's pet slots and purchase menus (game/screens/GravlinGame_tv.cpp) ----
     // Three pet-slot buttons in a group nothing shows yet, the purchase-confirm group (one caption

@@ -283,7 +283,9 @@ std::string GameTraceFields()
 {
     std::string const pals = PalTraceField();
     std::string const hero = HeroTraceField();
-    return pals.empty() ? hero : RunTraceField() + " " + MineTraceField() + " " + pals + " " + hero;
+    return pals.empty() ? hero
+                        : RunTraceField() + " " + MineTraceField() + " " + BalloonTraceField() + " " + pals +
+                              " " + hero;
 }
 } // namespace
 
@@ -457,6 +459,8 @@ char const* Usage()
            "                      and \"N hazard bundle X Y [DELAY]\" make that pickup at view point\n"
            "                      X Y as its spawner will; \"N hazard mines|heli-mines Y COUNT [SHIFT]\" a\n"
            "                      formation of COUNT mines, eight columns, top row at view y Y\n"
+           "                      \"N hazard balloon KIND X Y\" a barrage balloon of kind 0..15 rising\n"
+           "                      from view point X Y\n"
            "                      (any hazard line without a falling hero is\n"
            "                      refused: exit 2)\n"
            "  --demo              run the demo game instead of the game\n"

@@ -69,6 +69,10 @@ struct ScriptHazard
         // to the right (0 to 102, default 0), the top row at view y Y.
         Mines,
         HeliMines,
+        // "balloon KIND X Y": a foreground barrage balloon of kind 0 to 15 (the phase system's kinds;
+        // the coffin comes from the run's end) drifting up with the scenery from the view point, at
+        // its spawner's scale, with its sounds.
+        Balloon,
         Count,
     };
     static char const* const m_names[Count];

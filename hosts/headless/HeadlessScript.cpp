@@ -12,8 +12,8 @@
 namespace Headless
 {
 char const* const ScriptHazard::m_names[ScriptHazard::Count] = {
-    "mine",     "missile", "biplane", "boss",        "coin",         "bullion", "plans",
-    "plans-at", "bundle",  "crate",   "biplane-ram", "biplane-love", "mines",   "heli-mines"};
+    "mine",   "missile", "biplane",     "boss",         "coin",  "bullion",    "plans",  "plans-at",
+    "bundle", "crate",   "biplane-ram", "biplane-love", "mines", "heli-mines", "balloon"};
 
 namespace
 {
@@ -149,6 +149,14 @@ bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::
                     event.values[3] = std::strtod(delay.c_str(), &end);
                     ok = *end == '\0' && event.values[3] >= 0.0 && event.values[3] <= 10.0;
                 }
+            }
+            if (ok && hazard == ScriptHazard::Balloon)
+            {
+                // A kind 0..15 and a view point near the view.
+                ok = static_cast<bool>(words >> event.values[3] >> event.values[1] >> event.values[2]) &&
+                     event.values[3] >= 0.0 && event.values[3] <= 15.0 &&
+                     event.values[3] == static_cast<double>(static_cast<int>(event.values[3])) &&
+                     Within(event.values[1], 1e5) && Within(event.values[2], 1e5);
             }
             if (ok && ScriptHazard::IsMineFormation(hazard))
             {

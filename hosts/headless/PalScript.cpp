@@ -11,7 +11,9 @@
 #include "game/core/GameStatistics.h"
 #include "game/core/GravlinGame.h"
 #include "game/entities/craft/EntityAircraft.h"
+#include "game/entities/hazards/EntityBarrageBalloon.h"
 #include "game/entities/hazards/EntityMine.h"
+#include "game/entities/hazards/EntityNuclearBomb.h"
 #include "game/entities/hazards/EntityMissile.h"
 #include "game/entities/craft/EntityRodivUvede.h"
 #include "game/entities/pals/DoggyCage.h"
@@ -234,6 +236,35 @@ bool MakeMineFormation(int hazard, ScriptEvent_s const& event)
     }
     return true;
 }
+
+// ---- barrage balloons ----
+// A foreground balloon of the line's kind at the line's view point, drifting with the scenery, at the
+// scale the phase system spawns that kind at, with its sounds, not mirrored; a billboard carries a
+// text with the characters a format would read.
+bool MakeBalloon(ScriptEvent_s const& event)
+{
+    using Gravlin::Entity::EntityBarrageBalloon_c;
+    static float const kScales[EntityBarrageBalloon_c::Type::Count] = {
+        4.5f, 4.5f, 3.5f, 4.0f, 2.6f, 2.6f, 2.6f, 2.6f, 2.6f, 2.6f, 2.6f, 2.6f, 2.6f, 4.0f, 4.0f, 4.5f, 3.5f};
+    auto const kind = static_cast<EntityBarrageBalloon_c::Type::Enum>(static_cast<int>(event.values[3]));
+    bool const billboard = kind == EntityBarrageBalloon_c::Type::Billboard;
+    Engine::LayerDesc* const layer =
+        Engine::LayerManager::Instance().GetLayer(billboard ? "BillboardBarrageBalloon" : "PlayLayer");
+    if (layer == nullptr)
+    {
+        std::fprintf(stderr, "headless: script line %d refused: no layer for a balloon\n", event.line);
+        return false;
+    }
+    b2Vec2 const at = WorldAt(event.values[1], event.values[2]);
+    auto* const balloon =
+        new EntityBarrageBalloon_c(Gravlin::Entity::EntityFallSpeedController_c::SetupData(1.0f, 0.0f),
+                                   *layer, true, kind, at, kScales[kind], 0, true, false);
+    if (billboard)
+    {
+        balloon->m_billboardText = "100% OFF {#^} TODAY";
+    }
+    return true;
+}
 } // namespace
 
 bool FreePalForScript(int kind, int scriptLine)
@@ -276,6 +307,10 @@ bool PlaceHazardForScript(ScriptEvent_s const& event)
     if (ScriptHazard::IsMineFormation(hazard))
     {
         return MakeMineFormation(hazard, event);
+    }
+    if (hazard == ScriptHazard::Balloon)
+    {
+        return MakeBalloon(event);
     }
     b2Vec2 const at = hero->GetPosition() + b2Vec2(0.0f, kHazardOffsetY);
     switch (hazard)
@@ -356,6 +391,32 @@ std::string MineTraceField()
                   static_cast<unsigned>(run.Get(Word::MinesShot) + run.Get(Word::HeliMinesShot)),
                   static_cast<unsigned>(run.Get(Word::Bounces)),
                   static_cast<unsigned>(run.Get(Word::DeathsByMine) + run.Get(Word::DeathsByHeliMine)));
+    return text;
+}
+
+std::string BalloonTraceField()
+{
+    auto* game = dynamic_cast<Gravlin::GravlinGame_c*>(Engine::Game_c::m_specificGame);
+    if (game == nullptr || game->m_statistics == nullptr)
+    {
+        return std::string();
+    }
+    namespace Word = Gravlin::PerGameWord;
+    auto const& run = game->m_statistics->m_perGame;
+    unsigned bombs = 0;
+    Engine::Templates::Autolist<Engine::Entity::Entity_c>::ForEach(
+        [&bombs](Engine::Entity::Entity_c& entity)
+        { bombs += entity.GetType() == Engine::General::Variant_c("NuclearBomb") ? 1u : 0u; });
+    char text[112];
+    std::snprintf(text, sizeof text, "balloons=%u,%u,%u,%u,%u,%u,%u",
+                  static_cast<unsigned>(Gravlin::Entity::EntityBarrageBalloon_c::Registry::Size()),
+                  static_cast<unsigned>(run.Get(Word::ZeppelinsPassed)),
+                  static_cast<unsigned>(run.Get(Word::WreckingBallsPassed)),
+                  static_cast<unsigned>(run.Get(Word::NuclearPassed)), bombs,
+                  static_cast<unsigned>(run.Get(Word::ClosetsUsed)),
+                  static_cast<unsigned>(run.Get(Word::DeathsByZeppelin) +
+                                        run.Get(Word::DeathsByWreckingBall) +
+                                        run.Get(Word::DeathsByNuclearBomb)));
     return text;
 }
 

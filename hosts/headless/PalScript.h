@@ -40,4 +40,8 @@ std::string RunTraceField();
 // "mines=LIVE,PASSED,SHOT,BOUNCES,DEATHS": the live mines and the run's mines passed, shot, bounces
 // and deaths by mine (both kinds summed); empty for another game.
 std::string MineTraceField();
+// "balloons=LIVE,ZEPPELINS,WRECKING,NUCLEAR,BOMBS,CLOSETS,DEATHS": the live balloons, the run's bouncy,
+// wrecking-ball and nuclear balloons passed, the live nuclear bombs, the wardrobes used and the deaths
+// by balloon, wrecking ball and nuclear bomb; empty for another game.
+std::string BalloonTraceField();
 } // namespace Headless

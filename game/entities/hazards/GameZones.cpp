@@ -13,7 +13,9 @@
 #include "game/entities/craft/EntityAircraft.h"
 #include "game/entities/hazards/EntityBomb.h"
 #include "game/entities/craft/EntityBomber.h"
+#include "game/entities/hazards/EntityBarrageBalloon.h"
 #include "game/entities/hazards/EntityMine.h"
+#include "game/entities/hazards/EntityNuclearBomb.h"
 #include "game/entities/hazards/EntityMissile.h"
 #include "game/entities/hazards/EntitySidewinder.h"
 #include "game/entities/hazards/HazardEffects.h"
@@ -208,10 +210,24 @@ bool ZoneExplosion::ResolveContact(Engine::Entity::Entity_c& entity, b2WorldMani
             return true;
         }
     }
-    // The nuclear bomb and the barrage balloons' wobble are not built yet: the blast passes them.
+    if (all && Is(entity, "Missile", "NuclearBomb"))
+    {
+        static_cast<Entity::EntityNuclearBomb_c&>(entity).ExplodeNuclearBomb(false);
+        return true;
+    }
     if (all && Is(entity, "Aircraft", "Bomber"))
     {
         static_cast<Entity::EntityBomber_c&>(entity).ExplodeBomber(false);
+        return true;
+    }
+    if (all && entity.GetName() == Engine::General::Variant_c("BarrageBalloon"))
+    {
+        // By its class too: another entity may carry the name without being a balloon.
+        if (auto* balloon = dynamic_cast<Entity::EntityBarrageBalloon_c*>(&entity))
+        {
+            balloon->WobbleBalloon(manifold.points[0], true);
+        }
+        return true;
     }
     (void)manifold;
     return true;

@@ -401,3 +401,43 @@ TEST(HeadlessScriptTest, TheMineFormationLinesTakeARowACountAndAShift)
         }
     }
 }
+
+// A balloon's line takes a whole kind of 0 to 15 (the coffin, 16, comes from the run's end only) and
+// a view point; anything else is refused.
+TEST(HeadlessScriptTest, TheBalloonLineTakesAKindAndAViewPoint)
+{
+    using Headless::ScriptHazard;
+    struct Row
+    {
+        char const* line;
+        bool ok;
+        double kind;
+        double x;
+        double y;
+    };
+    Row const rows[] = {
+        {"5 hazard balloon 0 360 1400", true, 0.0, 360.0, 1400.0},
+        {"5 hazard balloon 15 100 1300", true, 15.0, 100.0, 1300.0},
+        {"5 hazard balloon 16 360 1400", false, 0, 0, 0},
+        {"5 hazard balloon -1 360 1400", false, 0, 0, 0},
+        {"5 hazard balloon 2.5 360 1400", false, 0, 0, 0},
+        {"5 hazard balloon nan 360 1400", false, 0, 0, 0},
+        {"5 hazard balloon 3 1e9 1400", false, 0, 0, 0},
+        {"5 hazard balloon 3 360", false, 0, 0, 0},
+        {"5 hazard balloon 3 360 1400 1", false, 0, 0, 0},
+    };
+    for (Row const& row : rows)
+    {
+        std::vector<Headless::ScriptEvent_s> events;
+        std::string error;
+        ASSERT_EQ(Headless::ParseScript(row.line, events, error), row.ok) << row.line;
+        if (row.ok)
+        {
+            ASSERT_EQ(events.size(), 1u);
+            EXPECT_EQ(events[0].values[0], static_cast<double>(ScriptHazard::Balloon)) << row.line;
+            EXPECT_EQ(events[0].values[3], row.kind) << row.line;
+            EXPECT_EQ(events[0].values[1], row.x) << row.line;
+            EXPECT_EQ(events[0].values[2], row.y) << row.line;
+        }
+    }
+}

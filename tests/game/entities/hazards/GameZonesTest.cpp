@@ -11,7 +11,9 @@
 #include "game/entities/craft/EntityAircraft.h"
 #include "game/entities/hazards/EntityBomb.h"
 #include "game/entities/craft/EntityBomber.h"
+#include "game/entities/hazards/EntityBarrageBalloon.h"
 #include "game/entities/hazards/EntityMine.h"
+#include "game/entities/hazards/EntityNuclearBomb.h"
 #include "tests/game/entities/hazards/MineFixture.h"
 #include "game/entities/hazards/EntityMissile.h"
 #include "game/entities/hazards/EntitySidewinder.h"
@@ -52,6 +54,7 @@ TEST_F(GameZonesTest, EachHitTypeSetsOffItsOwnHazards)
         Biplane,
         Bomber,
         PalRocket,
+        NuclearBomb,
     };
     // Per hazard: set off by hit type 0, 1, 2.
     struct Row
@@ -64,7 +67,7 @@ TEST_F(GameZonesTest, EachHitTypeSetsOffItsOwnHazards)
         {Missile, {true, false, true}},     {Sidewinder, {true, false, false}},
         {BomberBomb, {true, false, false}}, {PalBomb, {false, false, false}},
         {Biplane, {true, false, false}},    {Bomber, {true, false, false}},
-        {PalRocket, {false, false, false}},
+        {PalRocket, {false, false, false}}, {NuclearBomb, {true, false, false}},
     };
     for (Row const& row : rows)
     {
@@ -106,6 +109,9 @@ TEST_F(GameZonesTest, EachHitTypeSetsOffItsOwnHazards)
                 hazard = std::make_unique<EntitySidewinder_c>(EntitySidewinder_c::Type::PilotPal, 3.0f, 1.0f,
                                                               0.0f, 6000.0f, true);
                 break;
+            case NuclearBomb:
+                hazard = std::make_unique<EntityNuclearBomb_c>(1.0f, 0.0f, 4000.0f);
+                break;
             }
             ZoneExplosion zone(static_cast<HitType::Enum>(type), "", Circle(100.0f), m_owner,
                                ZoneExplosion::kLasting);
@@ -123,6 +129,27 @@ TEST_F(GameZonesTest, EachHitTypeSetsOffItsOwnHazards)
             }
         }
     }
+}
+
+TEST_F(GameZonesTest, OnlyTheBlastThatHitsEverythingWobblesABalloon)
+{
+    for (int type = 0; type < 3; ++type)
+    {
+        EntityBarrageBalloon_c balloon(Gravlin::Tests::StandingMine(), Gravlin::Tests::MineTestLayer(), true,
+                                       EntityBarrageBalloon_c::Type::Bouncy, b2Vec2(0.0f, 0.0f), 4.5f, 0,
+                                       false, false);
+        ZoneExplosion zone(static_cast<HitType::Enum>(type), "", Circle(100.0f), m_owner,
+                           ZoneExplosion::kLasting);
+        m_manifold.points[0] = b2Vec2(50.0f, 50.0f);
+        EXPECT_TRUE(zone.ResolveContact(balloon, m_manifold));
+        EXPECT_EQ(balloon.m_wobble.GetCurrent() > 0.0f, type == 0) << "hit type " << type;
+        EXPECT_EQ(balloon.m_squash.GetTarget() < 1.0f, type == 0) << "the blast dents it, hit type " << type;
+        EXPECT_EQ(balloon.GetLifeState(), Engine::Entity::LifeState::Alive);
+    }
+    // Another entity of the balloon's name is left alone.
+    Engine::Entity::Entity_c named("BarrageBalloon", "Other");
+    ZoneExplosion zone(HitType::Everything, "", Circle(100.0f), m_owner, ZoneExplosion::kLasting);
+    EXPECT_TRUE(zone.ResolveContact(named, m_manifold));
 }
 
 TEST_F(GameZonesTest, DyingEntitiesAreIgnoredAndAFiniteBlastRunsOut)

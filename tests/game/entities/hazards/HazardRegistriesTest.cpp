@@ -25,7 +25,8 @@ TEST(HazardRegistries, IdentityCullingAndScale)
     EntityMine_c mine(Gravlin::Tests::StandingMine(), Gravlin::Tests::MineTestLayer(), true,
                       EntityMine_c::Type::Helicopter, b2Vec2(10.0f, 20.0f), 2.0f, 0, false, 0.0f, 1.0f, 0.0f,
                       1.0f);
-    Balloon balloon(true, Balloon::Type::Nuclear, b2Vec2(0.0f, 0.0f), 4.5f);
+    Balloon balloon(Gravlin::Tests::StandingMine(), Gravlin::Tests::MineTestLayer(), true,
+                    Balloon::Type::Nuclear, b2Vec2(0.0f, 0.0f), 4.5f, 0, false, false);
     EntityAircraft_c plane(1.5f, 300.0f);
     EntityBomber_c bomber(EntityBomber_c::Types::Sidewinders, 2.0f);
     EntityMissile_c missile(30.0f, 0.5f);
@@ -75,8 +76,10 @@ TEST(HazardRegistries, CanHurtFlagsAndPalCages)
                          1.0f);
     EXPECT_TRUE(foreground.CanHurt());
     EXPECT_FALSE(scenery.CanHurt());
-    Balloon front(true, Balloon::Type::Bouncy, b2Vec2(0.0f, 0.0f), 4.5f);
-    Balloon back(false, Balloon::Type::Bouncy, b2Vec2(0.0f, 0.0f), 2.0f);
+    Balloon front(Gravlin::Tests::StandingMine(), Gravlin::Tests::MineTestLayer(), true,
+                  Balloon::Type::Bouncy, b2Vec2(0.0f, 0.0f), 4.5f, 0, false, false);
+    Balloon back(Gravlin::Tests::StandingMine(), Gravlin::Tests::MineTestLayer(), false,
+                 Balloon::Type::Bouncy, b2Vec2(0.0f, 0.0f), 2.0f, 0, false, false);
     EXPECT_FALSE(front.m_isBackground);
     EXPECT_TRUE(back.m_isBackground);
 

@@ -341,8 +341,9 @@ TEST_F(HeroHitsTest, AutoAvoidNeverPullsTowardAnObstacle)
     EntityMine_c scenery(Gravlin::Tests::StandingMine(), Gravlin::Tests::MineTestLayer(), false,
                          EntityMine_c::Type::Explosive, at + b2Vec2(-100.0f, 0.0f), 1.0f, 0, false, 0.0f,
                          1.0f, 0.0f, 1.0f);
-    EntityBarrageBalloon_c cage(true, EntityBarrageBalloon_c::Type::DoggyPilot, at + b2Vec2(-100.0f, 0.0f),
-                                2.6f);
+    EntityBarrageBalloon_c cage(Gravlin::Tests::StandingMine(), Gravlin::Tests::MineTestLayer(), true,
+                                EntityBarrageBalloon_c::Type::DoggyPilot, at + b2Vec2(-100.0f, 0.0f), 2.6f, 0,
+                                false, false);
     float target = m_state->m_positionXSpring.GetTarget();
     m_state->ProcessAutoAvoid(kFrame, *m_hero, target);
     EXPECT_EQ(target, m_state->m_positionXSpring.GetTarget()) << "nothing here can hurt him";
