@@ -51,8 +51,8 @@ protected:
     }
     EntityGunBarrageBalloon_c& Gunship(b2Vec2 at, bool interactive = true, bool flip = false)
     {
-        m_gunship = std::make_unique<EntityGunBarrageBalloon_c>(Gravlin::Tests::MineTestLayer(), interactive, at,
-                                                                1.0f, 0, false, flip, 0.0f);
+        m_gunship = std::make_unique<EntityGunBarrageBalloon_c>(Gravlin::Tests::MineTestLayer(), interactive,
+                                                                at, 1.0f, 0, false, flip, 0.0f);
         Gravlin::Navigation::NavigationManager_c::CommandList list;
         list.emplace_back(new Hold());
         m_gunship->m_navigationManager.AddCommandList(std::move(list));
@@ -178,7 +178,8 @@ TEST_F(GunshipTest, TheHeroBouncesOnlyInPhasesThreeAndEight)
         EXPECT_EQ(gunship.ShouldCollide(*m_hero), bounces ? CollideAnswer::NoOpinion : CollideAnswer::Never)
             << phase;
     }
-    Other mine("Bullet", "BexoBullet"), own("Bullet", "BarrageBalloonGunBullet"), plane("Bullet", "FokkerBullet");
+    Other mine("Bullet", "BexoBullet"), own("Bullet", "BarrageBalloonGunBullet"),
+        plane("Bullet", "FokkerBullet");
     EXPECT_EQ(gunship.ShouldCollide(mine), CollideAnswer::Never);
     EXPECT_EQ(gunship.ShouldCollide(own), CollideAnswer::Never);
     EXPECT_EQ(gunship.ShouldCollide(plane), CollideAnswer::NoOpinion);
@@ -212,7 +213,8 @@ TEST_F(GunshipTest, ASecondBounceKeepsTheShakeDirection)
 
 TEST_F(GunshipTest, TheHeroGetsInTakesPlansAndGunsAndTheGunshipFlees)
 {
-    Gravlin::Entity::EntityGunBarrageBalloon_c::Registry::ForEach([](auto&) { FAIL() << "a gunship left over"; });
+    Gravlin::Entity::EntityGunBarrageBalloon_c::Registry::ForEach([](auto&)
+                                                                  { FAIL() << "a gunship left over"; });
     s_game->m_plansCarried = 2;
     int const secured = s_game->m_plansSecured;
     auto& gunship = Gunship(m_hero->GetPosition() + b2Vec2(0.0f, -2000.0f));

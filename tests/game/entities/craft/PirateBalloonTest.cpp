@@ -31,8 +31,9 @@ class PirateBalloonTest : public GameTest::FallingHero
 protected:
     std::unique_ptr<EntityPirateBarrageBalloon_c> Balloon(b2Vec2 at, bool scenery = false)
     {
-        return std::make_unique<EntityPirateBarrageBalloon_c>(EntityFallSpeedController_c::SetupData(0.0f, 0.0f),
-                                                              scenery, !scenery, at, 1.0f, 0, false, false, 0.0f);
+        return std::make_unique<EntityPirateBarrageBalloon_c>(
+            EntityFallSpeedController_c::SetupData(0.0f, 0.0f), scenery, !scenery, at, 1.0f, 0, false, false,
+            0.0f);
     }
     // Moves the balloon so that the first propeller's zone (found after one still frame) is on the hero.
     void PropellerOnHero(EntityPirateBarrageBalloon_c& balloon)
