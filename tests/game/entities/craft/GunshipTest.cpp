@@ -364,3 +364,25 @@ TEST_F(GunshipTest, RemovingAGunshipEndsTheBossFight)
     phases.m_currentPhase = previous;
 }
 } // namespace
+
+namespace
+{
+TEST_F(GunshipTest, InTrainingTheGetInHintIsShownOncePerGame)
+{
+    bool& shown = Gravlin::GravlinRulesStateMainGame_c::m_gunshipTrainingDisplayedThisGame;
+    bool const training = s_game->m_options.m_data.TrainingEnabled;
+    s_game->m_options.m_data.TrainingEnabled = true;
+    shown = false;
+    auto& gunship = Gunship(m_hero->GetPosition() + b2Vec2(0.0f, -2000.0f));
+    gunship.m_lidOpen = true;
+    Frame();
+    ASSERT_EQ(gunship.m_fightPhase, Phase::PlansInFlight);
+    EXPECT_FALSE(shown) << "the steal-plans hint leaves the flag alone";
+    ASSERT_TRUE(RunTo(Phase::Open, 3.0f));
+    gunship.m_lidOpen = true;
+    Frame();
+    EXPECT_EQ(shown, s_game->IsTrainingEnabled()) << "the get-in hint sets it";
+    s_game->m_options.m_data.TrainingEnabled = training;
+    shown = false;
+}
+} // namespace
