@@ -198,8 +198,9 @@ bool FlyGunship(Gravlin::Entity::EntityGravlin_c& hero, bool pal, int scriptLine
     return true;
 }
 
-// A pirate balloon as its entry spawns one below the bottom edge, rising at the fall speed: its body
-// on the hero's line, or for "pirate-props" its first propeller.
+// A pirate balloon as its entry spawns one below the bottom edge (culling 500 x 300), rising at the
+// fall speed after a second: its body on the hero's line, or for "pirate-props" its first propeller.
+// It is not mirrored (the entry draws that at random), so the line stays where the script aims.
 bool FlyPirate(Gravlin::Entity::EntityGravlin_c& hero, bool props)
 {
     Engine::Camera::Camera_c const* const camera = Engine::GameBase_c::GetCurrentCamera();
@@ -207,8 +208,10 @@ bool FlyPirate(Gravlin::Entity::EntityGravlin_c& hero, bool props)
     b2Vec2 at = camera != nullptr ? camera->ConvertScreenToWorld(screen) : hero.GetPosition();
     at.x = hero.GetPosition().x - (props ? 540.0f : 0.0f);
     at.y -= 300.0f * kPirateScale;
-    new EntityPirateBarrageBalloon_c(Gravlin::Entity::EntityFallSpeedController_c::SetupData(1.0f, 1.0f),
-                                     false, true, at, kPirateScale, 0, true, false, 1.0f);
+    auto* balloon =
+        new EntityPirateBarrageBalloon_c(Gravlin::Entity::EntityFallSpeedController_c::SetupData(1.0f, 1.0f),
+                                         false, true, at, kPirateScale, 0, true, false, 1.0f);
+    balloon->SetCullingSize(500.0f, 300.0f);
     return true;
 }
 } // namespace
