@@ -139,8 +139,13 @@ static void BM_ZeppelinSteadyFrame(benchmark::State& state)
     }
     std::uint64_t allocations = 0;
     int frames = 0;
+    bool const quiet = state.range(0) == 1;
     for (auto _ : state)
     {
+        if (quiet)
+        {
+            craft->m_ambienceTimer = 1.0e9f; // no battle ambience cue starts (untimed)
+        }
         std::uint64_t const start = BenchSupport::AllocationCount();
         auto const begin = std::chrono::steady_clock::now();
         craft->PrePhysicsStepTick(kFrame);
@@ -154,7 +159,8 @@ static void BM_ZeppelinSteadyFrame(benchmark::State& state)
     state.counters["alive"] = craft->GetLifeState() == Engine::Entity::LifeState::Alive ? 1 : 0;
     Delete(craft);
 }
-BENCHMARK(BM_ZeppelinSteadyFrame)->UseManualTime();
+// Argument 0: as in the game; 1: with the battle ambience held back, so no sound starts in the frame.
+BENCHMARK(BM_ZeppelinSteadyFrame)->Arg(0)->Arg(1)->UseManualTime();
 
 static void BM_PirateDriftingFrame(benchmark::State& state)
 {
