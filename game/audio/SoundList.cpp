@@ -4,6 +4,8 @@
 // live in this object file with the constructor, so whatever makes the bank links all of it.
 #include "game/audio/SoundList.h"
 
+#include "game/entities/craft/EntityPirateBarrageBalloon.h"
+
 namespace Gravlin::AD
 {
 float SoundList_c::SPEECH_DEFAULT_VOLUME = -2.0f;
@@ -30,3 +32,7 @@ SoundList_c::SoundList_c()
     Engine::AD::WaveCache_c::Instance().SealCache();
 }
 } // namespace Gravlin::AD
+
+// The pirate balloons' two groups, made and ended in this one translation unit with the bank's own.
+Engine::AD::SoundBuffer_c Gravlin::Entity::EntityPirateBarrageBalloon_c::m_engineSounds(1, true, false);
+Engine::AD::SoundBuffer_c Gravlin::Entity::EntityPirateBarrageBalloon_c::m_droneSounds(1, true, false);

@@ -62,9 +62,10 @@ public:
     Phase_c* GetCurrentPhase() const { return m_currentPhase; }
     // The current phase is a scripted boss fight.
     bool DoingBossFight() const { return m_currentPhase != nullptr && m_currentPhase->DoingBossFight(); }
-    // Ends a running boss fight (the coffin's revive); counted: the boss phases are not built.
-    void EndBossFight() { ++m_endBossFightCalls; }
-    unsigned m_endBossFightCalls = 0;
+    // A boss was beaten or escaped: while a boss fight is loaded the boss director is enabled again
+    // and the fight is counted as ended (loading the next phase is not built yet); otherwise nothing.
+    void EndBossFight();
+    unsigned m_bossFightsEnded = 0;
     // An enemy craft went down at the world point: a plans drop may follow there.
     void RecordCraftDown(b2Vec2 const& position)
     {

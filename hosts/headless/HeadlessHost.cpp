@@ -20,6 +20,7 @@
 #include "app/Gles2ShaderServices.h"
 #include "app/HostSide.h"
 #include "hosts/common/HostSupport.h"
+#include "hosts/headless/BossScript.h"
 #include "hosts/headless/FrameTrace.h"
 #include "hosts/headless/PalScript.h"
 #include "hosts/headless/TVScript.h"
@@ -284,8 +285,8 @@ std::string GameTraceFields()
     std::string const pals = PalTraceField();
     std::string const hero = HeroTraceField();
     return pals.empty() ? hero
-                        : RunTraceField() + " " + MineTraceField() + " " + BalloonTraceField() + " " + pals +
-                              " " + hero;
+                        : RunTraceField() + " " + MineTraceField() + " " + BalloonTraceField() + " " +
+                              CraftTraceField() + " " + pals + " " + hero;
 }
 } // namespace
 
@@ -458,9 +459,11 @@ char const* Usage()
            "                      passes at him; \"N hazard coin|bullion|plans|plans-at|crate X Y\"\n"
            "                      and \"N hazard bundle X Y [DELAY]\" make that pickup at view point\n"
            "                      X Y as its spawner will; \"N hazard mines|heli-mines Y COUNT [SHIFT]\" a\n"
-           "                      formation of COUNT mines, eight columns, top row at view y Y\n"
+           "                      formation of COUNT mines, eight columns, top row at view y Y;\n"
            "                      \"N hazard balloon KIND X Y\" a barrage balloon of kind 0..15 rising\n"
-           "                      from view point X Y\n"
+           "                      from view point X Y;\n"
+           "                      \"N hazard zeppelin|zeppelin-props|gunship|gunship-pal|pirate|\n"
+           "                      pirate-props\" a boss craft flown at him on a script of its own\n"
            "                      (any hazard line without a falling hero is\n"
            "                      refused: exit 2)\n"
            "  --demo              run the demo game instead of the game\n"

@@ -73,6 +73,13 @@ struct ScriptHazard
         // the coffin comes from the run's end) drifting up with the scenery from the view point, at
         // its spawner's scale, with its sounds.
         Balloon,
+        // ---- the boss craft, each on a command list of the host's own (BossScript.h) ----
+        Zeppelin, // "zeppelin": the boss zeppelin rising past the hero, its first engine's body on his line
+        ZeppelinProps, // "zeppelin-props": the same with its first propeller on his line
+        Gunship,       // "gunship": the gunship that takes his plans and lets him in
+        GunshipPal,    // "gunship-pal": the gunship that opens its pal window and waits
+        Pirate,        // "pirate": a pirate balloon rising with its body on his line
+        PirateProps,   // "pirate-props": the same with its first propeller on his line
         Count,
     };
     static char const* const m_names[Count];

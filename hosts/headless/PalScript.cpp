@@ -29,6 +29,7 @@
 #include "game/phases/PhaseEntrySecretPlans.h"
 #include "game/phases/PhaseManager.h"
 #include "game/phases/NavigationManager.h"
+#include "hosts/headless/BossScript.h"
 #include "hosts/headless/HeadlessHost.h"
 
 namespace Headless
@@ -338,8 +339,13 @@ bool PlaceHazardForScript(ScriptEvent_s const& event)
         return true;
     case ScriptHazard::Boss:
         (new EntityRodivUvede_c(false, at, 1.0f, 0, false, false, 0.0f))->SetHatchOpen(true);
+        HoldBossInPlace(*hero);
         return true;
     default:
+        if (PlaceBossCraftForScript(hazard, *hero, scriptLine))
+        {
+            return true;
+        }
         std::fprintf(stderr, "headless: script line %d refused: no hazard %d\n", scriptLine, hazard);
         return false;
     }

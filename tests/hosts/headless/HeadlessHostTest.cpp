@@ -441,3 +441,36 @@ TEST(HeadlessScriptTest, TheBalloonLineTakesAKindAndAViewPoint)
         }
     }
 }
+
+// The boss craft's lines take their name alone; a trailing word is refused.
+TEST(HeadlessScriptTest, TheBossCraftLinesTakeTheirNameAlone)
+{
+    using Headless::ScriptHazard;
+    struct Row
+    {
+        char const* line;
+        bool ok;
+        double hazard;
+    };
+    Row const rows[] = {
+        {"5 hazard zeppelin", true, ScriptHazard::Zeppelin},
+        {"5 hazard zeppelin-props", true, ScriptHazard::ZeppelinProps},
+        {"5 hazard gunship", true, ScriptHazard::Gunship},
+        {"5 hazard gunship-pal", true, ScriptHazard::GunshipPal},
+        {"5 hazard pirate", true, ScriptHazard::Pirate},
+        {"5 hazard pirate-props", true, ScriptHazard::PirateProps},
+        {"5 hazard zeppelin 1", false, 0},
+        {"5 hazard pirates", false, 0},
+    };
+    for (Row const& row : rows)
+    {
+        std::vector<Headless::ScriptEvent_s> events;
+        std::string error;
+        ASSERT_EQ(Headless::ParseScript(row.line, events, error), row.ok) << row.line;
+        if (row.ok)
+        {
+            ASSERT_EQ(events.size(), 1u);
+            EXPECT_EQ(events[0].values[0], row.hazard) << row.line;
+        }
+    }
+}

@@ -45,7 +45,7 @@ TEST(HazardRegistries, IdentityCullingAndScale)
         {&plane, "Aircraft", "Fokker", 150.0f, 1.5f},
         {&bomber, "Aircraft", "Bomber", 150.0f, 2.0f},
         {&missile, "Missile", "Missile", 120.0f, 3.5f},
-        {&boss, "RodivUvede", "RodivUvede", 0.0f, 3.0f},
+        {&boss, "RodivUvede", "RodivUvede", 350.0f, 3.0f},
     };
     for (Row const& row : rows)
     {

@@ -177,7 +177,8 @@ TEST_F(PalAbilitiesTest, TheWizardRunsFourPhasesAndSendsTheHeroToTheLastPickupOr
     new EntityBullion_c(kDrifting, b2Vec2(3000.0f, 0.0f)); // out of reach
     EXPECT_EQ(EntityWizardDoggy_c::TeleportDestination(pal, hero), lastBar->GetPosition())
         << "the last bar in registry order, not the nearest";
-    auto* gunship = new EntityGunBarrageBalloon_c(b2Vec2(9000.0f, 9000.0f));
+    auto* gunship = new EntityGunBarrageBalloon_c(Gravlin::Tests::MineTestLayer(), true,
+                                                  b2Vec2(9000.0f, 9000.0f), 1.0f, 0, false, false, 0.0f);
     gunship->m_fightPhase = 3;
     EXPECT_EQ(EntityWizardDoggy_c::TeleportDestination(pal, hero), lastBar->GetPosition())
         << "the lid is shut";
@@ -264,7 +265,8 @@ TEST_F(PalAbilitiesTest, TheGirlWithAGunshipOnlyRaisesItsFlagAndWithoutOneSendsA
     Step();
     EXPECT_FALSE(girl->IsMale());
     EXPECT_FALSE(girl->IsButtonActive()) << "no biplane, no gunship";
-    auto* gunship = new EntityGunBarrageBalloon_c(b2Vec2(0.0f, 2000.0f));
+    auto* gunship = new EntityGunBarrageBalloon_c(Gravlin::Tests::MineTestLayer(), true,
+                                                  b2Vec2(0.0f, 2000.0f), 1.0f, 0, false, false, 0.0f);
     EXPECT_FALSE(girl->IsButtonActive()) << "the pal window is shut";
     gunship->m_palWindowOpen = true;
     EXPECT_TRUE(girl->IsButtonActive());
