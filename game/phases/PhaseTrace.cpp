@@ -24,7 +24,7 @@ void Add(std::string const& event)
     }
     if (!events.empty())
     {
-        events += ' ';
+        events += ';';
     }
     events += event;
 }

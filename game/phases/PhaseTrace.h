@@ -16,7 +16,8 @@ void Finished(std::string const& phase);
 void Spawned(PhaseEntry_c const& entry);
 // The picker's current type and weather: intro is true when a phase introduced the type.
 void Picked(int type, int weather, bool intro);
-// The events since the last call, space-separated ("load=Start pick=ZEP_BOUNCE/6 ..."), then empty.
+// The events since the last call, separated by ';' ("done=Start;intro=MINES/7;load=Start"), then
+// empty.
 std::string Take();
 } // namespace PhaseTrace
 } // namespace Gravlin
