@@ -216,6 +216,10 @@ public:
     float m_speedFactor = 1.0f;
     float m_tickFallSpeed = 0.0f;
     float m_tickSpeedFactor = 1.0f;
+    // GetFallSpeedT's last answer and the fall speed x factor it was worked out for: every drifting
+    // object asks each frame, and the answer only changes when the speed does.
+    mutable float m_fallSpeedTKey = -1.0f;
+    mutable float m_fallSpeedTValue = 0.0f;
     float m_tiltRestPitch = 0.0f;
     Engine::Templates::NotadPointer<Entity::EntityGravlin_c> m_gravlin;
     Engine::LoadingScreen_c m_loadingScreen;

@@ -276,9 +276,14 @@ void GravlinGame_c::SetGravlin(Entity::EntityGravlin_c* hero)
 
 float GravlinGame_c::GetFallSpeedT() const
 {
-    float const t =
-        (m_tickFallSpeed * m_tickSpeedFactor - kInitialSpeed) / (kFreefallTerminalVelocity - kInitialSpeed);
-    return std::clamp(t, 0.0f, 1.0f);
+    float const speed = m_tickFallSpeed * m_tickSpeedFactor;
+    if (speed != m_fallSpeedTKey) // a speed that is not a number never matches: worked out each time
+    {
+        float const t = (speed - kInitialSpeed) / (kFreefallTerminalVelocity - kInitialSpeed);
+        m_fallSpeedTKey = speed;
+        m_fallSpeedTValue = std::clamp(t, 0.0f, 1.0f);
+    }
+    return m_fallSpeedTValue;
 }
 
 float GravlinGame_c::GetFallSpeedPercent() const

@@ -1,6 +1,8 @@
 // The four rules states' entries, frames and plain transitions.
 #include "game/screens/RulesStates.h"
 
+#include <algorithm>
+
 #include "engine/audio/SoundBuffer.h"
 #include "engine/core/DebugPrintf.h"
 #include "engine/core/GameBase.h"
@@ -234,6 +236,27 @@ void GravlinRulesStateFrontend_c::SpawnFokkers(bool initial, float dt)
         }
         plane->SetPosition(at);
     }
+}
+
+void GravlinRulesStateFrontend_c::SetCraftFallShare(float f)
+{
+    float const share = 1.0f + 2.0f * std::clamp(f, 0.0f, 1.0f);
+    Entity::EntityFrontendFokker_c::Registry::ForEach(
+        [share](Entity::EntityFrontendFokker_c& plane)
+        {
+            if (plane.GetLifeState() == Engine::Entity::LifeState::Alive)
+            {
+                plane.m_fallSpeedMultiplier = share;
+            }
+        });
+    Entity::EntityZeppelin_c::Registry::ForEach(
+        [share](Entity::EntityZeppelin_c& zeppelin)
+        {
+            if (zeppelin.GetLifeState() == Engine::Entity::LifeState::Alive)
+            {
+                zeppelin.m_fallFactor = share;
+            }
+        });
 }
 
 void GravlinRulesStateFrontend_c::Tick(Engine::SpecificGame_i& owner, float dt)

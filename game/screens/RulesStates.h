@@ -29,6 +29,10 @@ public:
     // Five scattered biplanes at the entry, then one from the left edge every 5 to 8 s; the first of a
     // batch is a near one (in front of the play layer, bigger and faster) one time in five.
     void SpawnFokkers(bool initial, float dt);
+    // The background craft rushing up past the jumping hero: every live front-end biplane and scenery
+    // zeppelin follows the game's per-frame fall movement times 1 + 2 x clamp(f, 0, 1), f being the
+    // jump's progress after the explosion (up to three times the fall movement).
+    static void SetCraftFallShare(float f);
 
     float m_zeppelinRotation = 5.0f;   // degrees: the title zeppelin's heading, the craft's too
     float m_zeppelinSpawnTimer = 0.0f; // seconds

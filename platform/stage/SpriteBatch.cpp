@@ -28,7 +28,9 @@ SpriteBatch::SpriteBatch(Texture* texture, std::size_t capacity)
     {
         m_texture->Retain();
     }
-    m_quads.resize(capacity);
+    // Room only: a batch is made whenever the first sprite of its sheet and layer appears (a collect
+    // picture, a burst), so the buffer is not filled until sprites are drawn into it.
+    m_quads.reserve(capacity);
 }
 
 SpriteBatch::~SpriteBatch()
@@ -132,7 +134,10 @@ void SpriteBatch::draw()
     }
     if (m_quads.size() < m_sprites.size())
     {
-        m_quads.resize(std::max(m_sprites.size(), m_quads.size() * 2));
+        // Within the room held, the buffer grows to the sprites' count without allocating; past it,
+        // the room doubles.
+        std::size_t const room = m_quads.capacity();
+        m_quads.resize(m_sprites.size() <= room ? m_sprites.size() : std::max(m_sprites.size(), room * 2));
     }
     Quad* out = m_quads.data();
     for (Sprite const* sprite : m_sprites)

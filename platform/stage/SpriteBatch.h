@@ -56,7 +56,7 @@ public:
     bool IsClipping() const { return m_clipRect.size.width > 0.0f && m_clipRect.size.height > 0.0f; }
 
     // Quads the buffer holds without growing; it grows (doubling) when more sprites are drawn.
-    std::size_t GetCapacity() const { return m_quads.size(); }
+    std::size_t GetCapacity() const { return m_quads.capacity(); }
     // Quads drawn in the last draw.
     std::size_t LastQuadCount() const { return m_quadCount; }
     // What the last draw told the backend of its colours (Untinted when every sprite is opaque white).

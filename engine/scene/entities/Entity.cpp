@@ -321,8 +321,10 @@ bool Entity_c::IsOffTopOfScreen() const
     {
         return false;
     }
+    // Only the height of the culling box matters here: its width is not worked out.
     b2Vec2 const s = camera->ConvertWorldToScreen(GetPosition());
-    return s.y - GetScreenCullingHalfSize(*camera).y > Stage::SceneRunner::Instance().GetWinSize().height;
+    float const halfHeight = camera->ConvertWorldDistanceToScreenDistance(m_cullingHalfHeight * m_baseScaleY);
+    return s.y - halfHeight > Stage::SceneRunner::Instance().GetWinSize().height;
 }
 
 bool Entity_c::IsOffBottomOfScreen() const
@@ -333,7 +335,7 @@ bool Entity_c::IsOffBottomOfScreen() const
         return false;
     }
     b2Vec2 const s = camera->ConvertWorldToScreen(GetPosition());
-    return s.y + GetScreenCullingHalfSize(*camera).y < 0.0f;
+    return s.y + camera->ConvertWorldDistanceToScreenDistance(m_cullingHalfHeight * m_baseScaleY) < 0.0f;
 }
 
 int Entity_c::ShouldCollide(Entity_c&)

@@ -542,3 +542,17 @@ void World_c::DrawBody(b2Body* body)
 }
 
 } // namespace Engine::Physics
+
+// The physics library times every island of every step with the wall clock for a profile record
+// (b2World::GetProfile) that nothing here reads: with one island per awake body and three steps a
+// frame, those clock reads were the larger part of a busy frame's physics step. The library calls its
+// timer through its symbol table, so these definitions take the place of its own: the timer keeps no
+// time and every profile field reads 0. The simulation never reads a timer.
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+
+void b2Timer::Reset() {}
+
+float b2Timer::GetMilliseconds() const
+{
+    return 0.0f;
+}

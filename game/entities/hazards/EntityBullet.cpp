@@ -160,7 +160,8 @@ void EntityStateBullet_c::ProcessMovement(Engine::Entity::Entity_c& entity, floa
 
 int EntityBullet_c::ShouldCollide(Engine::Entity::Entity_c& other)
 {
-    if (IsOffScreen() || Typed(other, kCoin) || Named(other, kBullet))
+    // The name tests first: they cost a compare, the screen test a projection of the culling box.
+    if (Typed(other, kCoin) || Named(other, kBullet) || IsOffScreen())
     {
         return CollideAnswer::Never;
     }

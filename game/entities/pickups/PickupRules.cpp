@@ -17,6 +17,11 @@ namespace
 {
 using Engine::General::Variant_c;
 constexpr float kBarrelRollChance = 0.1f;
+// The names and types the contact code tests, hashed once: the contact filter asks for every pair.
+Variant_c const kGravlin("Gravlin");
+Variant_c const kDoggy("Doggy");
+Variant_c const kDoggyCoinMagnet("DoggyCoinMagnet");
+Variant_c const kDoggySpy("DoggySpy");
 } // namespace
 
 EntityGravlin_c* Hero()
@@ -27,17 +32,17 @@ EntityGravlin_c* Hero()
 
 bool IsHero(Engine::Entity::Entity_c const& other)
 {
-    return other.GetName() == Variant_c("Gravlin");
+    return other.GetName() == kGravlin;
 }
 
 bool IsCoinMagnetPal(Engine::Entity::Entity_c const& other)
 {
-    return other.GetName() == Variant_c("Doggy") && other.GetType() == Variant_c("DoggyCoinMagnet");
+    return other.GetName() == kDoggy && other.GetType() == kDoggyCoinMagnet;
 }
 
 bool IsSpyPal(Engine::Entity::Entity_c const& other)
 {
-    return other.GetName() == Variant_c("Doggy") && other.GetType() == Variant_c("DoggySpy");
+    return other.GetName() == kDoggy && other.GetType() == kDoggySpy;
 }
 
 void MaybeBarrelRoll(EntityGravlin_c& hero)

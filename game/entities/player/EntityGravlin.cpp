@@ -141,7 +141,11 @@ void EntityGravlin_c::SetStateFalling()
 
 bool EntityGravlin_c::IsFalling() const
 {
-    return m_physicsBased != nullptr && m_stateManager.GetCurrentStateName() == kPhysicsBased;
+    // The state machine keeps its current state and that state's name in step: a pointer test answers
+    // as the name would, without comparing strings on every drifting object's frame.
+    return m_physicsBased != nullptr &&
+           m_stateManager.GetCurrentState() ==
+               static_cast<Engine::FSMState_i<Engine::Entity::Entity_c> const*>(m_physicsBased);
 }
 
 bool EntityGravlin_c::GetIsStunned() const

@@ -83,6 +83,8 @@ void Rig::Reset()
         }
     }
     Listener_c::Instance().SetPosition(Vec3_s{});
+    // Buffers a previous test decoded would stand in the cache's list and count as live here.
+    WaveBuffers_c::Instance().Release();
     Frames(2);
     m_samples.clear();
 }

@@ -265,6 +265,19 @@ TEST_F(SpriteTest, BatchQuadsAreInBatchSpaceAndTheBufferGrows)
     EXPECT_FLOAT_EQ(q.bottomLeft.y, 35.0f);
     EXPECT_FLOAT_EQ(q.topRight.x, 55.0f);
     EXPECT_FLOAT_EQ(q.topRight.y, 45.0f);
+    // Sprites added one at a time, inside the room and past it: every one is drawn each frame.
+    for (int i = 6; i <= 12; ++i)
+    {
+        Sprite* sprite = Sprite::FromTexture(m_texture, Stage::Rect{{0, 0}, {10, 10}});
+        sprite->setPosition(50.0f + static_cast<float>(i), 40.0f);
+        batch->AddSprite(sprite);
+        std::vector<Stage::DrawRecord> const more = DrawQuadsFrame();
+        ASSERT_EQ(more.size(), 1u);
+        EXPECT_EQ(more[0].vertexCount, 4u * static_cast<std::uint32_t>(i));
+        ASSERT_EQ(m_clipBackend->lastQuads.size(), static_cast<std::size_t>(i));
+        EXPECT_FLOAT_EQ(m_clipBackend->lastQuads.back().bottomLeft.x, 45.0f + static_cast<float>(i));
+        EXPECT_GE(batch->GetCapacity(), static_cast<std::size_t>(i));
+    }
 }
 
 TEST_F(SpriteTest, RemovingSpritesDuringADrawIsSafe)

@@ -132,6 +132,34 @@ TEST_F(PhysicsWorld, TickAdvancesByTheSubSteps)
     World().DestroyBody(body);
 }
 
+// The steps keep no wall-clock profile: a busy world's islands read no clock, and the record the
+// physics library would fill reads 0 while bodies still move as before.
+TEST_F(PhysicsWorld, StepsReadNoClockForTheLibrarysProfile)
+{
+    std::vector<b2Body*> bodies;
+    for (int i = 0; i < 20; ++i)
+    {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position.Set(10.0f * static_cast<float>(i), 0.0f);
+        def.linearVelocity.Set(36.0f, 0.0f);
+        bodies.push_back(World().CreateBody(def));
+        ASSERT_NE(bodies.back(), nullptr);
+    }
+    b2Timer timer;
+    EXPECT_EQ(timer.GetMilliseconds(), 0.0f);
+    World().Tick(1.0f / 60.0f);
+    b2Profile const& profile = World().GetWorld().GetProfile();
+    EXPECT_EQ(profile.step, 0.0f);
+    EXPECT_EQ(profile.solve, 0.0f);
+    EXPECT_EQ(profile.solveVelocity, 0.0f);
+    EXPECT_NEAR(bodies.front()->GetPosition().x, 1.0f, 1e-4f);
+    for (b2Body* body : bodies)
+    {
+        World().DestroyBody(body);
+    }
+}
+
 TEST_F(PhysicsWorld, FilterMatrix)
 {
     struct Case

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "engine/core/GameBase.h"
 #include "engine/scene/drawing/LayerManager.h"
+#include "engine/core/Maths.h"
 #include "game/entities/craft/EntitySceneryCraft.h"
+#include "game/phases/PhaseEntryRodivUvede.h"
 #include "game/screens/RulesStates.h"
 #include "tests/game/core/BootedGame.h"
 
@@ -145,4 +149,71 @@ TEST_F(SceneryCraftTest, TheFrontEndSpawnsFiveOfEachThenOneFromTheLeftEdge)
         craft->SetLifeState(LifeState::ToRemove);
     }
     Frame(); // the engine deletes them at the end of the frame
+}
+
+// The boss entry's background spawn: one zeppelin from far left, its scale and speed the entry's first
+// two draws, its height within 1500 of the middle (drawn once it is made), flying with no share of the
+// fall and with its propellers.
+TEST_F(SceneryCraftTest, TheBossBackgroundZeppelinComesFromTheLeftWithNoFallShare)
+{
+    srand48(4242);
+    float const scale = Engine::Maths::RandomFloatRange(3.0f, 5.0f);
+    float const speed = Engine::Maths::RandomFloatRange(500.0f, 750.0f);
+    std::size_t const before = EntityZeppelin_c::Registry::Size();
+    srand48(4242);
+    Gravlin::PhaseEntryRodivUvede_c entry;
+    entry.SpawnBackground();
+    ASSERT_EQ(EntityZeppelin_c::Registry::Size(), before + 1);
+    EntityZeppelin_c* made = nullptr;
+    EntityZeppelin_c::Registry::ForEach([&](EntityZeppelin_c& z) { made = &z; });
+    ASSERT_NE(made, nullptr);
+    EXPECT_FLOAT_EQ(made->GetPosition().x, -4000.0f);
+    float const height = made->GetPosition().y;
+    EXPECT_GE(height, -1500.0f);
+    EXPECT_LE(height, 1500.0f);
+    EXPECT_FLOAT_EQ(made->m_speed, speed);
+    EXPECT_FLOAT_EQ(made->GetBaseScaleX(), scale);
+    EXPECT_FLOAT_EQ(made->GetRotation(), 5.0f);
+    EXPECT_FLOAT_EQ(made->m_fallFactor, 0.0f);
+    EXPECT_TRUE(static_cast<bool>(made->m_propellerSource));
+    // A frame of fall movement does not carry it: it moves only along its heading, by speed x dt.
+    Game()->m_frameFallOffset = b2Vec2(0.0f, 500.0f);
+    made->Fly(0.5f);
+    b2Vec2 const moved = made->GetPosition() - b2Vec2(-4000.0f, height);
+    EXPECT_NEAR(moved.Length(), 0.5f * speed, 0.05f);
+    EXPECT_NEAR(std::fabs(moved.y), 0.5f * speed * std::sin(5.0f * 3.14159265f / 180.0f), 0.05f);
+    Game()->m_frameFallOffset = b2Vec2(0.0f, 0.0f);
+    made->SetLifeState(LifeState::ToRemove);
+    Frame();
+}
+
+// The jump's rush: every live front-end craft follows the fall at 1 + 2 x clamp(f, 0, 1); a craft on
+// its way out keeps its share.
+TEST_F(SceneryCraftTest, TheJumpRaisesEveryLiveCraftsFallShareUpToThreeTimes)
+{
+    EntityFrontendFokker_c plane(Layer(), 300.0f, 0.0f, 3.0f, 200);
+    EntityZeppelin_c zeppelin(Layer(), 300.0f, 5.0f, 4.0f, -600, false);
+    EntityFrontendFokker_c leaving(Layer(), 300.0f, 0.0f, 3.0f, 200);
+    leaving.SetLifeState(LifeState::ToRemove);
+    struct Case
+    {
+        float f;
+        float share;
+    };
+    for (Case const c :
+         std::vector<Case>{{-0.5f, 1.0f}, {0.0f, 1.0f}, {0.25f, 1.5f}, {1.0f, 3.0f}, {7.0f, 3.0f}})
+    {
+        Gravlin::GravlinRulesStateFrontend_c::SetCraftFallShare(c.f);
+        EXPECT_FLOAT_EQ(plane.m_fallSpeedMultiplier, c.share) << c.f;
+        EXPECT_FLOAT_EQ(zeppelin.m_fallFactor, c.share) << c.f;
+        EXPECT_FLOAT_EQ(leaving.m_fallSpeedMultiplier, 1.0f) << c.f;
+    }
+    // The share scales the frame's fall movement: three times the offset at the end of the jump.
+    plane.SetPosition(b2Vec2(0.0f, 0.0f));
+    plane.m_speed = 0.0f;
+    Game()->m_frameFallOffset = b2Vec2(0.0f, 10.0f);
+    plane.Fly(kFrame);
+    EXPECT_NEAR(plane.GetPosition().y, 30.0f, 1e-3f);
+    Game()->m_frameFallOffset = b2Vec2(0.0f, 0.0f);
+    leaving.SetLifeState(LifeState::Alive);
 }
