@@ -62,7 +62,7 @@ void AudioDucking_c::DuckTuneBasedOnBexoV(float dt)
                   ? 3.0f
                   : (f <= 0.0f ? STANDARD_TUNE_DUCK : STANDARD_TUNE_DUCK + f * (3.0f - STANDARD_TUNE_DUCK));
     PhaseManager_c& phases = PhaseManager_c::Instance();
-    if (phases.m_firstPhase != nullptr && phases.m_firstPhase->DoingBossFight())
+    if (phases.DoingBossFight())
     {
         d = d < kBossFightCeiling ? d : kBossFightCeiling;
         m_fallSpeedDuck.SetAccel(1.0f);

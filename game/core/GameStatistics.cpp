@@ -226,7 +226,7 @@ void GravlinGameStatistics_c::ApplyPerGameStatistics()
     run.shownDistance = game->m_shownDistance;
     run.timeAlive = game->m_timeAlive;
     run.gamesPlayedSinceStart = game->m_gamesPlayedSinceStart;
-    run.trainingRun = PhaseManager_c::Instance().m_trainingEnabled;
+    run.trainingRun = PhaseManager_c::Instance().m_trainingRun;
     ApplyPerGameStatistics(run);
 }
 

@@ -20,6 +20,7 @@
 #include "game/core/Clouds.h"
 #include "game/core/GravlinGame.h"
 #include "game/core/RodivUvede.h"
+#include "game/phases/PhaseEntryBillboardBarrageBalloon.h"
 #include "game/phases/PhaseManager.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "game/screens/RulesStates.h"

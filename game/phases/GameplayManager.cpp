@@ -1,9 +1,10 @@
-// The gameplay manager's start of a run and per-frame step, as far as they drive the sounds.
+// The gameplay manager's start of a run and per-frame step: the phases and the fall-speed sounds.
 #include "game/phases/GameplayManager.h"
 
 #include <algorithm>
 
 #include "engine/audio/SoundBase.h"
+#include "engine/core/Map.h"
 #include "engine/main/Game.h"
 #include "game/audio/AudioDive.h"
 #include "game/audio/AudioMix.h"
@@ -41,10 +42,20 @@ void GameplayManager::Initialise()
 
 void GameplayManager::Tick(float dt)
 {
-    // The gunner flag follows the hero's guns while they power up or are on.
-    Entity::EntityGravlin_c const* const gunner = AD::LiveHero();
-    PhaseManager_c::Instance().m_gunnerMode =
-        gunner != nullptr && gunner->HasActivePowerUp(Entity::EntityGravlin_c::PowerUpTypes::Guns);
+    if (Engine::MapEditor::Instance().IsEditorOn())
+    {
+        return;
+    }
+    GravlinGame_c const* const game = Engine::Game_c::GetGravlinGame();
+    Engine::Game_c const* const scene = Engine::Game_c::GetCurrentScene();
+    bool const paused = scene != nullptr && scene->m_paused;
+    PhaseManager_c& phases = PhaseManager_c::Instance();
+    phases.Pause(paused);
+    if (!paused)
+    {
+        phases.Process(dt);
+    }
+    (void)game;
 
     AD::AudioDive_c& dive = AD::AudioDive_c::Instance();
     if (AD::LiveHero() == nullptr)
@@ -62,16 +73,5 @@ void GameplayManager::Tick(float dt)
     wind.m_strength = std::clamp(s_fallSpeedSpring.GetCurrent(), 0.0f, 1.0f);
     wind.Tick(dt);
     Engine::AD::SoundBase_c::ProcessDeferredSounds(dt);
-}
-
-void PhaseManager_c::StartGame()
-{
-    GravlinGame_c* const game = Engine::Game_c::GetGravlinGame();
-    m_trainingEnabled = game != nullptr && game->IsTrainingEnabled();
-    m_gunnerMode = false;
-    if (game != nullptr)
-    {
-        game->ShowSpeedo(true);
-    }
 }
 } // namespace Gravlin

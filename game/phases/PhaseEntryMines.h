@@ -3,13 +3,19 @@
 // playfield or as small background scenery. GL thread only.
 #include <box2d/box2d.h>
 
+#include "engine/core/Autolist.h"
+#include "game/phases/PhaseEntry.h"
+
 #include "game/entities/hazards/EntityMine.h"
 
 namespace Gravlin
 {
-class PhaseEntryMines_c
+class PhaseEntryMines_c : public Engine::Templates::Autolist<PhaseEntryMines_c>, public PhaseEntry_c
 {
 public:
+    // Joins this kind's registry, then files itself as an entry (its spawn is not built yet).
+    using PhaseEntry_c::PhaseEntry_c;
+
     static float const m_scale;       // every formation mine's scale, and the rows' spacing factor
     static float const m_warningTime; // seconds a new mine waits (hidden) before it drifts
 

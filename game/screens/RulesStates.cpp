@@ -284,7 +284,7 @@ void GravlinRulesStateMainGame_c::OnEnter(Engine::SpecificGame_i& owner)
     DebugPrintfVerbose("GAME: rules state %s\n", GetName().c_str());
     auto& game = static_cast<GravlinGame_c&>(owner);
     m_thisPtr = this;
-    PhaseManager_c::Instance().m_trainingEnabled = game.IsTrainingEnabled();
+    PhaseManager_c::Instance().m_trainingRun = game.IsTrainingEnabled();
     AD::AudioTune_c::Instance().StartTune();
     if (Entity::EntityGravlin_c* hero = game.GetGravlin())
     {

@@ -29,6 +29,8 @@
 #include "engine/scene/drawing/ShaderServices.h"
 #include "game/core/GravlinGame.h"
 #include "game/entities/player/EntityGravlin.h"
+#include "game/core/Clouds.h"
+#include "game/phases/PhaseTrace.h"
 #include "platform/gameservices/SyncClient.h"
 #include "platform/stage/Accelerometer.h"
 #include "platform/stage/Clock.h"
@@ -278,15 +280,23 @@ std::string HeroTraceField()
     return text;
 }
 
-// The real game's fields of a trace line: the run, the pals, then the hero last (readers match
-// "hero=...$").
+// The real game's fields of a trace line: the run, the mines, the frame's phase events, the sky's
+// weather, the pals, then the hero last (readers match "hero=...$").
 std::string GameTraceFields()
 {
     std::string const pals = PalTraceField();
     std::string const hero = HeroTraceField();
-    return pals.empty() ? hero
-                        : RunTraceField() + " " + MineTraceField() + " " + BalloonTraceField() + " " +
-                              CraftTraceField() + " " + pals + " " + hero;
+    if (pals.empty())
+    {
+        return hero;
+    }
+    std::string phases = Gravlin::PhaseTrace::Take();
+    auto const* game = dynamic_cast<Gravlin::GravlinGame_c*>(Engine::Game_c::m_specificGame);
+    std::string const sky = game != nullptr && game->m_cloudManager != nullptr
+                                ? std::to_string(static_cast<int>(game->m_cloudManager->GetWeather()))
+                                : std::string("-");
+    return RunTraceField() + " " + MineTraceField() + " " + BalloonTraceField() + " " + CraftTraceField() +
+           " phases=" + (phases.empty() ? "-" : phases) + " sky=" + sky + " " + pals + " " + hero;
 }
 } // namespace
 

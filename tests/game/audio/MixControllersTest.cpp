@@ -27,7 +27,7 @@ protected:
         duck.m_fallSpeedDuck.Snap(0.0f);
         duck.m_coffinDuck.Snap(0.0f);
         duck.m_coffinTimer = 0.0f;
-        Gravlin::PhaseManager_c::Instance().m_firstPhase = nullptr;
+        Gravlin::PhaseManager_c::Instance().m_currentPhase = nullptr;
         Gravlin::PhaseManager_c::Instance().m_gunnerMode = false;
     }
     // n frames of the ducking; the offsets of the buses after the last one's ducking, before the
@@ -88,19 +88,18 @@ TEST_F(MixTest, FallSpeedDucksTheTunesAndBossFightsCapIt)
         bool boss;
         float bus9;
     };
-    Gravlin::Phase_c boss;
-    boss.m_difficulty = 6;
+    Gravlin::Phase_c boss("BossFightForTest", static_cast<Gravlin::DIFFICULTY::Enum>(6), 1.0f, 0.0f);
     for (Case_s const c : {Case_s{0.0f, false, -3.0f}, Case_s{0.25f, false, -1.5f}, Case_s{0.5f, false, 0.0f},
                            Case_s{1.0f, false, 0.0f}, Case_s{1.0f, true, -2.0f}, Case_s{0.0f, true, -3.0f}})
     {
         SetFallT(c.f);
-        Gravlin::PhaseManager_c::Instance().m_firstPhase = c.boss ? &boss : nullptr;
+        Gravlin::PhaseManager_c::Instance().m_currentPhase = c.boss ? &boss : nullptr;
         float o[3];
         Duck(600, o);
         EXPECT_NEAR(o[2], c.bus9, 0.05f) << c.f << (c.boss ? " boss" : "");
         EXPECT_FLOAT_EQ(AudioDucking_c::Instance().m_fallSpeedDuck.GetAccel(), c.boss ? 1.0f : 3.0f);
     }
-    Gravlin::PhaseManager_c::Instance().m_firstPhase = nullptr;
+    Gravlin::PhaseManager_c::Instance().m_currentPhase = nullptr;
     Gravlin::PhaseManager_c::Instance().m_gunnerMode = true;
     SetFallT(0.0f);
     float o[3];

@@ -11,6 +11,7 @@
 #include "engine/menu/StandardDebugMenuPage.h"
 #include "game/core/GameCircle.h"
 #include "game/core/GravlinGame.h"
+#include "game/phases/PhaseEntryBillboardBarrageBalloon.h"
 #include "game/phases/PhaseManager.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "game/screens/RulesStates.h"

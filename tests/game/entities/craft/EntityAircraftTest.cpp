@@ -329,8 +329,7 @@ TEST_F(EntityAircraftTest, AMirroredCraftFiresAlongItsRotationPlusNinety)
 // the fat turn sound and a faster fade during a boss fight.
 TEST_F(EntityAircraftTest, TheEngineLoopsGroupFollowsGunnerModeAndTheBossFight)
 {
-    Gravlin::Phase_c boss;
-    boss.m_difficulty = 6;
+    Gravlin::Phase_c boss("BossFightForTest", static_cast<Gravlin::DIFFICULTY::Enum>(6), 1.0f, 0.0f);
     struct Row
     {
         bool gunner;

@@ -357,10 +357,9 @@ TEST_F(GunshipTest, RemovingAGunshipEndsTheBossFight)
     boss.m_difficulty = 6;
     Gravlin::Phase_c* const previous = phases.m_currentPhase;
     phases.m_currentPhase = &boss;
-    unsigned const ended = phases.m_bossFightsEnded;
     Gunship(m_hero->GetPosition());
     m_gunship.reset();
-    EXPECT_EQ(phases.m_bossFightsEnded, ended + 1);
+    EXPECT_NE(phases.m_currentPhase, &boss) << "the fight ended: the manager moved on from the boss phase";
     phases.m_currentPhase = previous;
 }
 } // namespace

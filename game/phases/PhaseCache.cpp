@@ -1,0 +1,51 @@
+// The spawn content, in the order it is made.
+#include "game/phases/PhaseCache.h"
+
+#include <vector>
+
+#include "game/phases/Phase.h"
+#include "game/phases/PhaseEntryWeather.h"
+
+namespace Gravlin
+{
+namespace
+{
+DIFFICULTY::Enum Difficulty(int d)
+{
+    return static_cast<DIFFICULTY::Enum>(d);
+}
+
+struct WeatherRow_s
+{
+    char const* name;
+    unsigned weather;
+};
+// "W_Normal_One" takes weather 1 and "W_Smog" weather 2, as the sky tables number them.
+WeatherRow_s const kWeathers[] = {
+    {"W_Normal_One", 1}, {"W_Snow", 6},   {"W_Thunderstorm", 0}, {"W_MustardGas", 7}, {"W_Sunset", 3},
+    {"W_Night", 5},      {"W_Purple", 4}, {"W_Smog", 2},         {"W_Rurur", 8},      {"W_PirateFog", 11},
+};
+} // namespace
+
+PhaseCache_c::PhaseCache_c()
+{
+    // Every entry and phase below is owned by its registry for the life of the program.
+    // Weather changes: pre-marked as spawned, so one standing first in a fixed phase acts at its start.
+    for (WeatherRow_s const& row : kWeathers)
+    {
+        auto* weather = new PhaseEntryWeather_c(row.name, Difficulty(1), TYPE::WEATHER, row.weather, 5.0f);
+        weather->m_isSpawned = true;
+    }
+
+    auto* pause = new PhaseEntryDelay_c("PIRATES_DELAY", Difficulty(1), TYPE::DELAY, 10.0f);
+    pause->m_isSpawned = true;
+
+    std::vector<TYPE::Enum> start = {TYPE::ZEP_BOUNCE};
+    new Phase_c("Start", Difficulty(1), 25.0f, start, 0.0f);
+    std::vector<TYPE::Enum> gunner = {TYPE::MISSILES, TYPE::FOKKER,     TYPE::FOKKER_HARD,
+                                      TYPE::MINES,    TYPE::HELI_MINES, TYPE::SIDEWINDER};
+    new Phase_c("GunshipRun", Difficulty(6), 25.0f, gunner, 6.0f);
+
+    new PhaseEntryTrainingParachute_c("TRAINING_PARACHUTE", Difficulty(0), TYPE::TRAINING_PARACHUTE, 0, 1.0f);
+}
+} // namespace Gravlin

@@ -1,0 +1,15 @@
+#pragma once
+// The missile entries, with their own registry. What exists now: the kind under its name; its spawn
+// is not built, so none is made yet.
+#include "engine/core/Autolist.h"
+#include "game/phases/PhaseEntry.h"
+
+namespace Gravlin
+{
+// Missiles (MISSILES).
+class PhaseEntryMissiles_c : public Engine::Templates::Autolist<PhaseEntryMissiles_c>, public PhaseEntry_c
+{
+public:
+    using PhaseEntry_c::PhaseEntry_c;
+};
+} // namespace Gravlin
