@@ -17,6 +17,7 @@
 #include "game/entities/hazards/EntityMissile.h"
 #include "game/entities/hazards/EntitySidewinder.h"
 #include "game/entities/hazards/HazardEffects.h"
+#include "game/entities/pals/EntityDoggy.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "game/phases/PhaseEntryCoins.h"
 
@@ -41,11 +42,16 @@ void CountRunStatistic(PerGameWord::Enum word)
     game->m_statistics->m_perGame.MarkChanged();
 }
 
-// The hero's pet slot of that kind holds a pal.
+// The hero's pet slot of that kind holds a pal (the slots are indexed by the pals' kinds).
 bool HeroHasPal(Entity::EntityGravlin_c const& hero, int slot)
 {
-    (void)hero;
-    (void)slot;
+    for (Entity::EntityDoggy_c const* pal : hero.GetPets())
+    {
+        if (static_cast<int>(pal->GetDoggyType()) == slot)
+        {
+            return true;
+        }
+    }
     return false;
 }
 
@@ -253,7 +259,7 @@ bool ZoneGlimzerAttractor::ResolveContact(Engine::Entity::Entity_c& entity, b2Wo
                          entity.GetPosition(), 1);
     GravlinGame_c* game = Engine::Game_c::GetGravlinGame();
     Entity::EntityGravlin_c* hero = game != nullptr ? game->GetGravlin() : nullptr;
-    if (hero != nullptr && HeroHasPal(*hero, 1))
+    if (hero != nullptr && HeroHasPal(*hero, Entity::EntityDoggy_c::Type::CoinMagnet))
     {
         m_coinDrops.push_back(entity.GetPosition());
     }

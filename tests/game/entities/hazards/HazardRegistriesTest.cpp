@@ -27,7 +27,7 @@ TEST(HazardRegistries, IdentityCullingAndScale)
                       1.0f);
     Balloon balloon(true, Balloon::Type::Nuclear, b2Vec2(0.0f, 0.0f), 4.5f);
     EntityAircraft_c plane(1.5f, 300.0f);
-    EntityBomber_c bomber(EntityBomber_c::Types::Sidewinders, 2.0f);
+    EntityBomber_c bomber(EntityBomber_c::Types::Sidewinders, 2.0f, false, false);
     EntityMissile_c missile(30.0f, 0.5f);
     EntityRodivUvede_c boss(false, b2Vec2(1.0f, 2.0f), 3.0f, 0, false, false, 0.0f);
     struct Row
