@@ -21,6 +21,7 @@
 #include "app/HostSide.h"
 #include "hosts/common/HostSupport.h"
 #include "hosts/headless/FrameTrace.h"
+#include "hosts/headless/BomberScript.h"
 #include "hosts/headless/PalScript.h"
 #include "engine/main/Game.h"
 #include "engine/main/GameInterface.h"
@@ -277,7 +278,9 @@ std::string GameTraceFields()
 {
     std::string const pals = PalTraceField();
     std::string const hero = HeroTraceField();
-    return pals.empty() ? hero : RunTraceField() + " " + MineTraceField() + " " + pals + " " + hero;
+    return pals.empty() ? hero
+                        : RunTraceField() + " " + MineTraceField() + " " + BomberTraceField() + " " + pals +
+                              " " + hero;
 }
 } // namespace
 
@@ -450,7 +453,8 @@ char const* Usage()
            "                      passes at him; \"N hazard coin|bullion|plans|plans-at|crate X Y\"\n"
            "                      and \"N hazard bundle X Y [DELAY]\" make that pickup at view point\n"
            "                      X Y as its spawner will; \"N hazard mines|heli-mines Y COUNT [SHIFT]\" a\n"
-           "                      formation of COUNT mines, eight columns, top row at view y Y\n"
+           "                      formation of COUNT mines, eight columns, top row at view y Y;\n"
+           "                      bomber, bomber-sidewinders, flak and pal-bomb fly those at him\n"
            "                      (any hazard line without a falling hero is\n"
            "                      refused: exit 2)\n"
            "  --demo              run the demo game instead of the game\n"

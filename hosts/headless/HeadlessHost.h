@@ -69,6 +69,11 @@ struct ScriptHazard
         // to the right (0 to 102, default 0), the top row at view y Y.
         Mines,
         HeliMines,
+        // ---- the payload hazards, flown at him on test command lists ----
+        BomberBombs,       // "bomber": crosses above him and drops both bombs on his line
+        BomberSidewinders, // "bomber-sidewinders": crosses below him and fires six rockets up in pairs
+        Flak,              // "flak": a flak marker tracking him
+        PalBomb,           // "pal-bomb": a released pal bomb falling from just below him
         Count,
     };
     static char const* const m_names[Count];

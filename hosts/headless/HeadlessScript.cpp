@@ -12,8 +12,9 @@
 namespace Headless
 {
 char const* const ScriptHazard::m_names[ScriptHazard::Count] = {
-    "mine",     "missile", "biplane", "boss",        "coin",         "bullion", "plans",
-    "plans-at", "bundle",  "crate",   "biplane-ram", "biplane-love", "mines",   "heli-mines"};
+    "mine",   "missile", "biplane",     "boss",         "coin",  "bullion",    "plans",  "plans-at",
+    "bundle", "crate",   "biplane-ram", "biplane-love", "mines", "heli-mines", "bomber", "bomber-sidewinders",
+    "flak",   "pal-bomb"};
 
 namespace
 {

@@ -27,6 +27,7 @@
 #include "game/phases/PhaseEntrySecretPlans.h"
 #include "game/phases/PhaseManager.h"
 #include "game/phases/NavigationManager.h"
+#include "hosts/headless/BomberScript.h"
 #include "hosts/headless/HeadlessHost.h"
 
 namespace Headless
@@ -305,6 +306,10 @@ bool PlaceHazardForScript(ScriptEvent_s const& event)
         (new EntityRodivUvede_c(false, at, 1.0f, 0, false, false, 0.0f))->SetHatchOpen(true);
         return true;
     default:
+        if (PlaceBomberHazard(hazard, *hero))
+        {
+            return true;
+        }
         std::fprintf(stderr, "headless: script line %d refused: no hazard %d\n", scriptLine, hazard);
         return false;
     }

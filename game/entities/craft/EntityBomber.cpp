@@ -90,6 +90,11 @@ EntityBomber_c::EntityBomber_c(Types::Enum type, float scale, bool first, bool s
     CreateLayers();
     SetScale(scale, scale);
     SetupPolygonHits("BOMBER_BODY_00", 1.0f);
+    // Moved by setting its position: a sleeping body would never meet what it flies into.
+    if (b2Body* const body = GetPhysicsBody())
+    {
+        body->SetSleepingAllowed(false);
+    }
     PostPhysicsSetup(); // no body made (no world): the bomber still flies
     SetCullingSize(150.0f);
 

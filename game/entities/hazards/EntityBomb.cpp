@@ -52,6 +52,11 @@ EntityBomb_c::EntityBomb_c(float scale, float energy, float rotation, float velo
     SetScale(scale);
     SetRotation(rotation);
     SetupBoxHits(30.0f, 50.0f, 1.0f, b2Vec2(0.0f, 0.0f));
+    // Moved by setting its position: a sleeping body would never meet what it flies into.
+    if (b2Body* const body = GetPhysicsBody())
+    {
+        body->SetSleepingAllowed(false);
+    }
     if (GetStateManager().GetCurrentState() == nullptr)
     {
         PostPhysicsSetup();

@@ -74,6 +74,11 @@ EntityMissile_c::EntityMissile_c(float heading, float startDelay)
         GetOrCreateCompoundSprite().AddLayer(description);
     SetScale(m_scale);
     SetupBoxHits(30.0f, 120.0f, 1.0f, b2Vec2(0.0f, 0.0f));
+    // Moved by setting its position: a sleeping body would never meet what it flies into.
+    if (b2Body* const body = GetPhysicsBody())
+    {
+        body->SetSleepingAllowed(false);
+    }
     PostPhysicsSetup(); // no body made (no world): the missile still flies
     SetCullingSize(120.0f);
     if (layer != nullptr)

@@ -50,6 +50,11 @@ EntitySidewinder_c::EntitySidewinder_c(Type::Enum type, float scale, float energ
     SetScale(scale);
     SetRotation(rotation);
     SetupBoxHits(10.0f, 50.0f, 1.0f, b2Vec2(0.0f, 0.0f));
+    // Moved by setting its position: a sleeping body would never meet what it flies into.
+    if (b2Body* const body = GetPhysicsBody())
+    {
+        body->SetSleepingAllowed(false);
+    }
     PostPhysicsSetup();
     m_energy = energy;
     SetCullingSize(100.0f);
