@@ -295,7 +295,8 @@ bool PlaceHazardForScript(ScriptEvent_s const& event)
         return true;
     }
     case ScriptHazard::Missile:
-        (new EntityMissile_c(0.0f, 0.0f))->SnapPosition(at);
+        // A target that stays put: its start delay never runs out, so it never flies.
+        (new EntityMissile_c(0.0f, 3.4028235e38f))->SnapPosition(at);
         return true;
     case ScriptHazard::Biplane:
     case ScriptHazard::BiplaneRam:

@@ -25,10 +25,21 @@ namespace Gravlin::Zones
 {
 namespace
 {
-bool Is(Engine::Entity::Entity_c const& entity, char const* name, char const* type)
+using Engine::General::Variant_c;
+// The names and types the blasts test, hashed once: a contact compares no strings.
+Variant_c const kAircraft("Aircraft");
+Variant_c const kFokker("Fokker");
+Variant_c const kBomber("Bomber");
+Variant_c const kMine("Mine");
+Variant_c const kMissile("Missile");
+Variant_c const kBomb("Bomb");
+Variant_c const kSidewinder("Sidewinder");
+Variant_c const kCoin("Coin");
+Variant_c const kBullion("Bullion");
+
+bool Is(Engine::Entity::Entity_c const& entity, Variant_c const& name, Variant_c const& type)
 {
-    return entity.GetName() == Engine::General::Variant_c(name) &&
-           (type == nullptr || entity.GetType() == Engine::General::Variant_c(type));
+    return entity.GetName() == name && entity.GetType() == type;
 }
 
 void CountRunStatistic(PerGameWord::Enum word)
@@ -57,7 +68,7 @@ bool HeroHasPal(Entity::EntityGravlin_c const& hero, int slot)
 
 bool ExplodeMineHit(Engine::Entity::Entity_c& entity)
 {
-    if (entity.GetName() != Engine::General::Variant_c("Mine"))
+    if (entity.GetName() != kMine)
     {
         return false;
     }
@@ -71,7 +82,7 @@ bool ExplodeMineHit(Engine::Entity::Entity_c& entity)
 
 bool ExplodeMissileHit(Engine::Entity::Entity_c& entity)
 {
-    if (!Is(entity, "Missile", "Missile"))
+    if (!Is(entity, kMissile, kMissile))
     {
         return false;
     }
@@ -137,8 +148,7 @@ bool ZoneCoinMagnet::Tick(float dt)
 
 bool ZoneCoinMagnet::ResolveContact(Engine::Entity::Entity_c& entity, b2WorldManifold& /*manifold*/)
 {
-    if (entity.GetType() == Engine::General::Variant_c("Coin") ||
-        entity.GetType() == Engine::General::Variant_c("Bullion"))
+    if (entity.GetType() == kCoin || entity.GetType() == kBullion)
     {
         m_attractors.emplace_back(*this, entity, 0.5f);
     }
@@ -162,7 +172,13 @@ bool ZoneExplosion::Tick(float dt)
     if (m_shape->GetSensorBody() == nullptr)
     {
         m_shape->CreateSensor(*this);
-        return false;
+        // Only the first tick waits for the sensor: a shape that cannot make one (a blast of size 0)
+        // still runs out, instead of asking again every frame for ever.
+        if (!m_sensorAsked)
+        {
+            m_sensorAsked = true;
+            return false;
+        }
     }
     if (m_lifetime == kLasting)
     {
@@ -184,7 +200,7 @@ bool ZoneExplosion::ResolveContact(Engine::Entity::Entity_c& entity, b2WorldMani
         return true;
     }
     bool const all = m_hitType == HitType::Everything;
-    if (all && Is(entity, "Aircraft", "Fokker"))
+    if (all && Is(entity, kAircraft, kFokker))
     {
         static_cast<Entity::EntityAircraft_c&>(entity).StartNoseDive(nullptr, false, true, false);
         return true;
@@ -196,12 +212,12 @@ bool ZoneExplosion::ResolveContact(Engine::Entity::Entity_c& entity, b2WorldMani
             return true;
         }
     }
-    if (all && Is(entity, "Missile", "Bomb"))
+    if (all && Is(entity, kMissile, kBomb))
     {
         static_cast<Entity::EntityBomb_c&>(entity).ExplodeBomb(false);
         return true;
     }
-    if (all && Is(entity, "Missile", "Sidewinder"))
+    if (all && Is(entity, kMissile, kSidewinder))
     {
         static_cast<Entity::EntitySidewinder_c&>(entity).ExplodeSidewinder(false);
         CountRunStatistic(PerGameWord::SidewindersShot);
@@ -215,7 +231,7 @@ bool ZoneExplosion::ResolveContact(Engine::Entity::Entity_c& entity, b2WorldMani
         }
     }
     // The nuclear bomb and the barrage balloons' wobble are not built yet: the blast passes them.
-    if (all && Is(entity, "Aircraft", "Bomber"))
+    if (all && Is(entity, kAircraft, kBomber))
     {
         static_cast<Entity::EntityBomber_c&>(entity).ExplodeBomber(false);
     }
@@ -246,7 +262,7 @@ bool ZoneGlimzerAttractor::Tick(float /*dt*/)
 
 bool ZoneGlimzerAttractor::ResolveContact(Engine::Entity::Entity_c& entity, b2WorldManifold& /*manifold*/)
 {
-    if (!Is(entity, "Aircraft", "Fokker"))
+    if (!Is(entity, kAircraft, kFokker))
     {
         return true;
     }
