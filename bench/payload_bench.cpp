@@ -158,8 +158,9 @@ static void BM_BlastMeets50Entities(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BlastMeets50Entities)->Arg(0)->UseManualTime();
-// The effects each blast starts pile up unplayed (no scene frame runs): a bounded count of blasts.
-BENCHMARK(BM_BlastMeets50Entities)->Arg(1)->Iterations(100)->UseManualTime();
+// The effects each blast starts pile up unplayed (no scene frame runs), slowing the next blast's
+// scheduling of its own: one blast per repetition.
+BENCHMARK(BM_BlastMeets50Entities)->Arg(1)->Iterations(1)->UseManualTime();
 
 static void BM_MagnetPulls30Coins(benchmark::State& state)
 {
@@ -266,6 +267,11 @@ static void BM_SteadyFrameOfDriftingHazards(benchmark::State& state)
         }
     };
     Engine::Physics::World_c& world = Engine::Physics::World_c::Instance();
+    std::vector<b2Vec2> starts;
+    for (Engine::Entity::Entity_c* hazard : hazards)
+    {
+        starts.push_back(hazard->GetPosition());
+    }
     for (int i = 0; i < 60; ++i) // settle into a steady frame
     {
         frame();
@@ -282,7 +288,14 @@ static void BM_SteadyFrameOfDriftingHazards(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
         allocations += BenchSupport::AllocationCount() - start;
         ++frames;
-        world.Tick(kFrame); // the physics step between the passes, untimed
+        world.Tick(kFrame);    // the physics step between the passes, untimed
+        if (frames % 300 == 0) // risen a long way with the fall: all back down, untimed
+        {
+            for (std::size_t i = 0; i < hazards.size(); ++i)
+            {
+                hazards[i]->SetPosition(starts[i]);
+            }
+        }
     }
     int alive = 0;
     for (Engine::Entity::Entity_c* hazard : hazards)
