@@ -3,7 +3,8 @@
 # bombers=BOMBERS,BOMBS,ROCKETS,MISSILES,MARKERS,BLASTS,PASSED,SHOT,DEATHS,ENERGY field must show, in
 # this order: a pal bomb's blast with mines shot; a bomb taking one energy from the hero; a rocket
 # taking another; a flak marker whose rockets fly and are gone with his energy untouched (he steered
-# away); a second marker whose burst takes the rest; both bombers counted as passed. The captured
+# away); a second marker whose burst takes the rest; both bombers counted as passed; and the coin-magnet
+# pal following him while the run's coins grow (it drew them in). The captured
 # frames must show a bomber and be readable pictures of more than one colour.
 # -DHEADLESS=<exe> -DOUT_DIR=<folder> -DSCRIPT=<script> -DFRAMES=<n> -DCAPTURE_FRAMES=<a,b>
 # -DCHECK=<gravlin-check-png> [-DASSETS=<asset pack folder>]
@@ -51,6 +52,15 @@ if(NOT _step EQUAL 6)
 endif()
 if(NOT _passed EQUAL 2)
     message(FATAL_ERROR "${_passed} bombers passed, not 2")
+endif()
+set(_magnet FALSE)
+foreach(_line IN LISTS _lines)
+    if(_line MATCHES "run=[0-9]+,[1-9][0-9]*,.* pals=1:")
+        set(_magnet TRUE)
+    endif()
+endforeach()
+if(NOT _magnet)
+    message(FATAL_ERROR "no coin came in while the coin-magnet pal followed the hero")
 endif()
 list(GET _lines -1 _last)
 check_captures(_lines "${CAPTURE_FRAMES}" "bombers=[1-9][0-9]*," "bomber")
