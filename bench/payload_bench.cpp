@@ -183,6 +183,7 @@ static void BM_MagnetPulls30Coins(benchmark::State& state)
         starts.push_back(at);
         magnet.ResolveContact(*coins.back(), manifold);
     }
+    Engine::Physics::World_c& world = Engine::Physics::World_c::Instance();
     int ticks = 0;
     for (auto _ : state)
     {
@@ -190,6 +191,10 @@ static void BM_MagnetPulls30Coins(benchmark::State& state)
         magnet.Tick(kFrame);
         auto const end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        if (state.range(0) == 1)
+        {
+            world.Tick(kFrame); // the frame's physics step takes up the coins' moves, untimed
+        }
         if (++ticks == 25) // the pull is over: the coins back out, a fresh pull, untimed
         {
             ticks = 0;
@@ -209,7 +214,8 @@ static void BM_MagnetPulls30Coins(benchmark::State& state)
         Delete(coin);
     }
 }
-BENCHMARK(BM_MagnetPulls30Coins)->UseManualTime();
+// Argument 1 steps the physics world after each tick, as a frame does; 0 leaves the moves buffered.
+BENCHMARK(BM_MagnetPulls30Coins)->Arg(0)->Arg(1)->UseManualTime();
 
 static void BM_SteadyFrameOfDriftingHazards(benchmark::State& state)
 {

@@ -3,7 +3,6 @@
 #include "game/entities/craft/EntityBomber.h"
 
 #include "engine/audio/Source.h"
-#include "engine/core/DebugPrintf.h"
 #include "engine/core/Maths.h"
 #include "engine/scene/effects/EffectsParticleSystem.h"
 #include "engine/scene/sprites/AdvancedSprite.h"
@@ -81,11 +80,6 @@ b2Vec2 const EntityBomber_c::m_sidewinderOffsets[3] = {b2Vec2(0.0f, 0.0f), b2Vec
 EntityBomber_c::EntityBomber_c(Types::Enum type, float scale, bool first, bool second)
     : Entity_c("Aircraft", "Bomber"), m_bomberType(type)
 {
-    if (m_bomberType != Types::Bombs && m_bomberType != Types::Sidewinders)
-    {
-        DebugPrintf("BOMBER: payload type %d unknown, carrying bombs\n", static_cast<int>(type));
-        m_bomberType = Types::Bombs;
-    }
     m_navigationManager.Setup(this);
     CreateLayers();
     SetScale(scale, scale);

@@ -54,7 +54,7 @@ public:
     static b2Vec2 const m_sidewinderOffsets[3];
 
     // first and second load the left (bomb 1, sidewinders A) and right (bomb 2, sidewinders B)
-    // payload positions; a type outside 0..1 is taken as bombs (one log line).
+    // payload positions.
     EntityBomber_c(Types::Enum type, float scale, bool first, bool second);
     ~EntityBomber_c() override;
 

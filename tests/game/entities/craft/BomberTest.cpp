@@ -128,10 +128,6 @@ TEST_F(BomberTest, ThePayloadFollowsTheTablesAndTheCreationOrder)
     ASSERT_NE(bombs->m_bomb2.Get(), nullptr);
     EXPECT_FLOAT_EQ(bombs->m_bomb2->GetEnergy(), 1.0f);
     EXPECT_FALSE(bombs->m_bomb2->IsPalBomb());
-
-    auto odd = std::make_unique<EntityBomber_c>(static_cast<Types::Enum>(7), 4.0f, true, false);
-    EXPECT_EQ(odd->m_bomberType, Types::Bombs) << "an unknown payload kind carries bombs";
-    EXPECT_NE(odd->m_bomb1.Get(), nullptr);
 }
 
 TEST_F(BomberTest, SetScaleReachesEveryCarriedItemAndThePayloadHangsUnderTheWings)
