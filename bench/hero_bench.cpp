@@ -110,7 +110,8 @@ static void BM_HeroFallingFrameAutoAvoid100(benchmark::State& state)
             obstacles.push_back(std::make_unique<EntityAircraft_c>(1.0f, 300.0f));
             break;
         case 3:
-            obstacles.push_back(std::make_unique<EntityBomber_c>(EntityBomber_c::Types::Bombs, 1.0f));
+            obstacles.push_back(
+                std::make_unique<EntityBomber_c>(EntityBomber_c::Types::Bombs, 1.0f, false, false));
             break;
         default:
             obstacles.push_back(std::make_unique<EntityMissile_c>(0.0f, 0.0f));

@@ -1,8 +1,9 @@
-// The script runner and the biplane's firing-pattern command.
+// The script runner, the biplane's firing-pattern command and the bomber's bay and release commands.
 #include "game/phases/NavigationManager.h"
 
 #include "engine/scene/entities/Entity.h"
 #include "game/entities/craft/EntityAircraft.h"
+#include "game/entities/craft/EntityBomber.h"
 
 namespace Gravlin::Navigation
 {
@@ -78,5 +79,35 @@ void Command_SetFokkerFiringPattern::Start(NavigationManager_c& manager)
     auto* fokker = static_cast<Entity::EntityAircraft_c*>(owner);
     fokker->m_firingDelay = m_delay;
     fokker->m_firingDuration = m_duration;
+}
+
+namespace
+{
+Entity::EntityBomber_c* OwningBomber(NavigationManager_c& manager)
+{
+    Engine::Entity::Entity_c* const owner = manager.GetOwner();
+    if (owner == nullptr || owner->GetName().GetName() != "Aircraft" ||
+        owner->GetType().GetName() != "Bomber")
+    {
+        return nullptr;
+    }
+    return static_cast<Entity::EntityBomber_c*>(owner);
+}
+} // namespace
+
+void Command_BomberOpenArmature::Start(NavigationManager_c& manager)
+{
+    if (Entity::EntityBomber_c* const bomber = OwningBomber(manager))
+    {
+        bomber->OpenArmature();
+    }
+}
+
+void Command_BomberShoot::Start(NavigationManager_c& manager)
+{
+    if (Entity::EntityBomber_c* const bomber = OwningBomber(manager))
+    {
+        bomber->Shoot();
+    }
 }
 } // namespace Gravlin::Navigation

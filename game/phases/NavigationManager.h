@@ -88,4 +88,32 @@ public:
     float m_delay;
     float m_duration;
 };
+
+// The bomber's bay opens (EntityBomber_c::OpenArmature) when the command starts; done at once.
+// Anything else as owner is left alone.
+class Command_BomberOpenArmature : public Command_i
+{
+public:
+    void Start(NavigationManager_c& manager) override;
+    bool Step(NavigationManager_c& manager, float dt) override
+    {
+        (void)manager;
+        (void)dt;
+        return true;
+    }
+};
+
+// The bomber releases its payload (EntityBomber_c::Shoot) when the command starts; done at once.
+// Anything else as owner is left alone.
+class Command_BomberShoot : public Command_i
+{
+public:
+    void Start(NavigationManager_c& manager) override;
+    bool Step(NavigationManager_c& manager, float dt) override
+    {
+        (void)manager;
+        (void)dt;
+        return true;
+    }
+};
 } // namespace Gravlin::Navigation

@@ -22,6 +22,7 @@
 #include "hosts/common/HostSupport.h"
 #include "hosts/headless/BossScript.h"
 #include "hosts/headless/FrameTrace.h"
+#include "hosts/headless/BomberScript.h"
 #include "hosts/headless/PalScript.h"
 #include "hosts/headless/TVScript.h"
 #include "engine/main/Game.h"
@@ -296,7 +297,8 @@ std::string GameTraceFields()
                                 ? std::to_string(static_cast<int>(game->m_cloudManager->GetWeather()))
                                 : std::string("-");
     return RunTraceField() + " " + MineTraceField() + " " + BalloonTraceField() + " " + CraftTraceField() +
-           " phases=" + (phases.empty() ? "-" : phases) + " sky=" + sky + " " + pals + " " + hero;
+           " " + BomberTraceField() + " phases=" + (phases.empty() ? "-" : phases) + " sky=" + sky + " " +
+           pals + " " + hero;
 }
 } // namespace
 
@@ -473,7 +475,8 @@ char const* Usage()
            "                      \"N hazard balloon KIND X Y\" a barrage balloon of kind 0..15 rising\n"
            "                      from view point X Y;\n"
            "                      \"N hazard zeppelin|zeppelin-props|gunship|gunship-pal|pirate|\n"
-           "                      pirate-props\" a boss craft flown at him on a script of its own\n"
+           "                      pirate-props\" a boss craft flown at him on a script of its own;\n"
+           "                      \"N hazard bomber|bomber-sidewinders|flak|pal-bomb\" fly those at him\n"
            "                      (any hazard line without a falling hero is\n"
            "                      refused: exit 2)\n"
            "  --demo              run the demo game instead of the game\n"

@@ -80,6 +80,11 @@ struct ScriptHazard
         GunshipPal,    // "gunship-pal": the gunship that opens its pal window and waits
         Pirate,        // "pirate": a pirate balloon rising with its body on his line
         PirateProps,   // "pirate-props": the same with its first propeller on his line
+        // ---- the payload hazards, flown at him on test command lists ----
+        BomberBombs,       // "bomber": crosses above him and drops both bombs on his line
+        BomberSidewinders, // "bomber-sidewinders": crosses below him and fires six rockets up in pairs
+        Flak,              // "flak": a flak marker tracking him
+        PalBomb,           // "pal-bomb": a released pal bomb falling from just below him
         Count,
     };
     static char const* const m_names[Count];

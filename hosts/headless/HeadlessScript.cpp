@@ -11,10 +11,31 @@
 
 namespace Headless
 {
-char const* const ScriptHazard::m_names[ScriptHazard::Count] = {
-    "mine",     "missile",  "biplane",        "boss",        "coin",         "bullion", "plans",
-    "plans-at", "bundle",   "crate",          "biplane-ram", "biplane-love", "mines",   "heli-mines",
-    "balloon",  "zeppelin", "zeppelin-props", "gunship",     "gunship-pal",  "pirate",  "pirate-props"};
+char const* const ScriptHazard::m_names[ScriptHazard::Count] = {"mine",
+                                                                "missile",
+                                                                "biplane",
+                                                                "boss",
+                                                                "coin",
+                                                                "bullion",
+                                                                "plans",
+                                                                "plans-at",
+                                                                "bundle",
+                                                                "crate",
+                                                                "biplane-ram",
+                                                                "biplane-love",
+                                                                "mines",
+                                                                "heli-mines",
+                                                                "balloon",
+                                                                "zeppelin",
+                                                                "zeppelin-props",
+                                                                "gunship",
+                                                                "gunship-pal",
+                                                                "pirate",
+                                                                "pirate-props",
+                                                                "bomber",
+                                                                "bomber-sidewinders",
+                                                                "flak",
+                                                                "pal-bomb"};
 
 namespace
 {

@@ -30,6 +30,7 @@
 #include "game/phases/PhaseManager.h"
 #include "game/phases/NavigationManager.h"
 #include "hosts/headless/BossScript.h"
+#include "hosts/headless/BomberScript.h"
 #include "hosts/headless/HeadlessHost.h"
 
 namespace Headless
@@ -330,7 +331,8 @@ bool PlaceHazardForScript(ScriptEvent_s const& event)
         return true;
     }
     case ScriptHazard::Missile:
-        (new EntityMissile_c(0.0f, 0.0f))->SnapPosition(at);
+        // A target that stays put: its start delay never runs out, so it never flies.
+        (new EntityMissile_c(0.0f, 3.4028235e38f))->SnapPosition(at);
         return true;
     case ScriptHazard::Biplane:
     case ScriptHazard::BiplaneRam:
@@ -342,7 +344,7 @@ bool PlaceHazardForScript(ScriptEvent_s const& event)
         HoldBossInPlace(*hero);
         return true;
     default:
-        if (PlaceBossCraftForScript(hazard, *hero, scriptLine))
+        if (PlaceBossCraftForScript(hazard, *hero, scriptLine) || PlaceBomberHazard(hazard, *hero))
         {
             return true;
         }

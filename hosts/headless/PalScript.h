@@ -17,8 +17,8 @@ struct ScriptEvent_s;
 
 // Places the hazard of a "hazard" line (a ScriptHazard value in values[0]) 1600 world pixels below
 // the falling hero, where a pal's button sees it on screen: an explosive mine that can hurt, a
-// missile heading 0 with no start delay, a biplane of scale 1 standing still, or the boss zeppelin
-// of scale 1 with its hatch open; each stands where it is put. Or makes a pickup at the line's view
+// missile heading 0 whose start delay never runs out, a biplane of scale 1 standing still, or the boss
+// zeppelin of scale 1 with its hatch open; each stands where it is put. Or makes a pickup at the line's view
 // point (values[1], values[2]: origin top-left, y down) through the spawn its phase entry will use,
 // with the entry's arguments: a coin of relative speed 1.5 (gold while the hero has the pirate pal),
 // a bar of relative speed 1 and a sheet of 0.5 hung with their top edge at the point, a sheet made

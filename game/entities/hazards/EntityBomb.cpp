@@ -1,9 +1,14 @@
-// Bombs: carrying, release, flight, contacts and blasts.
+// Bombs: carrying, release, flight, contacts, blasts and the explosion.
 #include "game/entities/hazards/EntityBomb.h"
 
 #include <cmath>
 
+#include "engine/audio/Source.h"
 #include "engine/core/Maths.h"
+#include "engine/scene/effects/EffectsParticleSystem.h"
+#include "engine/scene/sprites/CompoundSprite.h"
+#include "engine/scene/sprites/CompoundSpriteLayer.h"
+#include "game/audio/SoundList.h"
 #include "engine/main/Game.h"
 #include "engine/scene/physics/ZoneShape.h"
 #include "game/core/CameraGravlin.h"
@@ -11,6 +16,7 @@
 #include "game/entities/hazards/GameZones.h"
 #include "game/entities/hazards/HazardEffects.h"
 #include "game/entities/hazards/HazardKills.h"
+#include "game/entities/hazards/HazardSounds.h"
 #include "game/entities/hazards/HeroHit.h"
 #include "game/entities/player/EntityGravlin.h"
 
@@ -21,6 +27,9 @@ namespace
 using Engine::General::Variant_c;
 constexpr float kPalBombEnergy = 3.0f;
 constexpr float kBlastLifetime = 1.0f / 3.0f;
+constexpr char const* kTrailLayer = "PlayLayerSS";
+using Motion = Engine::AdvancedSprite::CompoundSpriteLayerMotion::UpdateCallbackTypes;
+using Sounds = Gravlin::AD::SoundList_c;
 
 void LeaveBlast(Engine::Entity::Entity_c& bomb, float halfSize)
 {
@@ -34,14 +43,32 @@ EntityBomb_c::EntityBomb_c(float scale, float energy, float rotation, float velo
     : Entity_c("Missile", palBomb ? "DoggyBomb" : "Bomb"), m_speed(0.0f, velocity, 2.0f), m_palBomb(palBomb),
       m_loveBomb(loveBomb), m_swayRate(Engine::Maths::RandomFloatRange(5.0f, 10.0f))
 {
+    Engine::AdvancedSprite::CompoundSpriteLayerDescription description;
+    description.SetLayer("PlayLayer2");
+    description.m_zOrder = palBomb ? -2 : 2;
+    description.m_animationName = loveBomb ? "ZIRMA_BOMB_00" : "DOODLE_BOMB_00";
+    description.m_motionType = Motion::AttachToRootWithRelativeOffset;
+    m_layer = GetOrCreateCompoundSprite().AddLayer(description);
     SetScale(scale);
     SetRotation(rotation);
     SetupBoxHits(30.0f, 50.0f, 1.0f, b2Vec2(0.0f, 0.0f));
+    // Moved by setting its position: a sleeping body would never meet what it flies into.
+    if (b2Body* const body = GetPhysicsBody())
+    {
+        body->SetSleepingAllowed(false);
+    }
     if (GetStateManager().GetCurrentState() == nullptr)
     {
         PostPhysicsSetup();
     }
     m_energy = palBomb ? kPalBombEnergy : energy;
+}
+
+EntityBomb_c::~EntityBomb_c()
+{
+    HazardSounds::FadeOut(m_dropSource, true);
+    HazardEffects::Stop(m_trail.Get());
+    PrepareForDeletion();
 }
 
 void EntityBomb_c::PostPhysicsSetup()
@@ -56,7 +83,17 @@ void EntityBomb_c::PostPhysicsSetup()
 
 void EntityBomb_c::IsMoving()
 {
+    if (m_released)
+    {
+        return;
+    }
     m_released = true;
+    m_trail = HazardEffects::Start(kTrailLayer,
+                                   m_loveBomb ? "Gravlin/Particles/LOVE_BOMB_TRAIL.plist"
+                                              : "Gravlin/Particles/BOMB_TRAIL.plist",
+                                   GetPosition());
+    HazardSounds::PlayThrough(Sounds::m_engineSoundBuffer, Sounds::SFX_BOMBER_BOMB_DROP, -8.0f, 0.0f,
+                              m_dropSource, this);
 }
 
 void EntityBomb_c::SetPosition(b2Vec2 const& position)
@@ -71,12 +108,29 @@ void EntityBomb_c::Fly(float dt)
     {
         m_speed.Process(dt);
         m_swayPhase += dt * m_swayRate;
+        float const target = m_speed.GetTarget();
+        m_swayRotation =
+            target != 0.0f ? std::sin(m_swayPhase) * 5.0f * (m_speed.GetCurrent() / target) : 0.0f;
+        if (m_layer != nullptr)
+        {
+            m_layer->SetRotationOffset(m_swayRotation);
+        }
     }
     if (m_placed)
     {
         b2Vec2 const step =
             Engine::Maths::RotateInDegrees(b2Vec2(0.0f, -m_speed.GetCurrent()), GetRotation());
         SetPosition(GetPosition() + dt * step);
+    }
+    if (m_trail.Get() != nullptr)
+    {
+        HazardEffects::MoveTo(*m_trail.Get(), kTrailLayer,
+                              GetPosition() +
+                                  Engine::Maths::RotateInDegrees(b2Vec2(0.0f, 60.0f * GetBaseScaleX()),
+                                                                 GetRotation() + m_swayRotation));
+    }
+    if (m_placed)
+    {
         if (m_released)
         {
             if (!IsOffScreen())
@@ -117,6 +171,11 @@ int EntityBomb_c::ShouldCollide(Engine::Entity::Entity_c& other)
 
 bool EntityBomb_c::ResolveContact(Engine::Entity::Entity_c& other, b2WorldManifold& /*manifold*/)
 {
+    // A second contact of the same step (the other bullet of a pair) finds the bomb gone already.
+    if (GetLifeState() != Engine::Entity::LifeState::Alive)
+    {
+        return true;
+    }
     if (other.GetName() == Variant_c("Bullet"))
     {
         ModifyEnergy(-1.0f);
@@ -143,9 +202,14 @@ bool EntityBomb_c::ResolveContact(Engine::Entity::Entity_c& other, b2WorldManifo
         }
         return true;
     }
-    auto const& hero = static_cast<EntityGravlin_c const&>(other);
-    if (m_palBomb || hero.m_invulnerableTime > 0.0f || hero.m_extraInvulnerableTime > 0.0f ||
-        hero.GetIsStunned())
+    auto& hero = static_cast<EntityGravlin_c&>(other);
+    if (m_palBomb)
+    {
+        return true;
+    }
+    // Guns absorb the blow, an active shield is destroyed; either way the bomb goes off.
+    if (HitHero(hero, EntityGravlin_c::HitTrailType::Smoke, hero.m_deathType, PerGameWord::DeathsByBomb,
+                false, true) == HeroHitResult::Protected)
     {
         return true;
     }
@@ -194,12 +258,19 @@ void EntityBomb_c::BombExplosionEffect(b2Vec2 const& position, bool love)
         }
         return;
     }
-    // The plain bomb's shockwave sprite (z 2) is not built: its lists keep their own z.
     int const z[] = {1, 3, 4, 5, 6, 7};
     for (int i = 0; i < 6; ++i)
     {
         HazardEffects::Start("InFrontOfPlayLayerSS", kPlain[i], position, z[i]);
+        if (i == 0)
+        {
+            HazardEffects::StartShockwave("InFrontOfPlayLayerSS", "FART_SHOCKWAVE", position, 2, 5.0f, 0.5f,
+                                          2.0f);
+        }
     }
+    Engine::AD::SourceHandle none;
+    HazardSounds::PlayThrough(Sounds::m_explosionSoundBuffer, Sounds::SFX_MINE_EXPLODE, -96.0f, 0.0f, none,
+                              nullptr);
 }
 
 void EntityStateBomb_c::PrePhysicsStepTick(Engine::Entity::Entity_c& entity, float dt)

@@ -1,11 +1,20 @@
-// Sidewinders: carrying, delayed launch, flight, contacts and the explosion.
+// Sidewinders: carrying, delayed launch, flight, contacts, the flak burst and the explosion.
 #include "game/entities/hazards/EntitySidewinder.h"
 
 #include <cmath>
 
+#include "engine/audio/Source.h"
 #include "engine/core/Maths.h"
+#include "engine/scene/effects/EffectsParticleSystem.h"
+#include "engine/scene/sprites/CompoundSprite.h"
+#include "engine/scene/sprites/CompoundSpriteLayer.h"
+#include "game/audio/SoundList.h"
+#include "game/core/GameStatistics.h"
+#include "game/core/GravlinGame.h"
+#include "engine/main/Game.h"
 #include "game/entities/hazards/HazardEffects.h"
 #include "game/entities/hazards/HazardKills.h"
+#include "game/entities/hazards/HazardSounds.h"
 #include "game/entities/hazards/HeroHit.h"
 #include "game/entities/player/EntityGravlin.h"
 
@@ -15,6 +24,15 @@ namespace
 {
 using Engine::Entity::CollideAnswer;
 using Engine::General::Variant_c;
+using Motion = Engine::AdvancedSprite::CompoundSpriteLayerMotion::UpdateCallbackTypes;
+using Sounds = Gravlin::AD::SoundList_c;
+constexpr char const* kTrailLayer = "PlayLayerSS";
+constexpr float kPi = 3.14159265358979f;
+
+bool HeroInvulnerable(Gravlin::Entity::EntityGravlin_c const& hero)
+{
+    return hero.m_invulnerableTime > 0.0f || hero.m_extraInvulnerableTime > 0.0f;
+}
 } // namespace
 
 EntitySidewinder_c::EntitySidewinder_c(Type::Enum type, float scale, float energy, float rotation,
@@ -23,12 +41,30 @@ EntitySidewinder_c::EntitySidewinder_c(Type::Enum type, float scale, float energ
       m_speed(0.0f, velocity, 2.0f), m_swayRate(Engine::Maths::RandomFloatRange(5.0f, 10.0f)),
       m_launchSound(launchSound), m_kind(type)
 {
+    Engine::AdvancedSprite::CompoundSpriteLayerDescription description;
+    description.SetLayer("PlayLayer2");
+    description.m_zOrder = type == Type::PilotPal ? -2 : 2;
+    description.m_animationName = "CLUSTER_BOMB_00";
+    description.m_motionType = Motion::AttachToRootWithRelativeOffset;
+    m_layer = GetOrCreateCompoundSprite().AddLayer(description);
     SetScale(scale);
     SetRotation(rotation);
     SetupBoxHits(10.0f, 50.0f, 1.0f, b2Vec2(0.0f, 0.0f));
+    // Moved by setting its position: a sleeping body would never meet what it flies into.
+    if (b2Body* const body = GetPhysicsBody())
+    {
+        body->SetSleepingAllowed(false);
+    }
     PostPhysicsSetup();
     m_energy = energy;
     SetCullingSize(100.0f);
+}
+
+EntitySidewinder_c::~EntitySidewinder_c()
+{
+    HazardEffects::Stop(m_trail.Get());
+    HazardEffects::Stop(m_shimmer.Get());
+    PrepareForDeletion();
 }
 
 void EntitySidewinder_c::PostPhysicsSetup()
@@ -45,6 +81,15 @@ void EntitySidewinder_c::IsMoving(float launchDelay)
 {
     m_launchDelay = launchDelay;
     m_released = true;
+    if (m_trail.Get() == nullptr)
+    {
+        m_trail = HazardEffects::Start(kTrailLayer, "Gravlin/Particles/SIDEWINDER.plist", GetPosition());
+    }
+    if (m_shimmer.Get() == nullptr)
+    {
+        m_shimmer = HazardEffects::StartAttached(kTrailLayer, "Gravlin/Particles/MISSILE_SHIMMER.plist",
+                                                 *this, b2Vec2(0.0f, 60.0f), 0);
+    }
 }
 
 void EntitySidewinder_c::SetPosition(b2Vec2 const& position)
@@ -63,10 +108,21 @@ void EntitySidewinder_c::Fly(float dt)
         }
         else
         {
+            if (m_launchDelay != 0.0f && m_launchSound)
+            {
+                HazardSounds::PlayThrough(Sounds::m_sidewinderSounds, Sounds::SFX_BOMBER_MISSILE, -2.0f, 0.0f,
+                                          m_launchSource, this);
+            }
             m_launchDelay = 0.0f;
             m_speed.Process(dt);
         }
+        // The phase is in degrees: a slow sway of about a degree and a half a second.
         m_swayPhase += dt * m_swayRate;
+        m_swayRotation = 5.0f * std::sin(m_swayPhase * kPi / 180.0f);
+        if (m_layer != nullptr)
+        {
+            m_layer->SetRotationOffset(m_swayRotation);
+        }
     }
     if (m_placed)
     {
@@ -75,9 +131,20 @@ void EntitySidewinder_c::Fly(float dt)
         SetPosition(GetPosition() + dt * velocity);
         m_rangeLeft -= dt * velocity.Length();
     }
+    if (m_trail.Get() != nullptr)
+    {
+        HazardEffects::MoveTo(*m_trail.Get(), kTrailLayer,
+                              GetPosition() +
+                                  Engine::Maths::RotateInDegrees(b2Vec2(0.0f, 60.0f * GetBaseScaleX()),
+                                                                 -(GetRotation() + m_swayRotation)));
+    }
     if (m_rangeLeft < 0.0f)
     {
-        ExplodeSidewinder(true);
+        if (GetLifeState() == Engine::Entity::LifeState::Alive)
+        {
+            ExplodeSidewinder(true);
+            ExplodeFlak();
+        }
         return;
     }
     if (m_placed && !IsOffScreen())
@@ -120,12 +187,21 @@ int EntitySidewinder_c::ShouldCollide(Engine::Entity::Entity_c& other)
 
 bool EntitySidewinder_c::ResolveContact(Engine::Entity::Entity_c& other, b2WorldManifold& /*manifold*/)
 {
+    // A second contact of the same step (the other bullet of a pair) finds the rocket gone already.
+    if (GetLifeState() != Engine::Entity::LifeState::Alive)
+    {
+        return true;
+    }
     if (other.GetName() == Variant_c("Bullet"))
     {
         ModifyEnergy(-1.0f);
         if (m_energy > 0.0f)
         {
             return true;
+        }
+        if (other.GetType() == Variant_c("BexoBullet"))
+        {
+            CountInCurrentRun(PerGameWord::SidewindersShot);
         }
         HazardKills::CreditBulletKill(other);
         ExplodeSidewinder(true);
@@ -145,19 +221,51 @@ bool EntitySidewinder_c::ResolveContact(Engine::Entity::Entity_c& other, b2World
         return true;
     }
     auto& hero = static_cast<EntityGravlin_c&>(other);
-    if (hero.m_invulnerableTime > 0.0f || hero.m_extraInvulnerableTime > 0.0f)
+    if (HeroInvulnerable(hero))
     {
         return true;
     }
-    // An active shield ends at once (a rocket); the guns take the blow. A refused stun kills outright.
-    if (HitHero(hero, EntityGravlin_c::HitTrailType::Smoke, hero.m_deathType, PerGameWord::DeathsBySidewinder,
-                true, true) == HeroHitResult::Refused)
+    // An active shield ends at once (a rocket); the guns take the blow. Only invulnerability spares
+    // him otherwise: a hero already stunned, whose stun is therefore refused, dies outright.
+    bool const covered = hero.HasActivePowerUp();
+    if (!covered && hero.GetIsStunned())
     {
-        hero.ModifyEnergy(-100.0f);
-        HazardKills::CountDeath(PerGameWord::DeathsBySidewinder);
+        if (hero.ModifyEnergy(-100.0f))
+        {
+            HazardKills::CountDeath(PerGameWord::DeathsBySidewinder);
+        }
+    }
+    else if (HitHero(hero, EntityGravlin_c::HitTrailType::Smoke, hero.m_deathType,
+                     PerGameWord::DeathsBySidewinder, false, true) == HeroHitResult::Refused)
+    {
+        if (hero.ModifyEnergy(-100.0f))
+        {
+            HazardKills::CountDeath(PerGameWord::DeathsBySidewinder);
+        }
     }
     ExplodeSidewinder(true);
     return true;
+}
+
+void EntitySidewinder_c::ExplodeFlak()
+{
+    GravlinGame_c* const game = Engine::Game_c::GetGravlinGame();
+    EntityGravlin_c* const hero = game != nullptr ? game->GetGravlin() : nullptr;
+    if (hero == nullptr || HeroInvulnerable(*hero))
+    {
+        return;
+    }
+    if ((hero->GetPositionWithOffset() - GetPosition()).Length() >= kFlakRadius)
+    {
+        return;
+    }
+    if (hero->HasActivePowerUp(EntityGravlin_c::PowerUpTypes::Guns))
+    {
+        hero->ApplyStunWithAShield(false); // the guns take the burst
+        return;
+    }
+    hero->ModifyEnergy(-100.0f);
+    hero->m_deathType = EntityGravlin_c::DeathType::FallOnFire;
 }
 
 void EntitySidewinder_c::ExplodeSidewinder(bool force)
@@ -180,6 +288,9 @@ void EntitySidewinder_c::SidewinderExplosionEffect(b2Vec2 const& position)
     {
         HazardEffects::Start("InFrontOfPlayLayerSS", kLists[i], position, i + 1);
     }
+    Engine::AD::SourceHandle none;
+    HazardSounds::PlayThrough(Sounds::m_explosionSoundBuffer, Sounds::SFX_EXPLOSION_FAST, -96.0f, 0.0f, none,
+                              nullptr);
 }
 
 void EntityStateSidewinder_c::PrePhysicsStepTick(Engine::Entity::Entity_c& entity, float dt)

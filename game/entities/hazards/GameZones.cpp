@@ -19,6 +19,7 @@
 #include "game/entities/hazards/EntityMissile.h"
 #include "game/entities/hazards/EntitySidewinder.h"
 #include "game/entities/hazards/HazardEffects.h"
+#include "game/entities/pals/EntityDoggy.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "game/phases/PhaseEntryCoins.h"
 
@@ -26,10 +27,23 @@ namespace Gravlin::Zones
 {
 namespace
 {
-bool Is(Engine::Entity::Entity_c const& entity, char const* name, char const* type)
+using Engine::General::Variant_c;
+// The names and types the blasts test, hashed once: a contact compares no strings.
+Variant_c const kAircraft("Aircraft");
+Variant_c const kFokker("Fokker");
+Variant_c const kBomber("Bomber");
+Variant_c const kMine("Mine");
+Variant_c const kMissile("Missile");
+Variant_c const kBomb("Bomb");
+Variant_c const kSidewinder("Sidewinder");
+Variant_c const kCoin("Coin");
+Variant_c const kBullion("Bullion");
+Variant_c const kNuclearBomb("NuclearBomb");
+Variant_c const kBarrageBalloon("BarrageBalloon");
+
+bool Is(Engine::Entity::Entity_c const& entity, Variant_c const& name, Variant_c const& type)
 {
-    return entity.GetName() == Engine::General::Variant_c(name) &&
-           (type == nullptr || entity.GetType() == Engine::General::Variant_c(type));
+    return entity.GetName() == name && entity.GetType() == type;
 }
 
 void CountRunStatistic(PerGameWord::Enum word)
@@ -43,17 +57,22 @@ void CountRunStatistic(PerGameWord::Enum word)
     game->m_statistics->m_perGame.MarkChanged();
 }
 
-// The hero's pet slot of that kind holds a pal.
+// The hero's pet slot of that kind holds a pal (the slots are indexed by the pals' kinds).
 bool HeroHasPal(Entity::EntityGravlin_c const& hero, int slot)
 {
-    (void)hero;
-    (void)slot;
+    for (Entity::EntityDoggy_c const* pal : hero.GetPets())
+    {
+        if (static_cast<int>(pal->GetDoggyType()) == slot)
+        {
+            return true;
+        }
+    }
     return false;
 }
 
 bool ExplodeMineHit(Engine::Entity::Entity_c& entity)
 {
-    if (entity.GetName() != Engine::General::Variant_c("Mine"))
+    if (entity.GetName() != kMine)
     {
         return false;
     }
@@ -67,7 +86,7 @@ bool ExplodeMineHit(Engine::Entity::Entity_c& entity)
 
 bool ExplodeMissileHit(Engine::Entity::Entity_c& entity)
 {
-    if (!Is(entity, "Missile", "Missile"))
+    if (!Is(entity, kMissile, kMissile))
     {
         return false;
     }
@@ -133,8 +152,7 @@ bool ZoneCoinMagnet::Tick(float dt)
 
 bool ZoneCoinMagnet::ResolveContact(Engine::Entity::Entity_c& entity, b2WorldManifold& /*manifold*/)
 {
-    if (entity.GetType() == Engine::General::Variant_c("Coin") ||
-        entity.GetType() == Engine::General::Variant_c("Bullion"))
+    if (entity.GetType() == kCoin || entity.GetType() == kBullion)
     {
         m_attractors.emplace_back(*this, entity, 0.5f);
     }
@@ -158,7 +176,13 @@ bool ZoneExplosion::Tick(float dt)
     if (m_shape->GetSensorBody() == nullptr)
     {
         m_shape->CreateSensor(*this);
-        return false;
+        // Only the first tick waits for the sensor: a shape that cannot make one (a blast of size 0)
+        // still runs out, instead of asking again every frame for ever.
+        if (!m_sensorAsked)
+        {
+            m_sensorAsked = true;
+            return false;
+        }
     }
     if (m_lifetime == kLasting)
     {
@@ -180,7 +204,7 @@ bool ZoneExplosion::ResolveContact(Engine::Entity::Entity_c& entity, b2WorldMani
         return true;
     }
     bool const all = m_hitType == HitType::Everything;
-    if (all && Is(entity, "Aircraft", "Fokker"))
+    if (all && Is(entity, kAircraft, kFokker))
     {
         static_cast<Entity::EntityAircraft_c&>(entity).StartNoseDive(nullptr, false, true, false);
         return true;
@@ -192,12 +216,12 @@ bool ZoneExplosion::ResolveContact(Engine::Entity::Entity_c& entity, b2WorldMani
             return true;
         }
     }
-    if (all && Is(entity, "Missile", "Bomb"))
+    if (all && Is(entity, kMissile, kBomb))
     {
         static_cast<Entity::EntityBomb_c&>(entity).ExplodeBomb(false);
         return true;
     }
-    if (all && Is(entity, "Missile", "Sidewinder"))
+    if (all && Is(entity, kMissile, kSidewinder))
     {
         static_cast<Entity::EntitySidewinder_c&>(entity).ExplodeSidewinder(false);
         CountRunStatistic(PerGameWord::SidewindersShot);
@@ -210,17 +234,17 @@ bool ZoneExplosion::ResolveContact(Engine::Entity::Entity_c& entity, b2WorldMani
             return true;
         }
     }
-    if (all && Is(entity, "Missile", "NuclearBomb"))
+    if (all && Is(entity, kMissile, kNuclearBomb))
     {
         static_cast<Entity::EntityNuclearBomb_c&>(entity).ExplodeNuclearBomb(false);
         return true;
     }
-    if (all && Is(entity, "Aircraft", "Bomber"))
+    if (all && Is(entity, kAircraft, kBomber))
     {
         static_cast<Entity::EntityBomber_c&>(entity).ExplodeBomber(false);
         return true;
     }
-    if (all && entity.GetName() == Engine::General::Variant_c("BarrageBalloon"))
+    if (all && entity.GetName() == kBarrageBalloon)
     {
         // By its class too: another entity may carry the name without being a balloon.
         if (auto* balloon = dynamic_cast<Entity::EntityBarrageBalloon_c*>(&entity))
@@ -256,7 +280,7 @@ bool ZoneGlimzerAttractor::Tick(float /*dt*/)
 
 bool ZoneGlimzerAttractor::ResolveContact(Engine::Entity::Entity_c& entity, b2WorldManifold& /*manifold*/)
 {
-    if (!Is(entity, "Aircraft", "Fokker"))
+    if (!Is(entity, kAircraft, kFokker))
     {
         return true;
     }
@@ -269,7 +293,7 @@ bool ZoneGlimzerAttractor::ResolveContact(Engine::Entity::Entity_c& entity, b2Wo
                          entity.GetPosition(), 1);
     GravlinGame_c* game = Engine::Game_c::GetGravlinGame();
     Entity::EntityGravlin_c* hero = game != nullptr ? game->GetGravlin() : nullptr;
-    if (hero != nullptr && HeroHasPal(*hero, 1))
+    if (hero != nullptr && HeroHasPal(*hero, Entity::EntityDoggy_c::Type::CoinMagnet))
     {
         m_coinDrops.push_back(entity.GetPosition());
     }

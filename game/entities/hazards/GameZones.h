@@ -85,6 +85,7 @@ public:
     Engine::Entity::Entity_c* m_owner = nullptr; // borrowed; stored only
     float m_lifetime = kLasting;
     HitType::Enum m_hitType = HitType::Everything;
+    bool m_sensorAsked = false; // the first tick has asked the shape for its sensor
 };
 
 // The love blast: enemy biplanes that touch it fall in love and dive after the owner.

@@ -103,7 +103,7 @@ TEST_F(GameZonesTest, EachHitTypeSetsOffItsOwnHazards)
                 hazard = std::make_unique<EntityAircraft_c>(3.0f, 2250.0f);
                 break;
             case Bomber:
-                hazard = std::make_unique<EntityBomber_c>(EntityBomber_c::Types::Bombs, 4.0f);
+                hazard = std::make_unique<EntityBomber_c>(EntityBomber_c::Types::Bombs, 4.0f, false, false);
                 break;
             case PalRocket:
                 hazard = std::make_unique<EntitySidewinder_c>(EntitySidewinder_c::Type::PilotPal, 3.0f, 1.0f,

@@ -28,7 +28,7 @@ TEST(HazardRegistries, IdentityCullingAndScale)
     Balloon balloon(Gravlin::Tests::StandingMine(), Gravlin::Tests::MineTestLayer(), true,
                     Balloon::Type::Nuclear, b2Vec2(0.0f, 0.0f), 4.5f, 0, false, false);
     EntityAircraft_c plane(1.5f, 300.0f);
-    EntityBomber_c bomber(EntityBomber_c::Types::Sidewinders, 2.0f);
+    EntityBomber_c bomber(EntityBomber_c::Types::Sidewinders, 2.0f, false, false);
     EntityMissile_c missile(30.0f, 0.5f);
     EntityRodivUvede_c boss(false, b2Vec2(1.0f, 2.0f), 3.0f, 0, false, false, 0.0f);
     struct Row
