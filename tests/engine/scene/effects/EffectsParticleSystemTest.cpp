@@ -129,7 +129,7 @@ TEST_F(ParticleFixture, TextureFileNameLosesATrailingPngOnly)
         EffectsParticleSystem* system = Make(plist);
         EXPECT_EQ(system->GetSpriteName(), expected);
         EXPECT_EQ(EffectsParticleSystem::m_plistToTextureObjectName[plist], expected);
-        ASSERT_NE(system->GetTextureSprite(), nullptr);
+        EXPECT_EQ(ParticleSystemAdvancedSprite::m_spriteLooks.count(expected), 1u);
         EXPECT_EQ(system->GetCacheSize(), 4u);
     }
 }
