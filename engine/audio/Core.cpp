@@ -4,14 +4,17 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <AL/alut.h>
 
 #include <cmath>
+#include <thread>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/Listener.h"
 #include "engine/audio/Sounds.h"
 #include "engine/audio/WaveBuffers.h"
+#include "engine/core/DebugPrintf.h"
 
 namespace Engine::AD
 {
@@ -23,6 +26,53 @@ std::uint32_t s_ticks = 0;
 bool s_started = false;
 ALCcontext* s_context = nullptr; // owned by the library; destroyed by Shutdown
 ALCdevice* s_device = nullptr;   // owned by the library; closed by Shutdown
+// The thread that made the context its own current one (see MakeThreadCurrent), or none.
+std::thread::id s_contextThread;
+bool s_threadContextSet = false;
+
+// Every library call looks up its context; through the process-wide current context that look-up
+// takes the library's list lock, through the thread's own it reads a thread-local value. The thread
+// that starts the audio (the one that plays and ticks sounds) makes the context its own as well; the
+// process-wide one stays for every other thread.
+void MakeThreadCurrent(ALCcontext* context)
+{
+    if (alcIsExtensionPresent(nullptr, "ALC_EXT_thread_local_context") != ALC_TRUE)
+    {
+        return;
+    }
+    auto const setThreadContext =
+        reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(alcGetProcAddress(nullptr, "alcSetThreadContext"));
+    if (setThreadContext != nullptr && setThreadContext(context) == ALC_TRUE)
+    {
+        s_threadContextSet = true;
+        s_contextThread = std::this_thread::get_id();
+    }
+}
+
+// Before the context goes: the thread that made it its own lets it go, so no later call on that
+// thread reaches a destroyed context.
+void ClearThreadCurrent()
+{
+    if (!s_threadContextSet)
+    {
+        return;
+    }
+    if (s_contextThread != std::this_thread::get_id())
+    {
+        DebugPrintf("AUDIO: the audio stops on another thread than it started on; the starting thread "
+                    "keeps the context until it ends\n");
+    }
+    else
+    {
+        auto const setThreadContext =
+            reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(alcGetProcAddress(nullptr, "alcSetThreadContext"));
+        if (setThreadContext != nullptr)
+        {
+            setThreadContext(nullptr);
+        }
+    }
+    s_threadContextSet = false;
+}
 
 // 10^((k - 97) / 20) for k = 0..97 to six significant digits, then one more 1.0.
 float const kLevelTable[99] = {
@@ -67,6 +117,7 @@ void Core_c::Init()
         s_context = alcCreateContext(s_device, attributes);
         if (s_context != nullptr && alcMakeContextCurrent(s_context) == ALC_TRUE)
         {
+            MakeThreadCurrent(s_context);
             m_audioInitialised.store(true);
         }
     }
@@ -108,6 +159,7 @@ void Core_c::Shutdown()
     WaveBuffers_c::Instance().Release();
     sounds.DeleteVoices();
     alutExit();
+    ClearThreadCurrent();
     alcMakeContextCurrent(nullptr);
     if (s_context != nullptr)
     {

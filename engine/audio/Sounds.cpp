@@ -3,6 +3,7 @@
 
 #include <AL/al.h>
 
+#include <initializer_list>
 #include <iterator>
 #include <mutex>
 #include <new>
@@ -340,43 +341,94 @@ unsigned Sounds_c::GetHardwareVoice(Bus_c::PRIORITY::Enum priority, std::string 
     using P = Bus_c::PRIORITY;
     auto freeVoice = [](HardwareVoice_s const& v) { return !v.m_inUse; };
     auto lowOnce = [](HardwareVoice_s const& v) { return v.m_priority == P::LOW && !IsLoopingVoice(v); };
-    auto lowAny = [](HardwareVoice_s const& v) { return v.m_priority == P::LOW; };
     auto normalOnce = [](HardwareVoice_s const& v)
     { return v.m_priority == P::NORMAL && !IsLoopingVoice(v); };
-    auto normalAny = [](HardwareVoice_s const& v) { return v.m_priority == P::NORMAL; };
     auto criticalGone = [](HardwareVoice_s const& v)
     {
         Source_c const* o = v.m_owner.Get();
         return v.m_priority == P::CRITICAL && (o == nullptr || o->IsStopping() || o->IsPositionedOneShot());
     };
 
-    int index = FindVoice(freeVoice);
-    if (index < 0)
+    // One walk finds the first voice of each kind that may be taken, in the order they are taken in:
+    // a free one, a low one-shot, any low one, (after pruning) a free one again, a normal one-shot,
+    // any normal one, a critical one whose sound is going anyway.
+    enum Kind
     {
-        index = FindVoice(lowOnce);
-    }
-    if (index < 0)
+        FREE,
+        LOW_ONCE,
+        LOW_ANY,
+        NORMAL_ONCE,
+        NORMAL_ANY,
+        CRITICAL_GONE,
+        KINDS
+    };
+    auto const firstOfEachKind = [&](int(&first)[KINDS])
     {
-        index = FindVoice(lowAny);
-    }
+        for (int& i : first)
+        {
+            i = -1;
+        }
+        for (int i = 0; i < kVoiceCount; ++i)
+        {
+            HardwareVoice_s const& v = m_voices[static_cast<std::size_t>(i)];
+            if (v.m_alSource == 0)
+            {
+                continue;
+            }
+            if (freeVoice(v))
+            {
+                first[FREE] = i; // nothing is looked at past a free voice
+                return;
+            }
+            if (v.m_priority == P::LOW)
+            {
+                if (first[LOW_ANY] < 0)
+                {
+                    first[LOW_ANY] = i;
+                }
+                if (first[LOW_ONCE] < 0 && lowOnce(v))
+                {
+                    first[LOW_ONCE] = i;
+                }
+            }
+            else if (v.m_priority == P::NORMAL)
+            {
+                if (first[NORMAL_ANY] < 0)
+                {
+                    first[NORMAL_ANY] = i;
+                }
+                if (first[NORMAL_ONCE] < 0 && normalOnce(v))
+                {
+                    first[NORMAL_ONCE] = i;
+                }
+            }
+            else if (first[CRITICAL_GONE] < 0 && criticalGone(v))
+            {
+                first[CRITICAL_GONE] = i;
+            }
+        }
+    };
+    auto const pick = [](int const(&first)[KINDS], std::initializer_list<Kind> kinds)
+    {
+        for (Kind const kind : kinds)
+        {
+            if (first[kind] >= 0)
+            {
+                return first[kind];
+            }
+        }
+        return -1;
+    };
+    int first[KINDS];
+    firstOfEachKind(first);
+    int index = pick(first, {FREE, LOW_ONCE, LOW_ANY});
     if (index < 0)
     {
         // Pruning the groups may drop the last reference of sources that still hold voices; the
         // voices so freed are looked for before anything of higher priority is stolen.
         SoundBuffer_c::TickAll(0.0f);
-        index = FindVoice(freeVoice);
-    }
-    if (index < 0)
-    {
-        index = FindVoice(normalOnce);
-    }
-    if (index < 0)
-    {
-        index = FindVoice(normalAny);
-    }
-    if (index < 0)
-    {
-        index = FindVoice(criticalGone);
+        firstOfEachKind(first);
+        index = pick(first, {FREE, NORMAL_ONCE, NORMAL_ANY, CRITICAL_GONE});
     }
     if (index < 0)
     {
@@ -424,10 +476,9 @@ void Sounds_c::ReleaseHardwareVoice(unsigned alSource)
         voice.m_name = "empty";
         voice.m_priority = Bus_c::PRIORITY::LOW;
         voice.m_owner = static_cast<Source_c*>(nullptr);
-        // Stopped and silent; the next play sets its own placement and pitch, so only what the
-        // hand-out reads (looping) and the level are put back here.
+        // Stopped and silent; the next play sets its own placement, pitch and level before it
+        // starts, so only what the hand-out reads (looping) is put back here.
         voice.m_state.SetLooping(alSource, false);
-        voice.m_state.SetGain(alSource, 0.0f);
         return;
     }
 }

@@ -185,30 +185,28 @@ void Source_c::PlaySound(BUS::Enum bus, std::string const& name, float volumedB,
         if (bufferValid)
         {
             sounds.ReclaimHardwareSources();
+            // The voice is told its looping, pitch and level before it starts, so it never plays a
+            // moment of what the voice's last sound left there; the source takes them once it plays.
+            bool const looping = style == PLAY_STYLE::LOOP;
+            float const distanceAttndB = type == SOUND_TYPE::POSITIONED ? DistanceAttndB() : 0.0f;
+            float const gaindB = volumedB + m_busLeveldB + distanceAttndB;
+            m_voice->SetLooping(m_alSource, looping);
+            m_voice->SetPitch(m_alSource, pitch);
+            m_voice->SetGain(m_alSource, GainFor(gaindB));
             alGetError();
             alSourcePlay(m_alSource);
             m_lastError = alGetError();
             if (m_lastError == AL_NO_ERROR)
             {
-                m_looping = style == PLAY_STYLE::LOOP;
-                m_voice->SetLooping(m_alSource, m_looping);
+                m_looping = looping;
                 m_pitch = pitch;
-                m_voice->SetPitch(m_alSource, pitch);
-                if (type == SOUND_TYPE::POSITIONED)
-                {
-                    UpdateDistanceAttn();
-                }
-                else
-                {
-                    m_distanceAttndB = 0.0f;
-                }
+                m_distanceAttndB = distanceAttndB;
                 m_volumedB = volumedB;
                 m_priority = priority;
                 m_rule = rule;
                 m_band = band;
-                m_gain.SetTarget(m_volumedB + m_busLeveldB + m_distanceAttndB);
+                m_gain.SetTarget(gaindB);
                 m_gain.Snap();
-                ApplyGain();
                 busPtr->CountStarted();
                 return;
             }
@@ -219,11 +217,16 @@ void Source_c::PlaySound(BUS::Enum bus, std::string const& name, float volumedB,
     busPtr->CountStarted();
 }
 
-void Source_c::ApplyGain()
+float Source_c::GainFor(float dB) const
 {
     Bus_c* bus = GetBusPtr();
     bool const muted = bus != nullptr && bus->GetMuted();
-    m_voice->SetGain(m_alSource, muted ? 0.0f : Core_c::dBToLin(m_gain.GetCurrent()));
+    return muted ? 0.0f : Core_c::dBToLin(dB);
+}
+
+void Source_c::ApplyGain()
+{
+    m_voice->SetGain(m_alSource, GainFor(m_gain.GetCurrent()));
 }
 
 void Source_c::Tick(float dt)
@@ -315,7 +318,7 @@ void Source_c::StopSoundInstant()
     m_stopping = false;
     if (HasVoice())
     {
-        m_voice->SetGain(m_alSource, 0.0f);
+        // A stopped voice is silent whatever its gain; the next play sets its own before it starts.
         alSourceStop(m_alSource);
         // The stopped voice keeps the buffer: the wave cache detaches it before deleting it.
         Sounds_c::Instance().ReleaseHardwareVoice(m_alSource);
@@ -488,13 +491,18 @@ void Source_c::DetachEntity(Entity::Entity_c& entity)
     }
 }
 
-void Source_c::UpdateDistanceAttn()
+float Source_c::DistanceAttndB() const
 {
     Listener_c const& listener = Listener_c::Instance();
     Vec3_s const l = listener.GetPosition();
     float const dx = m_position.x - l.x;
     float const dy = m_position.y - l.y;
-    m_distanceAttndB = AudioDistanceCurves_c::Instance().Attenuation(
+    return AudioDistanceCurves_c::Instance().Attenuation(
         std::sqrt(dx * dx + dy * dy), listener.GetDistanceScale(), static_cast<int>(m_band));
+}
+
+void Source_c::UpdateDistanceAttn()
+{
+    m_distanceAttndB = DistanceAttndB();
 }
 } // namespace Engine::AD

@@ -117,6 +117,8 @@ public:
     void AttachEntity(Entity::Entity_c& entity);
     void DetachEntity(Entity::Entity_c& entity);
     void UpdateDistanceAttn();
+    // The attenuation for the distance to the listener, by the source's band.
+    float DistanceAttndB() const;
 
     void SetPositionedOneShot() { m_positionedOneShot = true; }
     bool IsPositionedOneShot() const { return m_positionedOneShot; }
@@ -141,6 +143,8 @@ public:
 private:
     bool HasVoice() const;
     Bus_c* GetBusPtr() const;
+    // The library gain for a level in dB: 0 while the bus is muted.
+    float GainFor(float dB) const;
     void ApplyGain();
 
     bool m_positionedOneShot = false;

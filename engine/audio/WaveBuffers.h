@@ -7,8 +7,8 @@
 // shutdown, before the context. Every operation takes the mix lock.
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Engine::AD
@@ -45,8 +45,8 @@ private:
     WaveBuffers_c() = default;
     void Drop(Entry_s& entry);
 
-    std::vector<Entry_s> m_entries;                           // first play first
-    std::map<std::string, std::size_t, std::less<>> m_byPath; // index into m_entries
+    std::vector<Entry_s> m_entries;                        // first play first
+    std::unordered_map<std::string, std::size_t> m_byPath; // index into m_entries
     std::size_t m_loads = 0;
 };
 } // namespace Engine::AD

@@ -21,6 +21,7 @@
 #include "app/HostSide.h"
 #include "hosts/common/HostSupport.h"
 #include "hosts/headless/BossScript.h"
+#include "hosts/headless/FrameCpuTimes.h"
 #include "hosts/headless/FrameTrace.h"
 #include "hosts/headless/BomberScript.h"
 #include "hosts/headless/PalScript.h"
@@ -654,6 +655,7 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
     bool loadingStuck = false;
     ScriptEvent_s const* lastTilt = nullptr; // the pose the device is held in since its tilt line
     bool const capturing = options.gles2 && !options.capture.empty();
+    FrameCpuTimes_c cpuTimes(options.frames);
     if (launched == 0)
     {
         for (; frame < options.frames && StopSignal() == 0; ++frame)
@@ -677,7 +679,9 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
             {
                 FeedTilt(*lastTilt, frame);
             }
+            cpuTimes.Start();
             runner.DrawFrame(kFrameTime);
+            cpuTimes.Stop(frame + 1, IsLoading());
             bool const saveRound = options.saveEvery != 0 && (frame + 1) % options.saveEvery == 0;
             if (saveRound)
             {
@@ -767,6 +771,7 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
         static_cast<unsigned long long>(frame), static_cast<double>(frame) / 60.0,
         static_cast<unsigned long long>(loadingFrames), static_cast<unsigned long long>(drawCalls),
         runner.GetDrawCallCount(), next, watch.Lines(), matches);
+    cpuTimes.Print();
     std::fflush(stdout);
     if (refusedEvents > 0)
     {

@@ -151,9 +151,10 @@ bool IsBad(PlistValue const& entry, NumberKey_s const& number, std::string& why)
 }
 
 // The number of a key, or its fallback when missing; an unusable value gives the fallback after one
-// log line naming the key (prefix names the enclosing colour).
+// log line naming the key; group: the enclosing key of a colour channel (the line then names
+// "group.key"), or null.
 float ReadNumber(PlistValue const& dictionary, NumberKey_s const& number, float fallback,
-                 std::string const& prefix = std::string())
+                 char const* group = nullptr)
 {
     PlistValue const& entry = dictionary.Get(number.key);
     if (entry.IsNone())
@@ -163,8 +164,8 @@ float ReadNumber(PlistValue const& dictionary, NumberKey_s const& number, float 
     std::string why;
     if (IsBad(entry, number, why))
     {
-        Log("PARTICLES: \"%s%s\" %s; its default %g is used\n", prefix.c_str(), number.key, why.c_str(),
-            static_cast<double>(fallback));
+        Log("PARTICLES: \"%s%s%s\" %s; its default %g is used\n", group != nullptr ? group : "",
+            group != nullptr ? "." : "", number.key, why.c_str(), static_cast<double>(fallback));
         return fallback;
     }
     float const value = static_cast<float>(entry.AsReal());
@@ -184,13 +185,12 @@ Color4F ColourForKey(PlistValue const& dictionary, ColourKey_s const& colour, Co
     {
         return fallback;
     }
-    std::string const prefix = std::string(colour.key) + ".";
     float const defaults[4] = {fallback.r, fallback.g, fallback.b, fallback.a};
     float channels[4] = {};
     for (int i = 0; i < 4; ++i)
     {
-        channels[i] =
-            ReadNumber(entry, NumberKey_s{kChannels[i], defaults[i], colour.low, 1.0f}, defaults[i], prefix);
+        channels[i] = ReadNumber(entry, NumberKey_s{kChannels[i], defaults[i], colour.low, 1.0f}, defaults[i],
+                                 colour.key);
     }
     return Color4F{channels[0], channels[1], channels[2], channels[3]};
 }

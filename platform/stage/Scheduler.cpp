@@ -147,7 +147,7 @@ void Scheduler::UnscheduleAll(Node* target)
     }
     std::erase_if(m_pendingUpdates, [target](UpdateEntry const& e) { return e.target == target; });
     std::erase_if(m_pendingMemberCalls, [target](MemberCallEntry const& e) { return e.target == target; });
-    m_pausedTargets.erase(target);
+    ForgetPaused(target);
     if (!m_updating)
     {
         Tidy();
@@ -156,7 +156,20 @@ void Scheduler::UnscheduleAll(Node* target)
 
 void Scheduler::PauseTarget(Node* target)
 {
-    m_pausedTargets.insert(target);
+    if (m_pausedTargets.count(target) == 0)
+    {
+        if (m_sparePaused.empty())
+        {
+            m_pausedTargets.insert(target);
+        }
+        else
+        {
+            auto node = std::move(m_sparePaused.back());
+            m_sparePaused.pop_back();
+            node.value() = target;
+            m_pausedTargets.insert(std::move(node));
+        }
+    }
     for (auto* list : {&m_updates, &m_pendingUpdates})
     {
         for (UpdateEntry& entry : *list)
@@ -173,9 +186,24 @@ void Scheduler::PauseTarget(Node* target)
     }
 }
 
+void Scheduler::ForgetPaused(Node const* target)
+{
+    auto const found = m_pausedTargets.find(target);
+    if (found == m_pausedTargets.end())
+    {
+        return;
+    }
+    if (m_sparePaused.size() < kMostSparePaused)
+    {
+        m_sparePaused.push_back(m_pausedTargets.extract(found));
+        return;
+    }
+    m_pausedTargets.erase(found);
+}
+
 void Scheduler::ResumeTarget(Node* target)
 {
-    m_pausedTargets.erase(target);
+    ForgetPaused(target);
     for (auto* list : {&m_updates, &m_pendingUpdates})
     {
         for (UpdateEntry& entry : *list)

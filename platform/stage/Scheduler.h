@@ -53,6 +53,10 @@ public:
     std::size_t SelectorCount() const; // live member calls
 
 private:
+    static constexpr std::size_t kMostSparePaused = 256;
+    // Takes the target out of the paused set, keeping its entry for a later pause.
+    void ForgetPaused(Node const* target);
+
     struct UpdateEntry
     {
         Node* target = nullptr; // borrowed; the node removes its entries when destroyed
@@ -78,6 +82,9 @@ private:
     std::vector<UpdateEntry> m_pendingUpdates;         // scheduled during a pass
     std::vector<MemberCallEntry> m_pendingMemberCalls; // scheduled during a pass
     std::unordered_set<Node const*> m_pausedTargets;   // identity only
+    // Entries of targets no longer paused, kept (a few) for the next paused ones: every node that
+    // leaves the scene pauses its updates, so this happens many times a second.
+    std::vector<std::unordered_set<Node const*>::node_type> m_sparePaused;
     bool m_updating = false;
     bool m_hasDead = false;
 };

@@ -29,22 +29,55 @@ void DrawSpriteOutline(AdvancedSprite::AdvancedSprite_c& sprite)
 
 // ---- LayerSpriteSet_c ----
 
+std::vector<LayerSpriteSet_c::Order::node_type> LayerSpriteSet_c::s_spareOrder;
+std::vector<LayerSpriteSet_c::Placed::node_type> LayerSpriteSet_c::s_sparePlaced;
+
 void LayerSpriteSet_c::insert(AdvancedSprite::AdvancedSprite_c* sprite)
 {
-    if (m_placed.emplace(sprite, m_next).second)
+    if (m_placed.count(sprite) != 0)
     {
-        m_order.emplace(m_next++, sprite);
+        return;
     }
+    std::uint64_t const number = m_next++;
+    if (!s_sparePlaced.empty() && !s_spareOrder.empty())
+    {
+        Placed::node_type placed = std::move(s_sparePlaced.back());
+        s_sparePlaced.pop_back();
+        placed.key() = sprite;
+        placed.mapped() = number;
+        m_placed.insert(std::move(placed));
+        Order::node_type order = std::move(s_spareOrder.back());
+        s_spareOrder.pop_back();
+        order.key() = number;
+        order.mapped() = sprite;
+        m_order.insert(m_order.end(), std::move(order)); // the newest number goes last
+        return;
+    }
+    m_placed.emplace(sprite, number);
+    m_order.emplace_hint(m_order.end(), number, sprite);
 }
 
 void LayerSpriteSet_c::erase(AdvancedSprite::AdvancedSprite_c* sprite)
 {
     auto const placed = m_placed.find(sprite);
-    if (placed != m_placed.end())
+    if (placed == m_placed.end())
     {
-        m_order.erase(placed->second);
-        m_placed.erase(placed);
+        return;
     }
+    auto const order = m_order.find(placed->second);
+    if (order == m_order.end())
+    {
+        m_placed.erase(placed); // never the case: every placed sprite has its number
+        return;
+    }
+    if (s_sparePlaced.size() < kMostSpareEntries)
+    {
+        s_spareOrder.push_back(m_order.extract(order));
+        s_sparePlaced.push_back(m_placed.extract(placed));
+        return;
+    }
+    m_order.erase(order);
+    m_placed.erase(placed);
 }
 
 // ---- LayerDesc ----

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 #include <unordered_set>
 
 #include "engine/core/Autolist.h"
@@ -52,8 +53,16 @@ public:
     }
 
 private:
-    Order m_order;                                                                 // by placing number
-    std::unordered_map<AdvancedSprite::AdvancedSprite_c*, std::uint64_t> m_placed; // look-up only
+    using Placed = std::unordered_map<AdvancedSprite::AdvancedSprite_c*, std::uint64_t>;
+    // Sprites come and go all the time (particles, bullets): the entries of those that left any layer
+    // are kept, up to this many, and the next sprites placed on any layer take them instead of
+    // allocating. GL thread only, as the sprites are.
+    static constexpr std::size_t kMostSpareEntries = 2048;
+    static std::vector<Order::node_type> s_spareOrder;
+    static std::vector<Placed::node_type> s_sparePlaced;
+
+    Order m_order;   // by placing number
+    Placed m_placed; // look-up only
     std::uint64_t m_next = 0;
 };
 

@@ -80,14 +80,10 @@ EffectsParticleSystem::EffectsParticleSystem(LayerDesc* layer, int zOrder, float
     Construct(layer, zOrder, vertexZ);
 }
 
-EffectsParticleSystem::~EffectsParticleSystem()
-{
-    ReleaseTextureSprite();
-}
+EffectsParticleSystem::~EffectsParticleSystem() = default;
 
 void EffectsParticleSystem::Construct(LayerDesc* layer, int zOrder, float vertexZ)
 {
-    ReleaseTextureSprite();
     m_layer = layer;
     m_zOrderValue = zOrder;
     m_vertexZValue = vertexZ;
@@ -105,18 +101,6 @@ void EffectsParticleSystem::Construct(LayerDesc* layer, int zOrder, float vertex
     }
     layer->m_node->addChild(this, zOrder);
     Release(); // the node's reference is the one that keeps the system
-}
-
-void EffectsParticleSystem::ReleaseTextureSprite()
-{
-    if (m_textureSprite == nullptr)
-    {
-        return;
-    }
-    // The extra reference keeps the sprite readable even when a scene release already scheduled it.
-    m_textureSprite->ScheduleForDeletion();
-    m_textureSprite->Release();
-    m_textureSprite = nullptr;
 }
 
 Stage::PlistValue const* EffectsParticleSystem::GetParticleSystem(std::string const& name)
@@ -189,7 +173,7 @@ bool EffectsParticleSystem::initWithTotalParticles(unsigned numberOfParticles)
     {
         return false;
     }
-    if (m_textureSprite == nullptr)
+    if (m_lookSet == 0)
     {
         auto const known = m_plistToTextureObjectName.find(m_plistName);
         if (known != m_plistToTextureObjectName.end())
@@ -215,17 +199,14 @@ bool EffectsParticleSystem::initWithTotalParticles(unsigned numberOfParticles)
 
 void EffectsParticleSystem::SetTexture(std::string const& name)
 {
-    ReleaseTextureSprite();
     m_spriteName = name;
-    m_textureSprite = new AdvancedSprite::AdvancedSprite_c(name);
-    m_textureSprite->Retain(); // see ReleaseTextureSprite
-    m_textureSprite->SetHeldByLayer(true);
-    ++m_numSpritesCreatedThisFrame;
-    setTexture(m_textureSprite->GetTexture());
-    float const width = m_textureSprite->getContentSize().width;
-    if (width > 0.0f)
+    m_lookSet = 1;
+    // Resolved once per name: later systems of the name read the record and make no sprite.
+    SpriteLook const& look = FindSpriteLook(name);
+    setTexture(look.m_texture);
+    if (look.m_width > 0.0f)
     {
-        m_sizeScale = GameBase_c::m_deviceScaleNarrowest / width;
+        m_sizeScale = GameBase_c::m_deviceScaleNarrowest / look.m_width;
     }
     else
     {

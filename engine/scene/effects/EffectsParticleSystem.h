@@ -79,7 +79,6 @@ public:
     void SetCullRadius(float radius) { m_cullRadius = radius; }
     float GetCullRadius() const { return m_cullRadius; }
     std::string const& GetPlistName() const { return m_plistName; }
-    AdvancedSprite::AdvancedSprite_c* GetTextureSprite() const { return m_textureSprite; }
 
     static std::atomic<bool> m_cacheIsSealed;
     static std::unordered_map<std::string, std::string> m_plistToTextureObjectName;
@@ -91,20 +90,19 @@ public:
     static int m_numSpritesUpdatedThisFrame;
 
 protected:
-    // Releases the texture sprite; the pointers to the system read null from here on.
+    // The pointers to the system read null from here on.
     ~EffectsParticleSystem() override;
 
 private:
     void Construct(LayerDesc* layer, int zOrder, float vertexZ);
-    void ReleaseTextureSprite();
     // Leaves the layer's node with clean-up; the system is usually freed by it.
     void RemoveFromLayer();
 
-    AdvancedSprite::AdvancedSprite_c* m_textureSprite = nullptr; // owned: the creator's reference
     float m_startDelay = 0.0f;
     std::string m_plistName;
     std::uint8_t m_persistent = 0;
     std::uint8_t m_culled = 0;
+    std::uint8_t m_lookSet = 0; // the sprite name's texture and size were taken
     float m_cullRadius = kDefaultCullRadius;
 };
 

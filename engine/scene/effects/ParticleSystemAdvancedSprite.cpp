@@ -12,6 +12,7 @@
 #include "engine/scene/effects/EffectsParticleSystem.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/PropertyList.h"
+#include "platform/stage/Texture.h"
 
 namespace Engine::Effects
 {
@@ -23,6 +24,8 @@ constexpr float kPi = 3.14159265358979f;
 } // namespace
 
 ParticleSystemAdvancedSprite::SpriteCache ParticleSystemAdvancedSprite::m_spriteCache;
+std::unordered_map<std::string, ParticleSystemAdvancedSprite::SpriteLook>
+    ParticleSystemAdvancedSprite::m_spriteLooks;
 int ParticleSystemAdvancedSprite::m_numCacheEntries = 0;
 int ParticleSystemAdvancedSprite::m_numCacheEntriesInUse = 0;
 int ParticleSystemAdvancedSprite::m_numSpritesInCache = 0;
@@ -65,7 +68,9 @@ ParticleSystemAdvancedSprite* ParticleSystemAdvancedSprite::particleWithFile(std
 
 void ParticleSystemAdvancedSprite::TakeCacheEntry()
 {
-    AdvancedSprite::BatchSpriteNodeKey key;
+    // One key kept for the process (GL thread only), so a look already known is found without
+    // copying its sheet name.
+    static AdvancedSprite::BatchSpriteNodeKey key;
     key.m_layer = m_layer;
     key.m_vertexZ = m_vertexZValue;
     key.m_spriteSheetName = m_spriteName;
@@ -282,6 +287,36 @@ void ParticleSystemAdvancedSprite::FlushAllCache()
 {
     RemoveEntries([](CacheEntry const&) { return true; });
     Recount();
+    for (auto& nameAndLook : m_spriteLooks)
+    {
+        if (nameAndLook.second.m_texture != nullptr)
+        {
+            nameAndLook.second.m_texture->Release();
+        }
+    }
+    m_spriteLooks.clear();
+}
+
+ParticleSystemAdvancedSprite::SpriteLook const&
+ParticleSystemAdvancedSprite::FindSpriteLook(std::string const& name)
+{
+    auto const found = m_spriteLooks.find(name);
+    if (found != m_spriteLooks.end())
+    {
+        return found->second;
+    }
+    // Found once through a sprite of the name outside any layer, which goes at once.
+    auto* sprite = new AdvancedSprite::AdvancedSprite_c(name);
+    ++EffectsParticleSystem::m_numSpritesCreatedThisFrame;
+    SpriteLook look;
+    look.m_texture = sprite->GetTexture();
+    if (look.m_texture != nullptr)
+    {
+        look.m_texture->Retain();
+    }
+    look.m_width = sprite->getContentSize().width;
+    sprite->ScheduleForDeletion();
+    return m_spriteLooks.emplace(name, look).first->second;
 }
 
 } // namespace Engine::Effects

@@ -37,6 +37,16 @@ public:
 
     static constexpr float kCacheIdleSeconds = 5.0f;
 
+    // What a particle sprite name shows, found once per name: its texture (one reference held by the
+    // record) and its content width. Systems read it instead of making a sprite of their own.
+    struct SpriteLook
+    {
+        Stage::Texture* m_texture = nullptr; // owned: one reference
+        float m_width = 0.0f;
+    };
+    // The record of a sprite name, made on first use; valid until FlushAllCache.
+    static SpriteLook const& FindSpriteLook(std::string const& name);
+
     // vertexZ: the largest float means the layer's depth.
     ParticleSystemAdvancedSprite(LayerDesc* layer, int zOrder, float vertexZ);
 
@@ -69,6 +79,7 @@ public:
     float GetSizeScale() const { return m_sizeScale; }
 
     static SpriteCache m_spriteCache;
+    static std::unordered_map<std::string, SpriteLook> m_spriteLooks;
     static int m_numCacheEntries;
     static int m_numCacheEntriesInUse;
     static int m_numSpritesInCache;

@@ -63,16 +63,23 @@ void AdvancedSprite_c::EndPass()
 }
 
 // An animation name found in the reverse lookup gives its sheet and stays the animation; any other
-// name is a sheet, shown with its animation "".
-static void ResolveObjectName(std::string const& name, std::string& sheet, std::string& animation)
+// name is a sheet, shown with its animation "". The names are read where they are kept (the lookup,
+// the argument), so resolving copies nothing.
+struct ObjectName_s
 {
-    sheet = AdvancedSprite_c::GetSpriteSheetNameFromObjectName(name);
-    animation = name;
-    if (sheet.empty())
+    std::string const& sheet;
+    std::string const& animation;
+};
+static ObjectName_s ResolveObjectName(std::string const& name)
+{
+    static std::string const s_noAnimation;
+    auto const& lookup = AdvancedSprite_c::m_animationSpriteSheetReverseLookup;
+    auto const found = lookup.find(name);
+    if (found == lookup.end() || found->second.empty())
     {
-        sheet = name;
-        animation.clear();
+        return ObjectName_s{name, s_noAnimation};
     }
+    return ObjectName_s{found->second, name};
 }
 
 // ---- construction ----
@@ -95,11 +102,10 @@ AdvancedSprite_c::AdvancedSprite_c(std::string const& layerName, std::string con
 AdvancedSprite_c::AdvancedSprite_c(std::string const& name) : m_serial(++s_nextSerial)
 {
     init();
-    std::string sheet;
-    std::string animation;
-    ResolveObjectName(name, sheet, animation);
-    InitialiseSpriteSheet(sheet, animation, 0.0f, 0, 0, blendFunc_Normal, nullptr);
-    startAnimation(sheet, animation, -1, 60.0f, PlayType::Loop, PlayDirection::Forwards, 0.0f);
+    ObjectName_s const resolved = ResolveObjectName(name);
+    InitialiseSpriteSheet(resolved.sheet, resolved.animation, 0.0f, 0, 0, blendFunc_Normal, nullptr);
+    startAnimation(resolved.sheet, resolved.animation, -1, 60.0f, PlayType::Loop, PlayDirection::Forwards,
+                   0.0f);
 }
 
 void AdvancedSprite_c::Construct(LayerDesc* layer, std::string const& name, int zOrder, int localZ,
@@ -117,11 +123,10 @@ void AdvancedSprite_c::Construct(LayerDesc* layer, std::string const& name, int 
     float const depth = ResolveVertexZ(layer, vertexZ);
     setVertexZ(depth);
     init();
-    std::string sheet;
-    std::string animation;
-    ResolveObjectName(name, sheet, animation);
-    InitialiseSpriteSheet(sheet, animation, depth, zOrder, localZ, blend, program);
-    startAnimation(sheet, animation, -1, 30.0f, PlayType::Loop, PlayDirection::Forwards, 0.0f);
+    ObjectName_s const resolved = ResolveObjectName(name);
+    InitialiseSpriteSheet(resolved.sheet, resolved.animation, depth, zOrder, localZ, blend, program);
+    startAnimation(resolved.sheet, resolved.animation, -1, 30.0f, PlayType::Loop, PlayDirection::Forwards,
+                   0.0f);
     if (layer != nullptr)
     {
         setColor(layer->m_colour);
@@ -135,8 +140,8 @@ AdvancedSprite_c::~AdvancedSprite_c()
         m_layer->RemoveSprite(this);
         m_layer = nullptr;
     }
-    m_autoTickList.erase({m_serial, this});
-    m_autoTickWhenPausedList.erase({m_serial, this});
+    LeaveTickSet(m_autoTickList, this);
+    LeaveTickSet(m_autoTickWhenPausedList, this);
     for (AnimEventFunctor* functor : m_functors)
     {
         delete functor;
@@ -252,17 +257,54 @@ Stage::Size AdvancedSprite_c::getContentSize() const
 
 // ---- tick sets ----
 
+namespace
+{
+// Sprites come and go many times a second (particles, bullets); up to this many entries of those that
+// left a tick set are kept for the next ones to enter.
+constexpr std::size_t kMostSpareTickEntries = 2048;
+std::vector<AdvancedSprite_c::TickSet_s::node_type> s_spareTickEntries;
+} // namespace
+
+void AdvancedSprite_c::EnterTickSet(TickSet_s& set, AdvancedSprite_c* sprite)
+{
+    TickSet_s::value_type const entry{sprite->m_serial, sprite};
+    if (s_spareTickEntries.empty() || set.count(entry) != 0)
+    {
+        set.insert(entry);
+        return;
+    }
+    TickSet_s::node_type node = std::move(s_spareTickEntries.back());
+    s_spareTickEntries.pop_back();
+    node.value() = entry;
+    set.insert(std::move(node));
+}
+
+void AdvancedSprite_c::LeaveTickSet(TickSet_s& set, AdvancedSprite_c* sprite)
+{
+    auto const found = set.find({sprite->m_serial, sprite});
+    if (found == set.end())
+    {
+        return;
+    }
+    if (s_spareTickEntries.size() < kMostSpareTickEntries)
+    {
+        s_spareTickEntries.push_back(set.extract(found));
+        return;
+    }
+    set.erase(found);
+}
+
 void AdvancedSprite_c::SetIsAutoTick(bool on)
 {
     m_autoTick = on ? 1 : 0;
     if (on)
     {
-        m_autoTickList.insert({m_serial, this});
+        EnterTickSet(m_autoTickList, this);
     }
     else
     {
-        m_autoTickList.erase({m_serial, this});
-        m_autoTickWhenPausedList.erase({m_serial, this});
+        LeaveTickSet(m_autoTickList, this);
+        LeaveTickSet(m_autoTickWhenPausedList, this);
     }
 }
 
@@ -270,7 +312,7 @@ void AdvancedSprite_c::AddToTickWhenPausedList(AdvancedSprite_c* sprite)
 {
     if (sprite != nullptr)
     {
-        m_autoTickWhenPausedList.insert({sprite->m_serial, sprite});
+        EnterTickSet(m_autoTickWhenPausedList, sprite);
     }
 }
 
@@ -318,8 +360,8 @@ void AdvancedSprite_c::ScheduleForDeletion()
         return;
     }
     m_deletionScheduled = true;
-    m_autoTickList.erase({m_serial, this});
-    m_autoTickWhenPausedList.erase({m_serial, this});
+    LeaveTickSet(m_autoTickList, this);
+    LeaveTickSet(m_autoTickWhenPausedList, this);
     if (s_passDepth > 0)
     {
         s_deferred.push_back(this);

@@ -332,6 +332,9 @@ private:
     // An animation step or tick pass: scheduled deletions wait for the outermost one to end.
     static void BeginPass();
     static void EndPass();
+    // Into and out of a tick set; the entries of sprites that left are kept for the next ones.
+    static void EnterTickSet(TickSet_s& set, AdvancedSprite_c* sprite);
+    static void LeaveTickSet(TickSet_s& set, AdvancedSprite_c* sprite);
     struct StepGuard_s
     {
         StepGuard_s() { BeginPass(); }

@@ -323,7 +323,7 @@ void AdvancedSprite_c::startAnimation(PListInfo const& record, int maxLoops, flo
     }
     if (record.m_count > 1 && m_autoTick != 0)
     {
-        m_autoTickList.insert({m_serial, this});
+        EnterTickSet(m_autoTickList, this);
     }
 }
 

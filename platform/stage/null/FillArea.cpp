@@ -8,11 +8,19 @@ namespace Stage
 {
 namespace
 {
-struct Point
+using Point = FillArea::Point;
+
+double TwiceArea(Point const* polygon, int count)
 {
-    float x;
-    float y;
-};
+    double twice = 0.0;
+    for (int i = 0; i < count; ++i)
+    {
+        Point const& a = polygon[i];
+        Point const& b = polygon[(i + 1) % count];
+        twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    return std::fabs(twice);
+}
 
 // Keeps the part of polygon in on the inner side of one edge (inside(p) true), into out.
 template <typename Inside, typename Cross>
@@ -52,48 +60,55 @@ FillArea::FillArea(Mat4 const& projection, Mat4 const& modelView, Size window, R
     }
 }
 
-double FillArea::Triangle(float x0, float y0, float z0, float x1, float y1, float z1, float x2, float y2,
-                          float z2) const
+bool FillArea::ToWindow(float x, float y, float z, Point& out) const
+{
+    // Only the clip x, y and w of the transform are needed.
+    float const* e = m_toClip.m;
+    float const cx = e[0] * x + e[4] * y + e[8] * z + e[12];
+    float const cy = e[1] * x + e[5] * y + e[9] * z + e[13];
+    float const cw = e[3] * x + e[7] * y + e[11] * z + e[15];
+    if (!(cw > 0.0f))
+    {
+        return false; // behind the eye: not drawn by the stage's projections
+    }
+    out = Point{(cx / cw + 1.0f) * 0.5f * m_width, (cy / cw + 1.0f) * 0.5f * m_height};
+    return true;
+}
+
+double FillArea::WindowTriangle(Point a, Point b, Point c) const
 {
     if (m_right <= m_left || m_top <= m_bottom)
     {
         return 0.0;
     }
-    Point polygon[8];
-    float const xs[3] = {x0, x1, x2};
-    float const ys[3] = {y0, y1, y2};
-    float const zs[3] = {z0, z1, z2};
-    for (int i = 0; i < 3; ++i)
+    Point polygon[8] = {a, b, c};
+    float const left = m_left;
+    float const right = m_right;
+    float const bottom = m_bottom;
+    float const top = m_top;
+    auto const inside = [&](Point p) { return p.x >= left && p.x <= right && p.y >= bottom && p.y <= top; };
+    if (inside(a) && inside(b) && inside(c))
     {
-        Vec4 const c = Transform(m_toClip, Vec4{xs[i], ys[i], zs[i], 1.0f});
-        if (!(c.w > 0.0f))
-        {
-            return 0.0; // behind the eye: not drawn by the stage's projections
-        }
-        polygon[i] = Point{(c.x / c.w + 1.0f) * 0.5f * m_width, (c.y / c.w + 1.0f) * 0.5f * m_height};
+        return TwiceArea(polygon, 3) * 0.5; // nothing to clip: most sprites lie wholly in the window
     }
     Point scratch[8];
     int count = 3;
     auto const crossX = [](float edge)
     {
-        return [edge](Point a, Point b)
+        return [edge](Point p, Point q)
         {
-            float const t = (edge - a.x) / (b.x - a.x);
-            return Point{edge, a.y + t * (b.y - a.y)};
+            float const t = (edge - p.x) / (q.x - p.x);
+            return Point{edge, p.y + t * (q.y - p.y)};
         };
     };
     auto const crossY = [](float edge)
     {
-        return [edge](Point a, Point b)
+        return [edge](Point p, Point q)
         {
-            float const t = (edge - a.y) / (b.y - a.y);
-            return Point{a.x + t * (b.x - a.x), edge};
+            float const t = (edge - p.y) / (q.y - p.y);
+            return Point{p.x + t * (q.x - p.x), edge};
         };
     };
-    float const left = m_left;
-    float const right = m_right;
-    float const bottom = m_bottom;
-    float const top = m_top;
     count = ClipEdge(
         polygon, count, scratch, [left](Point p) { return p.x >= left; }, crossX(left));
     count = ClipEdge(
@@ -102,14 +117,20 @@ double FillArea::Triangle(float x0, float y0, float z0, float x1, float y1, floa
         polygon, count, scratch, [bottom](Point p) { return p.y >= bottom; }, crossY(bottom));
     count = ClipEdge(
         scratch, count, polygon, [top](Point p) { return p.y <= top; }, crossY(top));
-    double twice = 0.0;
-    for (int i = 0; i < count; ++i)
+    return TwiceArea(polygon, count) * 0.5;
+}
+
+double FillArea::Triangle(float x0, float y0, float z0, float x1, float y1, float z1, float x2, float y2,
+                          float z2) const
+{
+    Point a;
+    Point b;
+    Point c;
+    if (!ToWindow(x0, y0, z0, a) || !ToWindow(x1, y1, z1, b) || !ToWindow(x2, y2, z2, c))
     {
-        Point const& a = polygon[i];
-        Point const& b = polygon[(i + 1) % count];
-        twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+        return 0.0;
     }
-    return std::fabs(twice) * 0.5;
+    return WindowTriangle(a, b, c);
 }
 
 double FillArea::Quads(std::span<Quad const> quads) const
@@ -117,11 +138,24 @@ double FillArea::Quads(std::span<Quad const> quads) const
     double area = 0.0;
     for (Quad const& q : quads)
     {
-        // Two triangles: top-left, bottom-left, top-right and top-right, bottom-left, bottom-right.
-        area += Triangle(q.topLeft.x, q.topLeft.y, q.topLeft.z, q.bottomLeft.x, q.bottomLeft.y,
-                         q.bottomLeft.z, q.topRight.x, q.topRight.y, q.topRight.z);
-        area += Triangle(q.topRight.x, q.topRight.y, q.topRight.z, q.bottomLeft.x, q.bottomLeft.y,
-                         q.bottomLeft.z, q.bottomRight.x, q.bottomRight.y, q.bottomRight.z);
+        // Two triangles: top-left, bottom-left, top-right and top-right, bottom-left, bottom-right;
+        // each corner is taken to the window once.
+        Point tl;
+        Point bl;
+        Point tr;
+        Point br;
+        bool const tlIn = ToWindow(q.topLeft.x, q.topLeft.y, q.topLeft.z, tl);
+        bool const blIn = ToWindow(q.bottomLeft.x, q.bottomLeft.y, q.bottomLeft.z, bl);
+        bool const trIn = ToWindow(q.topRight.x, q.topRight.y, q.topRight.z, tr);
+        bool const brIn = ToWindow(q.bottomRight.x, q.bottomRight.y, q.bottomRight.z, br);
+        if (tlIn && blIn && trIn)
+        {
+            area += WindowTriangle(tl, bl, tr);
+        }
+        if (trIn && blIn && brIn)
+        {
+            area += WindowTriangle(tr, bl, br);
+        }
     }
     return area;
 }

@@ -24,7 +24,18 @@ public:
     double Vertices(Primitive::Enum primitive, std::span<Vertex const> vertices) const;
     double ColourQuad(Rect const& rect, float z) const;
 
+    struct Point
+    {
+        float x;
+        float y;
+    };
+
 private:
+    // A node-space point in window pixels; false when it lies behind the eye.
+    bool ToWindow(float x, float y, float z, Point& out) const;
+    // The area of a window-pixel triangle inside the window and clip rectangle.
+    double WindowTriangle(Point a, Point b, Point c) const;
+
     Mat4 m_toClip;
     float m_left = 0.0f;
     float m_bottom = 0.0f;

@@ -66,6 +66,18 @@ TEST_F(LayerSpriteOrderTest, ColourAndOutlinesReachTheSpritesInPlacingOrder)
     expected.erase(expected.begin() + 3);
     expected.push_back(3);
     EXPECT_EQ(Push(), expected);
+    // Sprites placed after others left (taking the entries those left behind) still go last.
+    for (int i = 24; i < 27; ++i)
+    {
+        sprites.push_back(new Recording_c(i == 25 ? &other : &m_layer, i, m_log));
+        if (i != 25)
+        {
+            expected.push_back(i);
+        }
+    }
+    sprites[25]->SetZOrder(&m_layer, 0.0f, 0, 0, AdvancedSprite_c::blendFunc_Normal, nullptr);
+    expected.push_back(25);
+    EXPECT_EQ(Push(), expected);
     m_layer.m_drawOutlines = true;
     m_layer.Tick(0.0f); // the outline walk goes the same way and survives a layer without a scene
     m_layer.m_drawOutlines = false;

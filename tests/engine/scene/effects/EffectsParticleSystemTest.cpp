@@ -129,9 +129,36 @@ TEST_F(ParticleFixture, TextureFileNameLosesATrailingPngOnly)
         EffectsParticleSystem* system = Make(plist);
         EXPECT_EQ(system->GetSpriteName(), expected);
         EXPECT_EQ(EffectsParticleSystem::m_plistToTextureObjectName[plist], expected);
-        ASSERT_NE(system->GetTextureSprite(), nullptr);
+        EXPECT_EQ(ParticleSystemAdvancedSprite::m_spriteLooks.count(expected), 1u);
         EXPECT_EQ(system->GetCacheSize(), 4u);
     }
+}
+
+// A sprite name's texture and size are found once: later systems of the name (from any list) make no
+// sprite of their own and show the same; the scene release forgets them, so the next system finds
+// them again.
+TEST_F(ParticleFixture, ASpriteNameIsResolvedOncePerSceneForEverySystemOfIt)
+{
+    std::string const a = BurstPlist("once-a.plist");
+    std::string const b = BurstPlist("once-b.plist");
+    EffectsParticleSystem::m_numSpritesCreatedThisFrame = 0;
+    PSPointer first = Make(a);
+    EXPECT_EQ(EffectsParticleSystem::m_numSpritesCreatedThisFrame, 1);
+    PSPointer second = Make(a);
+    PSPointer third = Make(b);
+    EXPECT_EQ(EffectsParticleSystem::m_numSpritesCreatedThisFrame, 1);
+    for (EffectsParticleSystem* later : {second.Get(), third.Get()})
+    {
+        EXPECT_EQ(later->GetSpriteName(), "spark");
+        EXPECT_EQ(later->getTexture(), first->getTexture());
+        EXPECT_EQ(later->GetSizeScale(), first->GetSizeScale());
+    }
+    EXPECT_EQ(ParticleSystemAdvancedSprite::m_spriteLooks.size(), 1u);
+
+    ParticleSystemAdvancedSprite::FlushAllCache(); // what the scene release does
+    EXPECT_TRUE(ParticleSystemAdvancedSprite::m_spriteLooks.empty());
+    PSPointer fourth = Make(a);
+    EXPECT_EQ(EffectsParticleSystem::m_numSpritesCreatedThisFrame, 2);
 }
 
 TEST_F(ParticleFixture, AListFirstUsedAfterTheSceneLoadedIsLoadedThenWithOneLogLine)
