@@ -83,7 +83,7 @@ void PhaseWaits(float seconds)
 {
     if (Phase_c* const phase = PhaseManager_c::Instance().GetCurrentPhase())
     {
-        phase->m_delay = seconds;
+        phase->m_startDelay = seconds;
     }
 }
 
