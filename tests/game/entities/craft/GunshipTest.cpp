@@ -353,8 +353,8 @@ TEST_F(GunshipTest, TheLidSlamsOncePerClose)
 TEST_F(GunshipTest, RemovingAGunshipEndsTheBossFight)
 {
     Gravlin::PhaseManager_c& phases = Gravlin::PhaseManager_c::Instance();
-    Gravlin::Phase_c boss;
-    boss.m_difficulty = 6;
+    Gravlin::Phase_c boss("TEST_BOSS", static_cast<Gravlin::DIFFICULTY::Enum>(Gravlin::DIFFICULTY::kBoss),
+                          30.0f, 0.0f);
     Gravlin::Phase_c* const previous = phases.m_currentPhase;
     phases.m_currentPhase = &boss;
     Gunship(m_hero->GetPosition());
