@@ -190,9 +190,31 @@ public:
 
     // ---- screens ----
     void InitialiseLocalisation();
-    void RefreshOptions();
+    // The in-game menus (game/screens/GameMenus.cpp): five groups built once by SetupMenus; the show,
+    // hide and query operations need SetupMenus to have run (before it they do nothing, false).
+    static void RefreshOptions();
     void SetupMenus();
-    void SetPauseButtonVisible(bool visible);
+    static void SetGamePaused(bool paused);
+    static void SetGamePausedCallback(bool paused);
+    static void MuteSfx(bool mute);
+    static void SetPauseButtonVisible(bool visible);
+    static void SetGameOverMenuVisible(bool visible);
+    static void ShowSkipHintsMenu(bool show);
+    static bool IsSkipHintsMenuVisible();
+    static void ShowUseCoffinConfirmMenu(bool show);
+    // 0 no answer yet, 1 use a coffin, 2 declined.
+    static int GetUseCoffinConfirmMenuState();
+    static bool IsCoffinConfirmMenuVisible();
+    static bool IsOptionsMenuVisible() { return false; }
+    static bool IsFrontendMenuHandleFullyVisible() { return false; }
+    static void SetOptionsMenuHandleVisible(bool visible) { (void)visible; }
+    static void CloseAllGameOverMenus();
+    static void SetOptionsMusicState();
+    static void SetOptionsSouthPawState();
+    static void SetOptionsInvertedTiltState();
+    static void SetOptionsControlStyleState();
+    static void SetOptionsUseAutoFireState();
+    static void SetOptionsUseVirtualJoystickState();
 
     // ---- members, in declaration order ----
     Clouds::CloudManager_c* m_cloudManager = nullptr;

@@ -1,7 +1,5 @@
-// The game object's screen services as far as the game core calls them. What exists now: the English
-// texts are loaded from the pack (Gravlin/Localisation/English.txt, the one language file it holds) and
-// made current, the options have no mixer or menu to reach, and the game's menu groups and the pause
-// button are not built.
+// The game object's languages: the English texts are loaded from the pack
+// (Gravlin/Localisation/English.txt) and made current. The menus live in GameMenus.cpp.
 #include "engine/core/Singleton.h"
 #include "engine/core/Translator.h"
 #include "game/core/GravlinGame.h"
@@ -15,15 +13,5 @@ void GravlinGame_c::InitialiseLocalisation()
     // as missing.
     translator.LoadLanguageFile("English", GetGameName() + "/Localisation/English.txt");
     translator.SetLanguage("English");
-}
-
-// Runs at boot, before any menu exists: nothing to apply yet.
-void GravlinGame_c::RefreshOptions() {}
-
-void GravlinGame_c::SetupMenus() {}
-
-void GravlinGame_c::SetPauseButtonVisible(bool visible)
-{
-    (void)visible;
 }
 } // namespace Gravlin

@@ -20,6 +20,7 @@
 #include "app/Gles2ShaderServices.h"
 #include "app/HostSide.h"
 #include "hosts/common/HostSupport.h"
+#include "hosts/headless/CoffinScript.h"
 #include "hosts/headless/FrameTrace.h"
 #include "hosts/headless/PalScript.h"
 #include "engine/main/Game.h"
@@ -248,6 +249,9 @@ bool Feed(ScriptEvent_s const& event)
         return FreePalForScript(static_cast<int>(event.values[0]), event.line);
     case Kind::Hazard:
         return PlaceHazardForScript(event);
+    case Kind::Coffin:
+        SetCoffinAnswerForScript(static_cast<int>(event.values[0]), event.line);
+        break;
     }
     return true;
 }
@@ -452,7 +456,8 @@ char const* Usage()
            "                      X Y as its spawner will; \"N hazard mines|heli-mines Y COUNT [SHIFT]\" a\n"
            "                      formation of COUNT mines, eight columns, top row at view y Y\n"
            "                      (any hazard line without a falling hero is\n"
-           "                      refused: exit 2)\n"
+           "                      refused: exit 2); \"N coffin accept|decline\" touches the coffin\n"
+           "                      question's tick or cross once it is on screen\n"
            "  --demo              run the demo game instead of the game\n"
            "  --gles2             draw with GL ES 2 on a windowless context (default: null backend)\n"
            "  --capture DIR       with --gles2: write frames as DIR/frame_NNNNNN.png\n"
@@ -651,6 +656,7 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
             {
                 FeedTilt(*lastTilt, frame);
             }
+            StepCoffinAnswerForScript();
             runner.DrawFrame(kFrameTime);
             bool const saveRound = options.saveEvery != 0 && (frame + 1) % options.saveEvery == 0;
             if (saveRound)

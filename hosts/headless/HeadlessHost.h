@@ -94,6 +94,7 @@ struct ScriptEvent_s
             Pal,     // values: the pal kind (0..8) freed at a cage beside the real game's falling hero
             Hazard,  // values: the hazard (ScriptHazard); for a pickup its view point x, y and a bundle's
                      // delay
+            Coffin,  // values: the answer to the run's coffin question, 1 accept, 2 decline
 
         };
     };

@@ -1,6 +1,9 @@
 // The least barrage balloon: identity, kind, foreground flag, placement and the kind tests.
 #include "game/entities/hazards/EntityBarrageBalloon.h"
 
+#include "game/core/GravlinGame.h"
+#include "game/screens/RulesStates.h"
+
 namespace Gravlin::Entity
 {
 char const* const EntityBarrageBalloon_c::m_typeNames[Type::Count] = {
@@ -21,5 +24,38 @@ EntityBarrageBalloon_c::EntityBarrageBalloon_c(bool foreground, Type::Enum type,
 bool EntityBarrageBalloon_c::IsAPalsBalloon(Type::Enum type)
 {
     return type >= Type::DoggyNormal && type <= Type::DoggyGirl;
+}
+void EntityBarrageBalloon_c::PostPhysicsStepTick(float dt)
+{
+    Entity_c::PostPhysicsStepTick(dt);
+    if (m_type == Type::Coffin)
+    {
+        ProcessCoffin();
+    }
+}
+
+void EntityBarrageBalloon_c::ProcessCoffin()
+{
+    if (GetLifeState() == Engine::Entity::LifeState::ToRemove)
+    {
+        return;
+    }
+    if (!m_coffinAsked)
+    {
+        m_coffinAsked = true;
+        GravlinGame_c::ShowUseCoffinConfirmMenu(true);
+        return;
+    }
+    int const answer = GravlinGame_c::GetUseCoffinConfirmMenuState();
+    if (answer == 0)
+    {
+        return;
+    }
+    GravlinGame_c::ShowUseCoffinConfirmMenu(false);
+    SetLifeState(Engine::Entity::LifeState::ToRemove);
+    if (answer == 2)
+    {
+        RequestRulesState("GameOver");
+    }
 }
 } // namespace Gravlin::Entity

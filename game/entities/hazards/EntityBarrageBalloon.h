@@ -5,8 +5,8 @@
 //
 // Built so far: identity ("BarrageBalloon", "BarrageBalloon"), the kind and its name table, the
 // foreground flag (a background balloon is scenery and can never hurt), position and scale, and
-// IsAPalsBalloon, which the hero's auto-avoid reads. Not built yet: the drift, sway and wobble, the
-// layers of each kind, the zones, physics hits, sounds and every per-kind operation.
+// IsAPalsBalloon, which the hero's auto-avoid reads, and the coffin's question. Not built yet: the drift,
+// sway and wobble, the layers of each kind, the zones, physics hits, sounds and every per-kind operation.
 //
 // Owned by the entity registry. GL thread only.
 #include <box2d/box2d.h>
@@ -59,5 +59,14 @@ public:
     Type::Enum m_type;
     bool m_isBackground;
     float m_startingScale;
+
+    // ---- the coffin (kind 16), at its least ----
+    // The coffin asks the run's revive question at once (no rise and no tap yet) and acts on the
+    // answer: a decline hides the question, asks for "GameOver" and leaves. The revive is not built:
+    // an acceptance hides the question and leaves, and the main game, finding neither hero nor
+    // coffin, asks for "GameOver".
+    void PostPhysicsStepTick(float dt) override;
+    void ProcessCoffin();
+    bool m_coffinAsked = false;
 };
 } // namespace Gravlin::Entity
