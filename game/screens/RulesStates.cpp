@@ -314,6 +314,7 @@ void GravlinRulesStateMainGame_c::OnEnter(Engine::SpecificGame_i& owner)
     m_pauseDimDuration = 0.5f;
     m_pauseDimMaxAlpha = 0.4f;
     m_pauseDimTime = 0.0f;
+    m_firstTick = true;
 
     CreateHeadsUpSprites();
     m_coffinOffered = false;
@@ -433,7 +434,8 @@ void GravlinRulesStateMainGame_c::ProcessPause(float dt)
             m_pauseDimTime = std::max(m_pauseDimTime - dt, 0.0f);
             changed = true;
         }
-        if (ControlEvents::ReadBool("PAUSE"))
+        // The press that started the run (the pad's start button gives both events) is not a pause.
+        if (!m_firstTick && ControlEvents::ReadBool("PAUSE"))
         {
             GravlinGame_c::SetGamePaused(true);
         }
@@ -457,6 +459,7 @@ void GravlinRulesStateMainGame_c::Tick(Engine::SpecificGame_i& owner, float dt)
 {
     auto& game = static_cast<GravlinGame_c&>(owner);
     ProcessPause(dt);
+    m_firstTick = false;
     ProcessHintText(dt);
     Engine::Game_c* scene = Engine::Game_c::GetCurrentScene();
     bool const paused = scene != nullptr && scene->m_paused;

@@ -136,6 +136,8 @@ public:
     float m_pauseDimDuration = 0.5f;
     float m_pauseDimTime = 0.0f;
     float m_pauseDimMaxAlpha = 0.4f;
+    // The run's first tick: the pad's start button that started the run still reads as "PAUSE".
+    bool m_firstTick = false;
     // The run's one revive: the coffin balloon was sent, and the balloon while it waits (it clears
     // itself when the balloon goes).
     bool m_coffinOffered = false;
