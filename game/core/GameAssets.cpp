@@ -21,7 +21,7 @@ namespace GameAssets
 {
 char const* const kSingleSpriteSheets[1] = {"Shared/SpriteSheets/Zones/Zones"};
 
-char const* const kAnimatedSpriteSheets[33] = {
+char const* const kAnimatedSpriteSheets[34] = {
     "Gravlin/SpriteSheets/Aircraft/Aircraft",
     "Gravlin/SpriteSheets/Aircraft/Aircraft2",
     "Gravlin/SpriteSheets/Rurur/Rurur",
@@ -56,6 +56,8 @@ char const* const kAnimatedSpriteSheets[33] = {
     "Gravlin/SpriteSheets/Uncompressed/Uncompressed",
     // The pals' ability frames.
     "Gravlin/SpriteSheets/Doggy/DoggyAbilities",
+    // The in-game menus, the hints' arrow and the pal buttons' rim.
+    "Gravlin/SpriteSheets/UI/Menu",
 };
 
 char const* const kTextures[2] = {"Gravlin/Tiling/CLOUD_MAIN_00", "Gravlin/Tiling/BACKDROP_00"};

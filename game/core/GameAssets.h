@@ -30,7 +30,7 @@ struct Icon_s
 };
 
 extern char const* const kSingleSpriteSheets[1];
-extern char const* const kAnimatedSpriteSheets[33];
+extern char const* const kAnimatedSpriteSheets[34];
 extern char const* const kTextures[2];
 extern char const* const kPhysicsShapes[6];
 // Particle list names without folder and extension: "Gravlin/Particles/" + name + ".plist".

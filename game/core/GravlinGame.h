@@ -190,21 +190,31 @@ public:
 
     // ---- screens ----
     void InitialiseLocalisation();
-    void RefreshOptions();
+    // The in-game menus (game/screens/GameMenus.cpp): five groups built once by SetupMenus; the show,
+    // hide and query operations need SetupMenus to have run (before it they do nothing, false).
+    static void RefreshOptions();
     void SetupMenus();
-    void SetPauseButtonVisible(bool visible);
-    // The use-coffin confirmation menu, as far as the coffin balloon asks it: showing or hiding
-    // resets the answer to 0 (none yet); 1 confirmed, 2 declined. The menu's drawing and buttons
-    // belong to the screens.
-    void ShowUseCoffinConfirmMenu(bool show)
-    {
-        m_useCoffinConfirmMenuState = 0;
-        m_useCoffinConfirmMenuShown = show;
-    }
-    int GetUseCoffinConfirmMenuState() const { return m_useCoffinConfirmMenuState; }
-    bool IsCoffinConfirmMenuVisible() const { return m_useCoffinConfirmMenuShown; }
-    int m_useCoffinConfirmMenuState = 0;
-    bool m_useCoffinConfirmMenuShown = false;
+    static void SetGamePaused(bool paused);
+    static void SetGamePausedCallback(bool paused);
+    static void MuteSfx(bool mute);
+    static void SetPauseButtonVisible(bool visible);
+    static void SetGameOverMenuVisible(bool visible);
+    static void ShowSkipHintsMenu(bool show);
+    static bool IsSkipHintsMenuVisible();
+    static void ShowUseCoffinConfirmMenu(bool show);
+    // 0 no answer yet, 1 use a coffin, 2 declined.
+    static int GetUseCoffinConfirmMenuState();
+    static bool IsCoffinConfirmMenuVisible();
+    static bool IsOptionsMenuVisible() { return false; }
+    static bool IsFrontendMenuHandleFullyVisible() { return false; }
+    static void SetOptionsMenuHandleVisible(bool visible) { (void)visible; }
+    static void CloseAllGameOverMenus();
+    static void SetOptionsMusicState();
+    static void SetOptionsSouthPawState();
+    static void SetOptionsInvertedTiltState();
+    static void SetOptionsControlStyleState();
+    static void SetOptionsUseAutoFireState();
+    static void SetOptionsUseVirtualJoystickState();
 
     // ---- the front end's pet slots and purchase menus (game/screens/GravlinGame_tv.cpp) ----
     // Three pet-slot buttons in a group nothing shows yet, the purchase-confirm group (one caption

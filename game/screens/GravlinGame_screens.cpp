@@ -1,6 +1,5 @@
-// The game object's screen services as far as the game core calls them. What exists now: the three
-// languages are loaded from the pack and English made current, the options have no mixer or menu to
-// reach, and the game's menu groups and the pause button are not built.
+// The game object's languages: the three languages are loaded from the pack and English made current.
+// The menus live in GameMenus.cpp.
 #include "engine/core/Singleton.h"
 #include "engine/core/Translator.h"
 #include "game/core/GravlinGame.h"
@@ -18,15 +17,5 @@ void GravlinGame_c::InitialiseLocalisation()
         translator.LoadLanguageFile(language, GetGameName() + "/Localisation/" + language + ".txt");
     }
     translator.SetLanguage("English");
-}
-
-// Runs at boot, before any menu exists: nothing to apply yet.
-void GravlinGame_c::RefreshOptions() {}
-
-void GravlinGame_c::SetupMenus() {}
-
-void GravlinGame_c::SetPauseButtonVisible(bool visible)
-{
-    (void)visible;
 }
 } // namespace Gravlin

@@ -147,20 +147,6 @@ GravlinRulesStateMainGame_c::~GravlinRulesStateMainGame_c()
     }
 }
 
-void GravlinRulesStateMainGame_c::OnExit(Engine::SpecificGame_i& owner)
-{
-    (void)owner;
-    for (HintText* hint : m_hintTexts)
-    {
-        delete hint;
-    }
-    m_hintTexts.clear();
-    if (m_thisPtr == this)
-    {
-        m_thisPtr = nullptr;
-    }
-}
-
 void GravlinRulesStateMainGame_c::AddHintText(HintText* hint)
 {
     if (hint == nullptr)

@@ -1,11 +1,11 @@
 #pragma once
-// The game's four rules states, as far as the game core needs them to run a loop. Each does what the
-// game core relies on at its entry and in its frame, plus one plain transition, until the screens
-// are built: "Frontend" goes to "MainGame" on a tap or the "START_GAME" control event; "MainGame"
-// goes to "GameOver" while there is no hero (nothing creates one yet); "GameOver" settles the run at
-// its entry (the pending leaderboard scores and their reports, the fold and save of the statistics,
-// the deposit of the run's coins, the rating countdown, the games count) and restarts on a tap
-// ("Frontend" after ResetGame); "GameRestarting" restarts at once. A tap a state acts on is claimed,
+// The game's four rules states. "Frontend" goes to "MainGame" on a tap or the "START_GAME" control
+// event; "MainGame" is the run: its pause and dimmer, its hints, and its end (the first loss of the
+// hero sends the coffin balloon with the run's one revive; a later loss, or a coffin gone unanswered,
+// asks for "GameOver"); "GameOver" settles the run at its entry (the pending leaderboard scores and
+// their reports, the fold and save of the statistics, the deposit of the run's coins, the rating
+// countdown, the games count) and restarts on a tap ("Frontend" after ResetGame); "GameRestarting"
+// fades to black and restarts. A tap a state acts on is claimed,
 // so no later state or reader takes it again in that frame. Each entry logs one line naming the
 // state. The states are heap objects owned by the scene's rules state machine.
 #include <string>
@@ -13,7 +13,10 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/core/NotadPointer.h"
+#include "engine/core/Spring.h"
 #include "engine/main/RulesManager.h"
+#include "game/entities/hazards/EntityBarrageBalloon.h"
 #include "game/screens/TVText.h"
 
 namespace Engine::AdvancedSprite
@@ -23,6 +26,8 @@ class AdvancedSprite_c;
 
 namespace Gravlin
 {
+class GravlinGame_c;
+
 class GravlinRulesStateFrontend_c : public Engine::RulesState_i
 {
 public:
@@ -120,7 +125,9 @@ public:
     static TVMenuStates::Enum m_tvMenuState;
     static std::string m_validHighlightedItem;
     static std::string m_equippableHighlightedItem;
-    static std::string m_optionsText; // translation key of the last option change
+    // The feedback of the last option switched (a language key, empty for none), its age and how long
+    // each screen shows it (the pause menu sets it; the main game and the front end show it).
+    static std::string m_optionsText;
     static float m_optionsTextTimer;
     static float m_optionsTextTimeInFrontend;
     static float m_optionsTextTimeInGame;
@@ -174,18 +181,23 @@ public:
     static float const secretPlansCountYPercent;
     static float const secretPlansScale;
     static float const secretPlansAngle;
+    // Once-per-run hint flags that other code tests and sets when it shows its own hint (the guns
+    // power-up, the gunship, a lost pal); every run starts with all three clear.
     static bool m_gunHintDisplayedThisGame;
-    static bool& m_gunshipTrainingDisplayedThisGame; // the same flag under its second name
+    static bool m_gunshipTrainingDisplayedThisGame;
     static bool m_lostDogHintDisplayedThisGame;
 
     GravlinRulesStateMainGame_c() : RulesState_i("MainGame") {}
+    ~GravlinRulesStateMainGame_c() override;
+    // The run starts: music, hero and camera falling, the gameplay, the analytics, the hint and pause
+    // state reset, the pause button shown, one coffin revive available.
     void OnEnter(Engine::SpecificGame_i& owner) override;
+    // The pause control and dimmer, the hints, the gameplay and the end of the run while running.
     void Tick(Engine::SpecificGame_i& owner, float dt) override;
     void OnExit(Engine::SpecificGame_i& owner) override;
 
-    // ---- hints (HintText.h, RulesStateMainGame_hints.cpp) ----
+    // ---- hints (HintText.h, HintText.cpp) ----
     class HintText;
-    ~GravlinRulesStateMainGame_c() override;
     // The live main-game state takes the hint; with none live the hint is deleted.
     static void AddHintText(HintText* hint);
     // Ticks every hint in order and deletes those that have finished.
@@ -194,18 +206,70 @@ public:
     static GravlinRulesStateMainGame_c* m_thisPtr;
     std::vector<HintText*> m_hintTexts; // owned
 
-    // The heads-up plans counter's pulse; counted (the heads-up display is not built).
-    static void TriggerSecretPlansPulse() { ++s_plansPulses; }
+    // ---- the heads-up counters (HeadsUp.cpp): distance, clock, coins, plans ----
+    static float const m_coinCountDelayBeforeHidding; // seconds the coin counter stays after a coin
+    static int const secretPlansCountUIAlpha;
+    // Requests one plans pulse (carried plans changed); requests are also counted for tests.
+    static void TriggerSecretPlansPulse();
     static unsigned GetSecretPlansPulseCount() { return s_plansPulses; }
-
-    // The heads-up coin counter shown; counted (the heads-up display is not built).
-    static void ShowCoinCountUI() { ++s_coinCountShows; }
+    // A coin flies to the counter: it fades in and stays 4 s after the last one.
+    static void ShowCoinCountUI();
     static unsigned GetCoinCountShowCount() { return s_coinCountShows; }
-
     // Turns of the coin counter icon still to spin; set by the collect effects.
     static int m_coinSpinCount;
+    // These outlive runs: the coin counter's fade and a pending plans pulse carry into the next run.
+    static bool secretPlansTrigger;
+    static Engine::Maths::Spring_c m_showCoinCountSpring; // 0 hidden .. 1 shown
+    static float m_countCountDownToGone;
+
+    // The pulses: scale and alpha of a counter this frame; each counts its timer down by dt.
+    void CalculateDistancePulse(float dt, float feet, float& scale, float& alpha);
+    void CalculateTimerPulse(float dt, int seconds, int sixtieths, float& scale, float& alpha);
+    void CalculateCoinPulse(float dt, bool spinning, float& scale, float& alpha);
+    void CalculateSecretPlansPulse(float dt, float& scale, float& alpha);
+    // The clock's colon: shown in the first half of every second, and always while paused or without
+    // a living hero (steady).
+    static char const* ClockSeparator(int sixtieths, bool steady);
+    // The sprites of a run's start, and the drawing of every frame (dt 0 while paused).
+    void CreateHeadsUpSprites();
+    void DeleteHeadsUpSprites();
+    void ProcessHeadsUp(GravlinGame_c& game, float dt);
+
+    Engine::AdvancedSprite::AdvancedSprite_c* m_coinSprite = nullptr;  // scheduled for deletion at exit
+    Engine::AdvancedSprite::AdvancedSprite_c* m_plansSprite = nullptr; // scheduled for deletion at exit
+    float m_coinSpinPhase = 0.0f;                                      // 0..1
+    float m_plansSway = 0.0f;                                          // degrees, 0..360
+    float m_timerPulse = 0.0f;
+    float m_distancePulse = 0.0f;
+    float m_coinPulse = 0.0f;
+    float m_plansPulse = 0.0f;
+
+    // ---- the run's own state ----
+    // The options feedback text while paused: its flicker step timer and alpha (0.6 or 0.85).
+    float m_optionsTextFlickerTimer = 0.0f;
+    float m_optionsTextFlickerAlpha = 0.0f;
+    // The pause dimmer on "BehindUIFade": full strength (m_pauseDimMaxAlpha of opaque black) after
+    // m_pauseDimDuration seconds paused, back to clear as fast once running.
+    float m_pauseDimDuration = 0.5f;
+    float m_pauseDimTime = 0.0f;
+    float m_pauseDimMaxAlpha = 0.4f;
+    // The run's first tick: the pad's start button that started the run still reads as "PAUSE".
+    bool m_firstTick = false;
+    // The run's one revive: the coffin balloon was sent, and the balloon while it waits (it clears
+    // itself when the balloon goes).
+    bool m_coffinOffered = false;
+    Engine::Templates::NotadPointer<Entity::EntityBarrageBalloon_c> m_coffinBalloon;
+
+    // The options text for the frame (paused only): ages it by dt and draws it; exposed for tests.
+    void DrawOptionsText(float dt);
+    // The alpha of the options text at u = timer / time (0..1) with the flicker alpha.
+    static float OptionsTextAlpha(float u, float flickerAlpha);
 
 private:
+    void ProcessPause(float dt);
+    void ProcessEndOfRun(GravlinGame_c& game);
+    static void LogStartAnalytics(GravlinGame_c& game);
+
     static unsigned s_plansPulses;
     static unsigned s_coinCountShows;
 };
@@ -219,11 +283,16 @@ public:
     void OnExit(Engine::SpecificGame_i& owner) override { (void)owner; }
     // Sets the stopped flag, resets the game and requests "Frontend".
     static void Restart();
+    // Set by the game-over buttons: the state may fade out and restart.
+    static bool m_isReadyToRestart;
     // The death hand-off, once when the hero starts dying: his death speech starts and the run
     // counts one more death.
     static void PreStateSwitchTriggerDeathGameplayAndUpdateStats();
 };
 
+// The short way out of a run left from the pause menu: the dimmer's 40 % darkens on to black over
+// half a second on the "Fade" layer, then the game resets and "Frontend" follows while the screen
+// fades up again.
 class GravlinRulesStateGameRestarting_c : public Engine::RulesState_i
 {
 public:
@@ -231,8 +300,12 @@ public:
     void OnEnter(Engine::SpecificGame_i& owner) override;
     void Tick(Engine::SpecificGame_i& owner, float dt) override;
     void OnExit(Engine::SpecificGame_i& owner) override { (void)owner; }
-    // Requests "Frontend", then resets the game.
-    static void Restart();
+    // The fade up from black, "Frontend" requested, the game reset; the argument is not used.
+    static void Restart(void* unused);
+
+    float m_fadeDuration = 0.5f;
+    float m_fadeTime = 0.0f;
+    float m_fadeStartAlpha = 0.4f;
 };
 
 // The first touch slot (0 to 9) that started this frame and is not claimed, claimed now; -1 when none.

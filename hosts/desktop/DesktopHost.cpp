@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "app/Gles2ShaderServices.h"
+#include "engine/input/Joystick.h"
 #include "engine/input/Keyboard.h"
 #include "app/HostSide.h"
 #include "engine/audio/AudioDevice.h"
@@ -131,6 +132,18 @@ public:
         Tilt_s const tilt = TiltFrom(m_keys, m_stick);
         Stage::Accelerometer::Instance().Accelerate(tilt.x, tilt.y, tilt.z, seconds);
     }
+    // The pad's start button ("PAUSE" in a run, "START_GAME" on the front end) is down for exactly
+    // the frame after Escape went down, as a pad reports one press.
+    void PressPauseForThisFrame()
+    {
+        Engine::Controller::Joystick_c* pad = Engine::Controller::Joystick_c::m_instance;
+        if (pad != nullptr)
+        {
+            std::uint32_t const start = Engine::Controller::PAD_BUTTON::START;
+            pad->SetOneShots(m_pauseWanted ? start : 0u, start);
+        }
+        m_pauseWanted = false;
+    }
     bool TakeScreenshotRequest()
     {
         bool const wanted = m_screenshotWanted;
@@ -149,6 +162,7 @@ private:
     bool m_mouseDown = false;
     bool m_inBackground = false;
     bool m_screenshotWanted = false;
+    bool m_pauseWanted = false;
 };
 
 void InputRouter::SetKey(SDL_Keycode key, bool down)
@@ -169,6 +183,9 @@ void InputRouter::SetKey(SDL_Keycode key, bool down)
         break;
     case SDLK_F12:
         m_screenshotWanted = m_screenshotWanted || down;
+        break;
+    case SDLK_ESCAPE:
+        m_pauseWanted = m_pauseWanted || down;
         break;
     default:
         break;
@@ -440,6 +457,7 @@ int RunWindow(Options_s const& options, Launch const& launch)
             running = input.Handle(event) && running;
         }
         input.SampleTilt(static_cast<double>(frame) * kFrameTime);
+        input.PressPauseForThisFrame();
         runner.DrawFrame(kFrameTime);
         App::EndFrame();
         audio.RenderFrame(nullptr);

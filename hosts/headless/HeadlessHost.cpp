@@ -22,6 +22,7 @@
 #include "hosts/common/HostSupport.h"
 #include "hosts/headless/BossScript.h"
 #include "hosts/headless/FrameCpuTimes.h"
+#include "hosts/headless/CoffinScript.h"
 #include "hosts/headless/FrameTrace.h"
 #include "hosts/headless/BomberScript.h"
 #include "hosts/headless/PalScript.h"
@@ -259,6 +260,9 @@ bool Feed(ScriptEvent_s const& event)
     case Kind::Deposit:
     case Kind::Buy:
         return FeedTVScript(event);
+    case Kind::Coffin:
+        SetCoffinAnswerForScript(static_cast<int>(event.values[0]), event.line);
+        break;
     }
     return true;
 }
@@ -479,7 +483,8 @@ char const* Usage()
            "                      pirate-props\" a boss craft flown at him on a script of its own;\n"
            "                      \"N hazard bomber|bomber-sidewinders|flak|pal-bomb\" fly those at him\n"
            "                      (any hazard line without a falling hero is\n"
-           "                      refused: exit 2)\n"
+           "                      refused: exit 2); \"N coffin accept|decline\" touches the coffin\n"
+           "                      question's tick or cross once it is on screen\n"
            "  --demo              run the demo game instead of the game\n"
            "  --gles2             draw with GL ES 2 on a windowless context (default: null backend)\n"
            "  --capture DIR       with --gles2: write frames as DIR/frame_NNNNNN.png\n"
@@ -679,6 +684,7 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
             {
                 FeedTilt(*lastTilt, frame);
             }
+            StepCoffinAnswerForScript();
             cpuTimes.Start();
             runner.DrawFrame(kFrameTime);
             cpuTimes.Stop(frame + 1, IsLoading());

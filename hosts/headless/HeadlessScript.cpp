@@ -210,6 +210,14 @@ bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::
         {
             event.kind = Kind::Buy;
         }
+        else if (ok && command == "coffin")
+        {
+            // The answer a finger gives the coffin question once it is on screen.
+            event.kind = Kind::Coffin;
+            std::string answer;
+            ok = static_cast<bool>(words >> answer) && (answer == "accept" || answer == "decline");
+            event.values[0] = answer == "accept" ? 1.0 : 2.0;
+        }
         else if (ok)
         {
             static constexpr std::pair<char const*, Kind::Enum> kTouchKinds[] = {

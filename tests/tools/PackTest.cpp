@@ -102,10 +102,10 @@ TEST(AssetGenPack, RealManifestWritesEveryLoadingScreenFrameByItsName)
     int files = 0;
     std::string error;
     ASSERT_TRUE(Build(GRAVLIN_ASSET_MANIFEST, pack, files, error)) << error;
-    EXPECT_EQ(files, 104 + 214 + 743)
+    EXPECT_EQ(files, 104 + 216 + 743)
         << "89 loading-screen frames, the font's descriptor and page, the demo sheet's "
            "texture and list, the demo particles, the demo shapes, the pad sheet's texture and "
-           "list, the test tone and the three menu sheets' textures and lists; the game's 34 "
+           "list, the test tone and the three menu sheets' textures and lists; the game's 35 "
            "sheets (texture and list), 1 image and 2 tiles, 4 fonts (descriptor and page), 6 shape "
            "files and 129 particle lists; one tone per distinct name of the sound bank (743)";
 

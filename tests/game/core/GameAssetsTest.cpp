@@ -74,7 +74,7 @@ TEST(GameAssets, ListsComeOutInTheirCountsAndTheSameForEveryScene)
     Gravlin::GravlinGame_c game;
     Lists_s const first = Fill(game);
     EXPECT_EQ(first.single.size(), 1u);
-    EXPECT_EQ(first.animated.size(), 33u);
+    EXPECT_EQ(first.animated.size(), 34u);
     EXPECT_EQ(first.textures.size(), 2u);
     EXPECT_EQ(first.particles.size(), 129u);
     EXPECT_EQ(first.physics.size(), 6u);

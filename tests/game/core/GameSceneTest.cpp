@@ -21,6 +21,7 @@
 #include "game/core/GameCircle.h"
 #include "game/core/GravlinGame.h"
 #include "game/core/Store.h"
+#include "game/screens/GameMenus.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "game/entities/player/EntityStateGravlinPhysicsBased.h"
 #include "platform/gameservices/SyncClient.h"
@@ -102,8 +103,19 @@ protected:
             return false;
         }
         Hero()->ModifyEnergy(-100.0f);
+        // The first death of a run asks whether to spend the coffin: the answer is no.
         return TestSupport::StepUntil(
-            "the game over after the hero's death", [] { return State() == "GameOver"; }, [] { Frame(); },
+            "the game over after the hero's death and the coffin declined",
+            [] { return State() == "GameOver"; },
+            []
+            {
+                if (Gravlin::GravlinGame_c::IsCoffinConfirmMenuVisible() &&
+                    Gravlin::GravlinGame_c::GetUseCoffinConfirmMenuState() == 0)
+                {
+                    Gravlin::GameMenus::DeclineUseCoffin(*Gravlin::GameMenus::GetBuilt().useCoffinCross, 1);
+                }
+                Frame();
+            },
             240);
     }
 

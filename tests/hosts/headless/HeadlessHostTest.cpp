@@ -225,6 +225,17 @@ TEST(HeadlessScriptTest, ThePalLineTakesAKindFrom0To8AndKeepsItsLine)
     CheckLineTable(rows, Headless::ScriptEvent_s::Kind::Pal);
 }
 
+// The coffin line answers the revive question with one of two words.
+TEST(HeadlessScriptTest, TheCoffinLineTakesAcceptOrDecline)
+{
+    LineRow const rows[] = {
+        {"5 coffin accept", true, 1.0}, {"5 coffin decline", true, 2.0}, {"5 coffin", false, 0.0},
+        {"5 coffin yes", false, 0.0},   {"5 coffin Accept", false, 0.0}, {"5 coffin decline x", false, 0.0},
+        {"5 coffin 1", false, 0.0},
+    };
+    CheckLineTable(rows, Headless::ScriptEvent_s::Kind::Coffin);
+}
+
 // The hazard line takes one of its names, exactly as written; anything else is refused when the
 // script is read, with its line number.
 TEST(HeadlessScriptTest, TheHazardLineTakesOneOfItsNames)

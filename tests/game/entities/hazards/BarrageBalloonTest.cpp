@@ -17,6 +17,7 @@
 #include "game/audio/AudioControllers.h"
 #include "game/core/GravlinGame.h"
 #include "game/entities/hazards/EntityBarrageBalloon.h"
+#include "game/screens/GameMenus.h"
 #include "game/entities/hazards/EntityNuclearBomb.h"
 #include "engine/scene/physics/Zone.h"
 #include "engine/scene/physics/ZoneShape.h"
@@ -406,7 +407,10 @@ TEST_F(BarrageBalloonTest, TheCoffinAcceptedRevivesAndDeclinedAsksForGameOverAft
         coffin->ProcessCoffin(kFrame);
         ASSERT_EQ(coffin->m_coffinPhase, 1);
         EXPECT_TRUE(s_game->IsCoffinConfirmMenuVisible());
-        s_game->m_useCoffinConfirmMenuState = answer;
+        ASSERT_TRUE(Gravlin::GameMenus::IsBuilt());
+        Gravlin::GameMenus::Built const& menus = Gravlin::GameMenus::GetBuilt();
+        answer == 1 ? Gravlin::GameMenus::AcceptUseCoffin(*menus.useCoffinTick, 1)
+                    : Gravlin::GameMenus::DeclineUseCoffin(*menus.useCoffinCross, 1);
         coffin->ProcessCoffin(kFrame);
         EXPECT_FALSE(s_game->IsCoffinConfirmMenuVisible()) << "the menu is hidden on the answer";
         if (answer == 1)
