@@ -114,7 +114,7 @@ struct ScriptEvent_s
             Language, // values: 0 English, 1 French, 2 German
             Deposit,  // values: coins put into the shop's balance (1..2147483647)
             Buy,      // the highlighted TV row bought
-            Coffin,  // values: the answer to the run's coffin question, 1 accept, 2 decline
+            Coffin,   // values: the answer to the run's coffin question, 1 accept, 2 decline
 
         };
     };
