@@ -484,7 +484,10 @@ static void BM_BusiestMixWholeFrame(benchmark::State& state)
     game.SetGravlin(hero);
     hero->SetStateFalling();
     game.m_stopped = false;
-    hero->ApplyPowerUp(EntityGravlin_c::PowerUpTypes::Guns);
+    if (state.range(0) == 0)
+    {
+        hero->ApplyPowerUp(EntityGravlin_c::PowerUpTypes::Guns);
+    }
     Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
     BusiestMix mix;
     for (int i = 0; i < 120; ++i)
@@ -521,4 +524,5 @@ static void BM_BusiestMixWholeFrame(benchmark::State& state)
     game.SetGravlin(nullptr);
     Delete(hero);
 }
-BENCHMARK(BM_BusiestMixWholeFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Argument 1 leaves the hero's guns off, to show what his bullets and the kills they make cost.
+BENCHMARK(BM_BusiestMixWholeFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
