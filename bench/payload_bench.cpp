@@ -2,7 +2,8 @@
 // type 0) meeting 50 entities, both those it leaves alone and missiles it sets off; the coin magnet
 // pulling 30 coins, one tick; and a steady frame (nothing made or removed) of drifting hazards (48
 // mines, a sidewinder bomber carrying its six rockets, 2 waiting missiles and 30 coins), their
-// passes timed and their heap allocations counted per frame.
+// passes timed and the heap allocations of the whole frame (with its physics step and audio walk)
+// counted; and the whole program frame with the busiest mix of hazards on the view.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,13 +14,18 @@
 #include <vector>
 
 #include "bench/support/CountingAllocator.h"
+#include "engine/audio/Core.h"
 #include "engine/core/GameBase.h"
 #include "engine/main/Game.h"
+#include "engine/scene/camera/Camera.h"
+#include "engine/scene/drawing/LayerManager.h"
 #include "engine/scene/physics/PhysicsWorld.h"
 #include "engine/scene/physics/ZoneShape.h"
 #include "game/core/GameCircle.h"
 #include "game/core/GravlinGame.h"
+#include "game/entities/craft/EntityAircraft.h"
 #include "game/entities/craft/EntityBomber.h"
+#include "game/entities/hazards/EntityBarrageBalloon.h"
 #include "game/entities/hazards/EntityMine.h"
 #include "game/entities/hazards/EntityMissile.h"
 #include "game/entities/hazards/EntitySidewinder.h"
@@ -28,6 +34,7 @@
 #include "game/entities/player/EntityGravlin.h"
 #include "game/phases/NavigationManager.h"
 #include "game/phases/PhaseEntryCoins.h"
+#include "game/phases/PhaseEntryFlak.h"
 #include "game/phases/PhaseEntryMines.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/SceneRunner.h"
@@ -282,6 +289,7 @@ static void BM_SteadyFrameOfDriftingHazards(benchmark::State& state)
     {
         frame();
         world.Tick(kFrame);
+        Engine::AD::Core_c::Tick(kFrame);
     }
     std::uint64_t allocations = 0;
     int frames = 0;
@@ -292,9 +300,13 @@ static void BM_SteadyFrameOfDriftingHazards(benchmark::State& state)
         frame();
         auto const end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        // The physics step and the audio walk, untimed but counted: the walk gives a finished crackle's
+        // voice storage back for the next one, so a frame without it would reach the heap on every
+        // crackle that the frame it belongs to never does.
+        world.Tick(kFrame);
+        Engine::AD::Core_c::Tick(kFrame);
         allocations += BenchSupport::AllocationCount() - start;
         ++frames;
-        world.Tick(kFrame);    // the physics step between the passes, untimed
         if (frames % 300 == 0) // risen a long way with the fall: all back down, untimed
         {
             for (std::size_t i = 0; i < hazards.size(); ++i)
@@ -322,3 +334,195 @@ static void BM_SteadyFrameOfDriftingHazards(benchmark::State& state)
     state.counters["alive"] = alive;
 }
 BENCHMARK(BM_SteadyFrameOfDriftingHazards)->UseManualTime();
+
+namespace
+{
+// The world point under a point of the 720 x 1280 view, given as fractions of its width and height.
+b2Vec2 OnView(float x, float y)
+{
+    Engine::Camera::Camera_c const* const camera = Engine::GameBase_c::GetCurrentCamera();
+    return camera != nullptr ? camera->ConvertScreenToWorld(b2Vec2(720.0f * x, 1280.0f * y)) : b2Vec2(0, 0);
+}
+
+// Holds the craft at a point of the view, whatever the camera does.
+class HoldOnView : public Gravlin::Navigation::Command_i
+{
+public:
+    HoldOnView(float x, float y) : m_x(x), m_y(y) {}
+    bool Step(Gravlin::Navigation::NavigationManager_c& manager, float dt) override
+    {
+        (void)dt;
+        manager.SetPosition(OnView(m_x, m_y));
+        return false;
+    }
+    float m_x;
+    float m_y;
+};
+
+template <typename Craft>
+void HoldCraft(Craft& craft, float x, float y)
+{
+    Gravlin::Navigation::NavigationManager_c::CommandList list;
+    list.emplace_back(new HoldOnView(x, y));
+    craft.m_navigationManager.AddCommandList(std::move(list));
+    craft.SnapPosition(OnView(x, y));
+}
+
+int CountAlive(char const* name, char const* type = nullptr)
+{
+    int n = 0;
+    Engine::Entity::Entity_c::ForEach(
+        [&](Engine::Entity::Entity_c& entity)
+        {
+            n += entity.GetLifeState() == Engine::Entity::LifeState::Alive &&
+                         entity.GetName().GetName() == name &&
+                         (type == nullptr || entity.GetType().GetName() == type)
+                     ? 1
+                     : 0;
+        });
+    return n;
+}
+
+// Keeps the busiest mix on the view: whatever was shot, exploded, collected or has risen off the top
+// is made again below, so every timed frame meets the whole mix. Untimed.
+struct BusiestMix
+{
+    static constexpr int kMines = 48;
+    static constexpr int kBalloons = 6;
+    static constexpr int kBiplanes = 4;
+    static constexpr int kMissiles = 2;
+    static constexpr int kCoins = 30;
+
+    void TopUp()
+    {
+        using namespace Gravlin::Entity;
+        int made = 0;
+        for (int n = CountAlive("Mine"); n < kMines; ++n, ++made)
+        {
+            // The formation: 8 across, 6 rows, over the lower half of the view.
+            int const i = (m_mines++) % kMines;
+            Gravlin::PhaseEntryMines_c::CreateMine(
+                EntityMine_c::Type::Explosive,
+                OnView(0.1f + 0.114f * static_cast<float>(i % 8), 0.55f + 0.07f * static_cast<float>(i / 8)),
+                false, i == 0, 0.0f, 1.0f, 3.0f, 1.0f);
+        }
+        Engine::LayerDesc* const layer = Engine::LayerManager::Instance().GetLayer("PlayLayer");
+        for (int n = CountAlive("BarrageBalloon"); layer != nullptr && n < kBalloons; ++n, ++made)
+        {
+            int const i = (m_balloons++) % kBalloons;
+            new EntityBarrageBalloon_c(
+                EntityFallSpeedController_c::SetupData(1.0f, 0.0f), *layer, true,
+                EntityBarrageBalloon_c::Type::Bouncy,
+                OnView(i < 3 ? 0.05f : 0.95f, 0.5f + 0.15f * static_cast<float>(i % 3)), 1.0f, 0, true,
+                i >= 3);
+        }
+        for (int n = CountAlive("Aircraft", "Fokker"); n < kBiplanes; ++n, ++made)
+        {
+            int const i = (m_biplanes++) % kBiplanes;
+            auto* plane = new EntityAircraft_c(3.0f, 2250.0f);
+            HoldCraft(*plane, 0.15f + 0.23f * static_cast<float>(i), 0.3f);
+            plane->m_firingDuration = 1.0e9f;
+        }
+        if (EntityBomber_c::Registry::IsEmpty())
+        {
+            auto* bomber = new EntityBomber_c(EntityBomber_c::Types::Sidewinders, 4.0f, true, true);
+            HoldCraft(*bomber, 0.5f, 0.85f);
+            ++made;
+        }
+        int missiles = 0;
+        EntityMissile_c::Registry::ForEach(
+            [&](EntityMissile_c& missile)
+            {
+                if (missile.GetLifeState() == Engine::Entity::LifeState::Alive && missiles < kMissiles)
+                {
+                    missile.SnapPosition(OnView(0.3f + 0.4f * static_cast<float>(missiles), 0.95f));
+                    ++missiles;
+                }
+            });
+        for (; missiles < kMissiles; ++missiles, ++made)
+        {
+            auto* missile = new EntityMissile_c(90.0f, 1.0e9f); // waits
+            missile->SnapPosition(OnView(0.3f + 0.4f * static_cast<float>(missiles), 0.95f));
+        }
+        if (CountAlive("Target") == 0)
+        {
+            Gravlin::PhaseEntryFlak_c::CreateFlak();
+            ++made;
+        }
+        for (int n = CountAlive("Collectable", "Coin"); n < kCoins; ++n, ++made)
+        {
+            int const i = (m_coins++) % kCoins;
+            Gravlin::PhaseEntryCoins_c::SpawnCoin(
+                OnView(0.1f + 0.08f * static_cast<float>(i % 10), 0.75f + 0.05f * static_cast<float>(i / 10)),
+                1.0f, 20.0f, 20.0f, false, 1.5f, 0.0f, 0.0f);
+        }
+        m_made += made;
+    }
+    int m_mines = 0;
+    int m_balloons = 0;
+    int m_biplanes = 0;
+    int m_coins = 0;
+    std::int64_t m_made = 0;
+};
+} // namespace
+
+// The whole program frame (every pass, the physics step, the effects and the drawing on the null
+// backend) with the busiest mix on the view: a 48-mine formation, 6 balloons, 4 biplanes firing, a
+// bomber carrying its six sidewinders, 2 missiles, a flak marker, 30 coins and the hero's guns firing,
+// about 150 bullets in flight. The hero cannot be hurt, so the run goes on; whatever leaves the mix is
+// made again between frames, untimed.
+static void BM_BusiestMixWholeFrame(benchmark::State& state)
+{
+    if (!BootOnce())
+    {
+        state.SkipWithError("the game did not boot");
+        return;
+    }
+    using namespace Gravlin::Entity;
+    Gravlin::GravlinGame_c& game = *Engine::Game_c::GetGravlinGame();
+    auto* hero = new EntityGravlin_c(b2Vec2(0.0f, 0.0f));
+    game.SetGravlin(hero);
+    hero->SetStateFalling();
+    game.m_stopped = false;
+    if (state.range(0) == 0)
+    {
+        hero->ApplyPowerUp(EntityGravlin_c::PowerUpTypes::Guns);
+    }
+    Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
+    BusiestMix mix;
+    for (int i = 0; i < 120; ++i)
+    {
+        hero->m_extraInvulnerableTime = 1.0e9f;
+        mix.TopUp();
+        runner.DrawFrame(kFrame);
+    }
+    mix.m_made = 0;
+    std::int64_t frames = 0;
+    double bullets = 0.0;
+    for (auto _ : state)
+    {
+        hero->m_extraInvulnerableTime = 1.0e9f;
+        mix.TopUp();
+        bullets += CountAlive("Bullet");
+        auto const begin = std::chrono::steady_clock::now();
+        runner.DrawFrame(kFrame);
+        auto const end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        ++frames;
+    }
+    double const n = static_cast<double>(frames > 0 ? frames : 1);
+    state.counters["bullets"] = bullets / n;
+    state.counters["remade_per_frame"] = static_cast<double>(mix.m_made) / n;
+    state.counters["hero_alive"] = hero->GetLifeState() == Engine::Entity::LifeState::Alive ? 1 : 0;
+    char const* const kinds[] = {"Mine", "BarrageBalloon", "Aircraft", "Bomber", "Target", "Collectable"};
+    for (char const* kind : kinds)
+    {
+        DeleteAll(kind);
+    }
+    DeleteAll("Missile");
+    DeleteAll("Bullet");
+    game.SetGravlin(nullptr);
+    Delete(hero);
+}
+// Argument 1 leaves the hero's guns off, to show what his bullets and the kills they make cost.
+BENCHMARK(BM_BusiestMixWholeFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
