@@ -1,6 +1,8 @@
 // The gunship's and the zeppelin's script commands.
 #include "game/phases/NavigationCraftCommands.h"
 
+#include <string>
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +16,9 @@
 #include "game/entities/craft/EntityGunBarrageBalloon.h"
 #include "game/entities/craft/EntityRodivUvede.h"
 #include "game/entities/player/EntityGravlin.h"
+#include "game/phases/PhaseEntryFokkers.h"
+#include "game/phases/PhaseEntryRodivUvede.h"
+#include "game/phases/PhaseManager.h"
 #include "game/screens/RulesStates.h"
 #include "platform/stage/SceneRunner.h"
 
@@ -303,6 +308,36 @@ void Command_RodivUvedeStealPlan::OnStart()
                                                               GravlinRulesStateMainGame_c::secretPlansAngle);
 }
 
+namespace
+{
+void LaunchFighters(std::string const& name)
+{
+    if (PhaseEntry_c* const entry = PhaseManager_c::GetPhaseEntry<PhaseEntryFokkers_c>(name))
+    {
+        entry->Reset();
+        entry->Spawn();
+    }
+}
+} // namespace
+
+void Command_RodivUvedeSpawnHugeFokker::OnStart()
+{
+    if (m_mode == 0)
+    {
+        b2Vec2 const edge(0.0f, 0.5f * WindowSizeInPixels().y);
+        Engine::Camera::Camera_c const* const camera = Engine::GameBase_c::GetCurrentCamera();
+        b2Vec2 const middle = camera != nullptr ? camera->ConvertScreenToWorld(edge) : edge;
+        Entity::EntityGravlin_c const* const hero = Hero();
+        bool const high = hero != nullptr && hero->GetPosition().y > middle.y + 30.0f;
+        LaunchFighters(high ? "RURUR_FOKKER_TOP_LEFT" : "RURUR_FOKKER_BOTTOM_RIGHT");
+    }
+    else if (m_mode == 1)
+    {
+        LaunchFighters("RURUR_FOKKER_BOTTOM_RIGHT");
+        LaunchFighters("RURUR_FOKKER_MIDDLE");
+    }
+}
+
 void Command_RodivUvedeStartEngineFail::OnStart()
 {
     Zeppelin(m_entity).EngineFail();
@@ -333,5 +368,10 @@ bool Command_RodivUvedeStartEngineFail::Tick(float dt)
     zeppelin.m_engines[engine].SetTargetAngle(RandomFloatRange(-5.0f, 5.0f) - 89.0f, 0.25f, false);
     zeppelin.RestartEngine();
     return true;
+}
+
+void Command_Rurur_BumpPatternIndex::OnStart()
+{
+    PhaseEntryRodivUvede_c::BumpPatternIndex();
 }
 } // namespace Gravlin::Navigation

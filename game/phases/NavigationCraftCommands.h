@@ -195,6 +195,18 @@ public:
     void OnStart() override;
 };
 
+// Launches escort fighters by entry name (Reset, then Spawn): mode 0 one group, from the top left when
+// the hero is more than 30 above the middle of the window's left edge, else from the bottom right;
+// mode 1 the bottom-right and the middle groups; any other mode none. Names not found are skipped.
+class Command_RodivUvedeSpawnHugeFokker : public virtual Command_i
+{
+public:
+    explicit Command_RodivUvedeSpawnHugeFokker(int mode) : m_mode(mode) {}
+    void OnStart() override;
+
+    int m_mode;
+};
+
 // The engines fail; for the time (seconds) a puff of smoke and a jerked propeller every interval
 // (the first one interval after the start), then one propeller settles and the command finishes.
 class Command_RodivUvedeStartEngineFail : public virtual Command_i
@@ -210,5 +222,12 @@ public:
     float m_timeLeft;
     float m_interval;
     float m_intervalLeft;
+};
+
+// Asks the zeppelin's entry to move its pattern on; the entry does nothing with it.
+class Command_Rurur_BumpPatternIndex : public virtual Command_i
+{
+public:
+    void OnStart() override;
 };
 } // namespace Gravlin::Navigation

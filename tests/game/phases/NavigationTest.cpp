@@ -8,9 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameBase.h"
+#include "engine/scene/camera/Camera.h"
 #include "engine/scene/entities/Entity.h"
 #include "game/entities/craft/EntityAircraft.h"
 #include "game/phases/NavigationCommands.h"
+#include "game/phases/NavigationCraftCommands.h"
+#include "game/phases/PhaseEntryBombers.h"
+#include "game/phases/PhaseEntryFokkers.h"
+#include "game/phases/PhaseManager.h"
+#include "platform/stage/SceneRunner.h"
+#include "tests/game/phases/PhaseFixture.h"
 #include "game/phases/NavigationManager.h"
 #include "tests/game/entities/player/FallingHeroFixture.h"
 
@@ -276,6 +284,62 @@ TEST_F(NavigationManagerTest, TheFirstWaypointPlacesThePathAndTheOffsetKindsFoll
     other.reset();
     fromEntity.Tick(kFrame);
     EXPECT_EQ(fromEntity.GetPosition(), b2Vec2(-695.0f, 10.0f)) << "the last base stays once it is gone";
+}
+
+TEST_F(NavigationManagerTest, EntriesAreFoundByKindAndName)
+{
+    using Fighters = PhaseTest::Counted<Gravlin::PhaseEntryFokkers_c>;
+    Fighters first("NAV_TEST_A", 2, Gravlin::TYPE::FOKKER, 0);
+    Fighters second("NAV_TEST_B", 2, Gravlin::TYPE::FOKKER, 0);
+    Fighters twin("NAV_TEST_A", 3, Gravlin::TYPE::FOKKER, 0);
+    PhaseTest::Counted<Gravlin::PhaseEntryBombers_c> bomber("NAV_TEST_C", 2, Gravlin::TYPE::BOMBER, 0);
+    using Gravlin::PhaseManager_c;
+    EXPECT_EQ(PhaseManager_c::GetPhaseEntry<Gravlin::PhaseEntryFokkers_c>("NAV_TEST_A"), &first)
+        << "the first";
+    EXPECT_EQ(PhaseManager_c::GetPhaseEntry<Gravlin::PhaseEntryFokkers_c>("NAV_TEST_B"), &second);
+    EXPECT_EQ(PhaseManager_c::GetPhaseEntry<Gravlin::PhaseEntryFokkers_c>("NAV_TEST_C"), nullptr)
+        << "another kind";
+    EXPECT_EQ(PhaseManager_c::GetPhaseEntry<Gravlin::PhaseEntryFokkers_c>("NAV_UNKNOWN"), nullptr);
+}
+
+// The escort fighters the zeppelin calls, by mode and by where the hero is.
+TEST_F(NavigationManagerTest, EscortsLaunchByMode)
+{
+    using Fighters = PhaseTest::Counted<Gravlin::PhaseEntryFokkers_c>;
+    Fighters topLeft("RURUR_FOKKER_TOP_LEFT", 2, Gravlin::TYPE::FOKKER, 0);
+    Fighters bottomRight("RURUR_FOKKER_BOTTOM_RIGHT", 2, Gravlin::TYPE::FOKKER, 0);
+    Fighters middle("RURUR_FOKKER_MIDDLE", 2, Gravlin::TYPE::FOKKER, 0);
+    Stage::Size const window = Stage::SceneRunner::Instance().GetWinSizeInPixels();
+    b2Vec2 const edge(0.0f, 0.5f * window.height);
+    Engine::Camera::Camera_c const* const camera = Engine::GameBase_c::GetCurrentCamera();
+    b2Vec2 const middleOfEdge = camera != nullptr ? camera->ConvertScreenToWorld(edge) : edge;
+    struct Row
+    {
+        char const* what;
+        int mode;
+        int hero;      // 0 none, 1 high, 2 low
+        int spawns[3]; // top left, bottom right, middle
+    };
+    Row const rows[] = {
+        {"mode 0, no hero", 0, 0, {0, 1, 0}},  {"mode 0, hero high", 0, 1, {1, 0, 0}},
+        {"mode 0, hero low", 0, 2, {0, 1, 0}}, {"mode 1", 1, 1, {0, 1, 1}},
+        {"mode 2", 2, 1, {0, 0, 0}},
+    };
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        topLeft.m_spawns = bottomRight.m_spawns = middle.m_spawns = 0;
+        s_game->SetGravlin(row.hero == 0 ? nullptr : m_hero.Get());
+        m_hero->SnapPosition(middleOfEdge + b2Vec2(0.0f, row.hero == 1 ? 500.0f : 10.0f));
+        NavigationManager_c script;
+        script.AddCommand(new Command_RodivUvedeSpawnHugeFokker(row.mode));
+        script.AddCommand(new Command_Rurur_BumpPatternIndex());
+        EXPECT_TRUE(script.Process(kFrame));
+        EXPECT_EQ(topLeft.m_spawns, row.spawns[0]);
+        EXPECT_EQ(bottomRight.m_spawns, row.spawns[1]);
+        EXPECT_EQ(middle.m_spawns, row.spawns[2]);
+    }
+    s_game->SetGravlin(m_hero.Get());
 }
 
 // ---- the commands ----
