@@ -50,7 +50,8 @@ protected:
     static void Path(EntityGunBarrageBalloon_c& gunship)
     {
         gunship.m_navigationManager.AddWayPoint(new WayPoint_Normal(gunship.GetPosition()));
-        gunship.m_navigationManager.AddWayPoint(new WayPoint_Normal(gunship.GetPosition() + b2Vec2(0.0f, 900.0f)));
+        gunship.m_navigationManager.AddWayPoint(
+            new WayPoint_Normal(gunship.GetPosition() + b2Vec2(0.0f, 900.0f)));
         gunship.m_navigationManager.MoveToNextWayPoint();
     }
     static b2Vec2 Window()
