@@ -7,6 +7,8 @@
 #include "engine/core/Maths.h"
 #include "engine/scene/drawing/DebugDraw.h"
 #include "engine/scene/entities/Entity.h"
+#include "game/entities/hazards/EntityTarget.h"
+#include "game/phases/PhaseEntryFlak.h"
 
 namespace Gravlin::Navigation
 {
@@ -222,5 +224,17 @@ bool Command_LoopTheLoop::Tick(float dt)
 void Command_LoopTheLoop::OnExit()
 {
     m_manager->MoveToNextWayPoint();
+}
+
+// ---- flak ----
+void Command_CreateFlak::OnStart()
+{
+    m_target = PhaseEntryFlak_c::CreateFlak();
+}
+
+bool Command_CreateFlak::Tick(float dt)
+{
+    (void)dt;
+    return m_doNotWait || m_target.Get() == nullptr;
 }
 } // namespace Gravlin::Navigation

@@ -7,7 +7,13 @@
 // time or circumference of 0 or less) finishes on its first tick without moving the position; those
 // that target the current waypoint still move the waypoint index on in OnExit, so the script keeps
 // its place. No command allocates after it is made.
+#include "engine/core/NotadPointer.h"
 #include "game/phases/NavigationManager.h"
+
+namespace Gravlin::Entity
+{
+class EntityTarget_c;
+}
 
 namespace Gravlin::Navigation
 {
@@ -125,5 +131,18 @@ public:
     float m_angleSoFar = 0.0f;
     float m_totalAngle;
     float m_circumference;
+};
+
+// Calls in flak: a flak marker is made when the command starts. Without the do-not-wait flag the
+// command waits until the marker is gone; with it, it finishes at once.
+class Command_CreateFlak : public virtual Command_i
+{
+public:
+    explicit Command_CreateFlak(bool doNotWait) : m_doNotWait(doNotWait) {}
+    void OnStart() override;
+    bool Tick(float dt) override;
+
+    Engine::Templates::NotadPointer<Entity::EntityTarget_c> m_target;
+    bool m_doNotWait;
 };
 } // namespace Gravlin::Navigation

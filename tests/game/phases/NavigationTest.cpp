@@ -12,6 +12,7 @@
 #include "engine/scene/camera/Camera.h"
 #include "engine/scene/entities/Entity.h"
 #include "game/entities/craft/EntityAircraft.h"
+#include "game/entities/hazards/EntityTarget.h"
 #include "game/phases/NavigationCommands.h"
 #include "game/phases/NavigationCraftCommands.h"
 #include "game/phases/PhaseEntryBombers.h"
@@ -340,6 +341,40 @@ TEST_F(NavigationManagerTest, EscortsLaunchByMode)
         EXPECT_EQ(middle.m_spawns, row.spawns[2]);
     }
     s_game->SetGravlin(m_hero.Get());
+}
+
+TEST_F(NavigationManagerTest, FlakIsCalledInAndWaitedForUnlessTheScriptGoesOn)
+{
+    NavigationManager_c goOn;
+    auto* quick = new Command_CreateFlak(true);
+    goOn.AddCommand(quick);
+    EXPECT_TRUE(goOn.Process(kFrame)) << "finished in the frame it made the marker";
+    ASSERT_NE(quick->m_target.Get(), nullptr);
+
+    NavigationManager_c wait;
+    auto* patient = new Command_CreateFlak(false);
+    wait.AddCommand(patient);
+    EXPECT_FALSE(wait.Process(kFrame));
+    EXPECT_FALSE(wait.Process(kFrame)) << "the marker is still there";
+    for (auto* flak : {quick->m_target.Get(), patient->m_target.Get()})
+    {
+        ASSERT_NE(flak, nullptr);
+        flak->PrepareForDeletion();
+        delete flak;
+    }
+    EXPECT_TRUE(wait.Process(kFrame)) << "the marker is gone";
+
+    // With no hero the marker tracks nothing; the command behaves the same.
+    s_game->SetGravlin(nullptr);
+    NavigationManager_c alone;
+    auto* lonely = new Command_CreateFlak(true);
+    alone.AddCommand(lonely);
+    EXPECT_TRUE(alone.Process(kFrame));
+    if (auto* flak = lonely->m_target.Get())
+    {
+        flak->PrepareForDeletion();
+        delete flak;
+    }
 }
 
 // ---- the commands ----
