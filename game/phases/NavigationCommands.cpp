@@ -6,7 +6,10 @@
 
 #include "engine/core/Maths.h"
 #include "engine/scene/drawing/DebugDraw.h"
+#include "engine/main/Game.h"
 #include "engine/scene/entities/Entity.h"
+#include "game/core/GravlinGame.h"
+#include "game/entities/player/EntityGravlin.h"
 #include "game/entities/hazards/EntityTarget.h"
 #include "game/phases/PhaseEntryFlak.h"
 
@@ -224,6 +227,36 @@ bool Command_LoopTheLoop::Tick(float dt)
 void Command_LoopTheLoop::OnExit()
 {
     m_manager->MoveToNextWayPoint();
+}
+
+// ---- speech ----
+namespace
+{
+bool HeroDeadOrGone()
+{
+    GravlinGame_c* const game = Engine::Game_c::GetGravlinGame();
+    Entity::EntityGravlin_c const* const hero = game != nullptr ? game->GetGravlin() : nullptr;
+    return hero == nullptr || hero->GetLifeState() != Engine::Entity::LifeState::Alive;
+}
+} // namespace
+
+void Command_PushConversationPRIVATE::OnStart()
+{
+    Engine::AD::SoundBase_c* const line =
+        m_deadHeroLine != nullptr && HeroDeadOrGone() ? m_deadHeroLine : m_line;
+    AD::Speak_c& speak = AD::Speak_c::Instance();
+    if (line == nullptr || speak.IsSpeechDisabledThisFrame())
+    {
+        m_finished = true;
+        return;
+    }
+    speak.PushConversation(m_speaker, *line, m_delay, *this);
+}
+
+bool Command_PushConversationPRIVATE::Tick(float dt)
+{
+    (void)dt;
+    return HeroDeadOrGone() || m_finished;
 }
 
 // ---- flak ----

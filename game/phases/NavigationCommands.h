@@ -8,6 +8,7 @@
 // that target the current waypoint still move the waypoint index on in OnExit, so the script keeps
 // its place. No command allocates after it is made.
 #include "engine/core/NotadPointer.h"
+#include "game/audio/Speak.h"
 #include "game/phases/NavigationManager.h"
 
 namespace Gravlin::Entity
@@ -131,6 +132,42 @@ public:
     float m_angleSoFar = 0.0f;
     float m_totalAngle;
     float m_circumference;
+};
+
+// Says a line through the speech queue when it starts: the dead-hero line (when there is one) once the
+// hero is dead or gone, else the line. It finishes once the queue has called back, at once when the
+// hero is dead or gone, and at once when there is nothing to say or speech is off this frame (the
+// queue would then never call back). The queue holds the command through an auto-nulling pointer, so
+// a call back after the command is gone reaches nothing.
+class Command_PushConversationPRIVATE : public virtual Command_i, public AD::SpeakFinishedCallback_c
+{
+public:
+    Command_PushConversationPRIVATE(AD::Speak_c::WHO::Enum speaker, Engine::AD::SoundBase_c* line,
+                                    Engine::AD::SoundBase_c* deadHeroLine, float delay)
+        : m_speaker(speaker), m_line(line), m_deadHeroLine(deadHeroLine), m_delay(delay)
+    {
+    }
+    void OnStart() override;
+    bool Tick(float dt) override;
+    void operator()() override { m_finished = true; }
+
+    AD::Speak_c::WHO::Enum m_speaker;
+    Engine::AD::SoundBase_c* m_line;         // borrowed: a bank entry; may be null
+    Engine::AD::SoundBase_c* m_deadHeroLine; // borrowed; may be null
+    float m_delay;
+    bool m_finished = false;
+};
+
+// The same line, the script going on at once.
+class Command_PushConversationNoWait : public Command_PushConversationPRIVATE
+{
+public:
+    using Command_PushConversationPRIVATE::Command_PushConversationPRIVATE;
+    bool Tick(float dt) override
+    {
+        (void)dt;
+        return true;
+    }
 };
 
 // Calls in flak: a flak marker is made when the command starts. Without the do-not-wait flag the

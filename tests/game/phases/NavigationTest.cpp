@@ -11,6 +11,8 @@
 #include "engine/core/GameBase.h"
 #include "engine/scene/camera/Camera.h"
 #include "engine/scene/entities/Entity.h"
+#include "game/audio/SoundList.h"
+#include "game/audio/Speak.h"
 #include "game/entities/craft/EntityAircraft.h"
 #include "game/entities/hazards/EntityTarget.h"
 #include "game/phases/NavigationCommands.h"
@@ -375,6 +377,50 @@ TEST_F(NavigationManagerTest, FlakIsCalledInAndWaitedForUnlessTheScriptGoesOn)
         flak->PrepareForDeletion();
         delete flak;
     }
+}
+
+TEST_F(NavigationManagerTest, ALineWaitsForTheQueueUnlessTheHeroIsDeadAndAQueueCallReachesNoLostCommand)
+{
+    using Gravlin::AD::SoundList_c;
+    using Gravlin::AD::Speak_c;
+    Speak_c& speak = Speak_c::Instance();
+    Engine::AD::SoundBase_c* const line = &SoundList_c::SPEECH_BEXO_DODGE;
+    Engine::AD::SoundBase_c* const deadLine = &SoundList_c::SPEECH_BEXO_CHILLY;
+
+    // Alive: the line is queued and the script waits for the queue's call.
+    auto waiting = std::make_unique<NavigationManager_c>();
+    auto* say = new Command_PushConversationPRIVATE(Speak_c::WHO::BEXO, line, deadLine, 0.0f);
+    waiting->AddCommand(say);
+    EXPECT_FALSE(waiting->Process(kFrame));
+    ASSERT_FALSE(speak.GetQueue().empty());
+    EXPECT_EQ(speak.GetQueue().back().line, line);
+    EXPECT_FALSE(waiting->Process(kFrame));
+    speak.GetQueue().back().callback.Get()->operator()();
+    EXPECT_TRUE(waiting->Process(kFrame));
+
+    // Gone before the queue calls: its pointer in the queue reaches nothing.
+    auto gone = std::make_unique<NavigationManager_c>();
+    gone->AddCommand(new Command_PushConversationNoWait(Speak_c::WHO::BEXO, line, nullptr, 1.0f));
+    EXPECT_TRUE(gone->Process(kFrame)) << "no wait";
+    ASSERT_FALSE(speak.GetQueue().empty());
+    EXPECT_NE(speak.GetQueue().back().callback.Get(), nullptr);
+    gone.reset();
+    EXPECT_EQ(speak.GetQueue().back().callback.Get(), nullptr);
+
+    // Nothing to say: finished at once, nothing queued.
+    std::size_t const queued = speak.GetQueue().size();
+    NavigationManager_c silent;
+    silent.AddCommand(new Command_PushConversationPRIVATE(Speak_c::WHO::BEXO, nullptr, nullptr, 0.0f));
+    EXPECT_TRUE(silent.Process(kFrame));
+    EXPECT_EQ(speak.GetQueue().size(), queued);
+
+    // Dead: the dead-hero line is said and the command is finished on its first tick.
+    m_hero->SetLifeState(Engine::Entity::LifeState::Died);
+    NavigationManager_c dead;
+    dead.AddCommand(new Command_PushConversationPRIVATE(Speak_c::WHO::BEXO, line, deadLine, 0.0f));
+    EXPECT_TRUE(dead.Process(kFrame));
+    ASSERT_FALSE(speak.GetQueue().empty());
+    EXPECT_EQ(speak.GetQueue().back().line, deadLine);
 }
 
 // ---- the commands ----
