@@ -32,8 +32,9 @@ class Hold : public Gravlin::Navigation::Command_i
 {
 public:
     explicit Hold(b2Vec2 at) : m_at(at) {}
-    bool Step(Gravlin::Navigation::NavigationManager_c& manager, float) override
+    bool Tick(float) override
     {
+        Gravlin::Navigation::NavigationManager_c& manager = *m_manager;
         manager.SetPosition(m_at);
         return false;
     }
@@ -43,9 +44,12 @@ public:
 std::unique_ptr<EntityAircraft_c> HeldPlane(b2Vec2 at, float firing)
 {
     auto plane = std::make_unique<EntityAircraft_c>(3.0f, 2250.0f);
-    Gravlin::Navigation::NavigationManager_c::CommandList list;
+    std::vector<Gravlin::Navigation::Command_i*> list;
     list.emplace_back(new Hold(at));
-    plane->m_navigationManager.AddCommandList(std::move(list));
+    for (Gravlin::Navigation::Command_i* command : list)
+    {
+        plane->m_navigationManager.AddCommand(command);
+    }
     plane->SnapPosition(at);
     plane->m_firingDuration = firing;
     return plane;

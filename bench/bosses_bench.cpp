@@ -90,8 +90,9 @@ struct Hero
 class Swing : public Gravlin::Navigation::Command_i
 {
 public:
-    bool Step(Gravlin::Navigation::NavigationManager_c& manager, float dt) override
+    bool Tick(float dt) override
     {
+        Gravlin::Navigation::NavigationManager_c& manager = *m_manager;
         m_time += dt;
         if (m_time >= 1.0f)
         {
@@ -113,7 +114,7 @@ public:
 class Hold : public Gravlin::Navigation::Command_i
 {
 public:
-    bool Step(Gravlin::Navigation::NavigationManager_c&, float) override { return false; }
+    bool Tick(float) override { return false; }
 };
 } // namespace
 
@@ -128,9 +129,12 @@ static void BM_ZeppelinSteadyFrame(benchmark::State& state)
     // Beside the hero, far enough that neither engine's zones reach him: every test runs, none hits.
     auto* craft =
         new Gravlin::Entity::EntityRodivUvede_c(true, b2Vec2(0.0f, 0.0f), 5.0f, 0, true, false, 0.0f);
-    Gravlin::Navigation::NavigationManager_c::CommandList list;
+    std::vector<Gravlin::Navigation::Command_i*> list;
     list.emplace_back(new Swing());
-    craft->m_navigationManager.AddCommandList(std::move(list));
+    for (Gravlin::Navigation::Command_i* command : list)
+    {
+        craft->m_navigationManager.AddCommand(command);
+    }
     craft->SnapPosition(b2Vec2(0.0f, -6000.0f));
     for (int i = 0; i < 300; ++i)
     {
@@ -220,9 +224,12 @@ static void BM_GunshipFiringWholeFrame(benchmark::State& state)
     hero.hero->ApplyPowerUp(Gravlin::Entity::EntityGravlin_c::PowerUpTypes::Guns);
     auto* gunship = new Gravlin::Entity::EntityGunBarrageBalloon_c(*layer, true, b2Vec2(0.0f, -900.0f), 4.0f,
                                                                    0, true, false, 0.0f);
-    Gravlin::Navigation::NavigationManager_c::CommandList list;
+    std::vector<Gravlin::Navigation::Command_i*> list;
     list.emplace_back(new Hold());
-    gunship->m_navigationManager.AddCommandList(std::move(list));
+    for (Gravlin::Navigation::Command_i* command : list)
+    {
+        gunship->m_navigationManager.AddCommand(command);
+    }
     // In the middle of the view, where its guns may fire.
     Engine::Camera::Camera_c const* const camera = Engine::GameBase_c::GetCurrentCamera();
     b2Vec2 const middle =

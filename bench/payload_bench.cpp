@@ -105,8 +105,9 @@ class Hold : public Gravlin::Navigation::Command_i
 {
 public:
     explicit Hold(b2Vec2 at) : m_at(at) {}
-    bool Step(Gravlin::Navigation::NavigationManager_c& manager, float dt) override
+    bool Tick(float dt) override
     {
+        Gravlin::Navigation::NavigationManager_c& manager = *m_manager;
         (void)dt;
         manager.SetPosition(m_at);
         return false;
@@ -247,9 +248,12 @@ static void BM_SteadyFrameOfDriftingHazards(benchmark::State& state)
     }
     auto* bomber = new EntityBomber_c(EntityBomber_c::Types::Sidewinders, 4.0f, true, true);
     bomber->SnapPosition(b2Vec2(0.0f, -70000.0f));
-    Gravlin::Navigation::NavigationManager_c::CommandList list;
+    std::vector<Gravlin::Navigation::Command_i*> list;
     list.emplace_back(new Hold(b2Vec2(0.0f, -70000.0f)));
-    bomber->m_navigationManager.AddCommandList(std::move(list));
+    for (Gravlin::Navigation::Command_i* command : list)
+    {
+        bomber->m_navigationManager.AddCommand(command);
+    }
     hazards.push_back(bomber);
     EntitySidewinder_c::Registry::ForEach([&](EntitySidewinder_c& rocket) { hazards.push_back(&rocket); });
     for (int i = 0; i < 2; ++i)

@@ -13,5 +13,7 @@ public:
     // fall). The random numbers are drawn scale, speed, height. Without the "BackgroundLayer" nothing
     // is made or drawn, with one log line.
     void SpawnBackground();
+    // Moves the zeppelin's attack pattern on; it has one pattern, so nothing changes.
+    static void BumpPatternIndex() {}
 };
 } // namespace Gravlin

@@ -98,6 +98,9 @@ public:
     // null when the kind has none.
     template <typename T>
     static PhaseEntry_c* SpawnRandomPhaseEntryFrom(char const* what = "an entry kind");
+    // The first entry of the kind T (in registry order) with the name; null when there is none.
+    template <typename T>
+    static PhaseEntry_c* GetPhaseEntry(std::string const& name);
 
     // ---- special-spawn timers ----
     void ResetHealthBalloonSpawn();
@@ -250,5 +253,13 @@ PhaseEntry_c* PhaseManager_c::SpawnRandomPhaseEntryFrom(char const* what)
         entry->Spawn();
     }
     return entry;
+}
+
+template <typename T>
+PhaseEntry_c* PhaseManager_c::GetPhaseEntry(std::string const& name)
+{
+    T* const found = Engine::Templates::Autolist<T>::FindFirst(
+        [&name](T& entry) { return static_cast<PhaseEntry_c&>(entry).GetName() == name; });
+    return found != nullptr ? static_cast<PhaseEntry_c*>(found) : nullptr;
 }
 } // namespace Gravlin

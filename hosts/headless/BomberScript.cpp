@@ -33,8 +33,9 @@ public:
         : m_hero(&hero), m_anchor(hero.GetPosition()), m_from(from), m_to(to), m_time(time)
     {
     }
-    bool Step(NavigationManager_c& manager, float dt) override
+    bool Tick(float dt) override
     {
+        Gravlin::Navigation::NavigationManager_c& manager = *m_manager;
         if (m_hero.Get() != nullptr)
         {
             m_anchor = m_hero->GetPosition();
@@ -62,7 +63,7 @@ void FlyBomber(Gravlin::Entity::EntityBomber_c::Types::Enum type, b2Vec2 over, f
     auto* bomber = new Gravlin::Entity::EntityBomber_c(type, kBomberScale, true, true);
     float const height = over.y;
     b2Vec2 const start(-2400.0f, height);
-    NavigationManager_c::CommandList list;
+    std::vector<Gravlin::Navigation::Command_i*> list;
     list.emplace_back(new Leg(hero, start, b2Vec2(-600.0f, height), 0.8f));
     list.emplace_back(new Command_BomberOpenArmature());
     list.emplace_back(new Leg(hero, b2Vec2(-600.0f, height), over, 0.6f));
@@ -71,7 +72,10 @@ void FlyBomber(Gravlin::Entity::EntityBomber_c::Types::Enum type, b2Vec2 over, f
     list.emplace_back(new Command_BomberShoot());
     list.emplace_back(new Leg(hero, over, over, hold));
     list.emplace_back(new Leg(hero, over, b2Vec2(2400.0f, height), 1.2f));
-    bomber->m_navigationManager.AddCommandList(std::move(list));
+    for (Gravlin::Navigation::Command_i* command : list)
+    {
+        bomber->m_navigationManager.AddCommand(command);
+    }
     bomber->SnapPosition(hero.GetPosition() + start);
 }
 } // namespace

@@ -28,7 +28,7 @@ using Gravlin::Entity::EntityPirateBarrageBalloon_c;
 using Gravlin::Entity::EntityRodivUvede_c;
 using Gravlin::Navigation::Command_i;
 using Gravlin::Navigation::NavigationManager_c;
-using List = NavigationManager_c::CommandList;
+using List = std::vector<Command_i*>;
 
 constexpr float kZeppelinScale = 5.0f;
 constexpr float kGunshipScale = 4.0f;
@@ -43,8 +43,9 @@ public:
         : m_hero(&hero), m_anchor(hero.GetPosition()), m_from(from), m_to(to), m_time(time)
     {
     }
-    bool Step(NavigationManager_c& manager, float dt) override
+    bool Tick(float dt) override
     {
+        Gravlin::Navigation::NavigationManager_c& manager = *m_manager;
         if (m_hero.Get() != nullptr)
         {
             m_anchor = m_hero->GetPosition();
@@ -69,14 +70,15 @@ class Order : public Command_i
 {
 public:
     explicit Order(std::function<void(Craft&)> order) : m_order(std::move(order)) {}
-    void Start(NavigationManager_c& manager) override
+    void OnStart() override
     {
+        Gravlin::Navigation::NavigationManager_c& manager = *m_manager;
         if (auto* craft = static_cast<Craft*>(manager.GetOwner()))
         {
             m_order(*craft);
         }
     }
-    bool Step(NavigationManager_c&, float) override { return true; }
+    bool Tick(float) override { return true; }
 
 private:
     std::function<void(Craft&)> m_order;
@@ -86,7 +88,7 @@ class Wait : public Command_i
 {
 public:
     explicit Wait(float seconds) : m_left(seconds) {}
-    bool Step(NavigationManager_c&, float dt) override
+    bool Tick(float dt) override
     {
         m_left -= dt;
         return m_left <= 0.0f;
@@ -100,8 +102,9 @@ private:
 class WaitForPropellers : public Command_i
 {
 public:
-    bool Step(NavigationManager_c& manager, float) override
+    bool Tick(float) override
     {
+        Gravlin::Navigation::NavigationManager_c& manager = *m_manager;
         auto* craft = static_cast<EntityRodivUvede_c*>(manager.GetOwner());
         return craft == nullptr || craft->ArePropellorsAtTarget();
     }
@@ -111,7 +114,7 @@ public:
 class Hold : public Command_i
 {
 public:
-    bool Step(NavigationManager_c&, float) override { return false; }
+    bool Tick(float) override { return false; }
 };
 
 using Zeppelin = Order<EntityRodivUvede_c>;
@@ -148,7 +151,10 @@ void FlyZeppelin(Gravlin::Entity::EntityGravlin_c& hero, bool props)
             c.RestartEngine();
         }));
     list.emplace_back(new Follow(hero, b2Vec2(x, 1400.0f), b2Vec2(x, 6000.0f), 2.0f));
-    craft->m_navigationManager.AddCommandList(std::move(list));
+    for (Gravlin::Navigation::Command_i* command : list)
+    {
+        craft->m_navigationManager.AddCommand(command);
+    }
     craft->SnapPosition(hero.GetPosition() + b2Vec2(x, -3000.0f) + kZeppelinScale * b2Vec2(0.0f, -50.0f));
 }
 
@@ -193,7 +199,10 @@ bool FlyGunship(Gravlin::Entity::EntityGravlin_c& hero, bool pal, int scriptLine
         list.emplace_back(new Follow(hero, under, b2Vec2(280.0f, -700.0f), 2.0f));
         list.emplace_back(new Hold());
     }
-    craft->m_navigationManager.AddCommandList(std::move(list));
+    for (Gravlin::Navigation::Command_i* command : list)
+    {
+        craft->m_navigationManager.AddCommand(command);
+    }
     craft->SnapPosition(hero.GetPosition() + below);
     return true;
 }
@@ -244,7 +253,10 @@ void HoldBossInPlace(Gravlin::Entity::EntityGravlin_c& hero)
     {
         List list;
         list.emplace_back(new Hold());
-        boss->m_navigationManager.AddCommandList(std::move(list));
+        for (Gravlin::Navigation::Command_i* command : list)
+        {
+            boss->m_navigationManager.AddCommand(command);
+        }
     }
 }
 

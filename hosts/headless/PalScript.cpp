@@ -132,8 +132,9 @@ public:
         : m_hero(&hero), m_anchor(hero.GetPosition()), m_from(from), m_to(to), m_time(time)
     {
     }
-    bool Step(Gravlin::Navigation::NavigationManager_c& manager, float dt) override
+    bool Tick(float dt) override
     {
+        Gravlin::Navigation::NavigationManager_c& manager = *m_manager;
         if (m_hero.Get() != nullptr)
         {
             m_anchor = m_hero->GetPosition();
@@ -157,15 +158,16 @@ class Charm : public Gravlin::Navigation::Command_i
 {
 public:
     explicit Charm(Engine::Entity::Entity_c& attractor) : m_attractor(&attractor) {}
-    void Start(Gravlin::Navigation::NavigationManager_c& manager) override
+    void OnStart() override
     {
+        Gravlin::Navigation::NavigationManager_c& manager = *m_manager;
         auto* craft = static_cast<Gravlin::Entity::EntityAircraft_c*>(manager.GetOwner());
         if (craft != nullptr && m_attractor.Get() != nullptr)
         {
             craft->StartNoseDive(m_attractor.Get(), false, false, true);
         }
     }
-    bool Step(Gravlin::Navigation::NavigationManager_c&, float) override { return true; }
+    bool Tick(float) override { return true; }
 
 private:
     Engine::Templates::NotadPointer<Engine::Entity::Entity_c> m_attractor;
@@ -176,7 +178,7 @@ void FlyBiplane(int hazard, Gravlin::Entity::EntityGravlin_c& hero)
     using Gravlin::Navigation::Command_SetFokkerFiringPattern;
     using Gravlin::Navigation::NavigationManager_c;
     auto* craft = new Gravlin::Entity::EntityAircraft_c(kFokkerScale, kFokkerSpeed);
-    NavigationManager_c::CommandList list;
+    std::vector<Gravlin::Navigation::Command_i*> list;
     b2Vec2 start(-2400.0f, -1200.0f);
     if (hazard == ScriptHazard::BiplaneRam)
     {
@@ -198,7 +200,10 @@ void FlyBiplane(int hazard, Gravlin::Entity::EntityGravlin_c& hero)
         list.emplace_back(new Leg(hero, b2Vec2(-900.0f, -450.0f), b2Vec2(600.0f, -1500.0f), 1.0f));
         list.emplace_back(new Leg(hero, b2Vec2(600.0f, -1500.0f), b2Vec2(3500.0f, -1500.0f), 1.2f));
     }
-    craft->m_navigationManager.AddCommandList(std::move(list));
+    for (Gravlin::Navigation::Command_i* command : list)
+    {
+        craft->m_navigationManager.AddCommand(command);
+    }
     craft->SnapPosition(hero.GetPosition() + start);
 }
 

@@ -266,7 +266,7 @@ void EntityAircraft_c::Fly(float dt)
         CountInCurrentRun(PerGameWord::FokkersPassed);
         SetLifeState(LifeState::ToRemove);
     }
-    if (m_navigationManager.m_loopSignal == 1)
+    if (m_navigationManager.m_loopStage == 1)
     {
         PlayTurnSound();
     }

@@ -37,8 +37,9 @@ class Hold : public Command_i
 {
 public:
     Hold(b2Vec2 at, float time) : m_at(at), m_time(time) {}
-    bool Step(NavigationManager_c& manager, float dt) override
+    bool Tick(float dt) override
     {
+        Gravlin::Navigation::NavigationManager_c& manager = *m_manager;
         manager.SetPosition(m_at);
         m_elapsed += dt;
         return m_elapsed >= m_time;
@@ -48,14 +49,13 @@ public:
     float m_elapsed = 0.0f;
 };
 
-NavigationManager_c::CommandList List(std::vector<Command_i*> commands)
+// Hands the commands to the manager, in order.
+void AddAll(NavigationManager_c& manager, std::vector<Command_i*> const& commands)
 {
-    NavigationManager_c::CommandList list;
     for (Command_i* command : commands)
     {
-        list.emplace_back(command);
+        manager.AddCommand(command);
     }
-    return list;
 }
 
 // Deletes what a test left in the registry the way the engine does.
@@ -86,7 +86,7 @@ protected:
     {
         auto bomber = std::make_unique<EntityBomber_c>(type, 4.0f, first, second);
         bomber->SnapPosition(b2Vec2(0.0f, 0.0f));
-        bomber->m_navigationManager.AddCommandList(List({new Hold(b2Vec2(0.0f, 0.0f), hold)}));
+        AddAll(bomber->m_navigationManager, {new Hold(b2Vec2(0.0f, 0.0f), hold)});
         return bomber;
     }
     static std::vector<EntitySidewinder_c*> Sidewinders()
@@ -301,9 +301,9 @@ TEST_F(BomberTest, ARamStunsTheHeroAndHisLastEnergyCountsADeathByItsPayload)
 TEST_F(BomberTest, TheBayAndReleaseCommandsActOnlyOnABomberThatOwnsTheScript)
 {
     auto bomber = std::make_unique<EntityBomber_c>(Types::Bombs, 4.0f, true, true);
-    bomber->m_navigationManager.AddCommandList(
-        List({new Gravlin::Navigation::Command_BomberOpenArmature(),
-              new Gravlin::Navigation::Command_BomberShoot(), new Hold(b2Vec2(0.0f, 0.0f), 60.0f)}));
+    AddAll(bomber->m_navigationManager,
+           {new Gravlin::Navigation::Command_BomberOpenArmature(),
+            new Gravlin::Navigation::Command_BomberShoot(), new Hold(b2Vec2(0.0f, 0.0f), 60.0f)});
     bomber->Fly(kFrame);
     EXPECT_TRUE(bomber->m_hasShot);
     EXPECT_TRUE(bomber->m_bomb1->IsReleased());
@@ -312,8 +312,8 @@ TEST_F(BomberTest, TheBayAndReleaseCommandsActOnlyOnABomberThatOwnsTheScript)
     EXPECT_FLOAT_EQ(bomber->m_bayLayer->GetSprite()->GetFps(), 15.0f) << "the bay opens at 15 fps";
 
     Gravlin::Entity::EntityAircraft_c plane(3.0f, 2250.0f);
-    plane.m_navigationManager.AddCommandList(List({new Gravlin::Navigation::Command_BomberOpenArmature(),
-                                                   new Gravlin::Navigation::Command_BomberShoot()}));
+    AddAll(plane.m_navigationManager, {new Gravlin::Navigation::Command_BomberOpenArmature(),
+                                       new Gravlin::Navigation::Command_BomberShoot()});
     EXPECT_TRUE(plane.m_navigationManager.Process(kFrame)) << "a biplane runs through them untouched";
 }
 

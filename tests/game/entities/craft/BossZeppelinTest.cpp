@@ -29,7 +29,7 @@ using Engine::Entity::LifeState;
 class Hold : public Gravlin::Navigation::Command_i
 {
 public:
-    bool Step(Gravlin::Navigation::NavigationManager_c&, float) override { return false; }
+    bool Tick(float) override { return false; }
 };
 
 class BossZeppelinTest : public GameTest::FallingHero
@@ -39,9 +39,12 @@ protected:
     std::unique_ptr<EntityRodivUvede_c> Zeppelin(b2Vec2 at = b2Vec2(0.0f, -20000.0f))
     {
         auto craft = std::make_unique<EntityRodivUvede_c>(false, at, 1.0f, 0, false, false, 0.0f);
-        Gravlin::Navigation::NavigationManager_c::CommandList list;
+        std::vector<Gravlin::Navigation::Command_i*> list;
         list.emplace_back(new Hold());
-        craft->m_navigationManager.AddCommandList(std::move(list));
+        for (Gravlin::Navigation::Command_i* command : list)
+        {
+            craft->m_navigationManager.AddCommand(command);
+        }
         return craft;
     }
     // Moves the craft so that a point of it (found after one still frame) lies on the hero.

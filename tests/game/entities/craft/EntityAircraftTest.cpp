@@ -35,13 +35,15 @@ class Line : public Command_i
 {
 public:
     Line(b2Vec2 from, b2Vec2 to, float time) : m_from(from), m_to(to), m_time(time) {}
-    void Start(NavigationManager_c& manager) override
+    void OnStart() override
     {
+        Gravlin::Navigation::NavigationManager_c& manager = *m_manager;
         ++m_starts;
         manager.SetPosition(m_from);
     }
-    bool Step(NavigationManager_c& manager, float dt) override
+    bool Tick(float dt) override
     {
+        Gravlin::Navigation::NavigationManager_c& manager = *m_manager;
         m_elapsed += dt;
         float const t = m_time > 0.0f ? std::fmin(m_elapsed / m_time, 1.0f) : 1.0f;
         manager.SetPosition(m_from + t * (m_to - m_from));
@@ -53,30 +55,30 @@ public:
     int m_starts = 0;
 };
 
-// Raises the loop signal as a loop-the-loop does: 1 for one frame, then 2; done after frames.
+// Raises the loop stage as a loop-the-loop does: 1 for one frame, then 2; done after frames.
 class Loop : public Command_i
 {
 public:
     explicit Loop(int frames) : m_frames(frames) {}
-    bool Step(NavigationManager_c& manager, float dt) override
+    bool Tick(float dt) override
     {
+        Gravlin::Navigation::NavigationManager_c& manager = *m_manager;
         (void)dt;
         ++m_steps;
-        manager.m_loopSignal = m_steps == 2 ? 1 : (m_steps > 2 ? 2 : 0);
+        manager.m_loopStage = m_steps == 2 ? 1 : (m_steps > 2 ? 2 : 0);
         return m_steps >= m_frames;
     }
     int m_frames;
     int m_steps = 0;
 };
 
-NavigationManager_c::CommandList List(std::vector<Command_i*> commands)
+// Hands the commands to the manager, in order.
+void AddAll(NavigationManager_c& manager, std::vector<Command_i*> const& commands)
 {
-    NavigationManager_c::CommandList list;
     for (Command_i* command : commands)
     {
-        list.emplace_back(command);
+        manager.AddCommand(command);
     }
-    return list;
 }
 
 int CountBullets()
@@ -143,7 +145,7 @@ protected:
         plane->SnapPosition(at);
         if (hold)
         {
-            plane->m_navigationManager.AddCommandList(List({new Line(at, at, 60.0f)}));
+            AddAll(plane->m_navigationManager, {new Line(at, at, 60.0f)});
         }
         return plane;
     }
@@ -154,12 +156,12 @@ protected:
 TEST_F(EntityAircraftTest, TheRunnerStartsEachCommandOnceStepsItToItsEndAndReportsTheListsEnd)
 {
     NavigationManager_c empty;
-    EXPECT_TRUE(empty.Process(kFrame)) << "no list: over at once";
+    EXPECT_TRUE(empty.Process(kFrame)) << "no commands: over at once";
 
     NavigationManager_c manager;
     auto* pass = new Line(b2Vec2(-1000.0f, 0.0f), b2Vec2(1000.0f, 0.0f), 1.0f);
     auto* loop = new Loop(4);
-    manager.AddCommandList(List({pass, loop}));
+    AddAll(manager, {pass, loop});
     int frames = 0;
     std::vector<int> signals;
     while (!manager.Process(0.1f) && frames < 100)
@@ -167,26 +169,26 @@ TEST_F(EntityAircraftTest, TheRunnerStartsEachCommandOnceStepsItToItsEndAndRepor
         ++frames;
         if (pass->m_elapsed >= 1.0f)
         {
-            signals.push_back(manager.m_loopSignal);
+            signals.push_back(manager.m_loopStage);
         }
     }
     EXPECT_EQ(pass->m_starts, 1);
     EXPECT_NEAR(manager.GetPosition().x, 1000.0f, 1e-3f) << "the position last set stays";
-    // The pass ends in its tenth step and the loop starts in that frame with no time.
+    // The pass ends in its tenth step and the loop starts and ticks in that frame.
     EXPECT_EQ(frames, 9 + 3);
     EXPECT_EQ(signals, (std::vector<int>{0, 1, 2}));
 
     // A script that ends at once: instant commands only, passed in the first frame.
     NavigationManager_c instant;
-    instant.AddCommandList(List({new Command_SetFokkerFiringPattern(1.0f, 2.0f),
-                                 new Line(b2Vec2(0.0f, 0.0f), b2Vec2(5.0f, 5.0f), 0.0f)}));
+    AddAll(instant, {new Command_SetFokkerFiringPattern(1.0f, 2.0f),
+                     new Line(b2Vec2(0.0f, 0.0f), b2Vec2(5.0f, 5.0f), 0.0f)});
     EXPECT_TRUE(instant.Process(kFrame));
     EXPECT_EQ(instant.GetPosition(), b2Vec2(5.0f, 5.0f));
 
     // An abort ends the list; the running command is not stepped again.
     NavigationManager_c aborted;
     auto* slow = new Line(b2Vec2(0.0f, 0.0f), b2Vec2(100.0f, 0.0f), 10.0f);
-    aborted.AddCommandList(List({slow}));
+    AddAll(aborted, {slow});
     EXPECT_FALSE(aborted.Process(1.0f));
     aborted.AbortCurrentList();
     EXPECT_TRUE(aborted.Process(1.0f));
@@ -208,8 +210,8 @@ TEST_F(EntityAircraftTest, TheFiringWindowFiresOneBulletAFrameBetweenItsDelayAnd
     {
         SCOPED_TRACE(row.delay);
         auto plane = Plane(b2Vec2(0.0f, 0.0f), false);
-        plane->m_navigationManager.AddCommandList(List(
-            {new Command_SetFokkerFiringPattern(row.delay, row.duration), new Line({0, 0}, {0, 0}, 1.0f)}));
+        AddAll(plane->m_navigationManager,
+               {new Command_SetFokkerFiringPattern(row.delay, row.duration), new Line({0, 0}, {0, 0}, 1.0f)});
         int const before = CountBullets();
         bool heard = false;
         for (int i = 0; i < 60 && plane->GetLifeState() == LifeState::Alive; ++i)
@@ -228,7 +230,7 @@ TEST_F(EntityAircraftTest, TheFiringWindowFiresOneBulletAFrameBetweenItsDelayAnd
 TEST_F(EntityAircraftTest, AFinishedScriptCountsTheCraftAsPassedAndRemovesIt)
 {
     auto plane = Plane(b2Vec2(0.0f, 0.0f), false);
-    plane->m_navigationManager.AddCommandList(List({new Line({0, 0}, {100, 0}, 0.1f)}));
+    AddAll(plane->m_navigationManager, {new Line({0, 0}, {100, 0}, 0.1f)});
     std::uint32_t const passed = Stat(Gravlin::PerGameWord::FokkersPassed);
     for (int i = 0; i < 10; ++i)
     {

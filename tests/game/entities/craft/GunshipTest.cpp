@@ -32,7 +32,7 @@ using Engine::Entity::LifeState;
 class Hold : public Gravlin::Navigation::Command_i
 {
 public:
-    bool Step(Gravlin::Navigation::NavigationManager_c&, float) override { return false; }
+    bool Tick(float) override { return false; }
 };
 
 class Other : public Engine::Entity::Entity_c
@@ -53,9 +53,12 @@ protected:
     {
         m_gunship = std::make_unique<EntityGunBarrageBalloon_c>(Gravlin::Tests::MineTestLayer(), interactive,
                                                                 at, 1.0f, 0, false, flip, 0.0f);
-        Gravlin::Navigation::NavigationManager_c::CommandList list;
+        std::vector<Gravlin::Navigation::Command_i*> list;
         list.emplace_back(new Hold());
-        m_gunship->m_navigationManager.AddCommandList(std::move(list));
+        for (Gravlin::Navigation::Command_i* command : list)
+        {
+            m_gunship->m_navigationManager.AddCommand(command);
+        }
         return *m_gunship;
     }
     void Frame(float dt = kFrame)
