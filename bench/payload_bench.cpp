@@ -353,10 +353,10 @@ class HoldOnView : public Gravlin::Navigation::Command_i
 {
 public:
     HoldOnView(float x, float y) : m_x(x), m_y(y) {}
-    bool Step(Gravlin::Navigation::NavigationManager_c& manager, float dt) override
+    bool Tick(float dt) override
     {
         (void)dt;
-        manager.SetPosition(OnView(m_x, m_y));
+        m_manager->SetPosition(OnView(m_x, m_y));
         return false;
     }
     float m_x;
@@ -366,9 +366,7 @@ public:
 template <typename Craft>
 void HoldCraft(Craft& craft, float x, float y)
 {
-    Gravlin::Navigation::NavigationManager_c::CommandList list;
-    list.emplace_back(new HoldOnView(x, y));
-    craft.m_navigationManager.AddCommandList(std::move(list));
+    craft.m_navigationManager.AddCommand(new HoldOnView(x, y));
     craft.SnapPosition(OnView(x, y));
 }
 
