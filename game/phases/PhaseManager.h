@@ -98,6 +98,10 @@ public:
     // null when the kind has none.
     template <typename T>
     static PhaseEntry_c* SpawnRandomPhaseEntryFrom(char const* what = "an entry kind");
+    // The first entry of the kind T (in its registry's order) whose count index is index; null when
+    // none has it.
+    template <typename T>
+    static PhaseEntry_c* GetPhaseEntry(unsigned index);
 
     // ---- special-spawn timers ----
     void ResetHealthBalloonSpawn();
@@ -250,5 +254,13 @@ PhaseEntry_c* PhaseManager_c::SpawnRandomPhaseEntryFrom(char const* what)
         entry->Spawn();
     }
     return entry;
+}
+
+template <typename T>
+PhaseEntry_c* PhaseManager_c::GetPhaseEntry(unsigned index)
+{
+    T* const found = Engine::Templates::Autolist<T>::FindFirst(
+        [index](T& entry) { return static_cast<PhaseEntry_c&>(entry).m_countIndex == index; });
+    return found;
 }
 } // namespace Gravlin
