@@ -101,6 +101,10 @@ public:
     // The first entry of the kind T (in registry order) with the name; null when there is none.
     template <typename T>
     static PhaseEntry_c* GetPhaseEntry(std::string const& name);
+    // The first entry of the kind T (in its registry's order) whose count index is index; null when
+    // none has it.
+    template <typename T>
+    static PhaseEntry_c* GetPhaseEntry(unsigned index);
 
     // ---- special-spawn timers ----
     void ResetHealthBalloonSpawn();
@@ -261,5 +265,13 @@ PhaseEntry_c* PhaseManager_c::GetPhaseEntry(std::string const& name)
     T* const found = Engine::Templates::Autolist<T>::FindFirst(
         [&name](T& entry) { return static_cast<PhaseEntry_c&>(entry).GetName() == name; });
     return found != nullptr ? static_cast<PhaseEntry_c*>(found) : nullptr;
+}
+
+template <typename T>
+PhaseEntry_c* PhaseManager_c::GetPhaseEntry(unsigned index)
+{
+    T* const found = Engine::Templates::Autolist<T>::FindFirst(
+        [index](T& entry) { return static_cast<PhaseEntry_c&>(entry).m_countIndex == index; });
+    return found;
 }
 } // namespace Gravlin

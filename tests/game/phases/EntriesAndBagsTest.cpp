@@ -162,9 +162,14 @@ TEST_F(EntriesAndBagsTest, DrawsByClassFindNothingWithoutAnEligibleEntry)
     {
         EXPECT_EQ(Phases().GetRandomSpawnByType(TYPE::FLAK), &flak);
     }
-    Counted<PhaseEntryMines_c> mines("MP_TEST", 1, TYPE::MINES, 0);
-    EXPECT_EQ(Phases().GetRandomSpawnByType(TYPE::ZEP_GUNSHIP), &mines) << "unmapped types draw mines";
-    EXPECT_EQ(Phases().GetRandomSpawnByType(TYPE::kCount), &mines);
+    // The mine entries of the formation table are there from boot.
+    for (int type : {static_cast<int>(TYPE::ZEP_GUNSHIP), TYPE::kCount})
+    {
+        PhaseEntry_c* const drawn = Phases().GetRandomSpawnByType(type);
+        ASSERT_NE(drawn, nullptr) << type;
+        EXPECT_NE(dynamic_cast<PhaseEntryMines_c*>(drawn), nullptr) << "unmapped types draw mines";
+        EXPECT_EQ(drawn->GetType(), TYPE::MINES);
+    }
 }
 
 TEST_F(EntriesAndBagsTest, ThePalBagSkipsKindsPresentAndAnswersNineWhenAllArePresent)

@@ -6,11 +6,15 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/entities/Entity.h"
 #include "game/core/GravlinGame.h"
 #include "game/phases/AutoSpawnPicker.h"
+#include "game/phases/PhaseEntryCoins.h"
+#include "game/phases/PhaseEntryHeliMines.h"
+#include "game/phases/PhaseEntryMines.h"
 #include "game/phases/PhaseManager.h"
 #include "game/phases/PhaseTrace.h"
 #include "tests/game/entities/pals/PalFixture.h"
@@ -76,6 +80,58 @@ public:
     int m_backgrounds = 0;
     int m_processes = 0;
     std::vector<Engine::Templates::NotadPointer<Engine::Entity::Entity_c>> m_made;
+};
+
+// For one scope, the entries of the kind K made at boot (the formation tables' entries) are filed
+// under difficulty 6, which no draw by class takes, and leave the bags of their own difficulty; the
+// entries the test makes itself are then the only ones drawn. Restored at the end of the scope.
+template <typename K>
+class SetAside
+{
+public:
+    SetAside()
+    {
+        Engine::Templates::Autolist<K>::ForEach(
+            [this](K& entry)
+            {
+                PhaseEntry_c& e = entry;
+                if (e.m_name.rfind("B", 0) == 0 && e.m_difficulty != DIFFICULTY::kBoss)
+                {
+                    m_moved.push_back({&e, e.m_difficulty});
+                }
+            });
+        for (auto const& moved : m_moved)
+        {
+            Refile(*moved.first, D(DIFFICULTY::kBoss));
+        }
+    }
+    ~SetAside()
+    {
+        for (auto const& moved : m_moved)
+        {
+            Refile(*moved.first, moved.second);
+        }
+    }
+    SetAside(SetAside const&) = delete;
+    SetAside& operator=(SetAside const&) = delete;
+
+private:
+    static void Refile(PhaseEntry_c& entry, DIFFICULTY::Enum difficulty)
+    {
+        PhaseManager_c::Instance().RemovePhaseEntry(entry);
+        entry.m_difficulty = difficulty;
+        PhaseManager_c::Instance().AddPhaseEntry(entry);
+    }
+    std::vector<std::pair<PhaseEntry_c*, DIFFICULTY::Enum>> m_moved;
+};
+
+// Every formation entry made at boot set aside: coins, mines, hard mines and heli mines.
+struct SetAsideFormations
+{
+    SetAside<Gravlin::PhaseEntryCoins_c> m_coins;
+    SetAside<Gravlin::PhaseEntryMines_c> m_mines;
+    SetAside<Gravlin::PhaseEntryMinesHARD_c> m_hardMines;
+    SetAside<Gravlin::PhaseEntryHeliMines_c> m_heliMines;
 };
 
 class PhaseFixture : public PalTest::PalFixture

@@ -3,6 +3,7 @@
 // opens, the opening sequence of a training run with its skips, and opening the whole pool.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -19,10 +20,22 @@ namespace
 {
 using namespace PhaseTest;
 
-// One entry of every pool TYPE, so every draw finds something.
+// One entry of every pool TYPE, so every draw finds something; the formation entries made at boot
+// are set aside, so the draws find the test's own.
 class PickerTest : public PhaseFixture
 {
 protected:
+    void SetUp() override
+    {
+        PhaseFixture::SetUp();
+        m_aside = std::make_unique<SetAsideFormations>();
+    }
+    void TearDown() override
+    {
+        m_aside.reset();
+        PhaseFixture::TearDown();
+    }
+    std::unique_ptr<SetAsideFormations> m_aside;
     Counted<Gravlin::PhaseEntryBarrageBalloons_c> m_balloon{"ZB_TEST", 1, TYPE::ZEP_BOUNCE, 0};
     Counted<Gravlin::PhaseEntryMines_c> m_mines{"MP_TEST", 1, TYPE::MINES, 0};
     Counted<Gravlin::PhaseEntryFokkers_c> m_fokkers{"F_TEST", 1, TYPE::FOKKER, 0};

@@ -4,6 +4,7 @@
 // corner flak, the plans a downed craft drops, and the lesson's saved clock across runs.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/GameBase.h"
@@ -45,14 +46,22 @@ public:
     EntitySecretPlans_c* m_sheet = nullptr;
 };
 
+// The run's rules with the test's own entries only: the formation entries made at boot are set aside.
 class RunTest : public PhaseFixture
 {
 protected:
+    void SetUp() override
+    {
+        PhaseFixture::SetUp();
+        m_aside = std::make_unique<SetAsideFormations>();
+    }
     void TearDown() override
     {
+        m_aside.reset();
         DeleteAll([](Engine::Entity::Entity_c& e) { return e.GetName().GetName() == "Collectable"; });
         PhaseFixture::TearDown();
     }
+    std::unique_ptr<SetAsideFormations> m_aside;
     // Frames until pred holds; the frames taken, or -1 after max frames.
     template <typename Pred>
     static int FramesUntil(Pred pred, int max)
