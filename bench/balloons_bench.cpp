@@ -16,6 +16,7 @@
 #include "engine/audio/Sounds.h"
 #include "engine/core/GameBase.h"
 #include "engine/main/Game.h"
+#include "engine/scene/drawing/DebugDraw.h"
 #include "engine/scene/drawing/LayerManager.h"
 #include "engine/scene/physics/PhysicsWorld.h"
 #include "game/core/GameCircle.h"
@@ -165,6 +166,7 @@ static void BM_SteadyFrameOf48MinesAnd8Balloons(benchmark::State& state)
         world.Tick(kFrame);
         Engine::AD::SoundBuffer_c::TickAll(kFrame);
         Engine::AD::Sounds_c::Instance().Tick(kFrame);
+        Engine::Debug::DebugDraw_c::ProcessStrings(kFrame);
     }
     std::uint64_t allocations = 0;
     int frames = 0;
@@ -177,10 +179,12 @@ static void BM_SteadyFrameOf48MinesAnd8Balloons(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
         allocations += BenchSupport::AllocationCount() - start;
         ++frames;
-        // The frame's physics step and voice upkeep between the passes, as the game runs them (untimed).
+        // The frame's physics step, voice upkeep and end of the text drawn, as the game runs them
+        // (untimed): without that end the texts of every frame would pile up and be searched.
         world.Tick(kFrame);
         Engine::AD::SoundBuffer_c::TickAll(kFrame);
         Engine::AD::Sounds_c::Instance().Tick(kFrame);
+        Engine::Debug::DebugDraw_c::ProcessStrings(kFrame);
         // Game time runs far faster than the wall clock here, so short sounds would outlive their
         // frames and use up the voices, which the game never sees: every second of game time the
         // sounds are stopped (untimed), as they would have ended by then.

@@ -82,6 +82,9 @@ struct ParsedText_s
 // Parses only when the text holds '#', '^' or '{'; never reads past the text. Icon names not yet
 // registered are registered at 30 frames per second when registerIcons is set.
 ParsedText_s ParseMarkup(std::string const& text, Stage::Color3B startColour, bool registerIcons);
+// The same into parsed, which is cleared first: its lists keep their room from one text to the next.
+void ParseMarkupInto(std::string const& text, Stage::Color3B startColour, bool registerIcons,
+                     ParsedText_s& parsed);
 
 // Alignment offset of a text W wide and H high (Glyph positions are their centres).
 b2Vec2 AlignmentOffset(int alignment, float width, float height);
@@ -105,6 +108,9 @@ struct TextTables_s
     std::unordered_map<std::string, std::unordered_map<CharInfo, std::vector<Stage::Sprite*>, CharInfoHasher>>
         m_pools;
     std::unordered_map<std::string, std::vector<SpatialTextCacheEntry>> m_textCache;
+    // Entries of earlier frames, emptied of meaning, whose room the next texts laid out reuse.
+    static constexpr std::size_t SpareTextEntries = 32;
+    std::vector<SpatialTextCacheEntry> m_spareTextEntries;
     std::unordered_map<std::string, std::vector<LabelSpatialTextCacheEntry>> m_labelCache;
     std::size_t m_spritesCreated = 0;
     std::string m_lastText;

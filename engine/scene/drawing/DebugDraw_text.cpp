@@ -61,6 +61,50 @@ struct Glyph_s
     std::string m_iconName;
 };
 
+// The working lists of a text laid out, kept from one text to the next so that laying one out
+// allocates nothing once they have grown; a text drawn while another is being laid out (from a
+// character callback) uses lists of its own.
+struct LayoutScratch_s
+{
+    ParsedText_s m_parsed;
+    std::vector<Glyph_s> m_glyphs;
+    std::vector<Stage::Color3B> m_colourAt;
+    bool m_busy = false;
+};
+
+LayoutScratch_s& SharedScratch()
+{
+    static LayoutScratch_s s_scratch;
+    return s_scratch;
+}
+
+// Holds the shared lists for one layout, or lists of its own when they are taken.
+class ScratchUse_c
+{
+public:
+    ScratchUse_c() : m_shared(SharedScratch()), m_scratch(m_shared.m_busy ? m_own : m_shared)
+    {
+        m_held = !m_shared.m_busy;
+        m_shared.m_busy = true;
+    }
+    ~ScratchUse_c()
+    {
+        if (m_held)
+        {
+            m_shared.m_busy = false;
+        }
+    }
+    ScratchUse_c(ScratchUse_c const&) = delete;
+    ScratchUse_c& operator=(ScratchUse_c const&) = delete;
+    LayoutScratch_s& Get() { return m_scratch; }
+
+private:
+    LayoutScratch_s m_own;
+    LayoutScratch_s& m_shared;
+    LayoutScratch_s& m_scratch;
+    bool m_held = false;
+};
+
 // The first pooled sprite of a record not yet used in this frame, or null.
 Stage::Sprite* FreeSprite(std::vector<Stage::Sprite*> const& sprites, void* mark)
 {
@@ -161,10 +205,13 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
                     }
                 }
             }
-            auto& pool = tables.m_pools[style.m_font.m_textureFile];
-            bool allFree = match != nullptr;
-            if (allFree)
+            // Looked up, never made here: an empty pool made for a text of no glyphs would be dropped
+            // at the end of the frame and made again on the next.
+            auto const poolAt = tables.m_pools.find(style.m_font.m_textureFile);
+            bool allFree = match != nullptr && (poolAt != tables.m_pools.end() || match->m_chars.empty());
+            if (allFree && !match->m_chars.empty())
             {
+                auto& pool = poolAt->second;
                 // Every occurrence takes a sprite of its own: glyphs of no width repeat one record.
                 std::unordered_map<std::vector<Stage::Sprite*> const*, std::size_t> needed;
                 for (CharInfo const& info : match->m_chars)
@@ -189,6 +236,7 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
                 Stage::Color3B const black = GameBase_c::ConvertToGreyIfNeeded(Stage::Color3B{0, 0, 0});
                 for (CharInfo& info : match->m_chars)
                 {
+                    auto& pool = poolAt->second;
                     auto record = pool.find(info);
                     Stage::Sprite* sprite = FreeSprite(record->second, mark);
                     float const opacity = alpha * 255.0f * (info.m_shadow ? style.m_shadowAlpha : 1.0f);
@@ -227,7 +275,10 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
     // ---- parse and lay out ----
     Stage::Color3B const startColour{ToByte(style.m_colour.r), ToByte(style.m_colour.g),
                                      ToByte(style.m_colour.b)};
-    ParsedText_s const parsed = ParseMarkup(text, startColour, true);
+    ScratchUse_c scratchUse;
+    LayoutScratch_s& scratch = scratchUse.Get();
+    ParseMarkupInto(text, startColour, true, scratch.m_parsed);
+    ParsedText_s const& parsed = scratch.m_parsed;
     std::string const& chars = parsed.m_chars;
     std::size_t const n = chars.size();
     float const S = style.m_size;
@@ -238,8 +289,10 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
     float const R = S * style.m_yScale * N / F;
     std::map<char, Stage::BitmapLabel*> const& font = CacheFont(style.m_font, chars);
 
-    std::vector<Glyph_s> glyphs(n);
-    std::vector<Stage::Color3B> colourAt(n);
+    std::vector<Glyph_s>& glyphs = scratch.m_glyphs;
+    glyphs.assign(n, Glyph_s{});
+    std::vector<Stage::Color3B>& colourAt = scratch.m_colourAt;
+    colourAt.assign(n, Stage::Color3B{});
     float kmax = 0.0f;
     for (SizeChange_s const& change : parsed.m_sizes)
     {
@@ -392,7 +445,18 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
         align = Maths::RotateInDegrees(align, -r);
     }
     float const L = GameBase_c::GetNarrowestWinLength();
-    SpatialTextCacheEntry& entry = tables.m_textCache[text].emplace_back();
+    std::vector<SpatialTextCacheEntry>& entries = tables.m_textCache[text];
+    if (tables.m_spareTextEntries.empty())
+    {
+        entries.emplace_back();
+    }
+    else
+    {
+        entries.push_back(std::move(tables.m_spareTextEntries.back()));
+        tables.m_spareTextEntries.pop_back();
+    }
+    SpatialTextCacheEntry& entry = entries.back();
+    entry.m_chars.clear();
     entry.m_text = text;
     entry.m_style = style;
     entry.m_frame = frame;
@@ -402,6 +466,7 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
 
     b2Vec2 pen = position;
     float s = 0.0f;
+    std::string iconTexture;
     for (std::size_t step = 0; step < n; ++step)
     {
         std::size_t const i = (first + step) % n;
@@ -473,7 +538,8 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
         // The texture rectangle shown, cut to the visible part.
         Stage::Rect rect;
         Stage::SpriteFrame* iconFrame = nullptr;
-        std::string texturePath = style.m_font.m_textureFile;
+        // The font's texture by reference; an icon's copied into a string kept across the glyphs.
+        std::string const* texturePath = &style.m_font.m_textureFile;
         if (isIcon)
         {
             if (g.m_icon->m_framesPerSecond > 0.0f && icon->GetFrameCount() > 0)
@@ -484,10 +550,11 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
                 icon->snapToFrame(static_cast<int>(static_cast<float>(count) * clock / duration));
             }
             iconFrame = icon->GetCurrentDisplayFrame();
-            texturePath = icon->GetTextureFile();
+            iconTexture = icon->GetTextureFile();
+            texturePath = &iconTexture;
             if (clipped)
             {
-                SetScissor(style.m_clipRect, texturePath, layer, style.m_zOrder, style.m_vertexZ);
+                SetScissor(style.m_clipRect, *texturePath, layer, style.m_zOrder, style.m_vertexZ);
             }
         }
         else
@@ -533,12 +600,12 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
             info.m_green = colourAt[i].g;
             info.m_blue = colourAt[i].b;
             info.m_shadow = shadow;
-            auto& records = tables.m_pools[texturePath];
+            auto& records = tables.m_pools[*texturePath];
             std::vector<Stage::Sprite*>& sprites = records[info];
             Stage::Sprite* sprite = FreeSprite(sprites, mark);
             if (sprite == nullptr)
             {
-                Stage::SpriteBatch* batch = GetOrCreateBatch(texturePath, key);
+                Stage::SpriteBatch* batch = GetOrCreateBatch(*texturePath, key);
                 if (batch == nullptr)
                 {
                     if (sprites.empty())

@@ -195,12 +195,23 @@ void RecordChange(std::vector<Change>& list, std::size_t index, Value value)
 ParsedText_s ParseMarkup(std::string const& text, Stage::Color3B startColour, bool registerIcons)
 {
     ParsedText_s parsed;
+    ParseMarkupInto(text, startColour, registerIcons, parsed);
+    return parsed;
+}
+
+void ParseMarkupInto(std::string const& text, Stage::Color3B startColour, bool registerIcons,
+                     ParsedText_s& parsed)
+{
+    parsed.m_chars.clear();
+    parsed.m_colours.clear();
+    parsed.m_sizes.clear();
+    parsed.m_icons.clear();
     parsed.m_colours.push_back(ColourChange_s{0, startColour});
     parsed.m_sizes.push_back(SizeChange_s{0, 1.0f});
     if (text.find_first_of("#^{") == std::string::npos)
     {
         parsed.m_chars = text;
-        return parsed;
+        return;
     }
     parsed.m_chars.reserve(text.size());
     std::size_t const n = text.size();
@@ -270,7 +281,6 @@ ParsedText_s ParseMarkup(std::string const& text, Stage::Color3B startColour, bo
             ++i;
         }
     }
-    return parsed;
 }
 
 b2Vec2 AlignmentOffset(int alignment, float width, float height)
@@ -315,8 +325,22 @@ void DebugDraw_c::ProcessStrings(float dt)
     }
     for (auto text = tables.m_textCache.begin(); text != tables.m_textCache.end();)
     {
+        // The entries of earlier frames are kept aside (up to a bound) for the texts drawn next, so a
+        // text laid out anew every frame reuses their strings and lists instead of allocating them.
         std::erase_if(text->second,
-                      [frame](SpatialTextCacheEntry const& entry) { return entry.m_frame != frame; });
+                      [frame, &tables](SpatialTextCacheEntry& entry)
+                      {
+                          if (entry.m_frame == frame)
+                          {
+                              return false;
+                          }
+                          if (tables.m_spareTextEntries.size() < TextTables_s::SpareTextEntries)
+                          {
+                              entry.m_style.m_callback = nullptr; // what it holds goes now
+                              tables.m_spareTextEntries.push_back(std::move(entry));
+                          }
+                          return true;
+                      });
         text = text->second.empty() ? tables.m_textCache.erase(text) : std::next(text);
     }
     void* const mark = FrameMark(frame);

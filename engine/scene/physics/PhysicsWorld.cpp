@@ -35,6 +35,16 @@ void AddSensorFixture(b2Body& body, b2Shape const& shape)
     fixture.isSensor = true;
     body.CreateFixture(&fixture);
 }
+
+// A fixed body already standing at the transform asked for. Setting it again would only work out every
+// fixture's bounds anew and find them unchanged: a fixed body is never stepped, so its sweep and its
+// fixtures' bounds are those its last placement left, and it is left as it is, bit for bit the same.
+bool FixedBodyStandsAt(b2Body const& body, b2Vec2 const& position, float angle)
+{
+    b2Vec2 const at = body.GetPosition();
+    return body.GetType() == b2_staticBody && at.x == position.x && at.y == position.y &&
+           body.GetAngle() == angle;
+}
 } // namespace
 
 // ---- tags ----
@@ -197,7 +207,10 @@ void World_c::SetBodyTransform(b2Body* body, b2Vec2 const& position, float angle
     }
     if (!IsInStep())
     {
-        body->SetTransform(position, angle);
+        if (!FixedBodyStandsAt(*body, position, angle))
+        {
+            body->SetTransform(position, angle);
+        }
         return;
     }
     Deferred_s change;
@@ -216,7 +229,10 @@ void World_c::SetBodyAngle(b2Body* body, float angle)
     }
     if (!IsInStep())
     {
-        body->SetTransform(body->GetPosition(), angle);
+        if (!FixedBodyStandsAt(*body, body->GetPosition(), angle))
+        {
+            body->SetTransform(body->GetPosition(), angle);
+        }
         return;
     }
     Deferred_s change;

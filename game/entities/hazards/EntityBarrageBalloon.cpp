@@ -53,6 +53,23 @@ Kind::Enum CheckedKind(Kind::Enum type)
     return Kind::Bouncy;
 }
 
+// The names a balloon tells others by, each hashed once rather than on every test.
+struct Names_s
+{
+    Variant_c const missile{"Missile"};
+    Variant_c const palBomb{"DoggyBomb"};
+    Variant_c const balloon{"BarrageBalloon"};
+    Variant_c const collectable{"Collectable"};
+    Variant_c const hero{"Gravlin"};
+    Variant_c const bullet{"Bullet"};
+};
+
+Names_s const& Names()
+{
+    static Names_s const names;
+    return names;
+}
+
 bool IsWreckingBall(Kind::Enum type)
 {
     return type == Kind::WreckingBall || type == Kind::WreckingBallHARD;
@@ -60,7 +77,7 @@ bool IsWreckingBall(Kind::Enum type)
 
 bool IsPalBomb(Engine::Entity::Entity_c const& other)
 {
-    return other.GetName() == Variant_c("Missile") && other.GetType() == Variant_c("DoggyBomb");
+    return other.GetName() == Names().missile && other.GetType() == Names().palBomb;
 }
 
 bool HeroProtected(EntityGravlin_c const& hero)
@@ -652,30 +669,26 @@ void EntityBarrageBalloon_c::Move(float dt, b2Vec2& position, float& rotation)
 
 int EntityBarrageBalloon_c::ShouldCollide(Engine::Entity::Entity_c& other)
 {
-    if (other.GetType() == Variant_c("BarrageBalloon"))
+    // What the other is decides first: working out whether the balloon is off screen costs more, and
+    // only matters when the answer would otherwise not be never.
+    Names_s const& names = Names();
+    if (other.GetType() == names.balloon || other.GetName() == names.collectable)
     {
         return CollideAnswer::Never;
     }
-    if (other.GetName() == Variant_c("Collectable") || IsOffScreen())
-    {
-        return CollideAnswer::Never;
-    }
-    if (other.GetName() == Variant_c("Gravlin"))
+    int answer = CollideAnswer::Never;
+    if (other.GetName() == names.hero)
     {
         auto const& hero = static_cast<EntityGravlin_c const&>(other);
         bool const open =
             IsSolid(m_type) && !HeroProtected(hero) && !hero.GetIsStunned() && !IsBeingBlownOutOfTheWay();
-        return open ? CollideAnswer::NoOpinion : CollideAnswer::Never;
+        answer = open ? CollideAnswer::NoOpinion : CollideAnswer::Never;
     }
-    if (other.GetName() == Variant_c("Bullet"))
+    else if (other.GetName() == names.bullet || (IsPalBomb(other) && IsSolid(m_type)))
     {
-        return CollideAnswer::NoOpinion;
+        answer = CollideAnswer::NoOpinion;
     }
-    if (IsPalBomb(other) && IsSolid(m_type))
-    {
-        return CollideAnswer::NoOpinion;
-    }
-    return CollideAnswer::Never;
+    return answer != CollideAnswer::Never && IsOffScreen() ? CollideAnswer::Never : answer;
 }
 
 void EntityBarrageBalloon_c::PuffRadiationGas()
@@ -744,7 +757,7 @@ void EntityBarrageBalloon_c::HitHero(EntityGravlin_c& hero, b2WorldManifold cons
 
 bool EntityBarrageBalloon_c::ResolveContact(Engine::Entity::Entity_c& other, b2WorldManifold& manifold)
 {
-    if (other.GetName() != Variant_c("Gravlin"))
+    if (other.GetName() != Names().hero)
     {
         if (IsPalBomb(other))
         {

@@ -39,6 +39,24 @@ constexpr float kDegrees = 3.14159265358979f / 180.0f;
 constexpr float kCullingSize = 90.0f;
 constexpr float kRotorScale = 0.75f;
 
+// The names a mine tells others by, each hashed once rather than on every test.
+struct Names_s
+{
+    Variant_c const missile{"Missile"};
+    Variant_c const palBomb{"DoggyBomb"};
+    Variant_c const palSidewinder{"PilotDogSidewinder"};
+    Variant_c const collectable{"Collectable"};
+    Variant_c const hero{"Gravlin"};
+    Variant_c const bullet{"Bullet"};
+    Variant_c const heroBullet{"BexoBullet"};
+};
+
+Names_s const& Names()
+{
+    static Names_s const names;
+    return names;
+}
+
 EntityGravlin_c* Hero()
 {
     GravlinGame_c const* const game = Engine::Game_c::GetGravlinGame();
@@ -55,8 +73,9 @@ void AddPoints(std::int32_t points)
 
 bool IsPalWeapon(Engine::Entity::Entity_c const& other)
 {
-    return other.GetName() == Variant_c("Missile") &&
-           (other.GetType() == Variant_c("DoggyBomb") || other.GetType() == Variant_c("PilotDogSidewinder"));
+    Names_s const& names = Names();
+    return other.GetName() == names.missile &&
+           (other.GetType() == names.palBomb || other.GetType() == names.palSidewinder);
 }
 
 EntityMine_c::Type::Enum CheckedType(EntityMine_c::Type::Enum type)
@@ -271,26 +290,30 @@ void EntityMine_c::RotorTest()
 
 int EntityMine_c::ShouldCollide(Engine::Entity::Entity_c& other)
 {
-    if (IsOffScreen() || other.GetName() == Variant_c("Collectable"))
+    // What the other is decides first: working out whether the mine is off screen costs more, and
+    // only matters when the answer would otherwise not be never.
+    Names_s const& names = Names();
+    int answer = CollideAnswer::Never;
+    if (other.GetName() == names.collectable)
     {
         return CollideAnswer::Never;
     }
-    if (other.GetName() == Variant_c("Gravlin"))
+    if (other.GetName() == names.hero)
     {
         auto const& hero = static_cast<EntityGravlin_c const&>(other);
         bool const guarded =
             hero.m_invulnerableTime > 0.0f || hero.m_extraInvulnerableTime > 0.0f || hero.GetIsStunned();
-        return guarded ? CollideAnswer::Never : CollideAnswer::NoOpinion;
+        answer = guarded ? CollideAnswer::Never : CollideAnswer::NoOpinion;
     }
-    if (other.GetName() == Variant_c("Bullet"))
+    else if (other.GetName() == names.bullet)
     {
-        return CollideAnswer::NoOpinion;
+        answer = CollideAnswer::NoOpinion;
     }
-    if (IsPalWeapon(other) || EntityGravlin_c::IsSpinningPiratePal(other))
+    else if (IsPalWeapon(other) || EntityGravlin_c::IsSpinningPiratePal(other))
     {
-        return CollideAnswer::Always;
+        answer = CollideAnswer::Always;
     }
-    return CollideAnswer::Never;
+    return answer != CollideAnswer::Never && IsOffScreen() ? CollideAnswer::Never : answer;
 }
 
 void EntityMine_c::CountShot() const
@@ -366,18 +389,19 @@ bool EntityMine_c::ResolveContact(Engine::Entity::Entity_c& other, b2WorldManifo
     {
         return true;
     }
-    if (other.GetName() == Variant_c("Gravlin"))
+    Names_s const& names = Names();
+    if (other.GetName() == names.hero)
     {
         HitHero(other);
     }
-    else if (other.GetName() == Variant_c("Bullet"))
+    else if (other.GetName() == names.bullet)
     {
         ModifyEnergy(-1.0f);
         if (m_energy > 0.0f)
         {
             return true;
         }
-        if (other.GetType() == Variant_c("BexoBullet"))
+        if (other.GetType() == names.heroBullet)
         {
             AddPoints(GravlinGame_c::PointsPerBaddyShot);
             CountShot();

@@ -314,4 +314,60 @@ TEST_F(TextRenderTest, TheVisibleWindowCutsAndHidesGlyphs)
     EXPECT_NEAR(cut[1].m_scaleX, 0.5f * plain[1].m_scaleX, 1e-4f); // half of the second is seen
     EndFrame();
 }
+// The entries of texts no longer drawn are kept for the texts laid out next: one taken over by
+// another text holds only that text's glyphs, so the next frame moves them instead of rebuilding.
+TEST_F(TextRenderTest, AnEntryTakenOverByAnotherTextHoldsOnlyItsGlyphs)
+{
+    DebugDraw_c::TextStyle style;
+    style.m_shadow = false;
+    DebugDraw_c::DrawText(b2Vec2(100, 100), style, "ABCD");
+    EndFrame();
+    DebugDraw_c::DrawText(b2Vec2(100, 140), style, "XY");
+    EndFrame(); // the first text was not drawn: its entry is put aside
+    DebugDraw_c::DrawText(b2Vec2(100, 180), style, "Z");
+    EndFrame();
+    std::size_t const made = DebugDraw_c::GetGlyphSpritesCreated();
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        DebugDraw_c::DrawText(b2Vec2(100.0f + 5.0f * static_cast<float>(frame), 180), style, "Z");
+        EXPECT_EQ(DebugDraw_c::GetGlyphSpriteCount(), 1u);
+        EndFrame();
+    }
+    EXPECT_EQ(DebugDraw_c::GetGlyphSpritesCreated(), made); // moved each frame, never rebuilt
+    EXPECT_EQ(DebugDraw_c::GetTextCacheEntryCount(), 1u);
+    EndFrame();
+    EXPECT_EQ(DebugDraw_c::GetTextCacheEntryCount(), 0u);
+}
+
+// A ticker laid out anew every frame (its offset moves) places its glyphs where a first drawing with
+// that offset places them.
+TEST_F(TextRenderTest, ATickerLaidOutEveryFramePlacesItsGlyphsAsAFirstDrawingDoes)
+{
+    DebugDraw_c::TextStyle style;
+    style.m_alignment = 0;
+    style.m_scrollMode = 2;
+    std::vector<std::vector<Placed_s>> ticking;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        style.m_scrollOffset = -3.0f * static_cast<float>(frame);
+        ticking.push_back(Place(style, "AB#FF0000CD"));
+        EndFrame();
+    }
+    for (int frame = 3; frame >= 0; --frame)
+    {
+        EndFrame();
+        EndFrame(); // nothing left of the ticker
+        style.m_scrollOffset = -3.0f * static_cast<float>(frame);
+        std::vector<Placed_s> const first = Place(style, "AB#FF0000CD");
+        ASSERT_EQ(first.size(), ticking[static_cast<std::size_t>(frame)].size());
+        for (std::size_t i = 0; i < first.size(); ++i)
+        {
+            EXPECT_EQ(first[i].m_index, ticking[static_cast<std::size_t>(frame)][i].m_index);
+            EXPECT_FLOAT_EQ(first[i].m_x, ticking[static_cast<std::size_t>(frame)][i].m_x);
+            EXPECT_FLOAT_EQ(first[i].m_y, ticking[static_cast<std::size_t>(frame)][i].m_y);
+        }
+    }
+    EndFrame();
+}
+
 } // namespace
