@@ -50,8 +50,25 @@ if step "configure (fuzz)" quiet cmake --preset fuzz &&
     step fuzz scripts/run-fuzzers.sh build/fuzz "$FUZZ_SECONDS" "$FUZZ_JOBS"
 fi
 
+# failed_tests PRESET: the tests of the tree that failed, each with the end of its output, so that the
+# end of the log (all that some viewers keep) says what failed.
+failed_tests() {
+    local dir=build/$1/Testing/Temporary
+    [[ -s $dir/LastTestsFailed.log ]] || return 0
+    local line name
+    while IFS= read -r line; do
+        name=${line#*:}
+        echo "== failed in $1: $name"
+        awk -v t="$name" '$0 ~ "Testing: " t "$" {on = 1} on {print} on && /^Test (Passed|Failed)|^".*" end time/ {on = 0}' \
+            "$dir/LastTest.log" | tail -n 25
+    done <"$dir/LastTestsFailed.log"
+}
+
 minutes=$(((SECONDS - start + 59) / 60))
 if ((${#failed[@]})); then
+    for preset in release asan; do
+        [[ " ${failed[*]} " == *" test ($preset) "* ]] && failed_tests "$preset"
+    done
     echo "== FAILED after $minutes min: ${failed[*]}"
     exit 1
 fi

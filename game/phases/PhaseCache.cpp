@@ -25,27 +25,46 @@ WeatherRow_s const kWeathers[] = {
     {"W_Normal_One", 1}, {"W_Snow", 6},   {"W_Thunderstorm", 0}, {"W_MustardGas", 7}, {"W_Sunset", 3},
     {"W_Night", 5},      {"W_Purple", 4}, {"W_Smog", 2},         {"W_Rurur", 8},      {"W_PirateFog", 11},
 };
-} // namespace
 
-PhaseCache_c::PhaseCache_c()
+// Weather changes: pre-marked as spawned, so one standing first in a fixed phase acts at its start.
+void AddWeathers()
 {
-    // Every entry and phase below is owned by its registry for the life of the program.
-    // Weather changes: pre-marked as spawned, so one standing first in a fixed phase acts at its start.
     for (WeatherRow_s const& row : kWeathers)
     {
         auto* weather = new PhaseEntryWeather_c(row.name, Difficulty(1), TYPE::WEATHER, row.weather, 5.0f);
         weather->m_isSpawned = true;
     }
+}
 
+void AddPiratesDelay()
+{
     auto* pause = new PhaseEntryDelay_c("PIRATES_DELAY", Difficulty(1), TYPE::DELAY, 10.0f);
     pause->m_isSpawned = true;
+}
 
+// The two phases that draw their entries at random by type.
+void AddRandomPhases()
+{
     std::vector<TYPE::Enum> start = {TYPE::ZEP_BOUNCE};
     new Phase_c("Start", Difficulty(1), 25.0f, start, 0.0f);
     std::vector<TYPE::Enum> gunner = {TYPE::MISSILES, TYPE::FOKKER,     TYPE::FOKKER_HARD,
                                       TYPE::MINES,    TYPE::HELI_MINES, TYPE::SIDEWINDER};
     new Phase_c("GunshipRun", Difficulty(6), 25.0f, gunner, 6.0f);
+}
 
+void AddTraining()
+{
     new PhaseEntryTrainingParachute_c("TRAINING_PARACHUTE", Difficulty(0), TYPE::TRAINING_PARACHUTE, 0, 1.0f);
+}
+} // namespace
+
+// Every entry and phase made here is owned by its registry for the life of the program. The order of
+// the steps fixes the filing order of every (type, difficulty) bag and the UID numbers: keep it.
+PhaseCache_c::PhaseCache_c()
+{
+    AddWeathers();
+    AddPiratesDelay();
+    AddRandomPhases();
+    AddTraining();
 }
 } // namespace Gravlin
