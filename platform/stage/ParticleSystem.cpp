@@ -244,7 +244,7 @@ bool ParticleSystem::initWithTotalParticles(unsigned numberOfParticles)
     m_particles.assign(numberOfParticles, Particle{});
     m_quads.assign(numberOfParticles, Quad{});
     m_particleCount = 0;
-    m_emissionRate = m_life > 0.0f ? static_cast<float>(numberOfParticles) / m_life : 0.0f;
+    m_emissionRate = m_look.life > 0.0f ? static_cast<float>(numberOfParticles) / m_look.life : 0.0f;
     m_active = true;
     m_elapsed = 0.0f;
     m_emitCounter = 0.0f;
@@ -254,11 +254,11 @@ bool ParticleSystem::initWithTotalParticles(unsigned numberOfParticles)
 
 bool ParticleSystem::initWithDictionary(PlistValue const& d)
 {
-    ParticleSettings_s settings;
+    Settings_s settings;
     return ReadSettings(d, settings) && initWithSettings(settings);
 }
 
-bool ParticleSystem::ReadSettings(PlistValue const& d, ParticleSettings_s& out)
+bool ParticleSystem::ReadSettings(PlistValue const& d, Settings_s& out)
 {
     if (!d.IsDictionary())
     {
@@ -273,54 +273,56 @@ bool ParticleSystem::ReadSettings(PlistValue const& d, ParticleSettings_s& out)
     }
     out.totalParticles = static_cast<unsigned>(total);
     out.textureFileName = d.StringForKey("textureFileName");
-    out.life = ReadNumber(d, kLife);
+    out.look.life = ReadNumber(d, kLife);
 
     int const mode = d.IntForKey("emitterMode", 0);
     if (mode != EmitterMode::Gravity && mode != EmitterMode::Radius)
     {
         Log("PARTICLES: unknown \"emitterMode\" %d, gravity used\n", mode);
     }
-    out.emitterMode = mode == EmitterMode::Radius ? EmitterMode::Radius : EmitterMode::Gravity;
-    out.positionType = d.IntForKey("positionType", 0) == ParticlePositionType::Grouped
-                           ? ParticlePositionType::Grouped
-                           : ParticlePositionType::Free;
-    out.duration = ReadNumber(d, kDuration);
-    out.lifeVar = ReadNumber(d, kLifeVariance);
-    out.angle = ReadNumber(d, Spread("angle"));
-    out.angleVar = ReadNumber(d, Spread("angleVariance"));
-    out.speed = ReadNumber(d, Spread("speed"));
-    out.speedVar = ReadNumber(d, Spread("speedVariance"));
-    out.posVar = Vec2{ReadNumber(d, Spread("positionVarianceX")), ReadNumber(d, Spread("positionVarianceY"))};
-    out.gravity = Vec2{ReadNumber(d, Spread("gravityX")), ReadNumber(d, Spread("gravityY"))};
-    out.radialAccel = ReadNumber(d, Spread("radialAcceleration"));
-    out.radialAccelVar = ReadNumber(d, Spread("radialAccelerationVariance"));
-    out.tangentialAccel = ReadNumber(d, Spread("tangentialAcceleration"));
-    out.tangentialAccelVar = ReadNumber(d, Spread("tangentialAccelerationVariance"));
-    out.startRadius = ReadNumber(d, Spread("startRadius"));
-    out.startRadiusVar = ReadNumber(d, Spread("startRadiusVariance"));
-    out.endRadius = ReadNumber(d, kEndRadius);
-    out.endRadiusVar = ReadNumber(d, Spread("endRadiusVariance"));
-    out.rotatePerSecond = ReadNumber(d, Spread("rotationPerSecond"));
-    out.rotatePerSecondVar = ReadNumber(d, Spread("rotationPerSecondVariance"));
-    out.startSize = ReadNumber(d, kStartSize);
-    out.startSizeVar = ReadNumber(d, Spread("startSizeVariance"));
-    out.endSize = ReadNumber(d, kEndSize);
-    out.endSizeVar = ReadNumber(d, Spread("endSizeVariance"));
-    out.startSpin = ReadNumber(d, Spread("startSpin"));
-    out.startSpinVar = ReadNumber(d, Spread("startSpinVariance"));
-    out.endSpin = ReadNumber(d, Spread("endSpin"));
-    out.endSpinVar = ReadNumber(d, Spread("endSpinVariance"));
+    out.look.emitterMode = mode == EmitterMode::Radius ? EmitterMode::Radius : EmitterMode::Gravity;
+    out.look.positionType = d.IntForKey("positionType", 0) == ParticlePositionType::Grouped
+                                ? ParticlePositionType::Grouped
+                                : ParticlePositionType::Free;
+    out.look.duration = ReadNumber(d, kDuration);
+    out.look.lifeVar = ReadNumber(d, kLifeVariance);
+    out.look.angle = ReadNumber(d, Spread("angle"));
+    out.look.angleVar = ReadNumber(d, Spread("angleVariance"));
+    out.look.speed = ReadNumber(d, Spread("speed"));
+    out.look.speedVar = ReadNumber(d, Spread("speedVariance"));
+    out.look.posVar =
+        Vec2{ReadNumber(d, Spread("positionVarianceX")), ReadNumber(d, Spread("positionVarianceY"))};
+    out.look.gravity = Vec2{ReadNumber(d, Spread("gravityX")), ReadNumber(d, Spread("gravityY"))};
+    out.look.radialAccel = ReadNumber(d, Spread("radialAcceleration"));
+    out.look.radialAccelVar = ReadNumber(d, Spread("radialAccelerationVariance"));
+    out.look.tangentialAccel = ReadNumber(d, Spread("tangentialAcceleration"));
+    out.look.tangentialAccelVar = ReadNumber(d, Spread("tangentialAccelerationVariance"));
+    out.look.startRadius = ReadNumber(d, Spread("startRadius"));
+    out.look.startRadiusVar = ReadNumber(d, Spread("startRadiusVariance"));
+    out.look.endRadius = ReadNumber(d, kEndRadius);
+    out.look.endRadiusVar = ReadNumber(d, Spread("endRadiusVariance"));
+    out.look.rotatePerSecond = ReadNumber(d, Spread("rotationPerSecond"));
+    out.look.rotatePerSecondVar = ReadNumber(d, Spread("rotationPerSecondVariance"));
+    out.look.startSize = ReadNumber(d, kStartSize);
+    out.look.startSizeVar = ReadNumber(d, Spread("startSizeVariance"));
+    out.look.endSize = ReadNumber(d, kEndSize);
+    out.look.endSizeVar = ReadNumber(d, Spread("endSizeVariance"));
+    out.look.startSpin = ReadNumber(d, Spread("startSpin"));
+    out.look.startSpinVar = ReadNumber(d, Spread("startSpinVariance"));
+    out.look.endSpin = ReadNumber(d, Spread("endSpin"));
+    out.look.endSpinVar = ReadNumber(d, Spread("endSpinVariance"));
     Color4F const none{0.0f, 0.0f, 0.0f, 0.0f};
-    out.startColour = ColourForKey(d, kColourKeys[0], Color4F{});
-    out.startColourVar = ColourForKey(d, kColourKeys[1], none);
-    out.endColour = ColourForKey(d, kColourKeys[2], Color4F{});
-    out.endColourVar = ColourForKey(d, kColourKeys[3], none);
-    out.blend =
+    out.look.startColour = ColourForKey(d, kColourKeys[0], Color4F{});
+    out.look.startColourVar = ColourForKey(d, kColourKeys[1], none);
+    out.look.endColour = ColourForKey(d, kColourKeys[2], Color4F{});
+    out.look.endColourVar = ColourForKey(d, kColourKeys[3], none);
+    out.look.blend =
         BlendFunc{static_cast<std::uint32_t>(d.IntegerForKey("blendSource", Blend::SrcAlpha)),
                   static_cast<std::uint32_t>(d.IntegerForKey("blendDestination", Blend::OneMinusSrcAlpha))};
     // Missing or unusable, the rate follows the particle count allocated (the line names the rate the
     // count asked for gives).
-    float const countRate = out.life > 0.0f ? static_cast<float>(out.totalParticles) / out.life : 0.0f;
+    float const countRate =
+        out.look.life > 0.0f ? static_cast<float>(out.totalParticles) / out.look.life : 0.0f;
     float const rate =
         ReadNumber(d, kEmissionRate, std::numeric_limits<float>::quiet_NaN(), nullptr, countRate);
     out.hasEmissionRate = !std::isnan(rate);
@@ -328,49 +330,17 @@ bool ParticleSystem::ReadSettings(PlistValue const& d, ParticleSettings_s& out)
     return true;
 }
 
-bool ParticleSystem::initWithSettings(ParticleSettings_s const& s)
+bool ParticleSystem::initWithSettings(Settings_s const& s)
 {
     m_textureFileName = s.textureFileName;
-    m_life = s.life;
+    m_look.life = s.look.life;
     if (!initWithTotalParticles(s.totalParticles))
     {
         return false;
     }
-    m_emitterMode = s.emitterMode;
-    m_positionType = s.positionType;
-    m_duration = s.duration;
-    m_lifeVar = s.lifeVar;
-    m_angle = s.angle;
-    m_angleVar = s.angleVar;
-    m_speed = s.speed;
-    m_speedVar = s.speedVar;
-    m_posVar = s.posVar;
-    m_gravity = s.gravity;
-    m_radialAccel = s.radialAccel;
-    m_radialAccelVar = s.radialAccelVar;
-    m_tangentialAccel = s.tangentialAccel;
-    m_tangentialAccelVar = s.tangentialAccelVar;
-    m_startRadius = s.startRadius;
-    m_startRadiusVar = s.startRadiusVar;
-    m_endRadius = s.endRadius;
-    m_endRadiusVar = s.endRadiusVar;
-    m_rotatePerSecond = s.rotatePerSecond;
-    m_rotatePerSecondVar = s.rotatePerSecondVar;
-    m_startSize = s.startSize;
-    m_startSizeVar = s.startSizeVar;
-    m_endSize = s.endSize;
-    m_endSizeVar = s.endSizeVar;
-    m_startSpin = s.startSpin;
-    m_startSpinVar = s.startSpinVar;
-    m_endSpin = s.endSpin;
-    m_endSpinVar = s.endSpinVar;
-    m_startColour = s.startColour;
-    m_startColourVar = s.startColourVar;
-    m_endColour = s.endColour;
-    m_endColourVar = s.endColourVar;
-    m_blend = s.blend;
+    m_look = s.look;
     // The rate follows the particle count actually allocated (an override may have changed it).
-    float const defaultRate = m_life > 0.0f ? static_cast<float>(m_totalParticles) / m_life : 0.0f;
+    float const defaultRate = m_look.life > 0.0f ? static_cast<float>(m_totalParticles) / m_look.life : 0.0f;
     m_emissionRate = s.hasEmissionRate ? s.emissionRate : defaultRate;
     return true;
 }
@@ -439,7 +409,7 @@ int ParticleSystem::RepairDictionary(PlistValue& d, std::string const& what)
 void ParticleSystem::stopSystem()
 {
     m_active = false;
-    m_elapsed = m_duration;
+    m_elapsed = m_look.duration;
     m_emitCounter = 0.0f;
 }
 
@@ -486,58 +456,58 @@ bool ParticleSystem::AddParticle()
 
 void ParticleSystem::InitParticle(Particle& p)
 {
-    p.timeToLive = std::max(0.0f, m_life + m_lifeVar * RandomMinus1To1());
+    p.timeToLive = std::max(0.0f, m_look.life + m_look.lifeVar * RandomMinus1To1());
     float const life = p.timeToLive;
     auto perSecond = [life](float from, float to) { return life > 0.0f ? (to - from) / life : 0.0f; };
 
-    p.position = Vec2{m_posVar.x * RandomMinus1To1(), m_posVar.y * RandomMinus1To1()};
-    p.startPosition = m_positionType == ParticlePositionType::Free ? getPosition() : Vec2{};
+    p.position = Vec2{m_look.posVar.x * RandomMinus1To1(), m_look.posVar.y * RandomMinus1To1()};
+    p.startPosition = m_look.positionType == ParticlePositionType::Free ? getPosition() : Vec2{};
 
-    Color4F const start = VariedColour(m_startColour, m_startColourVar);
-    Color4F const end = VariedColour(m_endColour, m_endColourVar);
+    Color4F const start = VariedColour(m_look.startColour, m_look.startColourVar);
+    Color4F const end = VariedColour(m_look.endColour, m_look.endColourVar);
     p.colour = start;
     p.deltaColour = Color4F{perSecond(start.r, end.r), perSecond(start.g, end.g), perSecond(start.b, end.b),
                             perSecond(start.a, end.a)};
 
-    float const startSize = std::max(0.0f, m_startSize + m_startSizeVar * RandomMinus1To1());
+    float const startSize = std::max(0.0f, m_look.startSize + m_look.startSizeVar * RandomMinus1To1());
     p.size = startSize;
     p.deltaSize = 0.0f;
-    if (m_endSize != kSizeEqualToStart)
+    if (m_look.endSize != kSizeEqualToStart)
     {
-        float const endSize = std::max(0.0f, m_endSize + m_endSizeVar * RandomMinus1To1());
+        float const endSize = std::max(0.0f, m_look.endSize + m_look.endSizeVar * RandomMinus1To1());
         p.deltaSize = perSecond(startSize, endSize);
     }
 
-    float const startSpin = m_startSpin + m_startSpinVar * RandomMinus1To1();
-    float const endSpin = m_endSpin + m_endSpinVar * RandomMinus1To1();
+    float const startSpin = m_look.startSpin + m_look.startSpinVar * RandomMinus1To1();
+    float const endSpin = m_look.endSpin + m_look.endSpinVar * RandomMinus1To1();
     p.rotation = startSpin;
     p.deltaRotation = perSecond(startSpin, endSpin);
 
-    float const angle = Radians(m_angle + m_angleVar * RandomMinus1To1());
-    if (m_emitterMode == EmitterMode::Gravity)
+    float const angle = Radians(m_look.angle + m_look.angleVar * RandomMinus1To1());
+    if (m_look.emitterMode == EmitterMode::Gravity)
     {
-        float const speed = m_speed + m_speedVar * RandomMinus1To1();
+        float const speed = m_look.speed + m_look.speedVar * RandomMinus1To1();
         p.direction = Vec2{std::cos(angle) * speed, std::sin(angle) * speed};
-        p.radialAcceleration = m_radialAccel + m_radialAccelVar * RandomMinus1To1();
-        p.tangentialAcceleration = m_tangentialAccel + m_tangentialAccelVar * RandomMinus1To1();
+        p.radialAcceleration = m_look.radialAccel + m_look.radialAccelVar * RandomMinus1To1();
+        p.tangentialAcceleration = m_look.tangentialAccel + m_look.tangentialAccelVar * RandomMinus1To1();
     }
     else
     {
-        float const startRadius = m_startRadius + m_startRadiusVar * RandomMinus1To1();
-        float const endRadius = m_endRadius == kRadiusEqualToStart
+        float const startRadius = m_look.startRadius + m_look.startRadiusVar * RandomMinus1To1();
+        float const endRadius = m_look.endRadius == kRadiusEqualToStart
                                     ? startRadius
-                                    : m_endRadius + m_endRadiusVar * RandomMinus1To1();
+                                    : m_look.endRadius + m_look.endRadiusVar * RandomMinus1To1();
         p.radius = startRadius;
         p.deltaRadius = perSecond(startRadius, endRadius);
         p.angle = angle;
-        p.angularSpeed = Radians(m_rotatePerSecond + m_rotatePerSecondVar * RandomMinus1To1());
+        p.angularSpeed = Radians(m_look.rotatePerSecond + m_look.rotatePerSecondVar * RandomMinus1To1());
         p.position = Vec2{std::cos(angle) * startRadius, std::sin(angle) * startRadius};
     }
 }
 
 void ParticleSystem::MoveParticle(Particle& p, float dt)
 {
-    if (m_emitterMode == EmitterMode::Gravity)
+    if (m_look.emitterMode == EmitterMode::Gravity)
     {
         Vec2 radial;
         float const length = std::sqrt(p.position.x * p.position.x + p.position.y * p.position.y);
@@ -547,8 +517,8 @@ void ParticleSystem::MoveParticle(Particle& p, float dt)
         }
         // The tangent is the radial direction turned a quarter counter-clockwise.
         Vec2 const tangential{-radial.y * p.tangentialAcceleration, radial.x * p.tangentialAcceleration};
-        Vec2 const acceleration{radial.x * p.radialAcceleration + tangential.x + m_gravity.x,
-                                radial.y * p.radialAcceleration + tangential.y + m_gravity.y};
+        Vec2 const acceleration{radial.x * p.radialAcceleration + tangential.x + m_look.gravity.x,
+                                radial.y * p.radialAcceleration + tangential.y + m_look.gravity.y};
         p.direction.x += acceleration.x * dt;
         p.direction.y += acceleration.y * dt;
         p.position.x += p.direction.x * dt;
@@ -589,7 +559,7 @@ void ParticleSystem::update(float dt)
             }
         }
         m_elapsed += dt;
-        if (m_duration != kDurationInfinity && m_duration < m_elapsed)
+        if (m_look.duration != kDurationInfinity && m_look.duration < m_elapsed)
         {
             stopSystem();
         }
@@ -605,7 +575,7 @@ void ParticleSystem::update(float dt)
         {
             MoveParticle(particle, dt);
             Vec2 newPosition = particle.position;
-            if (m_positionType == ParticlePositionType::Free)
+            if (m_look.positionType == ParticlePositionType::Free)
             {
                 newPosition.x += particle.startPosition.x - current.x;
                 newPosition.y += particle.startPosition.y - current.y;
@@ -678,6 +648,6 @@ void ParticleSystem::draw()
         texture = m_placeholder;
     }
     backend->DrawQuads(texture, runner.ModelViewStack().Top(),
-                       std::span<Quad const>(m_quads.data(), m_particleCount), m_blend);
+                       std::span<Quad const>(m_quads.data(), m_particleCount), m_look.blend);
 }
 } // namespace Stage

@@ -85,57 +85,62 @@ struct Particle
     float deltaRadius = 0.0f;
 };
 
-// Every setting a configuration dictionary gives a particle system, read and checked once
-// (ParticleSystem::ReadSettings), so that many systems made from one configuration need not read the
-// dictionary each.
-struct ParticleSettings_s
-{
-    unsigned totalParticles = 0;
-    std::string textureFileName;
-    EmitterMode::Enum emitterMode = EmitterMode::Gravity;
-    ParticlePositionType::Enum positionType = ParticlePositionType::Free;
-    float life = 1.0f;
-    float duration = 0.0f;
-    float lifeVar = 0.0f;
-    float angle = 0.0f;
-    float angleVar = 0.0f;
-    float speed = 0.0f;
-    float speedVar = 0.0f;
-    Vec2 posVar;
-    Vec2 gravity;
-    float radialAccel = 0.0f;
-    float radialAccelVar = 0.0f;
-    float tangentialAccel = 0.0f;
-    float tangentialAccelVar = 0.0f;
-    float startRadius = 0.0f;
-    float startRadiusVar = 0.0f;
-    float endRadius = 0.0f;
-    float endRadiusVar = 0.0f;
-    float rotatePerSecond = 0.0f;
-    float rotatePerSecondVar = 0.0f;
-    float startSize = 0.0f;
-    float startSizeVar = 0.0f;
-    float endSize = 0.0f;
-    float endSizeVar = 0.0f;
-    float startSpin = 0.0f;
-    float startSpinVar = 0.0f;
-    float endSpin = 0.0f;
-    float endSpinVar = 0.0f;
-    Color4F startColour;
-    Color4F startColourVar;
-    Color4F endColour;
-    Color4F endColourVar;
-    BlendFunc blend;
-    bool hasEmissionRate = false; // false: the rate follows the particle count allocated and the life
-    float emissionRate = 0.0f;
-};
-
 class ParticleSystem : public Node
 {
 public:
     static constexpr float kDurationInfinity = -1.0f;
     static constexpr float kSizeEqualToStart = -1.0f;
     static constexpr float kRadiusEqualToStart = -1.0f;
+
+    // How a system's particles are emitted and change: all a configuration sets but the particle
+    // count, the texture and the rate.
+    struct Look_s
+    {
+        EmitterMode::Enum emitterMode = EmitterMode::Gravity;
+        ParticlePositionType::Enum positionType = ParticlePositionType::Free;
+        float duration = kDurationInfinity;
+        float life = 1.0f;
+        float lifeVar = 0.0f;
+        float angle = 0.0f;
+        float angleVar = 0.0f;
+        float speed = 0.0f;
+        float speedVar = 0.0f;
+        Vec2 posVar;
+        Vec2 gravity;
+        float radialAccel = 0.0f;
+        float radialAccelVar = 0.0f;
+        float tangentialAccel = 0.0f;
+        float tangentialAccelVar = 0.0f;
+        float startRadius = 0.0f;
+        float startRadiusVar = 0.0f;
+        float endRadius = kRadiusEqualToStart;
+        float endRadiusVar = 0.0f;
+        float rotatePerSecond = 0.0f;
+        float rotatePerSecondVar = 0.0f;
+        float startSize = 0.0f;
+        float startSizeVar = 0.0f;
+        float endSize = kSizeEqualToStart;
+        float endSizeVar = 0.0f;
+        float startSpin = 0.0f;
+        float startSpinVar = 0.0f;
+        float endSpin = 0.0f;
+        float endSpinVar = 0.0f;
+        Color4F startColour;
+        Color4F startColourVar{0.0f, 0.0f, 0.0f, 0.0f};
+        Color4F endColour;
+        Color4F endColourVar{0.0f, 0.0f, 0.0f, 0.0f};
+        BlendFunc blend;
+    };
+    // Every setting a configuration dictionary gives, read and checked once (ReadSettings), so that
+    // many systems made from one configuration need not read the dictionary each.
+    struct Settings_s
+    {
+        unsigned totalParticles = 0;
+        std::string textureFileName;
+        bool hasEmissionRate = false; // false: the rate follows the particle count allocated and the life
+        float emissionRate = 0.0f;
+        Look_s look;
+    };
 
     // Autoreleased systems, or null (logged) when the initialisation fails.
     static ParticleSystem* createWithTotalParticles(unsigned numberOfParticles);
@@ -154,10 +159,10 @@ public:
     bool initWithDictionary(PlistValue const& dictionary);
     // The reading half of initWithDictionary, with the same checks and log lines; false leaves out
     // unspecified.
-    static bool ReadSettings(PlistValue const& dictionary, ParticleSettings_s& out);
+    static bool ReadSettings(PlistValue const& dictionary, Settings_s& out);
     // The rest of initWithDictionary: the texture name, then initWithTotalParticles, then every other
     // setting. False when initWithTotalParticles fails.
-    bool initWithSettings(ParticleSettings_s const& settings);
+    bool initWithSettings(Settings_s const& settings);
     // The same check done once on a configuration that many systems will read: every unusable number
     // is logged once (naming what and the key) and replaced by its default in the dictionary, so the
     // systems made from it read it silently. Returns how many numbers were replaced. A configuration
@@ -209,77 +214,77 @@ public:
 
     // Settings (mode-specific ones are kept in either mode and used only in theirs).
     unsigned getTotalParticles() const { return m_totalParticles; }
-    EmitterMode::Enum getEmitterMode() const { return m_emitterMode; }
-    void setEmitterMode(EmitterMode::Enum mode) { m_emitterMode = mode; }
-    ParticlePositionType::Enum getPositionType() const { return m_positionType; }
-    void setPositionType(ParticlePositionType::Enum type) { m_positionType = type; }
-    float getDuration() const { return m_duration; }
-    void setDuration(float seconds) { m_duration = seconds; }
+    EmitterMode::Enum getEmitterMode() const { return m_look.emitterMode; }
+    void setEmitterMode(EmitterMode::Enum mode) { m_look.emitterMode = mode; }
+    ParticlePositionType::Enum getPositionType() const { return m_look.positionType; }
+    void setPositionType(ParticlePositionType::Enum type) { m_look.positionType = type; }
+    float getDuration() const { return m_look.duration; }
+    void setDuration(float seconds) { m_look.duration = seconds; }
     float getElapsed() const { return m_elapsed; }
     float getEmissionRate() const { return m_emissionRate; }
     void setEmissionRate(float perSecond) { m_emissionRate = perSecond; }
-    float getLife() const { return m_life; }
-    void setLife(float seconds) { m_life = seconds; }
-    float getLifeVar() const { return m_lifeVar; }
-    void setLifeVar(float seconds) { m_lifeVar = seconds; }
-    float getAngle() const { return m_angle; }
-    void setAngle(float degrees) { m_angle = degrees; }
-    float getAngleVar() const { return m_angleVar; }
-    void setAngleVar(float degrees) { m_angleVar = degrees; }
-    float getSpeed() const { return m_speed; }
-    void setSpeed(float speed) { m_speed = speed; }
-    float getSpeedVar() const { return m_speedVar; }
-    void setSpeedVar(float speed) { m_speedVar = speed; }
-    Vec2 getPosVar() const { return m_posVar; }
-    void setPosVar(Vec2 variance) { m_posVar = variance; }
-    Vec2 getGravity() const { return m_gravity; }
-    void setGravity(Vec2 gravity) { m_gravity = gravity; }
-    float getRadialAccel() const { return m_radialAccel; }
-    void setRadialAccel(float value) { m_radialAccel = value; }
-    float getRadialAccelVar() const { return m_radialAccelVar; }
-    void setRadialAccelVar(float value) { m_radialAccelVar = value; }
-    float getTangentialAccel() const { return m_tangentialAccel; }
-    void setTangentialAccel(float value) { m_tangentialAccel = value; }
-    float getTangentialAccelVar() const { return m_tangentialAccelVar; }
-    void setTangentialAccelVar(float value) { m_tangentialAccelVar = value; }
-    float getStartRadius() const { return m_startRadius; }
-    void setStartRadius(float radius) { m_startRadius = radius; }
-    float getStartRadiusVar() const { return m_startRadiusVar; }
-    void setStartRadiusVar(float radius) { m_startRadiusVar = radius; }
-    float getEndRadius() const { return m_endRadius; }
-    void setEndRadius(float radius) { m_endRadius = radius; }
-    float getEndRadiusVar() const { return m_endRadiusVar; }
-    void setEndRadiusVar(float radius) { m_endRadiusVar = radius; }
-    float getRotatePerSecond() const { return m_rotatePerSecond; }
-    void setRotatePerSecond(float degrees) { m_rotatePerSecond = degrees; }
-    float getRotatePerSecondVar() const { return m_rotatePerSecondVar; }
-    void setRotatePerSecondVar(float degrees) { m_rotatePerSecondVar = degrees; }
-    float getStartSize() const { return m_startSize; }
-    void setStartSize(float size) { m_startSize = size; }
-    float getStartSizeVar() const { return m_startSizeVar; }
-    void setStartSizeVar(float size) { m_startSizeVar = size; }
-    float getEndSize() const { return m_endSize; }
-    void setEndSize(float size) { m_endSize = size; }
-    float getEndSizeVar() const { return m_endSizeVar; }
-    void setEndSizeVar(float size) { m_endSizeVar = size; }
-    float getStartSpin() const { return m_startSpin; }
-    void setStartSpin(float degrees) { m_startSpin = degrees; }
-    float getStartSpinVar() const { return m_startSpinVar; }
-    void setStartSpinVar(float degrees) { m_startSpinVar = degrees; }
-    float getEndSpin() const { return m_endSpin; }
-    void setEndSpin(float degrees) { m_endSpin = degrees; }
-    float getEndSpinVar() const { return m_endSpinVar; }
-    void setEndSpinVar(float degrees) { m_endSpinVar = degrees; }
-    Color4F getStartColour() const { return m_startColour; }
-    void setStartColour(Color4F colour) { m_startColour = colour; }
-    Color4F getStartColourVar() const { return m_startColourVar; }
-    void setStartColourVar(Color4F colour) { m_startColourVar = colour; }
-    Color4F getEndColour() const { return m_endColour; }
-    void setEndColour(Color4F colour) { m_endColour = colour; }
-    Color4F getEndColourVar() const { return m_endColourVar; }
-    void setEndColourVar(Color4F colour) { m_endColourVar = colour; }
-    BlendFunc getBlendFunc() const { return m_blend; }
-    void setBlendFunc(BlendFunc blend) { m_blend = blend; }
+    float getLife() const { return m_look.life; }
+    void setLife(float seconds) { m_look.life = seconds; }
+    float getLifeVar() const { return m_look.lifeVar; }
+    void setLifeVar(float seconds) { m_look.lifeVar = seconds; }
+    float getAngle() const { return m_look.angle; }
+    void setAngle(float degrees) { m_look.angle = degrees; }
+    float getAngleVar() const { return m_look.angleVar; }
+    void setAngleVar(float degrees) { m_look.angleVar = degrees; }
+    float getSpeed() const { return m_look.speed; }
+    void setSpeed(float speed) { m_look.speed = speed; }
+    float getSpeedVar() const { return m_look.speedVar; }
+    void setSpeedVar(float speed) { m_look.speedVar = speed; }
+    Vec2 getPosVar() const { return m_look.posVar; }
+    void setPosVar(Vec2 variance) { m_look.posVar = variance; }
+    Vec2 getGravity() const { return m_look.gravity; }
+    void setGravity(Vec2 gravity) { m_look.gravity = gravity; }
+    float getRadialAccel() const { return m_look.radialAccel; }
+    void setRadialAccel(float value) { m_look.radialAccel = value; }
+    float getRadialAccelVar() const { return m_look.radialAccelVar; }
+    void setRadialAccelVar(float value) { m_look.radialAccelVar = value; }
+    float getTangentialAccel() const { return m_look.tangentialAccel; }
+    void setTangentialAccel(float value) { m_look.tangentialAccel = value; }
+    float getTangentialAccelVar() const { return m_look.tangentialAccelVar; }
+    void setTangentialAccelVar(float value) { m_look.tangentialAccelVar = value; }
+    float getStartRadius() const { return m_look.startRadius; }
+    void setStartRadius(float radius) { m_look.startRadius = radius; }
+    float getStartRadiusVar() const { return m_look.startRadiusVar; }
+    void setStartRadiusVar(float radius) { m_look.startRadiusVar = radius; }
+    float getEndRadius() const { return m_look.endRadius; }
+    void setEndRadius(float radius) { m_look.endRadius = radius; }
+    float getEndRadiusVar() const { return m_look.endRadiusVar; }
+    void setEndRadiusVar(float radius) { m_look.endRadiusVar = radius; }
+    float getRotatePerSecond() const { return m_look.rotatePerSecond; }
+    void setRotatePerSecond(float degrees) { m_look.rotatePerSecond = degrees; }
+    float getRotatePerSecondVar() const { return m_look.rotatePerSecondVar; }
+    void setRotatePerSecondVar(float degrees) { m_look.rotatePerSecondVar = degrees; }
+    float getStartSize() const { return m_look.startSize; }
+    void setStartSize(float size) { m_look.startSize = size; }
+    float getStartSizeVar() const { return m_look.startSizeVar; }
+    void setStartSizeVar(float size) { m_look.startSizeVar = size; }
+    float getEndSize() const { return m_look.endSize; }
+    void setEndSize(float size) { m_look.endSize = size; }
+    float getEndSizeVar() const { return m_look.endSizeVar; }
+    void setEndSizeVar(float size) { m_look.endSizeVar = size; }
+    float getStartSpin() const { return m_look.startSpin; }
+    void setStartSpin(float degrees) { m_look.startSpin = degrees; }
+    float getStartSpinVar() const { return m_look.startSpinVar; }
+    void setStartSpinVar(float degrees) { m_look.startSpinVar = degrees; }
+    float getEndSpin() const { return m_look.endSpin; }
+    void setEndSpin(float degrees) { m_look.endSpin = degrees; }
+    float getEndSpinVar() const { return m_look.endSpinVar; }
+    void setEndSpinVar(float degrees) { m_look.endSpinVar = degrees; }
+    Color4F getStartColour() const { return m_look.startColour; }
+    void setStartColour(Color4F colour) { m_look.startColour = colour; }
+    Color4F getStartColourVar() const { return m_look.startColourVar; }
+    void setStartColourVar(Color4F colour) { m_look.startColourVar = colour; }
+    Color4F getEndColour() const { return m_look.endColour; }
+    void setEndColour(Color4F colour) { m_look.endColour = colour; }
+    Color4F getEndColourVar() const { return m_look.endColourVar; }
+    void setEndColourVar(Color4F colour) { m_look.endColourVar = colour; }
+    BlendFunc getBlendFunc() const { return m_look.blend; }
+    void setBlendFunc(BlendFunc blend) { m_look.blend = blend; }
 
 protected:
     ~ParticleSystem() override;
@@ -302,40 +307,7 @@ private:
     float m_elapsed = 0.0f;
     float m_emitCounter = 0.0f;
 
-    EmitterMode::Enum m_emitterMode = EmitterMode::Gravity;
-    ParticlePositionType::Enum m_positionType = ParticlePositionType::Free;
-    float m_duration = kDurationInfinity;
     float m_emissionRate = 0.0f;
-    float m_life = 1.0f;
-    float m_lifeVar = 0.0f;
-    float m_angle = 0.0f;
-    float m_angleVar = 0.0f;
-    float m_speed = 0.0f;
-    float m_speedVar = 0.0f;
-    Vec2 m_posVar;
-    Vec2 m_gravity;
-    float m_radialAccel = 0.0f;
-    float m_radialAccelVar = 0.0f;
-    float m_tangentialAccel = 0.0f;
-    float m_tangentialAccelVar = 0.0f;
-    float m_startRadius = 0.0f;
-    float m_startRadiusVar = 0.0f;
-    float m_endRadius = kRadiusEqualToStart;
-    float m_endRadiusVar = 0.0f;
-    float m_rotatePerSecond = 0.0f;
-    float m_rotatePerSecondVar = 0.0f;
-    float m_startSize = 0.0f;
-    float m_startSizeVar = 0.0f;
-    float m_endSize = kSizeEqualToStart;
-    float m_endSizeVar = 0.0f;
-    float m_startSpin = 0.0f;
-    float m_startSpinVar = 0.0f;
-    float m_endSpin = 0.0f;
-    float m_endSpinVar = 0.0f;
-    Color4F m_startColour;
-    Color4F m_startColourVar{0.0f, 0.0f, 0.0f, 0.0f};
-    Color4F m_endColour;
-    Color4F m_endColourVar{0.0f, 0.0f, 0.0f, 0.0f};
-    BlendFunc m_blend;
+    Look_s m_look;
 };
 } // namespace Stage

@@ -43,7 +43,7 @@ std::mutex s_plistMutex;
 struct CachedList_s
 {
     Stage::PlistValue dictionary;
-    Stage::ParticleSettings_s settings;
+    Stage::ParticleSystem::Settings_s settings;
     bool makesSystems = false; // false: the list makes no particle system
 };
 // Created on first use and never destroyed, so systems alive at exit may still reach it.
@@ -159,7 +159,7 @@ void EffectsParticleSystem::ReleaseCache()
 bool EffectsParticleSystem::LoadFromPlist(std::string const& name)
 {
     m_plistName = name;
-    Stage::ParticleSettings_s const* settings = nullptr;
+    Stage::ParticleSystem::Settings_s const* settings = nullptr;
     bool listRead = true;
     {
         std::lock_guard<std::mutex> lock(s_plistMutex);
