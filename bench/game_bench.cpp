@@ -29,6 +29,7 @@
 #include "engine/scene/effects/EffectsParticleSystem.h"
 #include "game/entities/pals/DoggyCage.h"
 #include "game/entities/player/EntityGravlin.h"
+#include "game/phases/PhaseManager.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/View.h"
@@ -396,6 +397,22 @@ void BM_RunFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RunFrame);
+
+// The same run with its phases held: what is in the sky drifts on, nothing new is made, so the frame
+// is steady.
+void BM_RunFrameNothingSpawned(benchmark::State& state)
+{
+    if (!Boot() || Live()->m_rulesManager.GetCurrentStateName() != "MainGame" ||
+        s_game->GetGravlin() == nullptr)
+    {
+        state.SkipWithError("no run with a hero (the run frame bench starts the run)");
+        return;
+    }
+    Gravlin::PhaseManager_c::Instance().Pause(true);
+    RunFrames(state);
+    Gravlin::PhaseManager_c::Instance().Pause(false);
+}
+BENCHMARK(BM_RunFrameNothingSpawned);
 
 // The run with a plain pal freed beside the falling hero, following him on his leash.
 void BM_PalFrame(benchmark::State& state)
