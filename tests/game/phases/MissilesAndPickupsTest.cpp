@@ -493,6 +493,23 @@ TEST_F(MissilesAndPickupsTest, RandomCoinStartsUseTheSixteenColumnsWithTheirJitt
     }
 }
 
+TEST_F(MissilesAndPickupsTest, ACoinEntryWithoutAHeroSpawnsSilverCoins)
+{
+    PhaseEntry_c* const entry = PhaseManager_c::GetPhaseEntry<PhaseEntryCoins_c>(0u);
+    ASSERT_NE(entry, nullptr);
+    RemoveHero();
+    entry->Reset();
+    entry->Spawn();
+    ASSERT_FALSE(entry->m_spawnedEntities.empty());
+    for (auto const& pointer : entry->m_spawnedEntities)
+    {
+        auto* coin = dynamic_cast<Gravlin::Entity::EntityCoin_c*>(pointer->Get());
+        ASSERT_NE(coin, nullptr);
+        EXPECT_FALSE(coin->m_isGold);
+    }
+    Kill(entry->m_spawnedEntities);
+}
+
 // ---- the catalogue ----
 
 TEST_F(MissilesAndPickupsTest, TheCatalogueHoldsTheSalvosThePickupsAndFlakInTheirBags)
