@@ -1,6 +1,7 @@
 // The phase system in the booted game on the null backend: one frame of the phase manager while the
 // loaded phase runs an entry of 40 live objects (heap allocations counted per frame), the picker's
-// draw of an entry from a class of 51 entries, and one draw from a shuffled bag.
+// draw of an entry from a class of 51 entries, one draw from a shuffled bag, and the two finish checks
+// over 40 live objects.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,6 +21,7 @@
 #include "game/phases/AutoSpawnPicker.h"
 #include "game/phases/PhaseEntryFlak.h"
 #include "game/phases/PhaseEntryFokkers.h"
+#include "game/phases/PhaseEntryMines.h"
 #include "game/phases/PhaseManager.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/SceneRunner.h"
@@ -212,3 +214,45 @@ static void BM_GetRandomEntry(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GetRandomEntry);
+
+// The finish checks an entry makes every frame while it runs: the screen-line test over 40 live
+// objects, all above the line, so every one is read.
+static void BM_PassedScreenThresholdOver40LiveObjects(benchmark::State& state)
+{
+    if (!BootOnce())
+    {
+        state.SkipWithError("the game did not boot");
+        return;
+    }
+    BenchEntry<Gravlin::PhaseEntryFlak_c> entry("THRESHOLD_BENCH", 2, Gravlin::TYPE::FLAK, 40);
+    entry.Spawn();
+    bool passed = false;
+    for (auto _ : state)
+    {
+        passed = entry.PassedScreenThreshold(0.5f, 4.0f, true);
+        benchmark::DoNotOptimize(passed);
+    }
+    state.counters["passed"] = passed ? 1.0 : 0.0;
+    state.counters["live"] = static_cast<double>(entry.m_spawnedEntities.size());
+}
+BENCHMARK(BM_PassedScreenThresholdOver40LiveObjects);
+
+static void BM_StandardIsFinishedOver40LiveObjects(benchmark::State& state)
+{
+    if (!BootOnce())
+    {
+        state.SkipWithError("the game did not boot");
+        return;
+    }
+    BenchEntry<Gravlin::PhaseEntryFlak_c> entry("FINISHED_BENCH", 2, Gravlin::TYPE::FLAK, 40);
+    entry.Spawn();
+    bool finished = false;
+    for (auto _ : state)
+    {
+        finished = Gravlin::PhaseEntryMines_c::StandardIsFinished(entry);
+        benchmark::DoNotOptimize(finished);
+    }
+    state.counters["finished"] = finished ? 1.0 : 0.0;
+    state.counters["live"] = static_cast<double>(entry.m_spawnedEntities.size());
+}
+BENCHMARK(BM_StandardIsFinishedOver40LiveObjects);

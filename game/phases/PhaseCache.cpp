@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "game/phases/Phase.h"
+#include "game/phases/PhaseEntryBullion.h"
+#include "game/phases/PhaseEntryFlak.h"
+#include "game/phases/PhaseEntryMissiles.h"
+#include "game/phases/PhaseEntrySecretPlans.h"
 #include "game/phases/PhaseEntryWeather.h"
 
 namespace Gravlin
@@ -52,6 +56,60 @@ void AddRandomPhases()
     new Phase_c("GunshipRun", Difficulty(6), 25.0f, gunner, 6.0f);
 }
 
+// The pickups' entries of step 1: one each, run by the phase manager's plans and bullion rules.
+void AddSecretPlansRow()
+{
+    new PhaseEntrySecretPlans_c("SP_Random", Difficulty(0), TYPE::SECRET_PLANS, 0,
+                                PhaseEntrySecretPlans_c::m_defaultRelativeSpeed);
+}
+
+void AddBullionRow()
+{
+    new PhaseEntryBullion_c("BULL_Random", Difficulty(0), TYPE::BULLION, 0,
+                            PhaseEntryBullion_c::m_defaultRelativeSpeed);
+}
+
+struct MissileRow_s
+{
+    char const* name;
+    PhaseEntryMissiles_c::MissileData record; // x, y, angle, delay
+};
+constexpr float kRandom = PhaseEntryMissiles_c::m_spawnPositionRandom;
+// One row per missile; consecutive rows of one name are one entry's salvo, in launch order. In
+// "MSL_3Up" the third column is the heading: 0, 1 and 2 degrees, all three launched together.
+MissileRow_s const kMissiles[] = {
+    {"MSL_RandomUp", {kRandom, 0.0f, 0.0f, 0.0f}},
+    {"MSL_RandomLeftToRight", {0.0f, kRandom, 90.0f, 0.0f}},
+    {"MSL_RandomRightToLeft", {1.0f, kRandom, -90.0f, 0.0f}},
+    {"MSL_3Up", {0.25f, 0.0f, 0.0f, 0.0f}},
+    {"MSL_3Up", {0.5f, 0.0f, 1.0f, 0.0f}},
+    {"MSL_3Up", {0.75f, 0.0f, 2.0f, 0.0f}},
+    {"MSL_CrissCrossLeftToRight", {0.0f, 0.3f, 45.0f, 0.4f}},
+    {"MSL_CrissCrossLeftToRight", {0.0f, 0.8f, 135.0f, 0.0f}},
+    {"MSL_2CrissCrossLeftAndRight", {0.0f, 0.3f, 90.0f, 0.0f}},
+    {"MSL_2CrissCrossLeftAndRight", {1.0f, 0.8f, -90.0f, 0.0f}},
+};
+
+// The missile salvos of step 2, all of difficulty 1.
+void AddMissiles()
+{
+    PhaseEntryMissiles_c* entry = nullptr;
+    for (MissileRow_s const& row : kMissiles)
+    {
+        if (entry != nullptr && entry->m_name == row.name)
+        {
+            entry->m_missiles.push_back(row.record);
+            continue;
+        }
+        entry = new PhaseEntryMissiles_c(row.name, Difficulty(1), row.record);
+    }
+}
+
+void AddFlak()
+{
+    new PhaseEntryFlak_c("FLAK", Difficulty(2), TYPE::FLAK, 0, 1.0f);
+}
+
 void AddTraining()
 {
     new PhaseEntryTrainingParachute_c("TRAINING_PARACHUTE", Difficulty(0), TYPE::TRAINING_PARACHUTE, 0, 1.0f);
@@ -62,9 +120,13 @@ void AddTraining()
 // the steps fixes the filing order of every (type, difficulty) bag and the UID numbers: keep it.
 PhaseCache_c::PhaseCache_c()
 {
+    AddSecretPlansRow();
+    AddBullionRow();
+    AddMissiles();
     AddWeathers();
     AddPiratesDelay();
     AddRandomPhases();
+    AddFlak();
     AddTraining();
 }
 } // namespace Gravlin

@@ -1,4 +1,4 @@
-// The flak marker's creation.
+// The flak entry and the flak marker's creation.
 #include "game/phases/PhaseEntryFlak.h"
 
 #include "engine/main/Game.h"
@@ -7,6 +7,11 @@
 
 namespace Gravlin
 {
+void PhaseEntryFlak_c::Spawn()
+{
+    AddSpawned(CreateFlak());
+}
+
 Entity::EntityTarget_c* PhaseEntryFlak_c::CreateFlak()
 {
     GravlinGame_c* const game = Engine::Game_c::GetGravlinGame();

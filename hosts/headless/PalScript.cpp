@@ -8,6 +8,7 @@
 #include "engine/scene/drawing/LayerManager.h"
 
 #include "engine/main/Game.h"
+#include "game/core/EffectSprites.h"
 #include "game/core/GameStatistics.h"
 #include "game/core/GravlinGame.h"
 #include "game/entities/craft/EntityAircraft.h"
@@ -26,6 +27,7 @@
 #include "game/phases/PhaseEntryBullion.h"
 #include "game/phases/PhaseEntryCoins.h"
 #include "game/phases/PhaseEntryMines.h"
+#include "game/phases/PhaseEntryMissiles.h"
 #include "game/phases/PhaseEntrySecretPlans.h"
 #include "game/phases/PhaseManager.h"
 #include "game/phases/NavigationManager.h"
@@ -336,9 +338,17 @@ bool PlaceHazardForScript(ScriptEvent_s const& event)
         return true;
     }
     case ScriptHazard::Missile:
-        // A target that stays put: its start delay never runs out, so it never flies.
-        (new EntityMissile_c(0.0f, 3.4028235e38f))->SnapPosition(at);
+    {
+        // The missile spawner's own missile, with its marker and alert, held as a target where it is
+        // put: its start delay never runs out, so it never flies.
+        b2Vec2 const window = Gravlin::EffectSprites::WindowSize();
+        Engine::Camera::Camera_c const* const camera = Engine::GameBase_c::GetCurrentCamera();
+        b2Vec2 const screen = camera != nullptr ? camera->ConvertWorldToScreen(at) : at;
+        Gravlin::PhaseEntryMissiles_c::MissileData const record{screen.x / window.x, screen.y / window.y,
+                                                                0.0f, 3.4028235e38f};
+        Gravlin::PhaseEntryMissiles_c::SpawnMissile(record, nullptr)->SnapPosition(at);
         return true;
+    }
     case ScriptHazard::Biplane:
     case ScriptHazard::BiplaneRam:
     case ScriptHazard::BiplaneLove:

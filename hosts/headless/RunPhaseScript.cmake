@@ -1,9 +1,9 @@
 # Plays the phase run of the real game twice with one time of day, once on GL ES 2 with captures and
 # once on the null backend, each from a documents folder whose options switch training off. Both
 # traces must be the same line for line. The trace must load "Start" again and again and show the
-# picker's introductions in order with their weathers; each captured frame (one late in each of the
-# six phases) must show that phase's weather in the trace's sky field, be a readable picture and
-# differ from the one before it.
+# picker's introductions in order with their weathers; each captured frame (one in each of the six
+# phases, while its introduced weather holds) must show that phase's weather in the trace's sky
+# field, be a readable picture and differ from the one before it.
 # -DHEADLESS=<exe> -DOUT_DIR=<folder> -DSCRIPT=<script> -DFRAMES=<n> -DCAPTURE_FRAMES=<a,b,...>
 # -DCHECK=<gravlin-check-png> [-DASSETS=<asset pack folder>]
 include(${CMAKE_CURRENT_LIST_DIR}/ScriptRunChecks.cmake)

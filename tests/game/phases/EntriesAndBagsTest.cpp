@@ -152,7 +152,9 @@ TEST_F(EntriesAndBagsTest, BagsYieldEveryEntryWithoutRepeatsAcrossReshuffles)
 
 TEST_F(EntriesAndBagsTest, DrawsByClassFindNothingWithoutAnEligibleEntry)
 {
-    // The flak class holds no catalogue entry here; only difficulty 6 is skipped.
+    // With the catalogue's flak entry set aside the class holds none of difficulty 0 to 5; only
+    // difficulty 6 is skipped.
+    SetAsideAll<PhaseEntryFlak_c> aside;
     EXPECT_EQ(Phases().GetRandomSpawnByType(TYPE::FLAK), nullptr) << "no entry: null, not a division by zero";
     Counted<PhaseEntryFlak_c> boss("FLAK_BOSS", 6, TYPE::FLAK, 0);
     EXPECT_EQ(Phases().GetRandomSpawnByType(TYPE::FLAK), nullptr)

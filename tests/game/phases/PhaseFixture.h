@@ -12,9 +12,13 @@
 #include "engine/scene/entities/Entity.h"
 #include "game/core/GravlinGame.h"
 #include "game/phases/AutoSpawnPicker.h"
+#include "game/phases/PhaseEntryBullion.h"
 #include "game/phases/PhaseEntryCoins.h"
+#include "game/phases/PhaseEntryFlak.h"
 #include "game/phases/PhaseEntryHeliMines.h"
 #include "game/phases/PhaseEntryMines.h"
+#include "game/phases/PhaseEntryMissiles.h"
+#include "game/phases/PhaseEntrySecretPlans.h"
 #include "game/phases/PhaseManager.h"
 #include "game/phases/PhaseTrace.h"
 #include "tests/game/entities/pals/PalFixture.h"
@@ -132,6 +136,57 @@ struct SetAsideFormations
     SetAside<Gravlin::PhaseEntryMines_c> m_mines;
     SetAside<Gravlin::PhaseEntryMinesHARD_c> m_hardMines;
     SetAside<Gravlin::PhaseEntryHeliMines_c> m_heliMines;
+};
+
+// For one scope, every entry of the kind K that exists now (the catalogue's) is filed under
+// difficulty 6 as SetAside does, so the entries a test makes afterwards are the only ones drawn.
+template <typename K>
+class SetAsideAll
+{
+public:
+    SetAsideAll()
+    {
+        Engine::Templates::Autolist<K>::ForEach(
+            [this](K& entry)
+            {
+                PhaseEntry_c& e = entry;
+                if (e.m_difficulty != DIFFICULTY::kBoss)
+                {
+                    m_moved.push_back({&e, e.m_difficulty});
+                }
+            });
+        for (auto const& moved : m_moved)
+        {
+            Refile(*moved.first, D(DIFFICULTY::kBoss));
+        }
+    }
+    ~SetAsideAll()
+    {
+        for (auto const& moved : m_moved)
+        {
+            Refile(*moved.first, moved.second);
+        }
+    }
+    SetAsideAll(SetAsideAll const&) = delete;
+    SetAsideAll& operator=(SetAsideAll const&) = delete;
+
+private:
+    static void Refile(PhaseEntry_c& entry, DIFFICULTY::Enum difficulty)
+    {
+        PhaseManager_c::Instance().RemovePhaseEntry(entry);
+        entry.m_difficulty = difficulty;
+        PhaseManager_c::Instance().AddPhaseEntry(entry);
+    }
+    std::vector<std::pair<PhaseEntry_c*, DIFFICULTY::Enum>> m_moved;
+};
+
+// The catalogue's missile, flak, bullion and plans entries set aside.
+struct SetAsideMissilesFlakAndPickups
+{
+    SetAsideAll<Gravlin::PhaseEntryMissiles_c> m_missiles;
+    SetAsideAll<Gravlin::PhaseEntryFlak_c> m_flak;
+    SetAsideAll<Gravlin::PhaseEntryBullion_c> m_bullion;
+    SetAsideAll<Gravlin::PhaseEntrySecretPlans_c> m_plans;
 };
 
 class PhaseFixture : public PalTest::PalFixture

@@ -46,7 +46,8 @@ public:
     EntitySecretPlans_c* m_sheet = nullptr;
 };
 
-// The run's rules with the test's own entries only: the formation entries made at boot are set aside.
+// The run's rules with the test's own entries only: the formation entries made at boot and the
+// catalogue's missile, flak, bullion and plans entries are set aside.
 class RunTest : public PhaseFixture
 {
 protected:
@@ -54,14 +55,17 @@ protected:
     {
         PhaseFixture::SetUp();
         m_aside = std::make_unique<SetAsideFormations>();
+        m_asideCatalogue = std::make_unique<SetAsideMissilesFlakAndPickups>();
     }
     void TearDown() override
     {
+        m_asideCatalogue.reset();
         m_aside.reset();
         DeleteAll([](Engine::Entity::Entity_c& e) { return e.GetName().GetName() == "Collectable"; });
         PhaseFixture::TearDown();
     }
     std::unique_ptr<SetAsideFormations> m_aside;
+    std::unique_ptr<SetAsideMissilesFlakAndPickups> m_asideCatalogue;
     // Frames until pred holds; the frames taken, or -1 after max frames.
     template <typename Pred>
     static int FramesUntil(Pred pred, int max)
