@@ -15,8 +15,10 @@
 #include "engine/main/Game.h"
 #include "engine/scene/camera/Camera.h"
 #include "engine/scene/drawing/LayerManager.h"
+#include "engine/scene/effects/EffectsManager.h"
 #include "engine/scene/effects/EffectsParticleSystem.h"
 #include "game/core/EffectSprites.h"
+#include "platform/stage/PropertyList.h"
 #include "game/entities/hazards/EntityBarrageBalloon.h"
 #include "game/entities/hazards/EntityMine.h"
 #include "game/phases/PhaseEntryBarrageBalloons.h"
@@ -668,5 +670,62 @@ TEST_F(BalloonEntriesTest, TheCatalogueFilesTheBalloonsByTypeAndDifficulty)
         PhaseEntry_c* const drawn = Phases().GetRandomSpawnByType(TYPE::ZEP_BOUNCE);
         ASSERT_NE(drawn, nullptr);
         EXPECT_TRUE(drawn->m_name == "ZB_1" || drawn->m_name == "ZB_2") << drawn->m_name;
+    }
+}
+
+TEST_F(BalloonEntriesTest, TheWarningsAreShortMarkersInTheirOwnColours)
+{
+    struct Row
+    {
+        Kind::Enum kind;
+        char const* plist;
+        int channel; // the colour that leads: 0 red, 1 green, 2 blue
+    };
+    Row const rows[] = {{Kind::Bouncy, "Gravlin/Particles/WARNING_BARRAGE.plist", 0},
+                        {Kind::Health, "Gravlin/Particles/HEALTH_WARNING.plist", 1},
+                        {Kind::DoggyWizard, "Gravlin/Particles/PET_WARNING.plist", 2}};
+    Engine::Effects::EffectsManager& effects = Engine::Game_c::GetCurrentScene()->m_effectsManager;
+    for (Row const& row : rows)
+    {
+        Stage::PlistValue const* const list =
+            Engine::Effects::EffectsParticleSystem::GetParticleSystem(row.plist);
+        ASSERT_NE(list, nullptr) << row.plist;
+        Stage::PlistValue const& colour = list->Get("startColour");
+        float const rgb[3] = {colour.Get("red").AsFloat(), colour.Get("green").AsFloat(),
+                              colour.Get("blue").AsFloat()};
+        for (int c = 0; c < 3; ++c)
+        {
+            if (c != row.channel)
+            {
+                EXPECT_GT(rgb[row.channel], rgb[c] + 0.3f) << row.plist << " channel " << c;
+            }
+        }
+        std::vector<Engine::Effects::Effect_i*> const before = effects.GetEffects();
+        Spawner::DisplayWarning(b2Vec2(0.5f * Window().x, 10.0f), row.kind);
+        std::vector<Engine::Effects::Effect_i*> const after = effects.GetEffects();
+        Engine::Effects::Effect_i* warning = nullptr;
+        for (Engine::Effects::Effect_i* effect : after)
+        {
+            if (effect != nullptr && std::find(before.begin(), before.end(), effect) == before.end())
+            {
+                warning = effect;
+            }
+        }
+        ASSERT_NE(warning, nullptr) << row.plist;
+        auto present = [&effects, warning]
+        {
+            auto const now = effects.GetEffects();
+            return std::find(now.begin(), now.end(), warning) != now.end();
+        };
+        int frames = 0;
+        auto* const system = dynamic_cast<Engine::Effects::EffectsParticleSystem*>(warning);
+        ASSERT_NE(system, nullptr);
+        for (; frames < 600 && present(); ++frames)
+        {
+            system->update(kFrame); // the stage's own step of the particles, then the manager's
+            effects.Tick(kFrame, false);
+        }
+        EXPECT_LE(frames, 90) << row.plist << " ends within 1.5 s";
+        EXPECT_GE(frames, 30) << row.plist << " flashes for a while";
     }
 }
