@@ -469,6 +469,9 @@ void PhaseEntryBillboardBarrageBalloon_c::Reset()
 
 void PhaseEntryBillboardBarrageBalloon_c::Spawn()
 {
+    // The milestones call Spawn without a Reset: the pointers of balloons gone go here too, so the
+    // list holds only live balloons however long the run.
+    PhaseEntryBarrageBalloons_c::DropGone(*this);
     Engine::Entity::Entity_c* const made = PhaseEntryBarrageBalloons_c::CreateBarrageBalloon(
         Kind::Billboard, false, m_relativeSpeed, nullptr, nullptr, PhaseEntryBarrageBalloons_c::kNoWorldX);
     if (auto* const balloon = dynamic_cast<Entity::EntityBarrageBalloon_c*>(made))

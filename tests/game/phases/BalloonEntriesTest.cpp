@@ -603,6 +603,15 @@ TEST_F(BalloonEntriesTest, ResetKeepsOnlyTheLiveBalloonsOfTheList)
         entry.Reset();
         EXPECT_TRUE(entry.m_spawnedEntities.empty()) << name;
     }
+    // The milestones send billboards without a Reset: their spawns drop the gone pointers themselves.
+    PhaseEntry_c& billboard = Entry("BILLBOARD_BARRAGE_BALLOON");
+    for (int i = 0; i < 20; ++i)
+    {
+        Kill(billboard);
+        billboard.Spawn();
+    }
+    EXPECT_EQ(billboard.m_spawnedEntities.size(), 1u);
+    Kill(billboard);
     // Live balloons stay (the finish still waits for them), and so do the flag and the speed.
     PhaseEntry_c& entry = Entry("ZB_2");
     Kill(entry);
