@@ -363,9 +363,9 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
             continue;
         }
         static constexpr std::string_view kValueOptions[] = {
-            "--frames", "--save-every", "--time-of-day",    "--assets", "--documents",
-            "--script", "--capture",    "--capture-frames", "--trace",  "--fail-on",
-            "--audio",  "--audio-wav",  "--capture-audio"};
+            "--frames", "--save-every", "--time-of-day",    "--assets",         "--documents",
+            "--script", "--capture",    "--capture-frames", "--trace",          "--fail-on",
+            "--audio",  "--audio-wav",  "--capture-audio",  "--surface-divisor"};
         if (std::find(std::begin(kValueOptions), std::end(kValueOptions), option) == std::end(kValueOptions))
         {
             error = "unknown option " + option;
@@ -391,6 +391,15 @@ bool ParseOptions(int argc, char** argv, Options_s& out, std::string& error)
             if (!ParseUnsigned(value, out.saveEvery))
             {
                 error = std::string("--save-every needs a whole number, not \"") + value + "\"";
+                return false;
+            }
+        }
+        else if (option == "--surface-divisor")
+        {
+            if (!ParseUnsigned(value, out.surfaceDivisor) || out.surfaceDivisor < 1 || out.surfaceDivisor > 4)
+            {
+                error =
+                    std::string("--surface-divisor needs a whole number from 1 to 4, not \"") + value + "\"";
                 return false;
             }
         }
@@ -487,6 +496,9 @@ char const* Usage()
            "                      question's tick or cross once it is on screen\n"
            "  --demo              run the demo game instead of the game\n"
            "  --gles2             draw with GL ES 2 on a windowless context (default: null backend)\n"
+           "  --surface-divisor N with --gles2: draw into a surface of 1/N the screen's pixels in each\n"
+           "                      direction (1 to 4; default 1), as a phone's fixed-size surface that\n"
+           "                      the display stretches: the game and the trace are the same\n"
            "  --capture DIR       with --gles2: write frames as DIR/frame_NNNNNN.png\n"
            "  --capture-frames L  frames to capture: 1,60,600 or every:N (default: the last one)\n"
            "  --trace FILE        write a line per frame: draw hash, random draws, counts (and the real\n"
@@ -618,12 +630,15 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
     Backends_s backends;
     if (options.gles2)
     {
-        if (!context.Create(static_cast<int>(kFrameWidth), static_cast<int>(kFrameHeight)))
+        int const divisor = static_cast<int>(options.surfaceDivisor);
+        if (!context.Create(static_cast<int>(kFrameWidth) / divisor,
+                            static_cast<int>(kFrameHeight) / divisor))
         {
             std::fprintf(stderr, "headless: no GL ES 2 context for --gles2\n");
             return 1;
         }
         auto backend = std::make_unique<Stage::Gles2Backend>();
+        backend->SetSurfaceScale(1.0f / static_cast<float>(divisor));
         if (!backend->Initialise())
         {
             std::fprintf(stderr, "headless: the GL ES 2 backend did not initialise\n");

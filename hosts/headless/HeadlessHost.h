@@ -26,6 +26,8 @@ struct Options_s
     std::string trace; // the --trace file; empty: none
     std::vector<std::string> failOn;
     bool gles2 = false;
+    // --surface-divisor: with --gles2, the surface holds 1/N of the screen's pixels in each direction.
+    std::uint64_t surfaceDivisor = 1;
     bool verbose = false; // print the loading progress lines too
     bool help = false;    // --help: print the options and run nothing
     bool demo = false;    // the demo game object instead of the test game object

@@ -2,9 +2,10 @@
 # playing one script on a backend with a fixed time of day, comparing the two traces, and checking
 # captured frames. They read HEADLESS, OUT_DIR, SCRIPT, FRAMES, CHECK and ASSETS from the caller.
 
-# Plays the script once into OUT_DIR/<name>/trace.txt with the extra arguments given; fails the check
-# when the run exits non-zero or its output does not match EXPECT (empty: anything). The run is
-# verbose, so that EXPECT can name the screens it passes through.
+# Plays the script once into OUT_DIR/<name>/trace.txt with the extra arguments given (a GL ES 2 run
+# draws into a half-size surface); fails the check when the run exits non-zero or its output does not
+# match EXPECT (empty: anything). The run is verbose, so that EXPECT can name the screens it passes
+# through.
 function(play_script name expect)
     set(_assets "")
     if(ASSETS)
@@ -12,7 +13,14 @@ function(play_script name expect)
     endif()
     set(_dir "${OUT_DIR}/${name}")
     file(MAKE_DIRECTORY "${_dir}")
-    execute_process(COMMAND "${HEADLESS}" ${ARGN} --frames ${FRAMES} --time-of-day 1000000000
+    # GL ES 2 here is a software rasteriser: half the width and height of the surface draws the same
+    # picture for a quarter of the cost (the trace, the game's own record, does not change).
+    set(_surface "")
+    list(FIND ARGN "--gles2" _gles2)
+    if(_gles2 GREATER -1)
+        set(_surface --surface-divisor 2)
+    endif()
+    execute_process(COMMAND "${HEADLESS}" ${ARGN} ${_surface} --frames ${FRAMES} --time-of-day 1000000000
                             --script "${SCRIPT}" ${_assets} --trace "${_dir}/trace.txt" --verbose
                             --fail-on "Unable to find texture" --fail-on "Missing File"
                     RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err)

@@ -196,6 +196,11 @@ private:
     bool m_visible = true;
     bool m_running = false;
     bool m_scheduled = false; // has asked the scheduler for something
+    // Kept by the scheduler: whether it holds an update entry for this node and how many member-call
+    // entries, so that scheduling and unscheduling need not search its lists to learn there are none.
+    friend class Scheduler;
+    bool m_hasUpdateEntry = false;
+    std::uint32_t m_memberCallEntries = 0;
     NodeKind::Enum m_kind = NodeKind::Plain;
 };
 

@@ -152,9 +152,9 @@ bool IsBad(PlistValue const& entry, NumberKey_s const& number, std::string& why)
 
 // The number of a key, or its fallback when missing; an unusable value gives the fallback after one
 // log line naming the key; group: the enclosing key of a colour channel (the line then names
-// "group.key"), or null.
+// "group.key"), or null; shownFallback, when not NaN, is the default the line names instead.
 float ReadNumber(PlistValue const& dictionary, NumberKey_s const& number, float fallback,
-                 char const* group = nullptr)
+                 char const* group = nullptr, float shownFallback = std::numeric_limits<float>::quiet_NaN())
 {
     PlistValue const& entry = dictionary.Get(number.key);
     if (entry.IsNone())
@@ -165,7 +165,8 @@ float ReadNumber(PlistValue const& dictionary, NumberKey_s const& number, float 
     if (IsBad(entry, number, why))
     {
         Log("PARTICLES: \"%s%s%s\" %s; its default %g is used\n", group != nullptr ? group : "",
-            group != nullptr ? "." : "", number.key, why.c_str(), static_cast<double>(fallback));
+            group != nullptr ? "." : "", number.key, why.c_str(),
+            static_cast<double>(std::isnan(shownFallback) ? fallback : shownFallback));
         return fallback;
     }
     float const value = static_cast<float>(entry.AsReal());
@@ -253,6 +254,12 @@ bool ParticleSystem::initWithTotalParticles(unsigned numberOfParticles)
 
 bool ParticleSystem::initWithDictionary(PlistValue const& d)
 {
+    ParticleSettings_s settings;
+    return ReadSettings(d, settings) && initWithSettings(settings);
+}
+
+bool ParticleSystem::ReadSettings(PlistValue const& d, ParticleSettings_s& out)
+{
     if (!d.IsDictionary())
     {
         Log("PARTICLES: the configuration is not a dictionary\n");
@@ -264,59 +271,107 @@ bool ParticleSystem::initWithDictionary(PlistValue const& d)
         Log("PARTICLES: \"totalParticles\" missing or out of range (%lld)\n", total);
         return false;
     }
-    m_textureFileName = d.StringForKey("textureFileName");
-    m_life = ReadNumber(d, kLife);
-    if (!initWithTotalParticles(static_cast<unsigned>(total)))
-    {
-        return false;
-    }
+    out.totalParticles = static_cast<unsigned>(total);
+    out.textureFileName = d.StringForKey("textureFileName");
+    out.life = ReadNumber(d, kLife);
 
     int const mode = d.IntForKey("emitterMode", 0);
     if (mode != EmitterMode::Gravity && mode != EmitterMode::Radius)
     {
         Log("PARTICLES: unknown \"emitterMode\" %d, gravity used\n", mode);
     }
-    m_emitterMode = mode == EmitterMode::Radius ? EmitterMode::Radius : EmitterMode::Gravity;
-    m_positionType = d.IntForKey("positionType", 0) == ParticlePositionType::Grouped
-                         ? ParticlePositionType::Grouped
-                         : ParticlePositionType::Free;
-    m_duration = ReadNumber(d, kDuration);
-    m_lifeVar = ReadNumber(d, kLifeVariance);
-    m_angle = ReadNumber(d, Spread("angle"));
-    m_angleVar = ReadNumber(d, Spread("angleVariance"));
-    m_speed = ReadNumber(d, Spread("speed"));
-    m_speedVar = ReadNumber(d, Spread("speedVariance"));
-    m_posVar = Vec2{ReadNumber(d, Spread("positionVarianceX")), ReadNumber(d, Spread("positionVarianceY"))};
-    m_gravity = Vec2{ReadNumber(d, Spread("gravityX")), ReadNumber(d, Spread("gravityY"))};
-    m_radialAccel = ReadNumber(d, Spread("radialAcceleration"));
-    m_radialAccelVar = ReadNumber(d, Spread("radialAccelerationVariance"));
-    m_tangentialAccel = ReadNumber(d, Spread("tangentialAcceleration"));
-    m_tangentialAccelVar = ReadNumber(d, Spread("tangentialAccelerationVariance"));
-    m_startRadius = ReadNumber(d, Spread("startRadius"));
-    m_startRadiusVar = ReadNumber(d, Spread("startRadiusVariance"));
-    m_endRadius = ReadNumber(d, kEndRadius);
-    m_endRadiusVar = ReadNumber(d, Spread("endRadiusVariance"));
-    m_rotatePerSecond = ReadNumber(d, Spread("rotationPerSecond"));
-    m_rotatePerSecondVar = ReadNumber(d, Spread("rotationPerSecondVariance"));
-    m_startSize = ReadNumber(d, kStartSize);
-    m_startSizeVar = ReadNumber(d, Spread("startSizeVariance"));
-    m_endSize = ReadNumber(d, kEndSize);
-    m_endSizeVar = ReadNumber(d, Spread("endSizeVariance"));
-    m_startSpin = ReadNumber(d, Spread("startSpin"));
-    m_startSpinVar = ReadNumber(d, Spread("startSpinVariance"));
-    m_endSpin = ReadNumber(d, Spread("endSpin"));
-    m_endSpinVar = ReadNumber(d, Spread("endSpinVariance"));
+    out.emitterMode = mode == EmitterMode::Radius ? EmitterMode::Radius : EmitterMode::Gravity;
+    out.positionType = d.IntForKey("positionType", 0) == ParticlePositionType::Grouped
+                           ? ParticlePositionType::Grouped
+                           : ParticlePositionType::Free;
+    out.duration = ReadNumber(d, kDuration);
+    out.lifeVar = ReadNumber(d, kLifeVariance);
+    out.angle = ReadNumber(d, Spread("angle"));
+    out.angleVar = ReadNumber(d, Spread("angleVariance"));
+    out.speed = ReadNumber(d, Spread("speed"));
+    out.speedVar = ReadNumber(d, Spread("speedVariance"));
+    out.posVar = Vec2{ReadNumber(d, Spread("positionVarianceX")), ReadNumber(d, Spread("positionVarianceY"))};
+    out.gravity = Vec2{ReadNumber(d, Spread("gravityX")), ReadNumber(d, Spread("gravityY"))};
+    out.radialAccel = ReadNumber(d, Spread("radialAcceleration"));
+    out.radialAccelVar = ReadNumber(d, Spread("radialAccelerationVariance"));
+    out.tangentialAccel = ReadNumber(d, Spread("tangentialAcceleration"));
+    out.tangentialAccelVar = ReadNumber(d, Spread("tangentialAccelerationVariance"));
+    out.startRadius = ReadNumber(d, Spread("startRadius"));
+    out.startRadiusVar = ReadNumber(d, Spread("startRadiusVariance"));
+    out.endRadius = ReadNumber(d, kEndRadius);
+    out.endRadiusVar = ReadNumber(d, Spread("endRadiusVariance"));
+    out.rotatePerSecond = ReadNumber(d, Spread("rotationPerSecond"));
+    out.rotatePerSecondVar = ReadNumber(d, Spread("rotationPerSecondVariance"));
+    out.startSize = ReadNumber(d, kStartSize);
+    out.startSizeVar = ReadNumber(d, Spread("startSizeVariance"));
+    out.endSize = ReadNumber(d, kEndSize);
+    out.endSizeVar = ReadNumber(d, Spread("endSizeVariance"));
+    out.startSpin = ReadNumber(d, Spread("startSpin"));
+    out.startSpinVar = ReadNumber(d, Spread("startSpinVariance"));
+    out.endSpin = ReadNumber(d, Spread("endSpin"));
+    out.endSpinVar = ReadNumber(d, Spread("endSpinVariance"));
     Color4F const none{0.0f, 0.0f, 0.0f, 0.0f};
-    m_startColour = ColourForKey(d, kColourKeys[0], Color4F{});
-    m_startColourVar = ColourForKey(d, kColourKeys[1], none);
-    m_endColour = ColourForKey(d, kColourKeys[2], Color4F{});
-    m_endColourVar = ColourForKey(d, kColourKeys[3], none);
-    m_blend =
+    out.startColour = ColourForKey(d, kColourKeys[0], Color4F{});
+    out.startColourVar = ColourForKey(d, kColourKeys[1], none);
+    out.endColour = ColourForKey(d, kColourKeys[2], Color4F{});
+    out.endColourVar = ColourForKey(d, kColourKeys[3], none);
+    out.blend =
         BlendFunc{static_cast<std::uint32_t>(d.IntegerForKey("blendSource", Blend::SrcAlpha)),
                   static_cast<std::uint32_t>(d.IntegerForKey("blendDestination", Blend::OneMinusSrcAlpha))};
+    // Missing or unusable, the rate follows the particle count allocated (the line names the rate the
+    // count asked for gives).
+    float const countRate = out.life > 0.0f ? static_cast<float>(out.totalParticles) / out.life : 0.0f;
+    float const rate =
+        ReadNumber(d, kEmissionRate, std::numeric_limits<float>::quiet_NaN(), nullptr, countRate);
+    out.hasEmissionRate = !std::isnan(rate);
+    out.emissionRate = out.hasEmissionRate ? rate : 0.0f;
+    return true;
+}
+
+bool ParticleSystem::initWithSettings(ParticleSettings_s const& s)
+{
+    m_textureFileName = s.textureFileName;
+    m_life = s.life;
+    if (!initWithTotalParticles(s.totalParticles))
+    {
+        return false;
+    }
+    m_emitterMode = s.emitterMode;
+    m_positionType = s.positionType;
+    m_duration = s.duration;
+    m_lifeVar = s.lifeVar;
+    m_angle = s.angle;
+    m_angleVar = s.angleVar;
+    m_speed = s.speed;
+    m_speedVar = s.speedVar;
+    m_posVar = s.posVar;
+    m_gravity = s.gravity;
+    m_radialAccel = s.radialAccel;
+    m_radialAccelVar = s.radialAccelVar;
+    m_tangentialAccel = s.tangentialAccel;
+    m_tangentialAccelVar = s.tangentialAccelVar;
+    m_startRadius = s.startRadius;
+    m_startRadiusVar = s.startRadiusVar;
+    m_endRadius = s.endRadius;
+    m_endRadiusVar = s.endRadiusVar;
+    m_rotatePerSecond = s.rotatePerSecond;
+    m_rotatePerSecondVar = s.rotatePerSecondVar;
+    m_startSize = s.startSize;
+    m_startSizeVar = s.startSizeVar;
+    m_endSize = s.endSize;
+    m_endSizeVar = s.endSizeVar;
+    m_startSpin = s.startSpin;
+    m_startSpinVar = s.startSpinVar;
+    m_endSpin = s.endSpin;
+    m_endSpinVar = s.endSpinVar;
+    m_startColour = s.startColour;
+    m_startColourVar = s.startColourVar;
+    m_endColour = s.endColour;
+    m_endColourVar = s.endColourVar;
+    m_blend = s.blend;
     // The rate follows the particle count actually allocated (an override may have changed it).
     float const defaultRate = m_life > 0.0f ? static_cast<float>(m_totalParticles) / m_life : 0.0f;
-    m_emissionRate = ReadNumber(d, kEmissionRate, defaultRate);
+    m_emissionRate = s.hasEmissionRate ? s.emissionRate : defaultRate;
     return true;
 }
 

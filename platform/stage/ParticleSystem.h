@@ -85,6 +85,51 @@ struct Particle
     float deltaRadius = 0.0f;
 };
 
+// Every setting a configuration dictionary gives a particle system, read and checked once
+// (ParticleSystem::ReadSettings), so that many systems made from one configuration need not read the
+// dictionary each.
+struct ParticleSettings_s
+{
+    unsigned totalParticles = 0;
+    std::string textureFileName;
+    EmitterMode::Enum emitterMode = EmitterMode::Gravity;
+    ParticlePositionType::Enum positionType = ParticlePositionType::Free;
+    float life = 1.0f;
+    float duration = 0.0f;
+    float lifeVar = 0.0f;
+    float angle = 0.0f;
+    float angleVar = 0.0f;
+    float speed = 0.0f;
+    float speedVar = 0.0f;
+    Vec2 posVar;
+    Vec2 gravity;
+    float radialAccel = 0.0f;
+    float radialAccelVar = 0.0f;
+    float tangentialAccel = 0.0f;
+    float tangentialAccelVar = 0.0f;
+    float startRadius = 0.0f;
+    float startRadiusVar = 0.0f;
+    float endRadius = 0.0f;
+    float endRadiusVar = 0.0f;
+    float rotatePerSecond = 0.0f;
+    float rotatePerSecondVar = 0.0f;
+    float startSize = 0.0f;
+    float startSizeVar = 0.0f;
+    float endSize = 0.0f;
+    float endSizeVar = 0.0f;
+    float startSpin = 0.0f;
+    float startSpinVar = 0.0f;
+    float endSpin = 0.0f;
+    float endSpinVar = 0.0f;
+    Color4F startColour;
+    Color4F startColourVar;
+    Color4F endColour;
+    Color4F endColourVar;
+    BlendFunc blend;
+    bool hasEmissionRate = false; // false: the rate follows the particle count allocated and the life
+    float emissionRate = 0.0f;
+};
+
 class ParticleSystem : public Node
 {
 public:
@@ -107,6 +152,12 @@ public:
     // missing, zero or larger than kMostParticles particle count. A number that is not finite or lies
     // outside its key's range is replaced by the key's default after one log line naming the key.
     bool initWithDictionary(PlistValue const& dictionary);
+    // The reading half of initWithDictionary, with the same checks and log lines; false leaves out
+    // unspecified.
+    static bool ReadSettings(PlistValue const& dictionary, ParticleSettings_s& out);
+    // The rest of initWithDictionary: the texture name, then initWithTotalParticles, then every other
+    // setting. False when initWithTotalParticles fails.
+    bool initWithSettings(ParticleSettings_s const& settings);
     // The same check done once on a configuration that many systems will read: every unusable number
     // is logged once (naming what and the key) and replaced by its default in the dictionary, so the
     // systems made from it read it silently. Returns how many numbers were replaced. A configuration

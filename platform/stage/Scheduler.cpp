@@ -12,25 +12,6 @@ namespace Stage
 {
 Scheduler::~Scheduler() = default;
 
-Scheduler::UpdateEntry* Scheduler::FindUpdate(Node const* target)
-{
-    for (UpdateEntry& entry : m_updates)
-    {
-        if (entry.alive && entry.target == target)
-        {
-            return &entry;
-        }
-    }
-    for (UpdateEntry& entry : m_pendingUpdates)
-    {
-        if (entry.target == target)
-        {
-            return &entry;
-        }
-    }
-    return nullptr;
-}
-
 Scheduler::MemberCallEntry* Scheduler::FindMemberCall(Node const* target, MemberCall memberCall)
 {
     for (MemberCallEntry& entry : m_memberCalls)
@@ -57,7 +38,7 @@ void Scheduler::ScheduleUpdate(Node* target, bool paused)
         Log("Scheduler: update of a null target refused\n");
         return;
     }
-    if (FindUpdate(target) != nullptr)
+    if (target->m_hasUpdateEntry)
     {
         return;
     }
@@ -65,10 +46,16 @@ void Scheduler::ScheduleUpdate(Node* target, bool paused)
     entry.target = target;
     entry.paused = paused || IsTargetPaused(target);
     (m_updating ? m_pendingUpdates : m_updates).push_back(entry);
+    target->m_hasUpdateEntry = true;
 }
 
 void Scheduler::UnscheduleUpdate(Node* target)
 {
+    if (target == nullptr || !target->m_hasUpdateEntry)
+    {
+        return;
+    }
+    target->m_hasUpdateEntry = false;
     for (UpdateEntry& entry : m_updates)
     {
         if (entry.alive && entry.target == target)
@@ -96,7 +83,8 @@ void Scheduler::Schedule(Node* target, MemberCall memberCall, float interval, bo
         Log("Scheduler: negative interval %f taken as every frame\n", static_cast<double>(interval));
         interval = 0.0f;
     }
-    if (MemberCallEntry* existing = FindMemberCall(target, memberCall))
+    if (MemberCallEntry* existing =
+            target->m_memberCallEntries != 0 ? FindMemberCall(target, memberCall) : nullptr)
     {
         existing->interval = interval;
         return;
@@ -107,20 +95,27 @@ void Scheduler::Schedule(Node* target, MemberCall memberCall, float interval, bo
     entry.interval = interval;
     entry.paused = paused || IsTargetPaused(target);
     (m_updating ? m_pendingMemberCalls : m_memberCalls).push_back(entry);
+    ++target->m_memberCallEntries;
 }
 
 void Scheduler::Unschedule(Node* target, MemberCall memberCall)
 {
+    if (target == nullptr || target->m_memberCallEntries == 0)
+    {
+        return;
+    }
     for (MemberCallEntry& entry : m_memberCalls)
     {
         if (entry.alive && entry.target == target && entry.memberCall == memberCall)
         {
             entry.alive = false;
             m_hasDead = true;
+            --target->m_memberCallEntries;
         }
     }
-    std::erase_if(m_pendingMemberCalls, [target, memberCall](MemberCallEntry const& e)
-                  { return e.target == target && e.memberCall == memberCall; });
+    auto const erased = std::erase_if(m_pendingMemberCalls, [target, memberCall](MemberCallEntry const& e)
+                                      { return e.target == target && e.memberCall == memberCall; });
+    target->m_memberCallEntries -= static_cast<std::uint32_t>(erased);
     if (!m_updating)
     {
         Tidy();
@@ -129,6 +124,17 @@ void Scheduler::Unschedule(Node* target, MemberCall memberCall)
 
 void Scheduler::UnscheduleAll(Node* target)
 {
+    if (target == nullptr)
+    {
+        return;
+    }
+    if (!target->m_hasUpdateEntry && target->m_memberCallEntries == 0)
+    {
+        ForgetPaused(target);
+        return;
+    }
+    target->m_hasUpdateEntry = false;
+    target->m_memberCallEntries = 0;
     for (UpdateEntry& entry : m_updates)
     {
         if (entry.target == target && entry.alive)

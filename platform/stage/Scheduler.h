@@ -73,7 +73,6 @@ private:
         bool alive = true;
     };
 
-    UpdateEntry* FindUpdate(Node const* target);
     MemberCallEntry* FindMemberCall(Node const* target, MemberCall memberCall);
     void Tidy();
 

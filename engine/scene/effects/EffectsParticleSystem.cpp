@@ -39,10 +39,17 @@ constexpr int kEffectsDebugMode = 6;
 constexpr char const* kPngSuffix = ".png";
 
 std::mutex s_plistMutex;
-// Created on first use and never destroyed, so systems alive at exit may still reach it.
-std::map<std::string, Stage::PlistValue>& PlistCache()
+// A property list and the settings read from it once, for the many systems made from it.
+struct CachedList_s
 {
-    static auto* s_cache = new std::map<std::string, Stage::PlistValue>(); // owned, lives until unload
+    Stage::PlistValue dictionary;
+    Stage::ParticleSettings_s settings;
+    bool makesSystems = false; // false: the list makes no particle system
+};
+// Created on first use and never destroyed, so systems alive at exit may still reach it.
+std::map<std::string, CachedList_s>& PlistCache()
+{
+    static auto* s_cache = new std::map<std::string, CachedList_s>(); // owned, lives until unload
     return *s_cache;
 }
 
@@ -103,25 +110,36 @@ void EffectsParticleSystem::Construct(LayerDesc* layer, int zOrder, float vertex
     Release(); // the node's reference is the one that keeps the system
 }
 
-Stage::PlistValue const* EffectsParticleSystem::GetParticleSystem(std::string const& name)
+namespace
 {
-    std::lock_guard<std::mutex> lock(s_plistMutex);
+// The cached entry of a list, loaded and read on first use. Called with s_plistMutex held.
+CachedList_s const& CachedList(std::string const& name, bool sealed)
+{
     auto const found = PlistCache().find(name);
     if (found != PlistCache().end())
     {
-        return &found->second;
+        return found->second;
     }
-    if (m_cacheIsSealed.load())
+    if (sealed)
     {
         // Not among the scene's lists: loaded now, on first use, once (it is cached from here on).
         DebugPrintf("PARTICLES: '%s' was not loaded with the scene; loading it now\n", name.c_str());
     }
     std::string const fullPath = Stage::FileUtils::Instance().FullPathForName(name);
     // Checked once here, so that the many systems made from the list read it without a log line each.
-    Stage::PlistValue dictionary = Stage::PropertyList::LoadDictionaryFromFile(fullPath);
-    Stage::ParticleSystem::RepairDictionary(dictionary, name);
-    auto const inserted = PlistCache().emplace(name, std::move(dictionary));
-    return &inserted.first->second;
+    CachedList_s list;
+    list.dictionary = Stage::PropertyList::LoadDictionaryFromFile(fullPath);
+    Stage::ParticleSystem::RepairDictionary(list.dictionary, name);
+    list.makesSystems =
+        list.dictionary.IsDictionary() && Stage::ParticleSystem::ReadSettings(list.dictionary, list.settings);
+    return PlistCache().emplace(name, std::move(list)).first->second;
+}
+} // namespace
+
+Stage::PlistValue const* EffectsParticleSystem::GetParticleSystem(std::string const& name)
+{
+    std::lock_guard<std::mutex> lock(s_plistMutex);
+    return &CachedList(name, m_cacheIsSealed.load()).dictionary;
 }
 
 std::size_t EffectsParticleSystem::CachedCount()
@@ -141,12 +159,19 @@ void EffectsParticleSystem::ReleaseCache()
 bool EffectsParticleSystem::LoadFromPlist(std::string const& name)
 {
     m_plistName = name;
-    Stage::PlistValue const* dictionary = GetParticleSystem(name);
-    if (dictionary != nullptr && dictionary->IsNone())
+    Stage::ParticleSettings_s const* settings = nullptr;
+    bool listRead = true;
+    {
+        std::lock_guard<std::mutex> lock(s_plistMutex);
+        CachedList_s const& list = CachedList(name, m_cacheIsSealed.load());
+        listRead = !list.dictionary.IsNone();
+        settings = list.makesSystems ? &list.settings : nullptr;
+    }
+    if (!listRead)
     {
         return false; // the list did not read, which its loader logged once
     }
-    if (dictionary == nullptr || !initWithDictionary(*dictionary))
+    if (settings == nullptr || !initWithSettings(*settings))
     {
         DebugPrintf("PARTICLES: '%s' makes no particle system\n", name.c_str());
         return false;

@@ -127,6 +127,19 @@ bool Gles2Backend::CreateBuffers()
     return true;
 }
 
+bool Gles2Backend::SetSurfaceScale(float scale)
+{
+    if (!(scale > 0.0f && scale <= 1.0f))
+    {
+        Log("GLES2: surface scale %g is not in (0, 1]; it stays %g\n", static_cast<double>(scale),
+            static_cast<double>(m_surfaceScale));
+        return false;
+    }
+    m_surfaceScale = scale;
+    m_scissorBoxKnown = false;
+    return true;
+}
+
 void Gles2Backend::BeginFrame(Size windowSizeInPixels, Mat4 const& projection)
 {
     if (!m_initialised && !m_initFailed)
@@ -138,8 +151,8 @@ void Gles2Backend::BeginFrame(Size windowSizeInPixels, Mat4 const& projection)
     m_mvps.clear();
     if (windowSizeInPixels.width > 0.0f && windowSizeInPixels.height > 0.0f)
     {
-        glViewport(0, 0, static_cast<GLsizei>(std::lround(windowSizeInPixels.width)),
-                   static_cast<GLsizei>(std::lround(windowSizeInPixels.height)));
+        glViewport(0, 0, static_cast<GLsizei>(std::lround(windowSizeInPixels.width * m_surfaceScale)),
+                   static_cast<GLsizei>(std::lround(windowSizeInPixels.height * m_surfaceScale)));
     }
     SetClipRect(Rect{});
     if (m_depthOn == -1)
@@ -238,10 +251,11 @@ void Gles2Backend::SetClipRect(Rect const& pixelRect)
         SetFlag(GL_SCISSOR_TEST, false, m_scissorOn);
         return;
     }
-    int const box[4] = {static_cast<int>(std::lround(pixelRect.origin.x)),
-                        static_cast<int>(std::lround(pixelRect.origin.y)),
-                        static_cast<int>(std::lround(pixelRect.size.width)),
-                        static_cast<int>(std::lround(pixelRect.size.height))};
+    float const scale = m_surfaceScale;
+    int const box[4] = {static_cast<int>(std::lround(pixelRect.origin.x * scale)),
+                        static_cast<int>(std::lround(pixelRect.origin.y * scale)),
+                        static_cast<int>(std::lround(pixelRect.size.width * scale)),
+                        static_cast<int>(std::lround(pixelRect.size.height * scale))};
     if (!m_scissorBoxKnown || std::memcmp(box, m_scissorBox, sizeof(box)) != 0)
     {
         glScissor(box[0], box[1], box[2], box[3]);

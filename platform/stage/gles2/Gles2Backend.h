@@ -33,6 +33,11 @@ public:
     // draws nothing.
     bool Initialise();
     bool IsInitialised() const { return m_initialised; }
+    // The target holds `scale` times the window's pixels in each direction (a fixed-size surface that the
+    // display stretches to the screen): the viewport and every clip box are scaled by it, so the picture
+    // is the same, in fewer pixels. The window's own size, which callers see, does not change. 1 by
+    // default; values outside (0, 1] are refused (false, nothing changes).
+    bool SetSurfaceScale(float scale);
 
     // A frame starts unclipped, with the depth test as last set through SetDepthTest.
     void BeginFrame(Size windowSizeInPixels, Mat4 const& projection) override;
@@ -150,6 +155,7 @@ private:
     int m_scissorOn = -1;
     int m_scissorBox[4] = {0, 0, 0, 0};
     bool m_scissorBoxKnown = false;
+    float m_surfaceScale = 1.0f;
 
     std::uint32_t m_currentDrawCalls = 0;
     std::uint32_t m_lastDrawCalls = 0;

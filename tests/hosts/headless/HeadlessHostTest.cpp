@@ -55,6 +55,11 @@ TEST(HeadlessOptionsTest, CountsAndTimesAreStrict)
         {{"--time-of-day", "-9223372036854775808"}, true},
         {{"--capture-frames", "every:+2"}, false},
         {{"--trace"}, false},
+        {{"--surface-divisor", "1"}, true},
+        {{"--surface-divisor", "4"}, true},
+        {{"--surface-divisor", "0"}, false},
+        {{"--surface-divisor", "5"}, false},
+        {{"--surface-divisor", "0.5"}, false},
     };
     for (Case const& c : cases)
     {
@@ -66,6 +71,8 @@ TEST(HeadlessOptionsTest, CountsAndTimesAreStrict)
     std::string error;
     ASSERT_TRUE(Parse({"--time-of-day", "-9223372036854775808"}, options, error));
     EXPECT_EQ(options.timeOfDay, std::numeric_limits<std::time_t>::min());
+    ASSERT_TRUE(Parse({"--surface-divisor", "2"}, options, error));
+    EXPECT_EQ(options.surfaceDivisor, 2u);
 }
 
 TEST(HeadlessOptionsTest, FlagsAndTheTraceFile)

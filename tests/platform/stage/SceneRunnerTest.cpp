@@ -69,6 +69,51 @@ TEST_F(SceneRunnerTest, ChangesDuringAPassTakeEffectAfterIt)
     EXPECT_EQ(Runner().GetScheduler().UpdateCount(), 2u);
 }
 
+// A node unscheduled and scheduled again, inside a pass and between passes, has exactly one entry of
+// each kind: no second call, none lost, and unscheduling what it never had changes nothing.
+TEST_F(SceneRunnerTest, UnscheduledAndScheduledAgainANodeHasOneEntryOfEachKind)
+{
+    Stage::Scene* scene = StartScene();
+    JournalNode* node = MakeJournalNode(m_journal, "n");
+    JournalNode* other = MakeJournalNode(m_journal, "o");
+    scene->addChild(node);
+    scene->addChild(other);
+    Stage::Scheduler& scheduler = Runner().GetScheduler();
+    other->unscheduleUpdate(); // nothing scheduled: nothing happens
+    other->unschedule(&JournalNode::tick);
+    other->unscheduleAll();
+    node->scheduleUpdate();
+    node->schedule(&JournalNode::tick);
+    node->onUpdate = [](JournalNode& self)
+    {
+        self.unscheduleAll();  // both entries marked dead during the pass...
+        self.scheduleUpdate(); // ...and one update back, pending until the pass ends
+        self.scheduleUpdate();
+        self.onUpdate = nullptr;
+    };
+    scheduler.Update(kDt);
+    EXPECT_EQ(m_journal, (std::vector<std::string>{"n.update"}));
+    EXPECT_EQ(scheduler.UpdateCount(), 1u);
+    EXPECT_EQ(scheduler.SelectorCount(), 0u);
+
+    m_journal.clear();
+    node->unscheduleUpdate();
+    node->scheduleUpdate();
+    node->schedule(&JournalNode::tick);
+    node->schedule(&JournalNode::tick, 0.0f); // the same member call: its interval only
+    scheduler.Update(kDt);
+    EXPECT_EQ(m_journal, (std::vector<std::string>{"n.update", "n.tick"}));
+    EXPECT_EQ(scheduler.UpdateCount(), 1u);
+    EXPECT_EQ(scheduler.SelectorCount(), 1u);
+
+    m_journal.clear();
+    node->unschedule(&JournalNode::tick);
+    node->unschedule(&JournalNode::tick);
+    scheduler.Update(kDt);
+    EXPECT_EQ(m_journal, (std::vector<std::string>{"n.update"}));
+    EXPECT_EQ(scheduler.SelectorCount(), 0u);
+}
+
 TEST_F(SceneRunnerTest, IntervalCallsGetTheGatheredTime)
 {
     Stage::Scene* scene = StartScene();

@@ -73,6 +73,36 @@ TEST_F(GlFixture, ClipRectangleCutsTheQuadAndZeroSizeSwitchesItOff)
     EXPECT_PIXEL(44, 30, White);
 }
 
+// At surface scale 0.5 the 64 x 64 window is drawn into the target's lower-left 32 x 32 pixels: the
+// same picture in a quarter of the pixels, the clip box scaled with it. Scales outside (0, 1] change
+// nothing.
+TEST_F(GlFixture, ASurfaceScaleDrawsTheSamePictureInFewerPixels)
+{
+    for (float const refused : {0.0f, -0.5f, 1.5f})
+    {
+        EXPECT_FALSE(m_backend->SetSurfaceScale(refused)) << refused;
+    }
+    ASSERT_TRUE(m_backend->SetSurfaceScale(0.5f));
+    TexturePtr texture = MakeTexture(1, 1, {White});
+    Quad const quad = MakeQuad(16, 16, 48, 48);
+    Begin();
+    m_backend->SetClipRect(Stage::Rect{{16, 16}, {16, 32}}); // the left half of the quad
+    m_backend->DrawQuads(texture.get(), Stage::Mat4{}, {&quad, 1}, Normal);
+    m_backend->EndFrame();
+    EXPECT_PIXEL(8, 8, White);   // the quad's bottom-left corner, at half the window position
+    EXPECT_PIXEL(15, 23, White); // the clip box's top-right pixel inside the quad
+    EXPECT_PIXEL(16, 15, Black); // right of the scaled clip box
+    EXPECT_PIXEL(7, 15, Black);  // left of the quad
+    EXPECT_PIXEL(12, 24, Black); // above the quad
+    EXPECT_PIXEL(40, 40, Black); // nothing outside the scaled viewport
+
+    ASSERT_TRUE(m_backend->SetSurfaceScale(1.0f)); // back to one pixel per window pixel
+    Begin();
+    m_backend->DrawQuads(texture.get(), Stage::Mat4{}, {&quad, 1}, Normal);
+    m_backend->EndFrame();
+    EXPECT_PIXEL(40, 40, White);
+}
+
 TEST_F(GlFixture, BlendFunctionsCombineAsGlDefinesThem)
 {
     struct Case
