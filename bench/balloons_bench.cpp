@@ -1,7 +1,9 @@
 // Mines and barrage balloons in the booted game on the null backend: a steady frame (nothing made or
 // removed) of a 48-mine formation and 8 balloons of mixed kinds drifting past a falling hero, their
 // movement and post-physics passes with the heap allocations counted per frame; and one contact of
-// the hero with a bouncy balloon and with a mine, each timed alone (the hero set back untimed).
+// the hero with a bouncy balloon and with a mine, each timed alone (the hero set back untimed); and a
+// plain balloon entry's IsFinished after 1 and after 1,000 spawns whose balloons went (the list holds
+// only the live balloon either way).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,6 +27,7 @@
 #include "game/entities/hazards/EntityBarrageBalloon.h"
 #include "game/entities/hazards/EntityMine.h"
 #include "game/entities/player/EntityGravlin.h"
+#include "game/phases/PhaseEntryBarrageBalloons.h"
 #include "game/phases/PhaseEntryMines.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/SceneRunner.h"
@@ -259,3 +262,49 @@ static void BM_HeroContact(benchmark::State& state)
     Delete(balloon);
 }
 BENCHMARK(BM_HeroContact)->Arg(0)->Arg(1)->UseManualTime();
+
+// The catalogue's "ZB_1" run as a phase runs it (Reset, then Spawn) state.range(0) times, each spawn's
+// balloon removed before the next, then its finish asked of the one balloon left.
+static void BM_BalloonEntryIsFinishedAfterSpawns(benchmark::State& state)
+{
+    if (!BootOnce())
+    {
+        state.SkipWithError("the game did not boot");
+        return;
+    }
+    Hero hero;
+    Gravlin::PhaseEntry_c* const entry = Gravlin::PhaseEntry_c::Find("ZB_1");
+    if (entry == nullptr)
+    {
+        state.SkipWithError("no entry ZB_1");
+        return;
+    }
+    auto removeSpawned = [entry]
+    {
+        for (auto const& pointer : entry->m_spawnedEntities)
+        {
+            if (Engine::Entity::Entity_c* e = pointer->Get())
+            {
+                Delete(e);
+            }
+        }
+    };
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+    {
+        removeSpawned();
+        entry->Reset();
+        entry->Spawn();
+    }
+    bool finished = false;
+    for (auto _ : state)
+    {
+        finished = entry->IsFinished();
+        benchmark::DoNotOptimize(finished);
+    }
+    state.counters["listed"] = static_cast<double>(entry->m_spawnedEntities.size());
+    state.counters["finished"] = finished ? 1.0 : 0.0;
+    removeSpawned();
+    entry->Reset();
+    Engine::Game_c::GetCurrentScene()->m_effectsManager.Tick(kFrame, false);
+}
+BENCHMARK(BM_BalloonEntryIsFinishedAfterSpawns)->Arg(1)->Arg(1000);

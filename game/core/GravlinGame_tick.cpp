@@ -228,7 +228,7 @@ void GravlinGame_c::SendBillboard(int feet)
         return;
     }
     std::string const number = std::to_string(feet);
-    chosen->m_text = number + "ft ** " + number + "ft ** ";
+    chosen->m_billboardText = number + "ft ** " + number + "ft ** ";
     chosen->Spawn();
     ++m_billboards;
 }

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "game/phases/Phase.h"
+#include "game/phases/PhaseEntryBarrageBalloons.h"
+#include "game/phases/PhaseEntryBillboardBarrageBalloon.h"
 #include "game/phases/PhaseEntryBullion.h"
 #include "game/phases/PhaseEntryFlak.h"
 #include "game/phases/PhaseEntryMissiles.h"
@@ -38,6 +40,45 @@ void AddWeathers()
         auto* weather = new PhaseEntryWeather_c(row.name, Difficulty(1), TYPE::WEATHER, row.weather, 5.0f);
         weather->m_isSpawned = true;
     }
+}
+
+// The health balloon and the billboard balloon, whose text the game object replaces with the
+// distance at every milestone.
+void AddSpecialBalloons()
+{
+    new PhaseEntryHealthBarrageBalloon_c("HEALTH_BARRAGE_BALLOON", Difficulty(0), TYPE::ZEP_BOUNCE, 0, 1.0f);
+    auto* billboard = new PhaseEntryBillboardBarrageBalloon_c("BILLBOARD_BARRAGE_BALLOON", Difficulty(0),
+                                                              TYPE::ZEP_BOUNCE, 0, 0.5f);
+    billboard->m_billboardText = "Fill me in!";
+}
+
+// The bouncing, hard, wrecking-ball and nuclear balloons.
+void AddBalloons()
+{
+    new PhaseEntryBarrageBalloons_c("ZB_1", Difficulty(1), TYPE::ZEP_BOUNCE, 0, 1.0f);
+    new PhaseEntryBarrageBalloons_c("ZB_2", Difficulty(1), TYPE::ZEP_BOUNCE, 0, 1.0f);
+    new PhaseEntryBarrageBalloonsHARD_c("ZBH_1", Difficulty(1), TYPE::ZEP_BOUNCE_HARD, 0, 1.0f);
+    new PhaseEntryWreckingballBarrageBalloon_c("ZB_WRECK_1", Difficulty(3), TYPE::ZEP_WRECKING_BALL, 0,
+                                               0.75f);
+    new PhaseEntryWreckingballBarrageBalloonHARD_c("ZB_WRECK_HARD", Difficulty(3),
+                                                   TYPE::ZEP_WRECKING_BALL_HARD, 0, 0.7f);
+    new PhaseEntryNuclearBarrageBalloon_c("ZB_NUCLEAR", Difficulty(3), TYPE::ZEP_NUCLEAR, 0, 1.0f);
+}
+
+// The nine pal cages, each filed under its own type.
+void AddPalCages()
+{
+    new PhaseEntryDoggyNormalBarrageBalloon_c("DOGGY_NORMAL", Difficulty(0), TYPE::ZEP_DOGGY_NORMAL, 0, 1.0f);
+    new PhaseEntryDoggyCoinMagnetBarrageBalloon_c("DOGGY_COIN_MAGNET", Difficulty(0),
+                                                  TYPE::ZEP_DOGGY_COIN_MAGNET, 0, 1.0f);
+    new PhaseEntryDoggySpyBarrageBalloon_c("DOGGY_SPY", Difficulty(0), TYPE::ZEP_DOGGY_SPY, 0, 1.0f);
+    new PhaseEntryDoggyBikerBarrageBalloon_c("DOGGY_BIKER", Difficulty(0), TYPE::ZEP_DOGGY_BIKER, 0, 1.0f);
+    new PhaseEntryDoggyWizardBarrageBalloon_c("DOGGY_WIZARD", Difficulty(0), TYPE::ZEP_DOGGY_WIZARD, 0, 1.0f);
+    new PhaseEntryDoggyPirateBarrageBalloon_c("DOGGY_PIRATE", Difficulty(0), TYPE::ZEP_DOGGY_PIRATE, 0, 1.0f);
+    new PhaseEntryDoggyPilotBarrageBalloon_c("DOGGY_PILOT", Difficulty(0), TYPE::ZEP_DOGGY_PILOT, 0, 1.0f);
+    new PhaseEntryDoggyScientistBarrageBalloon_c("DOGGY_SCIENTIST", Difficulty(0), TYPE::ZEP_DOGGY_SCIENTIST,
+                                                 0, 1.0f);
+    new PhaseEntryDoggyGirlBarrageBalloon_c("DOGGY_GIRL", Difficulty(0), TYPE::ZEP_DOGGY_GIRL, 0, 1.0f);
 }
 
 void AddPiratesDelay()
@@ -121,11 +162,14 @@ void AddTraining()
 PhaseCache_c::PhaseCache_c()
 {
     AddSecretPlansRow();
+    AddSpecialBalloons();
     AddBullionRow();
     AddMissiles();
     AddWeathers();
+    AddBalloons();
     AddPiratesDelay();
     AddRandomPhases();
+    AddPalCages();
     AddFlak();
     AddTraining();
 }

@@ -1,24 +1,29 @@
 #pragma once
-// The billboard-balloon entry as far as the milestones call it: it keeps its difficulty and text and
-// counts its spawns (no balloon is released: the balloons are not built). GL thread only.
+// The billboard-balloon entry: one balloon on the billboard layer carrying the entry's text, with no
+// warning and no background balloons. The game object sends one at every distance milestone with the
+// distance as the text; entries of difficulty 6 are scripted boss content it never sends. Its Reset,
+// like every balloon entry's, only drops the pointers whose balloon is gone. GL thread only.
 #include <string>
 
 #include "engine/core/Autolist.h"
+#include "game/phases/PhaseEntry.h"
 
 namespace Gravlin
 {
 class PhaseEntryBillboardBarrageBalloon_c
-    : public Engine::Templates::Autolist<PhaseEntryBillboardBarrageBalloon_c>
+    : public Engine::Templates::Autolist<PhaseEntryBillboardBarrageBalloon_c>,
+      public PhaseEntry_c
 {
 public:
-    explicit PhaseEntryBillboardBarrageBalloon_c(int difficulty = 0) : m_difficulty(difficulty) {}
+    using PhaseEntry_c::PhaseEntry_c;
     ~PhaseEntryBillboardBarrageBalloon_c() override = default;
 
-    // Would release a billboard balloon carrying m_text; counts the call.
-    void Spawn() { ++m_spawns; }
+    void Reset() override;
+    // Releases a billboard balloon at the entry's own relative speed, carrying m_billboardText.
+    void Spawn() override;
+    void SpawnBackground() override {}
+    void Process(float dt) override { (void)dt; }
 
-    int m_difficulty = 0; // 6 marks scripted boss content
-    std::string m_text;
-    unsigned m_spawns = 0;
+    std::string m_billboardText;
 };
 } // namespace Gravlin

@@ -24,6 +24,7 @@
 #include "game/entities/pickups/EntitySecretPlans.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "game/entities/player/PowerUps.h"
+#include "game/phases/PhaseEntryBarrageBalloons.h"
 #include "game/phases/PhaseEntryBullion.h"
 #include "game/phases/PhaseEntryCoins.h"
 #include "game/phases/PhaseEntryMines.h"
@@ -253,8 +254,6 @@ bool MakeMineFormation(int hazard, ScriptEvent_s const& event)
 bool MakeBalloon(ScriptEvent_s const& event)
 {
     using Gravlin::Entity::EntityBarrageBalloon_c;
-    static float const kScales[EntityBarrageBalloon_c::Type::Count] = {
-        4.5f, 4.5f, 3.5f, 4.0f, 2.6f, 2.6f, 2.6f, 2.6f, 2.6f, 2.6f, 2.6f, 2.6f, 2.6f, 4.0f, 4.0f, 4.5f, 3.5f};
     auto const kind = static_cast<EntityBarrageBalloon_c::Type::Enum>(static_cast<int>(event.values[3]));
     bool const billboard = kind == EntityBarrageBalloon_c::Type::Billboard;
     Engine::LayerDesc* const layer =
@@ -265,9 +264,9 @@ bool MakeBalloon(ScriptEvent_s const& event)
         return false;
     }
     b2Vec2 const at = WorldAt(event.values[1], event.values[2]);
-    auto* const balloon =
-        new EntityBarrageBalloon_c(Gravlin::Entity::EntityFallSpeedController_c::SetupData(1.0f, 0.0f),
-                                   *layer, true, kind, at, kScales[kind], 0, true, false);
+    auto* const balloon = new EntityBarrageBalloon_c(
+        Gravlin::Entity::EntityFallSpeedController_c::SetupData(1.0f, 0.0f), *layer, true, kind, at,
+        Gravlin::PhaseEntryBarrageBalloons_c::m_scale[kind], 0, true, false);
     if (billboard)
     {
         balloon->m_billboardText = "100% OFF {#^} TODAY";

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/main/Game.h"
@@ -97,9 +99,71 @@ TEST_F(GravlinGameTest, MilestonesAtFiveHundredAndEveryThousand)
     }
 }
 
+namespace
+{
+// A billboard entry that records the sends instead of releasing balloons (there is no scene here).
+class Billboard_c : public Gravlin::PhaseEntryBillboardBarrageBalloon_c
+{
+public:
+    explicit Billboard_c(int difficulty)
+        : PhaseEntryBillboardBarrageBalloon_c("BILLBOARD_TEST",
+                                              static_cast<Gravlin::DIFFICULTY::Enum>(difficulty),
+                                              Gravlin::TYPE::ZEP_BOUNCE, 0, 0.5f)
+    {
+    }
+    void Spawn() override
+    {
+        ++m_spawns;
+        m_text = m_billboardText;
+    }
+    unsigned m_spawns = 0;
+    std::string m_text; // the text of the last send
+};
+
+// For one scope the billboard entries made at boot are filed as boss content, which no milestone sends.
+class BootBillboardsAside
+{
+public:
+    BootBillboardsAside()
+    {
+        Engine::Templates::Autolist<Gravlin::PhaseEntryBillboardBarrageBalloon_c>::ForEach(
+            [this](Gravlin::PhaseEntryBillboardBarrageBalloon_c& entry)
+            {
+                if (dynamic_cast<Billboard_c*>(&entry) == nullptr && entry.m_difficulty != 6)
+                {
+                    m_moved.emplace_back(&entry, entry.m_difficulty);
+                }
+            });
+        for (auto const& [entry, difficulty] : m_moved)
+        {
+            Refile(*entry, static_cast<Gravlin::DIFFICULTY::Enum>(6));
+        }
+    }
+    ~BootBillboardsAside()
+    {
+        for (auto const& [entry, difficulty] : m_moved)
+        {
+            Refile(*entry, difficulty);
+        }
+    }
+    BootBillboardsAside(BootBillboardsAside const&) = delete;
+    BootBillboardsAside& operator=(BootBillboardsAside const&) = delete;
+
+private:
+    static void Refile(Gravlin::PhaseEntry_c& entry, Gravlin::DIFFICULTY::Enum difficulty)
+    {
+        Gravlin::PhaseManager_c::Instance().RemovePhaseEntry(entry);
+        entry.m_difficulty = difficulty;
+        Gravlin::PhaseManager_c::Instance().AddPhaseEntry(entry);
+    }
+    std::vector<std::pair<Gravlin::PhaseEntry_c*, Gravlin::DIFFICULTY::Enum>> m_moved;
+};
+} // namespace
+
 TEST_F(GravlinGameTest, BillboardsGoToOrdinaryEntriesOnlyAndNoneIsLogged)
 {
-    using Entry = Gravlin::PhaseEntryBillboardBarrageBalloon_c;
+    using Entry = Billboard_c;
+    BootBillboardsAside aside; // another test may have booted the catalogue
     {
         TestSupport::LogCapture log;
         m_game->ProcessDistanceBasedGameplay(0.0f, 999.0f, 1001.0f);

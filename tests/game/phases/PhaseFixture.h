@@ -3,6 +3,7 @@
 // spawns make plain objects (or nothing), counted, and a clean phase manager and picker per test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 #include "engine/scene/entities/Entity.h"
 #include "game/core/GravlinGame.h"
 #include "game/phases/AutoSpawnPicker.h"
+#include "game/phases/PhaseEntryBarrageBalloons.h"
+#include "game/phases/PhaseEntryBillboardBarrageBalloon.h"
 #include "game/phases/PhaseEntryBullion.h"
 #include "game/phases/PhaseEntryCoins.h"
 #include "game/phases/PhaseEntryFlak.h"
@@ -89,17 +92,22 @@ public:
 // For one scope, the entries of the kind K made at boot (the formation tables' entries) are filed
 // under difficulty 6, which no draw by class takes, and leave the bags of their own difficulty; the
 // entries the test makes itself are then the only ones drawn. Restored at the end of the scope.
+// Without a name list, the entries set aside are the formation tables' ("B..."); with one, the entries
+// of those names.
 template <typename K>
 class SetAside
 {
 public:
-    SetAside()
+    explicit SetAside(std::vector<std::string> names = {})
     {
         Engine::Templates::Autolist<K>::ForEach(
-            [this](K& entry)
+            [this, &names](K& entry)
             {
                 PhaseEntry_c& e = entry;
-                if (e.m_name.rfind("B", 0) == 0 && e.m_difficulty != DIFFICULTY::kBoss)
+                bool const named = names.empty()
+                                       ? e.m_name.rfind("B", 0) == 0
+                                       : std::find(names.begin(), names.end(), e.m_name) != names.end();
+                if (named && e.m_difficulty != DIFFICULTY::kBoss)
                 {
                     m_moved.push_back({&e, e.m_difficulty});
                 }
@@ -129,9 +137,32 @@ private:
     std::vector<std::pair<PhaseEntry_c*, DIFFICULTY::Enum>> m_moved;
 };
 
-// Every formation entry made at boot set aside: coins, mines, hard mines and heli mines.
+// The catalogue's balloon entries set aside (kept where they are by a test that wants them).
+struct SetAsideBalloons
+{
+    SetAside<Gravlin::PhaseEntryBarrageBalloons_c> m_plain{{"ZB_1", "ZB_2"}};
+    SetAside<Gravlin::PhaseEntryBarrageBalloonsHARD_c> m_hard{{"ZBH_1"}};
+    SetAside<Gravlin::PhaseEntryWreckingballBarrageBalloon_c> m_wrecking{{"ZB_WRECK_1"}};
+    SetAside<Gravlin::PhaseEntryWreckingballBarrageBalloonHARD_c> m_hardWrecking{{"ZB_WRECK_HARD"}};
+    SetAside<Gravlin::PhaseEntryNuclearBarrageBalloon_c> m_nuclear{{"ZB_NUCLEAR"}};
+    SetAside<Gravlin::PhaseEntryHealthBarrageBalloon_c> m_health{{"HEALTH_BARRAGE_BALLOON"}};
+    SetAside<Gravlin::PhaseEntryBillboardBarrageBalloon_c> m_billboard{{"BILLBOARD_BARRAGE_BALLOON"}};
+    SetAside<Gravlin::PhaseEntryDoggyNormalBarrageBalloon_c> m_normal{{"DOGGY_NORMAL"}};
+    SetAside<Gravlin::PhaseEntryDoggyCoinMagnetBarrageBalloon_c> m_coinMagnet{{"DOGGY_COIN_MAGNET"}};
+    SetAside<Gravlin::PhaseEntryDoggySpyBarrageBalloon_c> m_spy{{"DOGGY_SPY"}};
+    SetAside<Gravlin::PhaseEntryDoggyBikerBarrageBalloon_c> m_biker{{"DOGGY_BIKER"}};
+    SetAside<Gravlin::PhaseEntryDoggyWizardBarrageBalloon_c> m_wizard{{"DOGGY_WIZARD"}};
+    SetAside<Gravlin::PhaseEntryDoggyPirateBarrageBalloon_c> m_pirate{{"DOGGY_PIRATE"}};
+    SetAside<Gravlin::PhaseEntryDoggyPilotBarrageBalloon_c> m_pilot{{"DOGGY_PILOT"}};
+    SetAside<Gravlin::PhaseEntryDoggyScientistBarrageBalloon_c> m_scientist{{"DOGGY_SCIENTIST"}};
+    SetAside<Gravlin::PhaseEntryDoggyGirlBarrageBalloon_c> m_girl{{"DOGGY_GIRL"}};
+};
+
+// Every formation entry made at boot set aside: coins, mines, hard mines and heli mines; and the
+// catalogue's balloons.
 struct SetAsideFormations
 {
+    SetAsideBalloons m_balloons;
     SetAside<Gravlin::PhaseEntryCoins_c> m_coins;
     SetAside<Gravlin::PhaseEntryMines_c> m_mines;
     SetAside<Gravlin::PhaseEntryMinesHARD_c> m_hardMines;

@@ -154,6 +154,7 @@ TEST_F(PhasesTest, AListThatCannotYieldDrawsNothingInsteadOfLoopingForEver)
 
 TEST_F(PhasesTest, AtAnEnergyOfExactlyTwoAHealthBalloonComesOnceInFour)
 {
+    SetAsideBalloons aside; // the test's own health balloon is the only one
     Counted<Gravlin::PhaseEntryHealthBarrageBalloon_c> health("HEALTH_TEST", 0, TYPE::ZEP_BOUNCE, 0);
     Counted<PhaseEntryFlak_c> plain("PLAIN_TEST", 1, TYPE::MINES_HARD, 0);
     std::vector<TYPE::Enum> types = {TYPE::MINES_HARD};
@@ -184,6 +185,7 @@ TEST_F(PhasesTest, AtAnEnergyOfExactlyTwoAHealthBalloonComesOnceInFour)
 
 TEST_F(PhasesTest, APalOverrideTakesThatKindsOwnCageEntry)
 {
+    SetAsideBalloons aside; // the test's own cages are the only ones
     Counted<Gravlin::PhaseEntryDoggySpyBarrageBalloon_c> spy("DOGGY_SPY_TEST", 0, TYPE::ZEP_DOGGY_SPY, 0);
     Counted<Gravlin::PhaseEntryDoggyBikerBarrageBalloon_c> biker("DOGGY_BIKER_TEST", 0, TYPE::ZEP_DOGGY_BIKER,
                                                                  0);

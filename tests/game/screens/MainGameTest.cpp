@@ -12,6 +12,7 @@
 #include "game/core/Clouds.h"
 #include "game/entities/hazards/EntityBarrageBalloon.h"
 #include "game/entities/player/EntityGravlin.h"
+#include "game/phases/PhaseManager.h"
 #include "game/screens/GameMenus.h"
 #include "game/screens/RulesStates.h"
 #include "platform/stage/Layer.h"
@@ -295,6 +296,9 @@ TEST_F(MainGameTest, ACoinShowsTheCounterSpinsThriceStaysFourSecondsAndFades)
     using State = GravlinRulesStateMainGame_c;
     ASSERT_NE(MainGame()->m_coinSprite, nullptr);
     ASSERT_NE(MainGame()->m_plansSprite, nullptr);
+    // No phase content: a balloon's push could carry the hero into the coin stream, and every coin he
+    // takes shows the counter again.
+    Gravlin::PhaseManager_c::Instance().Pause(true);
     State::ShowCoinCountUI();
     State::m_coinSpinCount = 3; // the coin reached the counter
     EXPECT_FLOAT_EQ(State::m_showCoinCountSpring.GetTarget(), 1.0f);
@@ -316,6 +320,7 @@ TEST_F(MainGameTest, ACoinShowsTheCounterSpinsThriceStaysFourSecondsAndFades)
     Frames(50);
     EXPECT_FLOAT_EQ(State::m_showCoinCountSpring.GetTarget(), 0.0f) << "then it fades out";
     EXPECT_EQ(State::m_countCountDownToGone, 0.0f);
+    Gravlin::PhaseManager_c::Instance().Pause(false);
 }
 
 TEST_F(MainGameTest, RetryAndHomeLeaveThroughRestartingUnmutingOnceWithoutTheTune)
