@@ -248,8 +248,14 @@ void AddCommands(Navigation::NavigationManager_c& manager, Row_s const* rows, st
             manager.AddCommand(new Command_GunBarrageClosePlinkyActivationWindow(0.0f));
             break;
         case Row_s::FireMove:
-            manager.AddCommand(new Command_GoToPointWhileFiringAtBexo_c(6.0f, 0.0f, 0));
+        {
+            auto* const fire = new Command_GoToPointWhileFiringAtBexo_c(6.0f, 0.0f, 0);
+            // The shoot time and sweep, kept as the script gives them (the gun fires from start to exit).
+            fire->m_timeLeft = 6.0f;
+            fire->m_sweepAmplitude = 0.0f;
+            manager.AddCommand(fire);
             break;
+        }
         case Row_s::Flak:
             manager.AddCommand(new Command_CreateFlak(row.mode != 0));
             break;

@@ -454,6 +454,8 @@ Entity::EntityRodivUvede_c* PhaseEntryRodivUvede_c::SpawnRodivUvede(RodivUvedePa
     auto* const zeppelin =
         new Entity::EntityRodivUvede_c(true, b2Vec2(0.0f, 0.0f), 5.0f, 0, true, false, 0.0f);
     Navigation::NavigationManager_c& manager = zeppelin->m_navigationManager;
+    // The zeppelin is drawn at a fixed offset from its script's position; snapping takes the drawn one.
+    b2Vec2 const drawnOffset = zeppelin->GetPosition() - manager.GetPosition();
     if (pattern >= 0 && pattern < RodivUvedePattern::kCount)
     {
         float const h =
@@ -467,7 +469,7 @@ Entity::EntityRodivUvede_c* PhaseEntryRodivUvede_c::SpawnRodivUvede(RodivUvedePa
         DebugPrintf("PHASES: no zeppelin pattern %d; the zeppelin has no script\n",
                     static_cast<int>(pattern));
     }
-    zeppelin->SnapPosition(manager.GetPosition());
+    zeppelin->SnapPosition(manager.GetPosition() + drawnOffset);
     return zeppelin;
 }
 
@@ -484,11 +486,13 @@ void PhaseEntryRodivUvede_c::SpawnBackground()
         DebugPrintf("PHASES: no BackgroundLayer, no background zeppelin\n");
         return;
     }
+    // All three drawn before the zeppelin is made, whose own draws come after.
     float const scale = Engine::Maths::RandomFloatRange(3.0f, 5.0f);
     float const speed = Engine::Maths::RandomFloatRange(500.0f, 750.0f);
+    float const height = Engine::Maths::RandomFloatRange(-1500.0f, 1500.0f);
     int const depth = static_cast<int>(-100.0f * (10.0f - scale));
     auto* const zeppelin = new Entity::EntityZeppelin_c(*layer, speed, 5.0f, scale, depth, true);
-    zeppelin->SetPosition(b2Vec2(-4000.0f, Engine::Maths::RandomFloatRange(-1500.0f, 1500.0f)));
+    zeppelin->SetPosition(b2Vec2(-4000.0f, height));
     zeppelin->m_fallFactor = 0.0f;
 }
 
