@@ -307,19 +307,26 @@ Entity::EntityGunBarrageBalloon_c* PhaseEntryGunship_c::SpawnGunBarrageBalloon(G
     auto* const gunship = new Entity::EntityGunBarrageBalloon_c(
         *layer, true, b2Vec2(0.0f, 0.0f), kScale, 0, true, pattern == GunshipPattern::Pattern4, 0.0f);
     Navigation::NavigationManager_c& manager = gunship->m_navigationManager;
-    if (pattern >= 0 && pattern < GunshipPattern::kCount)
-    {
-        float const h = BossScript::WorldToScreenDistance(gunship->GetCullingHalfWidth() * kScale);
-        Script_s const& script = kScripts[pattern];
-        BossScript::AddWayPoints(manager, script.points, script.pointCount, h);
-        AddCommands(manager, script.rows, script.rowCount);
-    }
-    else
+    float const h = BossScript::WorldToScreenDistance(gunship->GetCullingHalfWidth() * kScale);
+    if (!AddScript(manager, pattern, h))
     {
         DebugPrintf("PHASES: no gunship pattern %d; the gunship has no script\n", static_cast<int>(pattern));
     }
     gunship->SnapPosition(manager.GetPosition());
     return gunship;
+}
+
+bool PhaseEntryGunship_c::AddScript(Navigation::NavigationManager_c& manager, GunshipPattern::Enum pattern,
+                                    float h)
+{
+    if (pattern < 0 || pattern >= GunshipPattern::kCount)
+    {
+        return false;
+    }
+    Script_s const& script = kScripts[pattern];
+    BossScript::AddWayPoints(manager, script.points, script.pointCount, h);
+    AddCommands(manager, script.rows, script.rowCount);
+    return true;
 }
 
 void PhaseEntryGunship_c::DisplayWarning(b2Vec2 const& screenPoint)

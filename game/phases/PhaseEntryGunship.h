@@ -14,6 +14,10 @@
 
 namespace Gravlin
 {
+namespace Navigation
+{
+class NavigationManager_c;
+}
 namespace Entity
 {
 class EntityGunBarrageBalloon_c;
@@ -54,6 +58,9 @@ public:
     // Three warning markers on "UI" (half size at 0.75 x and 1.25 x of the point, full size at it)
     // and the pilots' warning sound.
     static void DisplayWarning(b2Vec2 const& screenPoint);
+    // The builder: the pattern's waypoints (h the craft's half size on the screen, pixels), then its
+    // commands, appended to the manager; nothing for a pattern outside the table (false).
+    static bool AddScript(Navigation::NavigationManager_c& manager, GunshipPattern::Enum pattern, float h);
     // Called when the hero has taken a gunship's gun; the pattern index stays where it is.
     static void BumpPatternIndex() {}
 

@@ -456,21 +456,28 @@ Entity::EntityRodivUvede_c* PhaseEntryRodivUvede_c::SpawnRodivUvede(RodivUvedePa
     Navigation::NavigationManager_c& manager = zeppelin->m_navigationManager;
     // The zeppelin is drawn at a fixed offset from its script's position; snapping takes the drawn one.
     b2Vec2 const drawnOffset = zeppelin->GetPosition() - manager.GetPosition();
-    if (pattern >= 0 && pattern < RodivUvedePattern::kCount)
-    {
-        float const h =
-            BossScript::WorldToScreenDistance(zeppelin->GetCullingHalfHeight() * zeppelin->GetBaseScaleY());
-        Script_s const& script = kScripts[pattern];
-        BossScript::AddWayPoints(manager, script.points, script.pointCount, h);
-        AddCommands(manager, script.rows, script.rowCount);
-    }
-    else
+    float const h =
+        BossScript::WorldToScreenDistance(zeppelin->GetCullingHalfHeight() * zeppelin->GetBaseScaleY());
+    if (!AddScript(manager, pattern, h))
     {
         DebugPrintf("PHASES: no zeppelin pattern %d; the zeppelin has no script\n",
                     static_cast<int>(pattern));
     }
     zeppelin->SnapPosition(manager.GetPosition() + drawnOffset);
     return zeppelin;
+}
+
+bool PhaseEntryRodivUvede_c::AddScript(Navigation::NavigationManager_c& manager,
+                                       RodivUvedePattern::Enum pattern, float h)
+{
+    if (pattern < 0 || pattern >= RodivUvedePattern::kCount)
+    {
+        return false;
+    }
+    Script_s const& script = kScripts[pattern];
+    BossScript::AddWayPoints(manager, script.points, script.pointCount, h);
+    AddCommands(manager, script.rows, script.rowCount);
+    return true;
 }
 
 void PhaseEntryRodivUvede_c::DisplayWarning(b2Vec2 const& screenPoint)

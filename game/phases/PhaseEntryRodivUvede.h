@@ -16,6 +16,10 @@
 
 namespace Gravlin
 {
+namespace Navigation
+{
+class NavigationManager_c;
+}
 namespace Entity
 {
 class EntityRodivUvede_c;
@@ -62,6 +66,9 @@ public:
     // Three warning markers on "UI" (half size at 0.75 x and 1.25 x of the point, full size at it)
     // and the baron's warning sound.
     static void DisplayWarning(b2Vec2 const& screenPoint);
+    // The builder: the pattern's waypoints (h the craft's half size on the screen, pixels), then its
+    // commands, appended to the manager; nothing for a pattern outside the table (false).
+    static bool AddScript(Navigation::NavigationManager_c& manager, RodivUvedePattern::Enum pattern, float h);
     // Called by the scripts as they leave; the pattern index stays where it is.
     static void BumpPatternIndex() {}
 
