@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/Source.h"
+#include "engine/core/DebugPrintf.h"
 #include "engine/core/Maths.h"
 #include "engine/scene/drawing/DebugDraw.h"
 #include "engine/main/Game.h"
@@ -269,5 +271,95 @@ bool Command_CreateFlak::Tick(float dt)
 {
     (void)dt;
     return m_doNotWait || m_target.Get() == nullptr;
+}
+} // namespace Gravlin::Navigation
+
+// ---- the boss entrance ----
+namespace Gravlin::Navigation
+{
+void Command_DoBossIntro::Say(Engine::AD::SoundBase_c* line)
+{
+    m_heldVoice.reset();
+    if (line == nullptr)
+    {
+        return;
+    }
+    Engine::AD::SourceHandle source;
+    if (line->Play(-96.0f, source) && source)
+    {
+        m_heldVoice = std::move(source);
+        m_timeLimit = m_heldVoice->GetLength() + 2.0f;
+    }
+}
+
+bool Command_DoBossIntro::VoicePlaying() const
+{
+    return m_heldVoice && m_heldVoice->IsPlaying();
+}
+
+bool Command_DoBossIntro::Tick(float dt)
+{
+    bool const moved = Command_GoToPoint::Tick(dt);
+    if (HeroDeadOrGone())
+    {
+        return true;
+    }
+    m_delay = std::max(m_delay - dt, 0.0f);
+    m_timeLimit -= dt;
+    if (m_timeLimit <= 0.0f)
+    {
+        m_timeLimit = 0.0f;
+        return true;
+    }
+    if (m_delay > 0.0f)
+    {
+        return false;
+    }
+    AD::Speak_c& speak = AD::Speak_c::Instance();
+    switch (m_stage)
+    {
+    case 0:
+        speak.DisableSpeechThisFrame(true);
+        speak.ResetForBoss();
+        Say(m_firstLine);
+        if (m_startFunctor != nullptr)
+        {
+            (*m_startFunctor)();
+        }
+        else
+        {
+            DebugPrintf("NAVIGATION: a boss entrance without its warning; none shown\n");
+        }
+        m_stage = 1;
+        return false;
+    case 1:
+        speak.DisableSpeechThisFrame(true);
+        if (VoicePlaying())
+        {
+            return false;
+        }
+        Say(m_secondLine);
+        AD::AudioTune_c::Instance().SetTune(m_tune, 2.0f);
+        m_stage = 2;
+        return false;
+    case 2:
+        m_stage = 3;
+        return false;
+    case 3:
+        if (VoicePlaying())
+        {
+            return false;
+        }
+        m_heldVoice.reset();
+        if (m_thirdLine == nullptr)
+        {
+            return true;
+        }
+        Say(m_thirdLine);
+        m_stage = 4;
+        return false;
+    default:
+        return moved;
+    }
 }
 } // namespace Gravlin::Navigation

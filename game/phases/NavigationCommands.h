@@ -7,9 +7,14 @@
 // time or circumference of 0 or less) finishes on its first tick without moving the position; those
 // that target the current waypoint still move the waypoint index on in OnExit, so the script keeps
 // its place. No command allocates after it is made.
+#include <memory>
+
+#include "engine/audio/Sounds.h"
 #include "engine/core/NotadPointer.h"
+#include "game/audio/AudioTune.h"
 #include "game/audio/Speak.h"
 #include "game/phases/NavigationManager.h"
+#include "game/phases/PhaseEntry.h"
 
 namespace Gravlin::Entity
 {
@@ -181,5 +186,51 @@ public:
 
     Engine::Templates::NotadPointer<Entity::EntityTarget_c> m_target;
     bool m_doNotWait;
+};
+} // namespace Gravlin::Navigation
+
+// ---- the boss entrance ----
+namespace Gravlin::Navigation
+{
+
+// The boss moves to the current waypoint in a set time (as Command_GoToPointInTime) while its
+// entrance plays. After the delay: stage 0 clears the speech queue for the boss, plays the first line
+// and calls the start functor (the warning); stage 1 keeps other speech off while that line plays,
+// then plays the second line and blends to the tune over 2 s; stage 2 waits a frame; stage 3 waits
+// for the second line, then plays the third (none: finished); stage 4 finishes with the move. It
+// finishes at once when the hero is dead or gone, and when the time limit runs out; each line that
+// starts sets the limit to its length + 2 s. The functor must not be null (a null one is skipped
+// with a log line); lines may be null.
+class Command_DoBossIntro : public Command_GoToPointInTime, public AD::SpeakFinishedCallback_c
+{
+public:
+    Command_DoBossIntro(float time, float arcAmplitude, int easing, Engine::AD::SoundBase_c* firstLine,
+                        std::shared_ptr<DisplayWarningFunctor_c> startFunctor,
+                        Engine::AD::SoundBase_c* secondLine, Engine::AD::SoundBase_c* thirdLine, float delay,
+                        AD::AudioTune_c::TUNES::Enum tune, float timeLimit)
+        : Command_GoToPointInTime(time, arcAmplitude, easing), m_firstLine(firstLine),
+          m_startFunctor(std::move(startFunctor)), m_secondLine(secondLine), m_thirdLine(thirdLine),
+          m_delay(delay), m_tune(tune), m_timeLimit(timeLimit)
+    {
+    }
+    bool Tick(float dt) override;
+    void operator()() override { m_finished = true; }
+
+    Engine::AD::SoundBase_c* m_firstLine; // borrowed: bank entries; may be null
+    std::shared_ptr<DisplayWarningFunctor_c> m_startFunctor;
+    Engine::AD::SoundBase_c* m_secondLine;
+    Engine::AD::SoundBase_c* m_thirdLine;
+    int m_stage = 0;
+    float m_delay;
+    AD::AudioTune_c::TUNES::Enum m_tune;
+    float m_timeLimit;
+    Engine::AD::SourceHandle m_heldVoice;
+    bool m_finished = false;
+
+private:
+    // Plays the line into the held voice; the time limit becomes its length + 2 s. No line or no
+    // source: no held voice.
+    void Say(Engine::AD::SoundBase_c* line);
+    bool VoicePlaying() const;
 };
 } // namespace Gravlin::Navigation

@@ -158,6 +158,10 @@ public:
     bool IsAborted() const { return m_aborted; }
     unsigned int GetCurrentCommandIndex() const { return m_currentCommand; }
     std::size_t GetCommandCount() const { return m_commands.size(); }
+    Command_i* GetCommand(std::size_t index) const
+    {
+        return index < m_commands.size() ? m_commands[index].get() : nullptr;
+    }
 
     // From the current command on, the first marker: true with its index, else false with the current
     // index. Never looks back.

@@ -1,14 +1,21 @@
 // The spawn content, in the order it is made.
 #include "game/phases/PhaseCache.h"
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
+#include "engine/core/DebugPrintf.h"
 #include "game/phases/Phase.h"
 #include "game/phases/PhaseEntryBarrageBalloons.h"
 #include "game/phases/PhaseEntryBillboardBarrageBalloon.h"
 #include "game/phases/PhaseEntryBullion.h"
 #include "game/phases/PhaseEntryFlak.h"
+#include "game/phases/PhaseEntryFokkers.h"
+#include "game/phases/PhaseEntryGunship.h"
 #include "game/phases/PhaseEntryMissiles.h"
+#include "game/phases/PhaseEntryPirate.h"
+#include "game/phases/PhaseEntryRodivUvede.h"
 #include "game/phases/PhaseEntrySecretPlans.h"
 #include "game/phases/PhaseEntryWeather.h"
 
@@ -85,6 +92,73 @@ void AddPiratesDelay()
 {
     auto* pause = new PhaseEntryDelay_c("PIRATES_DELAY", Difficulty(1), TYPE::DELAY, 10.0f);
     pause->m_isSpawned = true;
+}
+
+// A fixed phase that runs the named entries, in order, at its start; unknown names are skipped with
+// a log line.
+Phase_c* FixedPhase(char const* name, int difficulty, std::initializer_list<char const*> entries)
+{
+    auto* const phase = new Phase_c(name, Difficulty(difficulty), 1.0f, 0.0f);
+    for (char const* entry : entries)
+    {
+        if (PhaseEntry_c* const found = PhaseEntry_c::Find(entry))
+        {
+            phase->InsertEntry(0.0f, *found);
+        }
+        else
+        {
+            DebugPrintf("PHASES: phase %s has no entry %s\n", name, entry);
+        }
+    }
+    return phase;
+}
+
+// The pirates' standard entry and its phase; the phase is never finalised.
+void AddPirates()
+{
+    new PhaseEntryPirate_c("PIRATE", Difficulty(3), TYPE::ZEP_PIRATE, 0, 1.0f);
+    FixedPhase("PIRATE", 1, {"PIRATE"});
+}
+
+// The baron's fight under its own sky, and the three escorts his scripts call up by name (they are
+// not in the phase).
+void AddRodivUvede()
+{
+    new PhaseEntryRodivUvede_c("RURUR_TEST_PHASE", Difficulty(6),
+                               PhaseEntryRodivUvede_c::RodivUvedePattern::Pattern4);
+    Phase_c* const phase = FixedPhase("RODIV_UVEDE", 6, {"W_Rurur", "RURUR_TEST_PHASE"});
+    struct Escort_s
+    {
+        char const* name;
+        int pattern;
+        float position;
+    };
+    for (Escort_s const escort :
+         {Escort_s{"RURUR_FOKKER_BOTTOM_RIGHT", 4, 0.13f}, Escort_s{"RURUR_FOKKER_MIDDLE", 5, 0.45f},
+          Escort_s{"RURUR_FOKKER_TOP_LEFT", 5, 0.87f}})
+    {
+        new PhaseEntryFokkers_c(
+            escort.name, Difficulty(6),
+            PhaseEntryFokkers_c::FokkerData{5.5f, escort.pattern, 1, escort.position, 0.0f, 0.0f, 0.0f});
+    }
+    phase->Finalise();
+}
+
+// The two gunship fights, each under the purple sky.
+void AddGunships()
+{
+    for (auto const& [name, countIndex] : {std::pair<char const*, unsigned>{"GUNSHIP1", 3}, {"GUNSHIP2", 4}})
+    {
+        new PhaseEntryGunship_c(name, Difficulty(6), TYPE::ZEP_GUNSHIP, countIndex, 1.0f);
+        FixedPhase(name, 6, {"W_Purple", name})->Finalise();
+    }
+}
+
+// The pirates' boss-difficulty entry and its phase in the pirate fog.
+void AddPirateFog()
+{
+    new PhaseEntryPirate_c("PIRATE1", Difficulty(6), TYPE::ZEP_PIRATE, 0, 1.0f);
+    FixedPhase("PIRATE1", 6, {"W_PirateFog", "PIRATE1"})->Finalise();
 }
 
 // The two phases that draw their entries at random by type.
@@ -168,6 +242,10 @@ PhaseCache_c::PhaseCache_c()
     AddWeathers();
     AddBalloons();
     AddPiratesDelay();
+    AddPirates();
+    AddRodivUvede();
+    AddGunships();
+    AddPirateFog();
     AddRandomPhases();
     AddPalCages();
     AddFlak();

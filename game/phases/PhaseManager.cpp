@@ -27,8 +27,10 @@
 #include "game/phases/PhaseEntryCoins.h"
 #include "game/phases/PhaseEntryFlak.h"
 #include "game/phases/PhaseEntryFokkers.h"
+#include "game/phases/PhaseEntryGunship.h"
 #include "game/phases/PhaseEntryMines.h"
 #include "game/phases/PhaseEntryMissiles.h"
+#include "game/phases/PhaseEntryRodivUvede.h"
 #include "game/phases/PhaseEntrySecretPlans.h"
 #include "game/phases/PhaseEntryWeather.h"
 #include "game/phases/PhaseTrace.h"
@@ -53,6 +55,17 @@ void Shuffle(std::vector<T>& bag)
     for (std::size_t i = 1; i < bag.size(); ++i)
     {
         std::size_t const j = static_cast<std::size_t>(lrand48()) % (i + 1);
+        std::swap(bag[i], bag[j]);
+    }
+}
+
+// The bag shuffle applied to the elements from the second to the last.
+template <typename T>
+void ShuffleAfterFirst(std::vector<T>& bag)
+{
+    for (std::size_t i = 2; i < bag.size(); ++i)
+    {
+        std::size_t const j = 1 + static_cast<std::size_t>(lrand48()) % i;
         std::swap(bag[i], bag[j]);
     }
 }
@@ -434,6 +447,11 @@ void PhaseManager_c::StartGame()
     ResetDoggySpawn(false);
     ResetSecretPlansSpawn();
     m_secretPlansTimer = Engine::Maths::RandomFloatRange(2.0f, 4.0f);
+    // Each boss's first fight of a run flies its pattern 0; the rest of its list is shuffled.
+    PhaseEntryRodivUvede_c::m_patternIndex = 0;
+    ShuffleAfterFirst(PhaseEntryRodivUvede_c::m_rururPatternsVec);
+    PhaseEntryGunship_c::m_patternIndex = 0;
+    ShuffleAfterFirst(PhaseEntryGunship_c::m_gunshipPatternsVec);
     m_pirateMode = false;
     m_gunshipCooldown = 0.0f;
     m_secretPlansSpawned = false;

@@ -309,6 +309,18 @@ TEST_F(NavigationManagerTest, EntriesAreFoundByKindAndName)
 TEST_F(NavigationManagerTest, EscortsLaunchByMode)
 {
     using Fighters = PhaseTest::Counted<Gravlin::PhaseEntryFokkers_c>;
+    // The catalogue's escorts come first in the registry: renamed for the test, so the counted ones
+    // below are the ones found by name.
+    std::vector<std::pair<Gravlin::PhaseEntry_c*, std::string>> catalogue;
+    for (char const* name : {"RURUR_FOKKER_TOP_LEFT", "RURUR_FOKKER_BOTTOM_RIGHT", "RURUR_FOKKER_MIDDLE"})
+    {
+        while (Gravlin::PhaseEntry_c* const entry =
+                   Gravlin::PhaseManager_c::GetPhaseEntry<Gravlin::PhaseEntryFokkers_c>(name))
+        {
+            catalogue.emplace_back(entry, entry->m_name);
+            entry->m_name += "_SET_ASIDE";
+        }
+    }
     Fighters topLeft("RURUR_FOKKER_TOP_LEFT", 2, Gravlin::TYPE::FOKKER, 0);
     Fighters bottomRight("RURUR_FOKKER_BOTTOM_RIGHT", 2, Gravlin::TYPE::FOKKER, 0);
     Fighters middle("RURUR_FOKKER_MIDDLE", 2, Gravlin::TYPE::FOKKER, 0);
@@ -343,6 +355,10 @@ TEST_F(NavigationManagerTest, EscortsLaunchByMode)
         EXPECT_EQ(middle.m_spawns, row.spawns[2]);
     }
     s_game->SetGravlin(m_hero.Get());
+    for (auto const& [entry, name] : catalogue)
+    {
+        entry->m_name = name;
+    }
 }
 
 TEST_F(NavigationManagerTest, FlakIsCalledInAndWaitedForUnlessTheScriptGoesOn)

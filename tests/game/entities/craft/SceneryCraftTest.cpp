@@ -161,7 +161,8 @@ TEST_F(SceneryCraftTest, TheBossBackgroundZeppelinComesFromTheLeftWithNoFallShar
     float const speed = Engine::Maths::RandomFloatRange(500.0f, 750.0f);
     std::size_t const before = EntityZeppelin_c::Registry::Size();
     srand48(4242);
-    Gravlin::PhaseEntryRodivUvede_c entry;
+    Gravlin::PhaseEntryRodivUvede_c entry("SCENERY_TEST", static_cast<Gravlin::DIFFICULTY::Enum>(6),
+                                          Gravlin::PhaseEntryRodivUvede_c::RodivUvedePattern::Pattern0);
     entry.SpawnBackground();
     ASSERT_EQ(EntityZeppelin_c::Registry::Size(), before + 1);
     EntityZeppelin_c* made = nullptr;
