@@ -1,11 +1,14 @@
 #pragma once
 // A test fixture with the real game booted on the null backend into its front end, for tests of
 // the sky and the screen effects: the scene's effects manager, the drawing layers and the pack.
+#include <ctime>
+
 #include <gtest/gtest.h>
 
 #include "engine/main/Game.h"
 #include "game/core/GameCircle.h"
 #include "game/core/GravlinGame.h"
+#include "platform/stage/Clock.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/SceneRunner.h"
 #include "tests/game/core/GameTestStage.h"
@@ -17,9 +20,13 @@ class BootedGame : public ::testing::Test
 {
 protected:
     static constexpr float kFrame = 1.0f / 60.0f;
+    static constexpr std::time_t kTimeOfDay = 1000000000;
 
     static void SetUpTestSuite()
     {
+        // A fixed time of day seeds the game's random numbers, so every run of a suite plays the same
+        // sky, the same content and the same draws.
+        Stage::Clock::SetFixedTime(kTimeOfDay);
         UseNullStage();
         Stage::FileUtils::Instance().SetAssetRoot(GRAVLIN_TEST_PACK_DIR);
         Engine::Game_c::GameBootInitialise();
@@ -32,6 +39,7 @@ protected:
         Stage::SceneRunner::Instance().End();
         delete s_game;
         s_game = nullptr;
+        Stage::Clock::ClearFixedTime();
     }
     void SetUp() override { ASSERT_TRUE(StartGame()); }
 

@@ -1,6 +1,8 @@
 // The run's screen in the booted game on the null backend: the pause control and its dimmer, the
 // options text while paused, the coffin balloon at the first death and "GameOver" after a later one
 // or after a coffin gone unanswered, and the restarting state's fade to black.
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/audio/MasterMixer.h"
@@ -11,6 +13,8 @@
 #include "engine/scene/sprites/AdvancedSprite.h"
 #include "game/core/Clouds.h"
 #include "game/entities/hazards/EntityBarrageBalloon.h"
+#include "game/entities/pickups/EntityBullion.h"
+#include "game/entities/pickups/EntityCoin.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "game/phases/PhaseManager.h"
 #include "game/screens/GameMenus.h"
@@ -61,6 +65,18 @@ protected:
     static GravlinRulesStateMainGame_c* MainGame() { return GravlinRulesStateMainGame_c::m_thisPtr; }
 
     // A tap on the front end: the jump, then the run.
+    // Deletes every live entity of the kind.
+    template <typename K>
+    static void RemoveAll()
+    {
+        std::vector<K*> all;
+        Engine::Templates::Autolist<K>::ForEach([&all](K& entity) { all.push_back(&entity); });
+        for (K* entity : all)
+        {
+            entity->PrepareForDeletion();
+            delete entity;
+        }
+    }
     static bool StartRun()
     {
         Engine::Controller::Controller_c& controller = Engine::Controller::Controller_c::Instance();
@@ -296,9 +312,12 @@ TEST_F(MainGameTest, ACoinShowsTheCounterSpinsThriceStaysFourSecondsAndFades)
     using State = GravlinRulesStateMainGame_c;
     ASSERT_NE(MainGame()->m_coinSprite, nullptr);
     ASSERT_NE(MainGame()->m_plansSprite, nullptr);
-    // No phase content: a balloon's push could carry the hero into the coin stream, and every coin he
-    // takes shows the counter again.
+    // No phase content, and none of the coins and bars already rising: every one the hero or a pal
+    // takes shows the counter again, and where the run's first trail stands when the test starts
+    // depends on how many frames the loading took.
     Gravlin::PhaseManager_c::Instance().Pause(true);
+    RemoveAll<Gravlin::Entity::EntityCoin_c>();
+    RemoveAll<Gravlin::Entity::EntityBullion_c>();
     State::ShowCoinCountUI();
     State::m_coinSpinCount = 3; // the coin reached the counter
     EXPECT_FLOAT_EQ(State::m_showCoinCountSpring.GetTarget(), 1.0f);
