@@ -501,12 +501,15 @@ BENCHMARK(BM_Burst100);
 // page and the ticker, the game-over buttons.
 void BM_GameOverFrame(benchmark::State& state)
 {
-    if (!Boot() || Live()->m_rulesManager.GetCurrentStateName() != "MainGame")
+    if (!Boot())
     {
-        state.SkipWithError("no run to end (the run frame bench starts the run)");
+        state.SkipWithError("the game did not boot");
         return;
     }
-    Gravlin::RequestRulesState("GameOver");
+    if (Live()->m_rulesManager.GetCurrentStateName() != "GameOver")
+    {
+        Gravlin::RequestRulesState("GameOver"); // the run the earlier benches left, or none
+    }
     if (Live()->m_rulesManager.GetCurrentStateName() != "GameOver")
     {
         state.SkipWithError("the game over was not entered");

@@ -185,6 +185,7 @@ void GravlinRulesStateGameOver_c::OnEnter(Engine::SpecificGame_i& owner)
         statistics->Save();
     }
     m_isReadyToRestart = false;
+    ComposeTVPage(); // the run's figures and the bests stand still while the game over lasts
     game.ShowSpeedo(false);
     RodivUvede_c::Instance().DisableAndReset();
     // Counted after the fold, so the fold sees the count without this game.
@@ -261,45 +262,67 @@ void GravlinRulesStateGameOver_c::ChangeTVState(float delay)
     m_tvText.SetStatic(0.25f, 0.25f, delay);
 }
 
-void GravlinRulesStateGameOver_c::DrawTVText(float dt)
+void GravlinRulesStateGameOver_c::ComposeTVPage()
 {
-    (void)dt;
+    m_pageLines.clear();
     GravlinGame_c const* const game = Engine::Game_c::GetGravlinGame();
     if (game == nullptr)
     {
         return;
     }
     namespace Strings = Engine::General::StringUtils;
-    TVText_c& tv = m_tvText;
     std::string const cyan = "#00B4B4";
     std::string const green = "#96C800";
     std::string const score = Tr("TV.Score") + " ";
     std::string const time = Tr("TV.Time") + " ";
     std::string const distance = Tr("TV.Distance") + " ";
-
-    Line(tv, cyan + Tr("Statistics.ThisSession")).Type(Type::MEDIUM).Scale(0.75f).Flicker().Draw();
-    tv.MoveToNextLine(Type::SMALL, 0.8f);
-    Line(tv, "{BULLION}").Offset(-0.2f, 0.0f).Align(5).Stay().Flicker().Draw();
-    Line(tv, cyan + Number(game->m_bullion)).Offset(-0.2f, 0.0f).Align(3).Stay().Flicker().Draw();
-    Line(tv, "{SILVER.COIN}").Align(5).Stay().Flicker().Draw();
-    Line(tv, cyan + Number(game->m_coins)).Align(3).Stay().Flicker().Draw();
-    Line(tv, "{PLAN}").Offset(0.2f, 0.0f).Align(5).Stay().Flicker().Draw();
-    Line(tv, cyan + std::to_string(game->m_plansSecured)).Offset(0.2f, 0.0f).Align(3).Stay().Flicker().Draw();
-    tv.MoveToNextLine(Type::MEDIUM, 1.0f);
-    Line(tv, green + score + Number(game->m_points)).Flicker().Draw();
-    Line(tv, green + time + Strings::FormatAsTime(game->m_timeAlive)).Flicker().Draw();
-    Line(tv, green + distance + Strings::FormatAsNumber(Feet(game->m_shownDistance)) + "ft").Flicker().Draw();
-    tv.MoveToNextLine(Type::SMALL, 1.0f);
-    Line(tv, cyan + "+ + +").Type(Type::MEDIUM).Flicker().Draw();
-    tv.MoveToNextLine(Type::SMALL, 0.8f);
-    Line(tv, cyan + Tr("Statistics.AllTime")).Type(Type::MEDIUM).Scale(0.75f).Flicker().Draw();
-    tv.MoveToNextLine(Type::SMALL, 0.8f);
     GravlinGameStatistics_c const* const statistics = game->m_statistics;
     GravlinGameStatisticsData const empty{};
     GravlinGameStatisticsData const& data = statistics != nullptr ? statistics->m_data : empty;
-    Line(tv, green + score + Strings::FormatAsNumber(data.MostPoints)).Flicker().Draw();
-    Line(tv, green + time + Strings::FormatAsTime(static_cast<float>(data.MostTime))).Flicker().Draw();
-    Line(tv, green + distance + Strings::FormatAsNumber(data.FurthestDistanceFallen) + "ft").Flicker().Draw();
+    m_pageLines = {
+        cyan + Tr("Statistics.ThisSession"),
+        cyan + Number(game->m_bullion),
+        cyan + Number(game->m_coins),
+        cyan + std::to_string(game->m_plansSecured),
+        green + score + Number(game->m_points),
+        green + time + Strings::FormatAsTime(game->m_timeAlive),
+        green + distance + Strings::FormatAsNumber(Feet(game->m_shownDistance)) + "ft",
+        cyan + Tr("Statistics.AllTime"),
+        green + score + Strings::FormatAsNumber(data.MostPoints),
+        green + time + Strings::FormatAsTime(static_cast<float>(data.MostTime)),
+        green + distance + Strings::FormatAsNumber(data.FurthestDistanceFallen) + "ft",
+    };
+}
+
+void GravlinRulesStateGameOver_c::DrawTVText(float dt)
+{
+    (void)dt;
+    if (m_pageLines.size() != 11)
+    {
+        return;
+    }
+    TVText_c& tv = m_tvText;
+    std::vector<std::string> const& lines = m_pageLines;
+    Line(tv, lines[0]).Type(Type::MEDIUM).Scale(0.75f).Flicker().Draw();
+    tv.MoveToNextLine(Type::SMALL, 0.8f);
+    Line(tv, "{BULLION}").Offset(-0.2f, 0.0f).Align(5).Stay().Flicker().Draw();
+    Line(tv, lines[1]).Offset(-0.2f, 0.0f).Align(3).Stay().Flicker().Draw();
+    Line(tv, "{SILVER.COIN}").Align(5).Stay().Flicker().Draw();
+    Line(tv, lines[2]).Align(3).Stay().Flicker().Draw();
+    Line(tv, "{PLAN}").Offset(0.2f, 0.0f).Align(5).Stay().Flicker().Draw();
+    Line(tv, lines[3]).Offset(0.2f, 0.0f).Align(3).Stay().Flicker().Draw();
+    tv.MoveToNextLine(Type::MEDIUM, 1.0f);
+    Line(tv, lines[4]).Flicker().Draw();
+    Line(tv, lines[5]).Flicker().Draw();
+    Line(tv, lines[6]).Flicker().Draw();
+    tv.MoveToNextLine(Type::SMALL, 1.0f);
+    Line(tv, "#00B4B4+ + +").Type(Type::MEDIUM).Flicker().Draw();
+    tv.MoveToNextLine(Type::SMALL, 0.8f);
+    Line(tv, lines[7]).Type(Type::MEDIUM).Scale(0.75f).Flicker().Draw();
+    tv.MoveToNextLine(Type::SMALL, 0.8f);
+    Line(tv, lines[8]).Flicker().Draw();
+    Line(tv, lines[9]).Flicker().Draw();
+    Line(tv, lines[10]).Flicker().Draw();
     tv.MoveToNextLine(Type::MEDIUM, 1.0f);
 }
 

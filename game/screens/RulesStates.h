@@ -363,8 +363,10 @@ public:
     // The death hand-off, once when the hero starts dying: his death speech starts and the run
     // counts one more death.
     static void PreStateSwitchTriggerDeathGameplayAndUpdateStats();
-    // The TV's layout function: this run's figures and the all-time bests.
+    // The TV's layout function: this run's figures and the all-time bests, as composed at the entry.
     void DrawTVText(float dt);
+    // The page's texts from the run and the folded statistics (they do not change until the exit).
+    void ComposeTVPage();
     // The TV switched on when it is dark, then a page change's static.
     void ChangeTVState(float delay);
     // The share message of the last fold: the first result flag set of furthest distance, most
@@ -382,7 +384,8 @@ public:
     float m_dimTime = 0.0f;
     float m_dimMaxAlpha = 0.4f;
     TVText_c m_tvText;
-    std::string m_shareText;                                // stored; nothing shows or sends it
+    std::string m_shareText;              // stored; nothing shows or sends it
+    std::vector<std::string> m_pageLines; // the TV page's texts with figures, in drawing order
     Engine::Maths::Spring_c m_duckSpring{0.0f, 1.0f, 4.0f}; // 0..1, the sound ducking's strength
 };
 
