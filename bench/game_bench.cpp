@@ -30,6 +30,7 @@
 #include "game/entities/pals/DoggyCage.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "game/phases/PhaseManager.h"
+#include "game/screens/RulesStates.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/SceneRunner.h"
 #include "platform/stage/View.h"
@@ -380,10 +381,17 @@ void BM_RunFrame(benchmark::State& state)
     }
     if (Live()->m_rulesManager.GetCurrentStateName() == "Frontend")
     {
+        // The tap near the title zeppelin that jumps, then the jump's 2.5 s until the run starts.
         Engine::Controller::Controller_c& controller = Engine::Controller::Controller_c::Instance();
-        controller.m_touchStarted[0] = true; // the tap that starts the run
+        controller.m_touchStarted[0] = true;
         controller.m_touchClaimed[0] = false;
+        controller.m_screenPosition[0] = Gravlin::GravlinRulesStateFrontend_c::m_thisPtr->GetJumpTarget();
         Stage::SceneRunner::Instance().DrawFrame(kFrame);
+        controller.m_touchStarted[0] = false;
+        for (int i = 0; i < 300 && Live()->m_rulesManager.GetCurrentStateName() == "Frontend"; ++i)
+        {
+            Stage::SceneRunner::Instance().DrawFrame(kFrame);
+        }
     }
     if (Live()->m_rulesManager.GetCurrentStateName() != "MainGame" || s_game->GetGravlin() == nullptr)
     {
@@ -505,4 +513,26 @@ void BM_Burst100(benchmark::State& state)
     state.counters["frames_per_burst"] = static_cast<double>(frames) / static_cast<double>(bursts);
 }
 BENCHMARK(BM_Burst100);
+
+// A frame of the game over after the run: the world going on behind the dimmer, the TV with the run's
+// page and the ticker, the game-over buttons.
+void BM_GameOverFrame(benchmark::State& state)
+{
+    if (!Boot())
+    {
+        state.SkipWithError("the game did not boot");
+        return;
+    }
+    if (Live()->m_rulesManager.GetCurrentStateName() != "GameOver")
+    {
+        Gravlin::RequestRulesState("GameOver"); // the run the earlier benches left, or none
+    }
+    if (Live()->m_rulesManager.GetCurrentStateName() != "GameOver")
+    {
+        state.SkipWithError("the game over was not entered");
+        return;
+    }
+    RunFrames(state);
+}
+BENCHMARK(BM_GameOverFrame);
 } // namespace

@@ -66,10 +66,11 @@ Gravlin::GravlinGame_c* BootIntoARun()
     Engine::Controller::Controller_c& controller = Engine::Controller::Controller_c::Instance();
     controller.m_touchStarted[0] = true;
     controller.m_touchClaimed[0] = false;
-    controller.m_screenPosition[0] = b2Vec2(100.0f, 100.0f);
+    controller.m_screenPosition[0] =
+        Gravlin::GravlinRulesStateFrontend_c::m_thisPtr->GetJumpTarget(); // jumps
     runner.DrawFrame(kFrame);
     controller.m_touchStarted[0] = false;
-    for (int i = 0; i < 120; ++i)
+    for (int i = 0; i < 300; ++i) // the jump's 2.5 s, then the run
     {
         runner.DrawFrame(kFrame);
     }

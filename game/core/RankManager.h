@@ -5,8 +5,8 @@
 // the rank bonuses (which nothing reads). The game object holds one by value; it reads the game
 // object's statistics unless a test binds statistics of its own. GL thread only.
 //
-// Nothing in the game raises the secured-plans count yet: Promote and IncrementNumRankPlans have
-// no caller, so the rank moves only when a loaded record brings the count.
+// The game over raises the secured-plans count by the plans secured in the run (Promote), before
+// the run is folded into the statistics and saved.
 #include <memory>
 #include <string>
 #include <unordered_map>

@@ -195,7 +195,9 @@ Built const& GetBuilt()
 bool IsBuilt()
 {
     Engine::Game_c* scene = Engine::Game_c::GetCurrentScene();
-    return s_built.manager != nullptr && scene != nullptr && &scene->GetMenuManager() == s_built.manager;
+    // A later scene may sit where an earlier one was: its manager then does not hold our groups.
+    return s_built.manager != nullptr && scene != nullptr && &scene->GetMenuManager() == s_built.manager &&
+           s_built.pauseTab != nullptr && s_built.manager->FindMenuGroup("PauseTab") == s_built.pauseTab;
 }
 
 int GetUseCoffinConfirmMenuState()
@@ -396,7 +398,7 @@ void GravlinGame_c::SetupMenus()
         return;
     }
     Engine::Menu::MenuManager& manager = scene->GetMenuManager();
-    if (s_built.manager == &manager)
+    if (IsBuilt())
     {
         return; // built once per scene
     }

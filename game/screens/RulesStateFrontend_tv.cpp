@@ -85,6 +85,7 @@ std::string FirstEquipped(char const* group, char const* fallback)
 GravlinRulesStateFrontend_c::~GravlinRulesStateFrontend_c()
 {
     ResetSelectedDogBodySprites();
+    ReleaseSprites();
     if (m_thisPtr == this)
     {
         m_thisPtr = nullptr;

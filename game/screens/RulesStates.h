@@ -1,18 +1,20 @@
 #pragma once
-// The game's four rules states. "Frontend" goes to "MainGame" on a tap or the "START_GAME" control
-// event; "MainGame" is the run: its pause and dimmer, its hints, and its end (the first loss of the
-// hero sends the coffin balloon with the run's one revive; a later loss, or a coffin gone unanswered,
-// asks for "GameOver"); "GameOver" settles the run at its entry (the pending leaderboard scores and
-// their reports, the fold and save of the statistics, the deposit of the run's coins, the rating
-// countdown, the games count) and restarts on a tap ("Frontend" after ResetGame); "GameRestarting"
-// fades to black and restarts. A tap a state acts on is claimed,
-// so no later state or reader takes it again in that frame. Each entry logs one line naming the
-// state. The states are heap objects owned by the scene's rules state machine.
+// The game's four rules states. "Frontend" is the attract loop; it is left only by the jump (a
+// touch near the title zeppelin, or the auto-jump a retry sets), which asks for "MainGame" 2.5 s
+// later; "MainGame" is the run: its pause and dimmer, its hints, and its end (the first loss of the
+// hero sends the coffin balloon with the run's one revive; a later loss, or a coffin gone
+// unanswered, asks for "GameOver"); "GameOver" settles the run at its entry and is left only by its
+// buttons (a fade to black, then "Frontend" after ResetGame); "GameRestarting" fades to black and
+// restarts. A tap a state acts on is claimed, so no later state or reader takes it again in that
+// frame. Each entry logs one line naming the state. The states are heap objects owned by the
+// scene's rules state machine.
 #include <string>
 #include <vector>
 
 #include <box2d/box2d.h>
 
+#include "engine/audio/Sounds.h"
+#include "engine/core/AlphaFader.h"
 #include "engine/core/NotadPointer.h"
 #include "engine/core/Spring.h"
 #include "engine/main/RulesManager.h"
@@ -23,6 +25,10 @@ namespace Engine::AdvancedSprite
 {
 class AdvancedSprite_c;
 }
+namespace Engine::Effects
+{
+class EffectsParticleSystem;
+}
 
 namespace Gravlin
 {
@@ -32,9 +38,69 @@ class GravlinRulesStateFrontend_c : public Engine::RulesState_i
 {
 public:
     GravlinRulesStateFrontend_c() : RulesState_i("Frontend") {}
+    // The attract loop set up: the music pre-started, the run counters cleared, the TV dark, the
+    // zeppelin's sprites, exhausts and loops, the faders, the title and prompt (not on an auto-jump
+    // entry), the background craft.
     void OnEnter(Engine::SpecificGame_i& owner) override;
+    // The attract loop, or the jump: the explosion after 1 s, the hero after 1.5 s, "MainGame" at
+    // 2.5 s. The front end is left only by the jump: a touch near the zeppelin or the auto-jump.
     void Tick(Engine::SpecificGame_i& owner, float dt) override;
-    void OnExit(Engine::SpecificGame_i& owner) override { (void)owner; }
+    // The loops stopped, every sprite of the state scheduled for deletion, the exhausts stopped.
+    void OnExit(Engine::SpecificGame_i& owner) override;
+
+    // ---- the title zeppelin and the jump (RulesStateFrontend.cpp) ----
+    // The screen point the jump's touch must come within 0.3 w of: 0.3 w below the zeppelin's centre.
+    b2Vec2 GetJumpTarget() const;
+    // The hatch blown: the camera shakes, the main tune, the coin and fire bursts.
+    void StartExplosion();
+    // The hero at the hatch point of the screen, waiting, fading in from black.
+    void CreateHero(GravlinGame_c& game);
+    // The zeppelin's parts, exhausts and (on the explosion frame) sparks placed for this frame.
+    void LayoutZeppelin(float dt, float baseHeight);
+    // The current instruction card and the jump prompt with its arrows.
+    void DrawCardsAndPrompt();
+    // Every sprite of the state scheduled for deletion and its slot cleared.
+    void ReleaseSprites();
+
+    Engine::General::AlphaUtils::AlphaFader_c m_titleFader;
+    Engine::General::AlphaUtils::AlphaFader_c m_cardFader;
+    float m_cardsAlpha = 1.0f;     // cards, prompt and arrows: falls to 0 during the jump
+    float m_cardFaderAlpha = 0.0f; // the card fader's alpha of the previous frame
+    bool m_isJumping = false;
+    float m_jumpDuration = 2.5f; // seconds
+    float m_jumpTime = 0.0f;     // seconds since the jump started, never above m_jumpDuration
+    b2Vec2 m_titlePosition{0.0f, 0.0f};
+    // Owned: scheduled for deletion when replaced, on exit and in the destructor.
+    Engine::AdvancedSprite::AdvancedSprite_c* m_titleSprite = nullptr;
+    Engine::AdvancedSprite::AdvancedSprite_c* m_bodySprite = nullptr;
+    Engine::AdvancedSprite::AdvancedSprite_c* m_engineSprites[3] = {nullptr, nullptr, nullptr}; // A, B, C
+    Engine::AdvancedSprite::AdvancedSprite_c* m_propSprites[3] = {nullptr, nullptr, nullptr};   // A, B, C
+    Engine::AdvancedSprite::AdvancedSprite_c* m_hatchSprite = nullptr;
+    // Cyan left, shadow left, cyan right, shadow right.
+    Engine::AdvancedSprite::AdvancedSprite_c* m_arrowSprites[4] = {nullptr, nullptr, nullptr, nullptr};
+    // Engine A's two exhausts (the effects manager deletes them; they clear themselves when it does).
+    Engine::Templates::NotadPointer<Engine::Effects::EffectsParticleSystem> m_exhausts[2];
+    // The hatch's four sparks (the effects manager owns them).
+    Engine::Templates::NotadPointer<Engine::Effects::EffectsParticleSystem> m_sparks[4];
+    float m_bobPhaseA = 0.0f; // radians
+    float m_bobPhaseB = 0.0f; // radians
+    b2Vec2 m_zeppelinPosition{0.0f, 0.0f};
+    float m_zeppelinScale = 5.5f;
+    b2Vec2 m_hatchPosition{0.0f, 0.0f};
+    float m_autoJumpDelay = 0.0f; // seconds
+    bool m_exploded = false;
+    bool m_heroCreated = false;
+    bool m_explodedThisFrame = false;
+    float m_heroAlpha = 0.0f;
+    float m_cloudScroll = 0.0f; // pixels, -256..256
+    Engine::AD::SourceHandle m_droneSound;
+    Engine::AD::SourceHandle m_propsSound;
+    Engine::AD::SourceHandle m_flipSound;
+    float m_pulsePhase = 0.0f; // degrees, 0..360
+    int m_cardIndex = 0;
+    int m_lastCardShown = -1;
+    // True until the first entry after start-up has faded up from black.
+    static bool s_firstEntry;
 
     // ---- the background craft behind the title zeppelin ----
     // Five scattered zeppelins at the entry (initial), then one from the left edge every 10 to 14 s;
@@ -98,6 +164,8 @@ public:
     void SetSelectedDogBodySpritesPosition(b2Vec2 const& p);
     // The ticker text of all tips, reshuffled when the deck is used up or the language changed.
     static std::string GetTipTickerTapeText();
+    // The tips handed out one at a time in deck order (reshuffled when used up); nothing calls it.
+    static TVTip& GetRandomTip();
     // The TV's first set-up at an entry: centre, scale, layout function, no auto-scroll, the tips.
     void InitialiseTV();
 
@@ -278,16 +346,47 @@ class GravlinRulesStateGameOver_c : public Engine::RulesState_i
 {
 public:
     GravlinRulesStateGameOver_c() : RulesState_i("GameOver") {}
+    // The run settled: the pending leaderboard values reported, the rank raised by the plans secured
+    // in the run, the statistics folded and saved, the coins paid in, the game-over menu and the TV
+    // page of the run, the share message, the rating countdown and the games count.
     void OnEnter(Engine::SpecificGame_i& owner) override;
+    // The world goes on behind the dimmer with the sound ducked; once a game-over button was pressed
+    // (at the earliest 1 s after entry) the screen fades to black and Restart follows.
     void Tick(Engine::SpecificGame_i& owner, float dt) override;
+    // Nothing of its own to release (it runs up to three times in one restart).
     void OnExit(Engine::SpecificGame_i& owner) override { (void)owner; }
-    // Sets the stopped flag, resets the game and requests "Frontend".
-    static void Restart();
+    // The end of the fade to black: the game stopped and reset, the screen fading up, "Frontend".
+    // The argument is not used.
+    static void Restart(void* unused);
     // Set by the game-over buttons: the state may fade out and restart.
     static bool m_isReadyToRestart;
     // The death hand-off, once when the hero starts dying: his death speech starts and the run
     // counts one more death.
     static void PreStateSwitchTriggerDeathGameplayAndUpdateStats();
+    // The TV's layout function: this run's figures and the all-time bests, as composed at the entry.
+    void DrawTVText(float dt);
+    // The page's texts from the run and the folded statistics (they do not change until the exit).
+    void ComposeTVPage();
+    // The TV switched on when it is dark, then a page change's static.
+    void ChangeTVState(float delay);
+    // The share message of the last fold: the first result flag set of furthest distance, most
+    // points, fastest to 10000, 5000 and 1000 ft gives its key with its placeholder replaced by the
+    // career best it names; empty when none is set.
+    static std::string ShareText(GravlinGame_c const& game);
+    // The TV's ticker under a share message: empty while the message has 1 to 139 characters (it
+    // would be offered instead), else the front end's tips.
+    static std::string TickerText(std::string const& share);
+
+    bool m_restartStarted = false;
+    float m_restartDelay = 1.0f; // seconds before a restart may begin
+    float m_dimDelay = 0.5f;     // seconds before the dimmer starts
+    float m_dimDuration = 1.0f;
+    float m_dimTime = 0.0f;
+    float m_dimMaxAlpha = 0.4f;
+    TVText_c m_tvText;
+    std::string m_shareText;              // stored; nothing shows or sends it
+    std::vector<std::string> m_pageLines; // the TV page's texts with figures, in drawing order
+    Engine::Maths::Spring_c m_duckSpring{0.0f, 1.0f, 4.0f}; // 0..1, the sound ducking's strength
 };
 
 // The short way out of a run left from the pause menu: the dimmer's 40 % darkens on to black over

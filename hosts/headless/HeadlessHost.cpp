@@ -23,6 +23,7 @@
 #include "hosts/headless/BossScript.h"
 #include "hosts/headless/FrameCpuTimes.h"
 #include "hosts/headless/CoffinScript.h"
+#include "hosts/headless/MenuScript.h"
 #include "hosts/headless/FrameTrace.h"
 #include "hosts/headless/BomberScript.h"
 #include "hosts/headless/PalScript.h"
@@ -262,6 +263,9 @@ bool Feed(ScriptEvent_s const& event)
         return FeedTVScript(event);
     case Kind::Coffin:
         SetCoffinAnswerForScript(static_cast<int>(event.values[0]), event.line);
+        break;
+    case Kind::Menu:
+        SetMenuPressForScript(static_cast<int>(event.values[0]), event.line);
         break;
     }
     return true;
@@ -700,6 +704,7 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
                 FeedTilt(*lastTilt, frame);
             }
             StepCoffinAnswerForScript();
+            StepMenuPressForScript();
             cpuTimes.Start();
             runner.DrawFrame(kFrameTime);
             cpuTimes.Stop(frame + 1, IsLoading());

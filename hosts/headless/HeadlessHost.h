@@ -117,6 +117,7 @@ struct ScriptEvent_s
             Deposit,  // values: coins put into the shop's balance (1..2147483647)
             Buy,      // the highlighted TV row bought
             Coffin,   // values: the answer to the run's coffin question, 1 accept, 2 decline
+            Menu,     // values: the menu button a finger presses once it is on screen (MenuButtonIndex)
 
         };
     };

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "hosts/headless/HeadlessHost.h"
+#include "hosts/headless/MenuScript.h"
 
 namespace Headless
 {
@@ -217,6 +218,14 @@ bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::
             std::string answer;
             ok = static_cast<bool>(words >> answer) && (answer == "accept" || answer == "decline");
             event.values[0] = answer == "accept" ? 1.0 : 2.0;
+        }
+        else if (ok && command == "menu")
+        {
+            // A menu button a finger presses once its group is on screen.
+            event.kind = Kind::Menu;
+            std::string button;
+            ok = static_cast<bool>(words >> button) && MenuButtonIndex(button) >= 0;
+            event.values[0] = ok ? static_cast<double>(MenuButtonIndex(button)) : 0.0;
         }
         else if (ok)
         {

@@ -5,7 +5,7 @@
 #   MODE=repeat: one loop on each of two fresh folders with the same time of day and script; the two
 #     game-data files (and their backups) are the same bytes.
 # Inputs: HEADLESS, ASSETS, SCRIPT, OUT_DIR, MODE.
-set(_args --frames 6040 --time-of-day 1000000000 --assets ${ASSETS} --audio none --script ${SCRIPT})
+set(_args --frames 8000 --time-of-day 1000000000 --assets ${ASSETS} --audio none --script ${SCRIPT})
 
 function(run_loop folder)
     execute_process(COMMAND ${HEADLESS} ${_args} --documents ${folder}

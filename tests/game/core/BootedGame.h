@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/Controller.h"
 #include "engine/main/Game.h"
 #include "game/core/GameCircle.h"
 #include "game/core/GravlinGame.h"
+#include "game/screens/RulesStates.h"
 #include "platform/stage/Clock.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/SceneRunner.h"
@@ -65,6 +67,26 @@ protected:
             [] { Frame(); }, 300);
     }
 
+    static std::string RulesStateName() { return Live()->m_rulesManager.GetCurrentStateName(); }
+    // One frame with touch 0 started at the front end's jump point (0.3 w below its zeppelin).
+    static void TapTheZeppelin()
+    {
+        Engine::Controller::Controller_c& controller = Engine::Controller::Controller_c::Instance();
+        Gravlin::GravlinRulesStateFrontend_c const* frontend =
+            Gravlin::GravlinRulesStateFrontend_c::m_thisPtr;
+        controller.m_touchStarted[0] = true;
+        controller.m_touchClaimed[0] = false;
+        controller.m_screenPosition[0] = frontend != nullptr ? frontend->GetJumpTarget() : b2Vec2(0.0f, 0.0f);
+        Frame();
+        controller.m_touchStarted[0] = false;
+    }
+    // The jump from the front end, played through its 2.5 s until the run has started.
+    static bool JumpIntoARun()
+    {
+        TapTheZeppelin();
+        return TestSupport::StepUntil(
+            "the run after the jump", [] { return RulesStateName() == "MainGame"; }, [] { Frame(); }, 300);
+    }
     static inline Gravlin::GravlinGame_c* s_game = nullptr;
 };
 } // namespace GameTest

@@ -27,6 +27,7 @@
 #include "platform/gameservices/SyncClient.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/SceneRunner.h"
+#include "game/screens/RulesStates.h"
 #include "platform/stage/View.h"
 #include "platform/stage/null/NullBackend.h"
 #include "tests/game/core/GameTestStage.h"
@@ -58,6 +59,13 @@ protected:
     }
 
     static void Frame(float dt = kFrame) { Stage::SceneRunner::Instance().DrawFrame(dt); }
+    static void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            Frame();
+        }
+    }
     static Engine::Game_c* Live() { return Engine::Game_c::GetCurrentScene(); }
     static std::string State()
     {
@@ -88,6 +96,30 @@ protected:
         controller.m_touchStarted[slot] = true;
         controller.m_touchClaimed[slot] = false;
         controller.m_screenPosition[slot] = b2Vec2(x, y);
+    }
+
+    // The tap near the title zeppelin, then the jump's 2.5 s until the run has started.
+    static bool Jump()
+    {
+        Gravlin::GravlinRulesStateFrontend_c const* frontend =
+            Gravlin::GravlinRulesStateFrontend_c::m_thisPtr;
+        if (frontend == nullptr || State() != "Frontend")
+        {
+            return false;
+        }
+        b2Vec2 const at = frontend->GetJumpTarget();
+        Tap(0, at.x, at.y);
+        Frame();
+        return TestSupport::StepUntil(
+            "the run after the jump", [] { return State() == "MainGame"; }, [] { Frame(); }, 300);
+    }
+
+    // The game-over screen's home button, then its fade until the front end.
+    static bool Home()
+    {
+        Gravlin::GameMenus::RestartGame(*Gravlin::GameMenus::GetBuilt().gameOverHome, 1);
+        return TestSupport::StepUntil(
+            "the front end after the game over", [] { return State() == "Frontend"; }, [] { Frame(); }, 300);
     }
 
     // The hero as the run has him, null without one.
@@ -169,18 +201,24 @@ TEST_F(GameSceneTest, BootsIntoTheFrontEndAndTapsDriveTheLoop)
     EXPECT_NE(dynamic_cast<Gravlin::Camera::CameraGravlin_c*>(Engine::Game_c::GetCurrentCamera()), nullptr);
 
     Frame();
-    ASSERT_NE(Hero(), nullptr) << "the front end makes the hero at the hatch";
-    EXPECT_EQ(Hero()->GetStateManager().GetCurrentStateName(), "Waiting");
+    EXPECT_EQ(Hero(), nullptr) << "no hero at the hatch: he comes with the jump";
     Engine::Controller::Controller_c::Instance().m_rawAccel[1] = -0.75f; // held at -67.5 degrees
     for (int i = 0; i < 70; ++i) // a second of samples fills the pitch history
     {
         Frame();
     }
     unsigned long long const sparks = s_game->GetTouchSparkCount();
-    Tap(0, 100.0f, 200.0f);
+    b2Vec2 const far =
+        Gravlin::GravlinRulesStateFrontend_c::m_thisPtr->GetJumpTarget() + b2Vec2(0.0f, 400.0f);
+    Tap(0, far.x, far.y);
     Frame();
     EXPECT_EQ(s_game->GetTouchSparkCount(), sparks + 1);
-    EXPECT_EQ(State(), "MainGame") << "a tap starts a run";
+    EXPECT_EQ(State(), "Frontend") << "a tap away from the zeppelin does not jump";
+    for (int i = 0; i < 20; ++i)
+    {
+        Frame();
+    }
+    ASSERT_TRUE(Jump());
     EXPECT_EQ(log.Count("GAME: rules state MainGame"), 1);
     EXPECT_FALSE(s_game->m_stopped);
     ASSERT_NE(Hero(), nullptr);
@@ -199,29 +237,29 @@ TEST_F(GameSceneTest, BootsIntoTheFrontEndAndTapsDriveTheLoop)
 
     Tap(0, 100.0f, 200.0f);
     Frame();
-    EXPECT_EQ(State(), "Frontend");
+    Frames(90);
+    EXPECT_EQ(State(), "GameOver") << "only its buttons leave the game over";
+    ASSERT_TRUE(Home());
     EXPECT_TRUE(s_game->m_stopped);
     EXPECT_FLOAT_EQ(s_game->m_distance, 0.0f);
-    ASSERT_NE(Hero(), nullptr) << "a new hero waits at the hatch";
-    EXPECT_EQ(Hero()->GetStateManager().GetCurrentStateName(), "Waiting");
+    EXPECT_EQ(Hero(), nullptr) << "the world was released; no hero waits";
 
     for (int i = 0; i < 20; ++i)
     {
         Frame();
     }
     unsigned long long const before = s_game->GetTouchSparkCount();
-    Tap(0, 100.0f, 200.0f);
+    Tap(0, far.x, far.y);
     Frame();
-    Tap(0, 100.0f, 200.0f); // within 0.25 s of the last spark: no new spark
+    Tap(0, far.x, far.y); // within 0.25 s of the last spark: no new spark
     Frame();
     EXPECT_EQ(s_game->GetTouchSparkCount(), before + 1);
-    ASSERT_TRUE(KillTheHero());
     for (int i = 0; i < 20; ++i)
     {
         Frame();
     }
-    Tap(0, 100.0f, 200.0f);
-    Tap(1, 300.0f, 200.0f); // two touches in one frame make one spark
+    Tap(0, far.x, far.y);
+    Tap(1, far.x + 50.0f, far.y); // two touches in one frame make one spark
     Frame();
     EXPECT_EQ(s_game->GetTouchSparkCount(), before + 2);
 
@@ -235,8 +273,8 @@ TEST_F(GameSceneTest, BootsIntoTheFrontEndAndTapsDriveTheLoop)
     Live()->m_paused = false;
 }
 
-// The boot pad's start button starts a run from the front end as a tap does, and takes no touch.
-TEST_F(GameSceneTest, StartGameOnTheBootPadStartsARun)
+// The boot pad's start button leaves the front end alone: only the jump leaves it.
+TEST_F(GameSceneTest, StartGameOnTheBootPadDoesNotLeaveTheFrontEnd)
 {
     ASSERT_TRUE(StartGame());
     for (int i = 0; i < 3 && State() != "Frontend"; ++i) // tests sharing a process may leave a run
@@ -245,30 +283,21 @@ TEST_F(GameSceneTest, StartGameOnTheBootPadStartsARun)
         {
             KillTheHero();
         }
-        Tap(0, 100.0f, 200.0f);
-        Frame();
+        if (State() == "GameOver")
+        {
+            Home();
+        }
     }
     ASSERT_EQ(State(), "Frontend");
-    for (int i = 0; i < 5; ++i)
-    {
-        Frame(); // nothing is down on the null pad: the front end stays
-    }
-    EXPECT_EQ(State(), "Frontend");
-
     TestSupport::LogCapture log;
     Engine::Controller::Joystick_c* pad = Engine::Controller::Joystick_c::m_instance;
     pad->SetOneShots(Engine::Controller::PAD_BUTTON::START, Engine::Controller::PAD_BUTTON::START);
     Frame();
     pad->SetButtons(0u, Engine::Controller::PAD_BUTTON::START); // let go
-    EXPECT_EQ(log.Count("GAME: rules state MainGame"), 1);
-    EXPECT_EQ(State(), "MainGame");
-    EXPECT_FALSE(s_game->m_stopped);
-    ASSERT_TRUE(KillTheHero());
-    pad = Engine::Controller::Joystick_c::m_instance;
-    pad->SetOneShots(Engine::Controller::PAD_BUTTON::START, Engine::Controller::PAD_BUTTON::START);
-    Frame();
-    pad->SetButtons(0u, Engine::Controller::PAD_BUTTON::START);
-    EXPECT_EQ(State(), "GameOver") << "the start button does not restart; a tap does";
+    Frames(200);
+    EXPECT_EQ(log.Count("GAME: rules state MainGame"), 0);
+    EXPECT_EQ(State(), "Frontend");
+    EXPECT_FALSE(Gravlin::GravlinRulesStateFrontend_c::m_thisPtr->m_isJumping);
 }
 
 TEST_F(GameSceneTest, AReplacedSceneKeepsOneSkyAndOneStatisticsObject)
@@ -304,15 +333,11 @@ TEST_F(GameSceneTest, TenRunsFoldIntoTheCareerAndPayTheirCoinsIn)
     {
         s_game->m_coins = 10 * run; // what the run collected
         s_game->m_points = 100 * run;
-        Tap(0, 100.0f, 200.0f);
-        Frame();
-        ASSERT_EQ(State(), "MainGame") << run;
+        ASSERT_TRUE(Jump()) << run;
         ASSERT_TRUE(KillTheHero()) << run;
         EXPECT_EQ(s_game->m_statistics->m_perGame.Get(Gravlin::PerGameWord::Deaths), 0u)
             << "cleared by the fold";
-        Tap(0, 100.0f, 200.0f);
-        Frame();
-        ASSERT_EQ(State(), "Frontend") << run;
+        ASSERT_TRUE(Home()) << run;
     }
     EXPECT_EQ(career.TotalGamesPlayed, games + 10);
     EXPECT_EQ(career.TotalCoinsCollected - collected, 550u);
@@ -478,9 +503,7 @@ TEST_F(GameSceneTest, TheGameOverFoldsTheHerosDistanceAndPoints)
     std::uint32_t const distance = career.TotalDistanceFallen;
     std::uint32_t const points = career.TotalPoints;
     std::uint32_t const games = career.TotalGamesPlayed;
-    Tap(0, 100.0f, 200.0f);
-    Frame();
-    ASSERT_EQ(State(), "MainGame");
+    ASSERT_TRUE(Jump());
     for (int i = 0; i < 120; ++i)
     {
         Frame();

@@ -64,7 +64,6 @@ protected:
     static std::string State() { return Live()->m_rulesManager.GetCurrentStateName(); }
     static GravlinRulesStateMainGame_c* MainGame() { return GravlinRulesStateMainGame_c::m_thisPtr; }
 
-    // A tap on the front end: the jump, then the run.
     // Deletes every live entity of the kind.
     template <typename K>
     static void RemoveAll()
@@ -77,17 +76,8 @@ protected:
             delete entity;
         }
     }
-    static bool StartRun()
-    {
-        Engine::Controller::Controller_c& controller = Engine::Controller::Controller_c::Instance();
-        controller.m_touchStarted[0] = true;
-        controller.m_touchClaimed[0] = false;
-        controller.m_screenPosition[0] = b2Vec2(100.0f, 100.0f);
-        Frame();
-        controller.m_touchStarted[0] = false;
-        return TestSupport::StepUntil(
-            "the run after the tap", [] { return State() == "MainGame"; }, [] { Frame(); }, 60);
-    }
+    // The jump from the front end, then the run.
+    static bool StartRun() { return JumpIntoARun(); }
 
     // One frame with the start button pressed, then one with it released.
     static void PressPause()

@@ -76,11 +76,11 @@ TEST_F(DesktopCanopyTest, HoldingTheLeftButtonOpensTheCanopyAndLettingGoDropsIt)
     Stage::Size const window = Stage::SceneRunner::Instance().GetWinSize();
     Run(30);
 
-    // A click at the front end: he jumps.
+    // A click near the front end's zeppelin: he jumps, and the run starts 2.5 s later.
     ASSERT_TRUE(Button(true, 0.5f * window.width, 0.5f * window.height));
     Run(2);
     ASSERT_TRUE(Button(false, 0.5f * window.width, 0.5f * window.height));
-    Run(60);
+    Run(210);
     ASSERT_NE(Hero(), nullptr);
     ASSERT_TRUE(Hero()->IsFalling());
     EXPECT_EQ(CanopyState(), 0);

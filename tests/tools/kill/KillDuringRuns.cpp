@@ -85,7 +85,7 @@ using Headless::Child_s;
 Child_s Start(std::string const& headless, std::string const& assets, std::string const& script,
               std::string const& folder)
 {
-    return Headless::StartChild({headless, "--frames", "6040", "--script", script, "--assets", assets,
+    return Headless::StartChild({headless, "--frames", "8000", "--script", script, "--assets", assets,
                                  "--documents", folder, "--audio", "none", "--time-of-day", "1000000000"});
 }
 
