@@ -11,6 +11,10 @@
 #include "game/core/GravlinGame.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "game/entities/hazards/EntityTarget.h"
+#include "engine/audio/SoundBase.h"
+#include "engine/audio/Source.h"
+#include "engine/core/DebugPrintf.h"
+#include "game/phases/PhaseEntry.h"
 #include "game/phases/PhaseEntryFlak.h"
 
 namespace Gravlin::Navigation
@@ -257,6 +261,105 @@ bool Command_PushConversationPRIVATE::Tick(float dt)
 {
     (void)dt;
     return HeroDeadOrGone() || m_finished;
+}
+
+// ---- the boss's entrance ----
+namespace
+{
+// Seconds the time limit allows beyond the length of a line that starts.
+constexpr float kLineSlack = 2.0f;
+// The music's blend into the boss tune (seconds).
+constexpr float kTuneBlend = 2.0f;
+// A bank entry's own volume.
+constexpr float kOwnVolume = -96.0f;
+} // namespace
+
+void Command_DoBossIntro::Say(Engine::AD::SoundBase_c* line)
+{
+    m_heldVoice.reset();
+    if (line == nullptr)
+    {
+        return;
+    }
+    Engine::AD::SourceHandle voice;
+    line->Play(kOwnVolume, voice);
+    if (voice != nullptr)
+    {
+        m_heldVoice = std::move(voice);
+        m_timeLimit = m_heldVoice->GetLength() + kLineSlack;
+    }
+}
+
+bool Command_DoBossIntro::VoicePlaying() const
+{
+    return m_heldVoice != nullptr && m_heldVoice->IsPlaying();
+}
+
+bool Command_DoBossIntro::Tick(float dt)
+{
+    bool const moved = Command_GoToPoint::Tick(dt);
+    if (HeroDeadOrGone())
+    {
+        return true;
+    }
+    m_delay = std::max(m_delay - dt, 0.0f);
+    m_timeLimit -= dt;
+    if (m_timeLimit <= 0.0f)
+    {
+        m_timeLimit = 0.0f;
+        return true;
+    }
+    if (m_delay > 0.0f)
+    {
+        return false;
+    }
+    AD::Speak_c& speak = AD::Speak_c::Instance();
+    switch (m_stage)
+    {
+    case 0:
+        // Lines pushed now call back at once and the queue empties: the boss has the stage.
+        speak.DisableSpeechThisFrame(true);
+        speak.ResetForBoss();
+        Say(m_firstLine);
+        if (m_startFunctor != nullptr)
+        {
+            (*m_startFunctor)();
+        }
+        else
+        {
+            DebugPrintf("NAVIGATION: a boss intro without its start call\n");
+        }
+        m_stage = 1;
+        return false;
+    case 1:
+        speak.DisableSpeechThisFrame(true); // no other line starts over the first
+        if (VoicePlaying())
+        {
+            return false;
+        }
+        Say(m_secondLine);
+        AD::AudioTune_c::Instance().SetTune(m_tune, kTuneBlend);
+        m_stage = 2;
+        return false;
+    case 2:
+        m_stage = 3;
+        return false;
+    case 3:
+        if (VoicePlaying())
+        {
+            return false;
+        }
+        m_heldVoice.reset();
+        if (m_thirdLine == nullptr)
+        {
+            return true;
+        }
+        Say(m_thirdLine);
+        m_stage = 4;
+        return false;
+    default:
+        return moved;
+    }
 }
 
 // ---- flak ----

@@ -7,9 +7,18 @@
 // time or circumference of 0 or less) finishes on its first tick without moving the position; those
 // that target the current waypoint still move the waypoint index on in OnExit, so the script keeps
 // its place. No command allocates after it is made.
+#include <memory>
+
+#include "engine/audio/Sounds.h"
 #include "engine/core/NotadPointer.h"
+#include "game/audio/AudioTune.h"
 #include "game/audio/Speak.h"
 #include "game/phases/NavigationManager.h"
+
+namespace Gravlin
+{
+class DisplayWarningFunctor_c;
+}
 
 namespace Gravlin::Entity
 {
@@ -168,6 +177,46 @@ public:
         (void)dt;
         return true;
     }
+};
+
+// A boss's entrance: it flies to the current waypoint in its set time while its lines and music play.
+// After the delay it silences the speech queue, says the first line and calls the start functor (the
+// boss warning); once that line has ended it says the second and blends to the tune; one frame later,
+// once the second has ended, the third, and then it waits for the move. It finishes as soon as the
+// hero is dead or gone or the time limit runs out (a line that starts resets the limit to its length
+// + 2 s), and after the second line when there is no third. A line that does not start (none given,
+// no source) is passed over at once. Moves the waypoint index on in OnExit.
+class Command_DoBossIntro : public Command_GoToPointInTime, public AD::SpeakFinishedCallback_c
+{
+public:
+    // startFunctor must not be null (a null one is passed over with a log line).
+    Command_DoBossIntro(float time, float arcAmplitude, int easing, Engine::AD::SoundBase_c* firstLine,
+                        std::shared_ptr<DisplayWarningFunctor_c> startFunctor,
+                        Engine::AD::SoundBase_c* secondLine, Engine::AD::SoundBase_c* thirdLine, float delay,
+                        AD::AudioTune_c::TUNES::Enum tune, float timeLimit)
+        : Command_GoToPointInTime(time, arcAmplitude, easing), m_firstLine(firstLine),
+          m_startFunctor(std::move(startFunctor)), m_secondLine(secondLine), m_thirdLine(thirdLine),
+          m_delay(delay), m_tune(tune), m_timeLimit(timeLimit)
+    {
+    }
+    bool Tick(float dt) override;
+    void operator()() override { m_finished = true; }
+
+    Engine::AD::SoundBase_c* m_firstLine; // borrowed: bank entries; each may be null
+    std::shared_ptr<DisplayWarningFunctor_c> m_startFunctor;
+    Engine::AD::SoundBase_c* m_secondLine;
+    Engine::AD::SoundBase_c* m_thirdLine;
+    int m_stage = 0; // 0 to 4
+    float m_delay;   // seconds before stage 0
+    AD::AudioTune_c::TUNES::Enum m_tune;
+    float m_timeLimit; // seconds
+    Engine::AD::SourceHandle m_heldVoice;
+    bool m_finished = false; // a speech queue call back; the stages watch the held voice
+
+private:
+    // Plays the line at its own volume into the held voice; the limit then follows its length.
+    void Say(Engine::AD::SoundBase_c* line);
+    bool VoicePlaying() const;
 };
 
 // Calls in flak: a flak marker is made when the command starts. Without the do-not-wait flag the
