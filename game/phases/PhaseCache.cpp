@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "game/phases/Phase.h"
+#include "game/phases/PhaseEntryBombers.h"
+#include "game/phases/PhaseEntryFokkers.h"
 #include "game/phases/PhaseEntryWeather.h"
 
 namespace Gravlin
@@ -36,6 +38,155 @@ void AddWeathers()
     }
 }
 
+// The bomber and sidewinder entries, one of each kind.
+void AddBombers()
+{
+    new PhaseEntryBombers_c("B_MEDIUM", Difficulty(1), TYPE::BOMBER, 0, 1.0f);
+    new PhaseEntryBombersHARD_c("B_HARD", Difficulty(1), TYPE::BOMBER_HARD, 0, 1.0f);
+    new PhaseEntrySidewinders_c("SW_MEDIUM", Difficulty(1), TYPE::SIDEWINDER, 0, 1.0f);
+    new PhaseEntrySidewindersHARD_c("SW_HARD", Difficulty(1), TYPE::SIDEWINDER_HARD, 0, 1.0f);
+}
+
+// One fighter record of an entry: the entry's name, whether it appends to the entry made just before
+// (same name), then the record (scale, pattern, count, position, position step, delay step, delay).
+struct FighterRow_s
+{
+    char const* name;
+    bool appends;
+    float scale;
+    int pattern;
+    int count;
+    float position;
+    float positionStep;
+    float delayStep;
+    float delay;
+};
+
+// The criss-cross entries: three single planes each.
+FighterRow_s const kCrissCrosses[] = {
+    {"F_CRISS_CROS1S", false, 1.0f, 4, 1, 0.1f, 0.0f, 0.3f, 0.0f},
+    {"F_CRISS_CROS1S", true, 1.0f, 5, 1, 0.5f, 0.0f, 0.3f, 1.0f},
+    {"F_CRISS_CROS1S", true, 1.0f, 4, 1, 0.9f, 0.0f, 0.3f, 2.0f},
+    {"F_CRISS_CROSS2", false, 1.0f, 5, 1, 0.1f, 0.0f, 0.3f, 0.0f},
+    {"F_CRISS_CROSS2", true, 1.0f, 4, 1, 0.5f, 0.0f, 0.3f, 1.0f},
+    {"F_CRISS_CROSS2", true, 1.0f, 5, 1, 0.9f, 0.0f, 0.3f, 2.0f},
+    {"F_CRISS_CROSS3", false, 1.0f, 4, 1, 0.35f, 0.0f, 0.3f, 0.0f},
+    {"F_CRISS_CROSS3", true, 1.0f, 5, 1, 0.5f, 0.0f, 0.3f, 1.0f},
+    {"F_CRISS_CROSS3", true, 1.0f, 4, 1, 0.65f, 0.0f, 0.3f, 2.0f},
+    {"F_CRISS_CROSS4", false, 1.0f, 5, 1, 0.35f, 0.0f, 0.3f, 0.0f},
+    {"F_CRISS_CROSS4", true, 1.0f, 4, 1, 0.5f, 0.0f, 0.3f, 1.0f},
+    {"F_CRISS_CROSS4", true, 1.0f, 5, 1, 0.65f, 0.0f, 0.3f, 2.0f},
+    {"F_CRISS_CROSS5", false, 1.0f, 4, 1, 0.1f, 0.0f, 0.3f, 0.0f},
+    {"F_CRISS_CROSS5", true, 1.0f, 5, 1, 0.25f, 0.0f, 0.3f, 1.0f},
+    {"F_CRISS_CROSS5", true, 1.0f, 4, 1, 0.4f, 0.0f, 0.3f, 2.0f},
+    {"F_CRISS_CROSS6", false, 1.0f, 5, 1, 0.1f, 0.0f, 0.3f, 0.0f},
+    {"F_CRISS_CROSS6", true, 1.0f, 4, 1, 0.25f, 0.0f, 0.3f, 1.0f},
+    {"F_CRISS_CROSS6", true, 1.0f, 5, 1, 0.4f, 0.0f, 0.3f, 2.0f},
+    {"F_CRISS_CROSS7", false, 1.0f, 4, 1, 0.1f, 0.0f, 0.3f, 0.0f},
+    {"F_CRISS_CROSS7", true, 1.0f, 5, 1, 0.25f, 0.0f, 0.3f, 0.0f},
+    {"F_CRISS_CROSS7", true, 1.0f, 4, 1, 0.4f, 0.0f, 0.3f, 0.0f},
+    {"F_CRISS_CROSS8", false, 1.0f, 5, 1, 0.1f, 0.0f, 0.3f, 0.0f},
+    {"F_CRISS_CROSS8", true, 1.0f, 4, 1, 0.25f, 0.0f, 0.3f, 0.0f},
+    {"F_CRISS_CROSS8", true, 1.0f, 5, 1, 0.4f, 0.0f, 0.3f, 0.0f},
+};
+
+// The formations of one record each ("F_FOCKER_CORNER_UP" of two). "F_9" and "F_10" are made twice:
+// four entries, two pairs sharing a name.
+FighterRow_s const kFormations[] = {
+    {"F_A_FOCKER_LOOPED_PATH", false, 1.0f, 0, 3, 0.3f, 0.0f, 0.3f, 0.0f},
+    {"F_A_FOCKER_LOOPED_PATH_REVERSE", false, 1.0f, 2, 3, 0.3f, 0.0f, 0.3f, 0.0f},
+    {"F_B_FOCKER_SPAWN_OFFSET_PATTERN", false, 1.0f, 0, 5, 0.3f, 0.0f, 0.3f, 0.0f},
+    {"F_B_FOCKER_SPAWN_OFFSET_PATTERN_REVERSE", false, 1.0f, 2, 5, 0.3f, 0.0f, 0.3f, 0.0f},
+    {"F_FOCKER_CORNER_UP", false, 1.0f, 8, 5, 0.3f, 0.0f, 0.6f, 0.0f},
+    {"F_FOCKER_CORNER_UP", true, 1.0f, 9, 5, 0.3f, 0.0f, 0.6f, 0.3f},
+    {"F_FOCKER_SPAWN_MINUS_Y", false, 1.0f, 0, 5, 0.3f, 0.05f, 0.3f, 0.0f},
+    {"F_FOCKER_SPAWN_MINUS_Y_REVERSE", false, 1.0f, 2, 5, 0.3f, 0.05f, 0.3f, 0.0f},
+    {"F_FOCKER_SPAWN_MINUS_Y2", false, 1.0f, 0, 5, 0.1f, 0.05f, 0.3f, 0.0f},
+    {"F_FOCKER_SPAWN_MINUS_Y_REVERSE2", false, 1.0f, 2, 5, 0.1f, 0.05f, 0.3f, 0.0f},
+    {"F_WALL_OF_DEATH", false, 1.0f, 4, 5, 0.3f, 0.1f, 0.3f, 0.0f},
+    {"F_WALL_OF_DEATH_REVERSE", false, 1.0f, 5, 5, 0.3f, 0.1f, 0.3f, 0.0f},
+    {"F_WALL_OF_DEATH2", false, 1.0f, 4, 5, 0.1f, 0.1f, 0.3f, 0.0f},
+    {"F_WALL_OF_DEATH_REVERSE2", false, 1.0f, 5, 5, 0.1f, 0.1f, 0.3f, 0.0f},
+    {"F_WALL_OF_DEATH3", false, 1.0f, 4, 5, 0.6f, 0.1f, 0.3f, 0.0f},
+    {"F_WALL_OF_DEATH_REVERSE3", false, 1.0f, 5, 5, 0.6f, 0.1f, 0.3f, 0.0f},
+    {"F_WALL_OF_DEATH4", false, 1.0f, 4, 5, 0.3f, 0.1f, 1.0f, 0.0f},
+    {"F_WALL_OF_DEATH_REVERSE4", false, 1.0f, 5, 5, 0.3f, 0.1f, 1.0f, 0.0f},
+    {"F_WALL_OF_DEATH5", false, 1.0f, 4, 5, 0.1f, 0.1f, 1.0f, 0.0f},
+    {"F_WALL_OF_DEATH_REVERSE5", false, 1.0f, 5, 5, 0.1f, 0.1f, 1.0f, 0.0f},
+    {"F_WALL_OF_DEATH6", false, 1.0f, 4, 5, 0.6f, 0.1f, 1.0f, 0.0f},
+    {"F_WALL_OF_DEATH_REVERSE6", false, 1.0f, 5, 5, 0.6f, 0.1f, 1.0f, 0.0f},
+    {"F_1", false, 1.0f, 2, 4, 0.08f, 0.02f, 0.5f, 0.0f},
+    {"F_2", false, 1.0f, 0, 4, 0.08f, 0.02f, 0.5f, 0.0f},
+    {"F_3", false, 1.0f, 3, 4, 0.94f, 0.02f, 0.5f, 0.0f},
+    {"F_4", false, 1.0f, 1, 4, 0.94f, 0.02f, 0.5f, 0.0f},
+    {"F_5", false, 1.0f, 4, 2, 0.09f, 0.82f, 0.5f, 0.0f},
+    {"F_6", false, 1.0f, 5, 2, 0.09f, 0.82f, 0.5f, 0.0f},
+    {"F_7", false, 1.0f, 0, 3, 0.21f, -0.08f, 0.79f, 0.0f},
+    {"F_8", false, 1.0f, 2, 3, 0.21f, -0.08f, 0.79f, 0.0f},
+    {"F_9", false, 1.0f, 5, 3, 0.93f, -0.42f, 1.0f, 0.0f},
+    {"F_10", false, 1.0f, 4, 3, 0.93f, -0.42f, 1.0f, 0.0f},
+    {"F_9", false, 1.0f, 6, 3, 0.17f, 0.21f, 2.0f, 0.0f},
+    {"F_10", false, 1.0f, 7, 3, 0.17f, 0.21f, 2.0f, 0.0f},
+    {"F_11", false, 1.0f, 6, 4, 0.16f, 0.15f, 1.25f, 0.0f},
+    {"F_12", false, 1.0f, 7, 3, 0.19f, 0.15f, 0.48f, 0.0f},
+    {"F_13", false, 1.0f, 7, 4, 0.16f, 0.15f, 1.25f, 0.0f},
+    {"F_14", false, 1.0f, 6, 3, 0.19f, 0.15f, 0.48f, 0.0f},
+    {"F_15", false, 1.0f, 6, 3, 0.17f, 0.21f, 2.0f, 0.0f},
+    {"F_16", false, 1.0f, 7, 3, 0.17f, 0.21f, 2.0f, 0.0f},
+    {"F_17", false, 1.0f, 6, 4, 0.16f, 0.15f, 1.25f, 0.0f},
+    {"F_18", false, 1.0f, 7, 3, 0.19f, 0.15f, 0.48f, 0.0f},
+    {"F_19", false, 1.0f, 7, 4, 0.16f, 0.15f, 1.25f, 0.0f},
+    {"F_20", false, 1.0f, 6, 3, 0.19f, 0.15f, 0.48f, 0.0f},
+};
+
+// The hard formations: the records of the second "F_9", the second "F_10" and "F_11" to "F_20".
+FighterRow_s const kHardFormations[] = {
+    {"FH_9", false, 1.0f, 6, 3, 0.17f, 0.21f, 2.0f, 0.0f},
+    {"FH_10", false, 1.0f, 7, 3, 0.17f, 0.21f, 2.0f, 0.0f},
+    {"FH_11", false, 1.0f, 6, 4, 0.16f, 0.15f, 1.25f, 0.0f},
+    {"FH_12", false, 1.0f, 7, 3, 0.19f, 0.15f, 0.48f, 0.0f},
+    {"FH_13", false, 1.0f, 7, 4, 0.16f, 0.15f, 1.25f, 0.0f},
+    {"FH_14", false, 1.0f, 6, 3, 0.19f, 0.15f, 0.48f, 0.0f},
+    {"FH_15", false, 1.0f, 6, 3, 0.17f, 0.21f, 2.0f, 0.0f},
+    {"FH_16", false, 1.0f, 7, 3, 0.17f, 0.21f, 2.0f, 0.0f},
+    {"FH_17", false, 1.0f, 6, 4, 0.16f, 0.15f, 1.25f, 0.0f},
+    {"FH_18", false, 1.0f, 7, 3, 0.19f, 0.15f, 0.48f, 0.0f},
+    {"FH_19", false, 1.0f, 7, 4, 0.16f, 0.15f, 1.25f, 0.0f},
+    {"FH_20", false, 1.0f, 6, 3, 0.19f, 0.15f, 0.48f, 0.0f},
+};
+
+PhaseEntryFokkers_c::FokkerData Record(FighterRow_s const& row)
+{
+    return {row.scale,        static_cast<PhaseEntryFokkers_c::FokkerPattern::Enum>(row.pattern),
+            row.count,        row.position,
+            row.positionStep, row.delayStep,
+            row.delay};
+}
+
+// Each row makes its entry, or appends its record to the entry the row before made.
+template <typename Entry, std::size_t N>
+void AddFighterRows(FighterRow_s const (&rows)[N])
+{
+    Entry* last = nullptr;
+    for (FighterRow_s const& row : rows)
+    {
+        if (row.appends && last != nullptr)
+        {
+            last->m_records.push_back(Record(row));
+            continue;
+        }
+        last = new Entry(row.name, Difficulty(1), Record(row));
+    }
+}
+
+// The fighter formations: 51 plain entries, then 12 hard ones, all filed as FOKKER.
+void AddFighters()
+{
+    AddFighterRows<PhaseEntryFokkers_c>(kCrissCrosses);
+    AddFighterRows<PhaseEntryFokkers_c>(kFormations);
+    AddFighterRows<PhaseEntryFokkersHARD_c>(kHardFormations);
+}
+
 void AddPiratesDelay()
 {
     auto* pause = new PhaseEntryDelay_c("PIRATES_DELAY", Difficulty(1), TYPE::DELAY, 10.0f);
@@ -63,6 +214,8 @@ void AddTraining()
 PhaseCache_c::PhaseCache_c()
 {
     AddWeathers();
+    AddBombers();
+    AddFighters();
     AddPiratesDelay();
     AddRandomPhases();
     AddTraining();
