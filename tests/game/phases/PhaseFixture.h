@@ -12,7 +12,9 @@
 #include "engine/scene/entities/Entity.h"
 #include "game/core/GravlinGame.h"
 #include "game/phases/AutoSpawnPicker.h"
+#include "game/phases/PhaseEntryBombers.h"
 #include "game/phases/PhaseEntryCoins.h"
+#include "game/phases/PhaseEntryFokkers.h"
 #include "game/phases/PhaseEntryHeliMines.h"
 #include "game/phases/PhaseEntryMines.h"
 #include "game/phases/PhaseManager.h"
@@ -82,20 +84,23 @@ public:
     std::vector<Engine::Templates::NotadPointer<Engine::Entity::Entity_c>> m_made;
 };
 
-// For one scope, the entries of the kind K made at boot (the formation tables' entries) are filed
-// under difficulty 6, which no draw by class takes, and leave the bags of their own difficulty; the
-// entries the test makes itself are then the only ones drawn. Restored at the end of the scope.
+// For one scope, the entries of the kind K made at boot (the formation tables' entries, named "B...";
+// with catalogue set, every entry whose name holds no "TEST", as the catalogue's) are filed under
+// difficulty 6, which no draw by class takes, and leave the bags of their own difficulty; the entries
+// the test makes itself are then the only ones drawn. Restored at the end of the scope.
 template <typename K>
 class SetAside
 {
 public:
-    SetAside()
+    explicit SetAside(bool catalogue = false)
     {
         Engine::Templates::Autolist<K>::ForEach(
-            [this](K& entry)
+            [this, catalogue](K& entry)
             {
                 PhaseEntry_c& e = entry;
-                if (e.m_name.rfind("B", 0) == 0 && e.m_difficulty != DIFFICULTY::kBoss)
+                bool const boot =
+                    catalogue ? e.m_name.find("TEST") == std::string::npos : e.m_name.rfind("B", 0) == 0;
+                if (boot && e.m_difficulty != DIFFICULTY::kBoss)
                 {
                     m_moved.push_back({&e, e.m_difficulty});
                 }
@@ -125,13 +130,26 @@ private:
     std::vector<std::pair<PhaseEntry_c*, DIFFICULTY::Enum>> m_moved;
 };
 
-// Every formation entry made at boot set aside: coins, mines, hard mines and heli mines.
+// The catalogue's fighter, bomber and sidewinder entries set aside.
+struct SetAsideCraftEntries
+{
+    SetAside<Gravlin::PhaseEntryFokkers_c> m_fighters{true};
+    SetAside<Gravlin::PhaseEntryFokkersHARD_c> m_hardFighters{true};
+    SetAside<Gravlin::PhaseEntryBombers_c> m_bombers{true};
+    SetAside<Gravlin::PhaseEntryBombersHARD_c> m_hardBombers{true};
+    SetAside<Gravlin::PhaseEntrySidewinders_c> m_sidewinders{true};
+    SetAside<Gravlin::PhaseEntrySidewindersHARD_c> m_hardSidewinders{true};
+};
+
+// Every formation entry made at boot set aside: coins, mines, hard mines and heli mines; and the
+// catalogue's craft entries.
 struct SetAsideFormations
 {
     SetAside<Gravlin::PhaseEntryCoins_c> m_coins;
     SetAside<Gravlin::PhaseEntryMines_c> m_mines;
     SetAside<Gravlin::PhaseEntryMinesHARD_c> m_hardMines;
     SetAside<Gravlin::PhaseEntryHeliMines_c> m_heliMines;
+    SetAsideCraftEntries m_craft;
 };
 
 class PhaseFixture : public PalTest::PalFixture
