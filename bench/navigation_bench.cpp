@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/support/CountingAllocator.h"
+#include "engine/audio/Sounds.h"
 #include "engine/main/Game.h"
 #include "engine/scene/effects/EffectsParticleSystem.h"
 #include "engine/scene/entities/Entity.h"
@@ -104,6 +105,7 @@ void BenchScript(benchmark::State& state, PhaseEntryFokkers_c::FokkerPattern::En
         {
             state.PauseTiming();
             Delete(plane);
+            Engine::AD::Sounds_c::Instance().StopAllSounds(); // the engine's voice back, as a fade ends
             plane = FlyingPlane(pattern, 0.5f);
             ++respawns;
             state.ResumeTiming();
@@ -161,6 +163,7 @@ static void BM_TwentyScriptedCraftFrame(benchmark::State& state)
         if (over >= 0)
         {
             state.PauseTiming();
+            Engine::AD::Sounds_c::Instance().StopAllSounds();
             for (std::size_t i = 0; i < planes.size(); ++i)
             {
                 if (planes[i]->m_navigationManager.Process(0.0f))
@@ -223,6 +226,10 @@ static void BM_SpawnWallOfDeath(benchmark::State& state)
         }
         scene->m_effectsManager.DeleteEffectsScheduledForDeleting();
         Gravlin::Phase_c::m_sharedWarningSoundPtr.reset();
+        // The planes' engines and the alert give their voices back (in a run they fade out over
+        // frames, one formation at a time), and a game frame tidies the audio and the effects.
+        Engine::AD::Sounds_c::Instance().StopAllSounds();
+        Stage::SceneRunner::Instance().DrawFrame(kFrame);
         state.ResumeTiming();
     }
     state.counters["planes"] = static_cast<double>(planes);
