@@ -105,7 +105,6 @@ void BenchScript(benchmark::State& state, PhaseEntryFokkers_c::FokkerPattern::En
         {
             state.PauseTiming();
             Delete(plane);
-            Engine::AD::Sounds_c::Instance().StopAllSounds(); // the engine's voice back, as a fade ends
             plane = FlyingPlane(pattern, 0.5f);
             ++respawns;
             state.ResumeTiming();
@@ -163,7 +162,6 @@ static void BM_TwentyScriptedCraftFrame(benchmark::State& state)
         if (over >= 0)
         {
             state.PauseTiming();
-            Engine::AD::Sounds_c::Instance().StopAllSounds();
             for (std::size_t i = 0; i < planes.size(); ++i)
             {
                 if (planes[i]->m_navigationManager.Process(0.0f))
