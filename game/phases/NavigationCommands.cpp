@@ -13,6 +13,10 @@
 #include "game/core/GravlinGame.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "game/entities/hazards/EntityTarget.h"
+#include "engine/audio/SoundBase.h"
+#include "engine/audio/Source.h"
+#include "engine/core/DebugPrintf.h"
+#include "game/phases/PhaseEntry.h"
 #include "game/phases/PhaseEntryFlak.h"
 
 namespace Gravlin::Navigation
@@ -261,22 +265,17 @@ bool Command_PushConversationPRIVATE::Tick(float dt)
     return HeroDeadOrGone() || m_finished;
 }
 
-// ---- flak ----
-void Command_CreateFlak::OnStart()
+// ---- the boss's entrance ----
+namespace
 {
-    m_target = PhaseEntryFlak_c::CreateFlak();
-}
+// Seconds the time limit allows beyond the length of a line that starts.
+constexpr float kLineSlack = 2.0f;
+// The music's blend into the boss tune (seconds).
+constexpr float kTuneBlend = 2.0f;
+// A bank entry's own volume.
+constexpr float kOwnVolume = -96.0f;
+} // namespace
 
-bool Command_CreateFlak::Tick(float dt)
-{
-    (void)dt;
-    return m_doNotWait || m_target.Get() == nullptr;
-}
-} // namespace Gravlin::Navigation
-
-// ---- the boss entrance ----
-namespace Gravlin::Navigation
-{
 void Command_DoBossIntro::Say(Engine::AD::SoundBase_c* line)
 {
     m_heldVoice.reset();
@@ -284,17 +283,18 @@ void Command_DoBossIntro::Say(Engine::AD::SoundBase_c* line)
     {
         return;
     }
-    Engine::AD::SourceHandle source;
-    if (line->Play(-96.0f, source) && source)
+    Engine::AD::SourceHandle voice;
+    line->Play(kOwnVolume, voice);
+    if (voice != nullptr)
     {
-        m_heldVoice = std::move(source);
-        m_timeLimit = m_heldVoice->GetLength() + 2.0f;
+        m_heldVoice = std::move(voice);
+        m_timeLimit = m_heldVoice->GetLength() + kLineSlack;
     }
 }
 
 bool Command_DoBossIntro::VoicePlaying() const
 {
-    return m_heldVoice && m_heldVoice->IsPlaying();
+    return m_heldVoice != nullptr && m_heldVoice->IsPlaying();
 }
 
 bool Command_DoBossIntro::Tick(float dt)
@@ -319,6 +319,7 @@ bool Command_DoBossIntro::Tick(float dt)
     switch (m_stage)
     {
     case 0:
+        // Lines pushed now call back at once and the queue empties: the boss has the stage.
         speak.DisableSpeechThisFrame(true);
         speak.ResetForBoss();
         Say(m_firstLine);
@@ -328,18 +329,18 @@ bool Command_DoBossIntro::Tick(float dt)
         }
         else
         {
-            DebugPrintf("NAVIGATION: a boss entrance without its warning; none shown\n");
+            DebugPrintf("NAVIGATION: a boss intro without its start call\n");
         }
         m_stage = 1;
         return false;
     case 1:
-        speak.DisableSpeechThisFrame(true);
+        speak.DisableSpeechThisFrame(true); // no other line starts over the first
         if (VoicePlaying())
         {
             return false;
         }
         Say(m_secondLine);
-        AD::AudioTune_c::Instance().SetTune(m_tune, 2.0f);
+        AD::AudioTune_c::Instance().SetTune(m_tune, kTuneBlend);
         m_stage = 2;
         return false;
     case 2:
@@ -361,5 +362,17 @@ bool Command_DoBossIntro::Tick(float dt)
     default:
         return moved;
     }
+}
+
+// ---- flak ----
+void Command_CreateFlak::OnStart()
+{
+    m_target = PhaseEntryFlak_c::CreateFlak();
+}
+
+bool Command_CreateFlak::Tick(float dt)
+{
+    (void)dt;
+    return m_doNotWait || m_target.Get() == nullptr;
 }
 } // namespace Gravlin::Navigation

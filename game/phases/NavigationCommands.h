@@ -16,6 +16,11 @@
 #include "game/phases/NavigationManager.h"
 #include "game/phases/PhaseEntry.h"
 
+namespace Gravlin
+{
+class DisplayWarningFunctor_c;
+}
+
 namespace Gravlin::Entity
 {
 class EntityTarget_c;
@@ -175,35 +180,17 @@ public:
     }
 };
 
-// Calls in flak: a flak marker is made when the command starts. Without the do-not-wait flag the
-// command waits until the marker is gone; with it, it finishes at once.
-class Command_CreateFlak : public virtual Command_i
-{
-public:
-    explicit Command_CreateFlak(bool doNotWait) : m_doNotWait(doNotWait) {}
-    void OnStart() override;
-    bool Tick(float dt) override;
-
-    Engine::Templates::NotadPointer<Entity::EntityTarget_c> m_target;
-    bool m_doNotWait;
-};
-} // namespace Gravlin::Navigation
-
-// ---- the boss entrance ----
-namespace Gravlin::Navigation
-{
-
-// The boss moves to the current waypoint in a set time (as Command_GoToPointInTime) while its
-// entrance plays. After the delay: stage 0 clears the speech queue for the boss, plays the first line
-// and calls the start functor (the warning); stage 1 keeps other speech off while that line plays,
-// then plays the second line and blends to the tune over 2 s; stage 2 waits a frame; stage 3 waits
-// for the second line, then plays the third (none: finished); stage 4 finishes with the move. It
-// finishes at once when the hero is dead or gone, and when the time limit runs out; each line that
-// starts sets the limit to its length + 2 s. The functor must not be null (a null one is skipped
-// with a log line); lines may be null.
+// A boss's entrance: it flies to the current waypoint in its set time while its lines and music play.
+// After the delay it silences the speech queue, says the first line and calls the start functor (the
+// boss warning); once that line has ended it says the second and blends to the tune; one frame later,
+// once the second has ended, the third, and then it waits for the move. It finishes as soon as the
+// hero is dead or gone or the time limit runs out (a line that starts resets the limit to its length
+// + 2 s), and after the second line when there is no third. A line that does not start (none given,
+// no source) is passed over at once. Moves the waypoint index on in OnExit.
 class Command_DoBossIntro : public Command_GoToPointInTime, public AD::SpeakFinishedCallback_c
 {
 public:
+    // startFunctor must not be null (a null one is passed over with a log line).
     Command_DoBossIntro(float time, float arcAmplitude, int easing, Engine::AD::SoundBase_c* firstLine,
                         std::shared_ptr<DisplayWarningFunctor_c> startFunctor,
                         Engine::AD::SoundBase_c* secondLine, Engine::AD::SoundBase_c* thirdLine, float delay,
@@ -216,21 +203,33 @@ public:
     bool Tick(float dt) override;
     void operator()() override { m_finished = true; }
 
-    Engine::AD::SoundBase_c* m_firstLine; // borrowed: bank entries; may be null
+    Engine::AD::SoundBase_c* m_firstLine; // borrowed: bank entries; each may be null
     std::shared_ptr<DisplayWarningFunctor_c> m_startFunctor;
     Engine::AD::SoundBase_c* m_secondLine;
     Engine::AD::SoundBase_c* m_thirdLine;
-    int m_stage = 0;
-    float m_delay;
+    int m_stage = 0; // 0 to 4
+    float m_delay;   // seconds before stage 0
     AD::AudioTune_c::TUNES::Enum m_tune;
-    float m_timeLimit;
+    float m_timeLimit; // seconds
     Engine::AD::SourceHandle m_heldVoice;
-    bool m_finished = false;
+    bool m_finished = false; // a speech queue call back; the stages watch the held voice
 
 private:
-    // Plays the line into the held voice; the time limit becomes its length + 2 s. No line or no
-    // source: no held voice.
+    // Plays the line at its own volume into the held voice; the limit then follows its length.
     void Say(Engine::AD::SoundBase_c* line);
     bool VoicePlaying() const;
+};
+
+// Calls in flak: a flak marker is made when the command starts. Without the do-not-wait flag the
+// command waits until the marker is gone; with it, it finishes at once.
+class Command_CreateFlak : public virtual Command_i
+{
+public:
+    explicit Command_CreateFlak(bool doNotWait) : m_doNotWait(doNotWait) {}
+    void OnStart() override;
+    bool Tick(float dt) override;
+
+    Engine::Templates::NotadPointer<Entity::EntityTarget_c> m_target;
+    bool m_doNotWait;
 };
 } // namespace Gravlin::Navigation

@@ -1003,10 +1003,10 @@ TEST_F(BossEntriesTest, TheCatalogueFilesTheBossPirateAndEscortRowsAndBuildsThei
             PhaseManager_c::GetPhaseEntry<Gravlin::PhaseEntryFokkers_c>(e.name));
         ASSERT_NE(fighters, nullptr) << e.name;
         EXPECT_EQ(fighters->GetDifficulty(), 6);
-        ASSERT_EQ(fighters->m_data.size(), 1u);
-        Gravlin::PhaseEntryFokkers_c::FokkerData const& d = fighters->m_data[0];
+        ASSERT_EQ(fighters->m_records.size(), 1u);
+        Gravlin::PhaseEntryFokkers_c::FokkerData const& d = fighters->m_records[0];
         EXPECT_FLOAT_EQ(d.scale, 5.5f);
-        EXPECT_EQ(d.pattern, e.pattern);
+        EXPECT_EQ(static_cast<int>(d.pattern), e.pattern);
         EXPECT_EQ(d.count, 1);
         EXPECT_FLOAT_EQ(d.position, e.position);
         EXPECT_FLOAT_EQ(d.positionStep + d.delayStep + d.delay, 0.0f);

@@ -15,9 +15,11 @@
 #include "game/phases/AutoSpawnPicker.h"
 #include "game/phases/PhaseEntryBarrageBalloons.h"
 #include "game/phases/PhaseEntryBillboardBarrageBalloon.h"
+#include "game/phases/PhaseEntryBombers.h"
 #include "game/phases/PhaseEntryBullion.h"
 #include "game/phases/PhaseEntryCoins.h"
 #include "game/phases/PhaseEntryFlak.h"
+#include "game/phases/PhaseEntryFokkers.h"
 #include "game/phases/PhaseEntryHeliMines.h"
 #include "game/phases/PhaseEntryMines.h"
 #include "game/phases/PhaseEntryMissiles.h"
@@ -89,25 +91,41 @@ public:
     std::vector<Engine::Templates::NotadPointer<Engine::Entity::Entity_c>> m_made;
 };
 
-// For one scope, the entries of the kind K made at boot (the formation tables' entries) are filed
-// under difficulty 6, which no draw by class takes, and leave the bags of their own difficulty; the
-// entries the test makes itself are then the only ones drawn. Restored at the end of the scope.
-// Without a name list, the entries set aside are the formation tables' ("B..."); with one, the entries
-// of those names.
+// The tag of SetAside's catalogue choice.
+struct Catalogue
+{
+};
+
+// For one scope, the entries of the kind K made at boot are filed under difficulty 6, which no draw by
+// class takes, and leave the bags of their own difficulty; the entries the test makes itself are then
+// the only ones drawn. Restored at the end of the scope. Without a name list, the entries set aside are
+// the formation tables' ("B..."); with one, the entries of those names; with Catalogue, every entry
+// whose name holds no "TEST", as the catalogue's.
 template <typename K>
 class SetAside
 {
 public:
     explicit SetAside(std::vector<std::string> names = {})
+        : SetAside(
+              [&names](PhaseEntry_c const& e)
+              {
+                  return names.empty() ? e.m_name.rfind("B", 0) == 0
+                                       : std::find(names.begin(), names.end(), e.m_name) != names.end();
+              })
+    {
+    }
+    explicit SetAside(Catalogue)
+        : SetAside([](PhaseEntry_c const& e) { return e.m_name.find("TEST") == std::string::npos; })
+    {
+    }
+    template <typename Chosen>
+    explicit SetAside(Chosen chosen)
     {
         Engine::Templates::Autolist<K>::ForEach(
-            [this, &names](K& entry)
+            [this, &chosen](K& entry)
             {
                 PhaseEntry_c& e = entry;
-                bool const named = names.empty()
-                                       ? e.m_name.rfind("B", 0) == 0
-                                       : std::find(names.begin(), names.end(), e.m_name) != names.end();
-                if (named && e.m_difficulty != DIFFICULTY::kBoss)
+                if (chosen(e) && e.m_difficulty != DIFFICULTY::kBoss)
                 {
                     m_moved.push_back({&e, e.m_difficulty});
                 }
@@ -158,8 +176,19 @@ struct SetAsideBalloons
     SetAside<Gravlin::PhaseEntryDoggyGirlBarrageBalloon_c> m_girl{{"DOGGY_GIRL"}};
 };
 
+// The catalogue's fighter, bomber and sidewinder entries set aside.
+struct SetAsideCraftEntries
+{
+    SetAside<Gravlin::PhaseEntryFokkers_c> m_fighters{Catalogue{}};
+    SetAside<Gravlin::PhaseEntryFokkersHARD_c> m_hardFighters{Catalogue{}};
+    SetAside<Gravlin::PhaseEntryBombers_c> m_bombers{Catalogue{}};
+    SetAside<Gravlin::PhaseEntryBombersHARD_c> m_hardBombers{Catalogue{}};
+    SetAside<Gravlin::PhaseEntrySidewinders_c> m_sidewinders{Catalogue{}};
+    SetAside<Gravlin::PhaseEntrySidewindersHARD_c> m_hardSidewinders{Catalogue{}};
+};
+
 // Every formation entry made at boot set aside: coins, mines, hard mines and heli mines; and the
-// catalogue's balloons.
+// catalogue's balloons and craft entries.
 struct SetAsideFormations
 {
     SetAsideBalloons m_balloons;
@@ -167,6 +196,7 @@ struct SetAsideFormations
     SetAside<Gravlin::PhaseEntryMines_c> m_mines;
     SetAside<Gravlin::PhaseEntryMinesHARD_c> m_hardMines;
     SetAside<Gravlin::PhaseEntryHeliMines_c> m_heliMines;
+    SetAsideCraftEntries m_craft;
 };
 
 // For one scope, every entry of the kind K that exists now (the catalogue's) is filed under
