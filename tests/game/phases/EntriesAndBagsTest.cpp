@@ -230,3 +230,73 @@ TEST_F(EntriesAndBagsTest, TheSkillFactorRunsFromThreeToFiveWithTheFallSpeed)
     SetFallT(0.0f);
     skill.Process(kFrame);
 }
+
+// The content made at boot, filed by (type, difficulty): the catalogue's 113 entries in their bags, the
+// 73 formation entries under the formation types, the seven fixed and random phases in their
+// difficulties' tables, and every name that phases and boss triggers look up.
+TEST_F(EntriesAndBagsTest, TheCatalogueFilesEveryEntryUnderItsTypeAndDifficulty)
+{
+    struct Row
+    {
+        TYPE::Enum type;
+        int difficulty;
+        std::size_t count;
+    };
+    Row const rows[] = {
+        {TYPE::SECRET_PLANS, 0, 1},
+        {TYPE::ZEP_BOUNCE, 0, 2},
+        {TYPE::BULLION, 0, 1},
+        {TYPE::MISSILES, 1, 6},
+        {TYPE::WEATHER, 1, 10},
+        {TYPE::BOMBER, 1, 1},
+        {TYPE::BOMBER_HARD, 1, 1},
+        {TYPE::SIDEWINDER, 1, 1},
+        {TYPE::SIDEWINDER_HARD, 1, 1},
+        {TYPE::FOKKER, 1, 63},
+        {TYPE::ZEP_BOUNCE, 1, 2},
+        {TYPE::ZEP_BOUNCE_HARD, 1, 1},
+        {TYPE::ZEP_WRECKING_BALL, 3, 1},
+        {TYPE::ZEP_WRECKING_BALL_HARD, 3, 1},
+        {TYPE::ZEP_NUCLEAR, 3, 1},
+        {TYPE::DELAY, 1, 1},
+        {TYPE::ZEP_PIRATE, 3, 1},
+        {TYPE::RODIV_UVEDE, 6, 1},
+        {TYPE::FOKKER, 6, 3},
+        {TYPE::ZEP_GUNSHIP, 6, 2},
+        {TYPE::ZEP_PIRATE, 6, 1},
+        {TYPE::FLAK, 2, 1},
+        {TYPE::TRAINING_PARACHUTE, 0, 1},
+    };
+    std::size_t catalogue = 0;
+    for (Row const& row : rows)
+    {
+        EXPECT_EQ(Phases().m_entryBags[row.type][row.difficulty].size(), row.count)
+            << "type " << row.type << " difficulty " << row.difficulty;
+        catalogue += row.count;
+    }
+    for (int type = 20; type <= 28; ++type) // the nine pal cages
+    {
+        EXPECT_EQ(Phases().m_entryBags[type][0].size(), 1u) << "pal cage type " << type;
+        ++catalogue;
+    }
+    EXPECT_EQ(catalogue, 113u);
+    EXPECT_TRUE(Phases().m_entryBags[TYPE::FOKKER_HARD][1].empty()); // "GunshipRun" draws nothing there
+    std::size_t formations = 0;
+    std::size_t all = 0;
+    for (int type = 0; type < TYPE::kCount; ++type)
+    {
+        for (int difficulty = 0; difficulty < DIFFICULTY::kCount; ++difficulty)
+        {
+            std::size_t const n = Phases().m_entryBags[type][difficulty].size();
+            all += n;
+            bool const formation = type == TYPE::MINES || type == TYPE::MINES_HARD ||
+                                   type == TYPE::HELI_MINES || type == TYPE::COINS;
+            formations += formation ? n : 0;
+        }
+    }
+    EXPECT_EQ(formations, 73u);
+    EXPECT_EQ(all, 186u);
+    // "RODIV_UVEDE", "GUNSHIP1", "GUNSHIP2", "PIRATE1", "GunshipRun" at 6; "PIRATE", "Start" at 1.
+    EXPECT_EQ(Phases().m_phaseTables[6].size(), 5u);
+    EXPECT_EQ(Phases().m_phaseTables[1].size(), 2u);
+}
