@@ -302,31 +302,38 @@ TEST_F(MainGameTest, ACoinShowsTheCounterSpinsThriceStaysFourSecondsAndFades)
     using State = GravlinRulesStateMainGame_c;
     ASSERT_NE(MainGame()->m_coinSprite, nullptr);
     ASSERT_NE(MainGame()->m_plansSprite, nullptr);
-    // No phase content, and none of the coins and bars already rising: every one the hero or a pal
-    // takes shows the counter again, and where the run's first trail stands when the test starts
-    // depends on how many frames the loading took.
+    // No phase content, and no coin or bar left in the sky before any frame: every one the hero or a
+    // pal takes shows the counter again, and what the run holds when the test starts (a trail, a bar
+    // from a craft gone down) depends on how many frames the loading took.
     Gravlin::PhaseManager_c::Instance().Pause(true);
-    RemoveAll<Gravlin::Entity::EntityCoin_c>();
-    RemoveAll<Gravlin::Entity::EntityBullion_c>();
+    auto const frames = [](int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            RemoveAll<Gravlin::Entity::EntityCoin_c>();
+            RemoveAll<Gravlin::Entity::EntityBullion_c>();
+            Frame();
+        }
+    };
     State::ShowCoinCountUI();
     State::m_coinSpinCount = 3; // the coin reached the counter
     EXPECT_FLOAT_EQ(State::m_showCoinCountSpring.GetTarget(), 1.0f);
-    Frames(30);
+    frames(30);
     EXPECT_GT(MainGame()->m_coinSprite->GetOpacity(), 0);
     // Paused, the spins and the stay stand still.
     GravlinGame_c::SetGamePaused(true);
     int const spins = State::m_coinSpinCount;
     float const phase = MainGame()->m_coinSpinPhase;
-    Frames(60);
+    frames(60);
     EXPECT_EQ(State::m_coinSpinCount, spins);
     EXPECT_EQ(MainGame()->m_coinSpinPhase, phase);
     GravlinGame_c::SetGamePaused(false);
-    Frames(32); // the rest of the three spins of a third of a second
+    frames(32); // the rest of the three spins of a third of a second
     EXPECT_EQ(State::m_coinSpinCount, 0);
     EXPECT_NEAR(State::m_countCountDownToGone, 4.0f, 0.1f);
-    Frames(200);
+    frames(200);
     EXPECT_FLOAT_EQ(State::m_showCoinCountSpring.GetTarget(), 1.0f) << "still within its four seconds";
-    Frames(50);
+    frames(50);
     EXPECT_FLOAT_EQ(State::m_showCoinCountSpring.GetTarget(), 0.0f) << "then it fades out";
     EXPECT_EQ(State::m_countCountDownToGone, 0.0f);
     Gravlin::PhaseManager_c::Instance().Pause(false);
