@@ -318,9 +318,7 @@ void GravlinRulesStateMainGame_c::OnEnter(Engine::SpecificGame_i& owner)
     }
     LogStartAnalytics(game);
 
-    m_gunHintDisplayedThisGame = false;
-    m_gunshipTrainingDisplayedThisGame = false;
-    m_lostDogHintDisplayedThisGame = false;
+    ResetRunHints();
     m_optionsTextFlickerTimer = 0.0f;
     m_optionsTextFlickerAlpha = 0.0f;
 
@@ -337,9 +335,11 @@ void GravlinRulesStateMainGame_c::OnEnter(Engine::SpecificGame_i& owner)
     m_firstTick = true;
 
     CreateHeadsUpSprites();
+    CreateWhistlePanel(game);
     m_coffinOffered = false;
     game.ShowSpeedo(true);
     m_coffinBalloon = nullptr;
+    m_lastSouthPaw = game.m_options.m_data.SouthPaw;
 }
 
 void GravlinRulesStateMainGame_c::LogStartAnalytics(GravlinGame_c& game)
@@ -510,6 +510,9 @@ void GravlinRulesStateMainGame_c::Tick(Engine::SpecificGame_i& owner, float dt)
     {
         game.m_statistics->CheckAchievements();
     }
+    ProcessDogButtons(dt);
+    ProcessDogWhistle(dt);
+    m_lastSouthPaw = game.m_options.m_data.SouthPaw;
 }
 
 void GravlinRulesStateMainGame_c::ProcessEndOfRun(GravlinGame_c& game)
@@ -568,6 +571,7 @@ void GravlinRulesStateMainGame_c::OnExit(Engine::SpecificGame_i& owner)
 {
     (void)owner;
     DeleteHeadsUpSprites();
+    DeleteWhistleAndDogButtons();
     RodivUvede_c::Instance().GameOver();
     for (HintText* hint : m_hintTexts)
     {
