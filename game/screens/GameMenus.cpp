@@ -192,6 +192,15 @@ Built const& GetBuilt()
     return s_built;
 }
 
+// The menus stand built in this manager. A manager made anew where an old one was (the next scene at
+// the old one's address) holds none of the old groups: the address alone does not tell them apart.
+bool IsBuiltIn(Engine::Menu::MenuManager const& manager)
+{
+    static std::string const kPauseMenu = "PauseMenu";
+    return s_built.manager == &manager && s_built.pauseMenu != nullptr &&
+           manager.FindMenuGroup(kPauseMenu) == s_built.pauseMenu;
+}
+
 bool IsBuilt()
 {
     Engine::Game_c* scene = Engine::Game_c::GetCurrentScene();
@@ -396,7 +405,7 @@ void GravlinGame_c::SetupMenus()
         return;
     }
     Engine::Menu::MenuManager& manager = scene->GetMenuManager();
-    if (s_built.manager == &manager)
+    if (IsBuiltIn(manager))
     {
         return; // built once per scene
     }
