@@ -218,6 +218,17 @@ void GravlinRulesStateMainGame_c::DeleteWhistleAndDogButtons()
 
 // ---- pal buttons ----
 
+int GravlinRulesStateMainGame_c::LowestFreeSlot(std::list<DogButton> const& buttons)
+{
+    int slot = 0;
+    while (
+        std::any_of(buttons.begin(), buttons.end(), [slot](DogButton const& b) { return b.m_slot == slot; }))
+    {
+        ++slot;
+    }
+    return slot;
+}
+
 void GravlinRulesStateMainGame_c::ProcessDogButtons(float dt)
 {
     GravlinGame_c* const game = Engine::Game_c::GetGravlinGame();
@@ -266,12 +277,7 @@ void GravlinRulesStateMainGame_c::ProcessDogButtons(float dt)
         {
             continue;
         }
-        int slot = 0;
-        while (std::any_of(m_dogButtons.begin(), m_dogButtons.end(),
-                           [slot](DogButton const& b) { return b.m_slot == slot; }))
-        {
-            ++slot;
-        }
+        int const slot = LowestFreeSlot(m_dogButtons);
         DogButton& button = m_dogButtons.emplace_back();
         button.m_slot = slot;
         button.m_pal = pal;

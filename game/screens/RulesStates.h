@@ -328,6 +328,8 @@ public:
     static float s_buttonLayoutK2;
 
     void ProcessDogButtons(float dt);
+    // The lowest slot number that no button in the list uses, whatever the list's order.
+    static int LowestFreeSlot(std::list<DogButton> const& buttons);
     void ProcessDogButton(float dt, DogButton& button, int& index);
     void ProcessDogWhistle(float dt);
     void WhistleForDog(PalKind kind);
