@@ -2,7 +2,7 @@
 // then fades out and reports that it has finished; a paused scene freezes it; its lines keep inside
 // the margins; the main-game state owns what it is handed, ticks in order and deletes the finished
 // ones, and a hint handed over while no main game is live is dropped; a tracked hint follows its
-// entity. The arrows are kept but not drawn (their limit).
+// entity (the arrows' drawing is in RunHintsTest.cpp).
 #include <gtest/gtest.h>
 
 #include "engine/core/GameBase.h"
