@@ -126,6 +126,23 @@ Stage::Color3B Blend(float r, Stage::Color3B to)
     return Engine::Maths::LerpColourRange3B(t, kIdleGrey, to);
 }
 
+// The style of the countdowns and the whistle count, its font set once (a style made anew copies
+// the font's paths): Courier, 60 (90 on phones), centred; valid until the next call.
+Engine::Debug::DebugDraw_c::TextStyle& CountStyle(Stage::Color4F colour, float xScale)
+{
+    static Engine::Debug::DebugDraw_c::TextStyle style = []
+    {
+        Engine::Debug::DebugDraw_c::TextStyle made;
+        made.m_font = GameFonts::Courier;
+        made.m_alignment = 4;
+        return made;
+    }();
+    style.m_size = 60.0f * (IsTablet() ? 1.0f : 1.5f);
+    style.m_colour = colour;
+    style.m_xScale = xScale;
+    return style;
+}
+
 float Distance(b2Vec2 a, b2Vec2 b)
 {
     return (a - b).Length();
@@ -464,13 +481,10 @@ void GravlinRulesStateMainGame_c::ProcessDogButton(float dt, DogButton& button, 
         float const f = c - std::floor(c);
         float xScale = f < 0.25f ? 4.0f * f : (f > 0.75f ? 4.0f * (1.0f - f) : 1.0f);
         xScale = std::max(xScale, 0.01f);
-        Engine::Debug::DebugDraw_c::TextStyle style;
-        style.m_font = GameFonts::Courier;
-        style.m_size = 60.0f * (IsTablet() ? 1.0f : 1.5f);
-        style.m_xScale = xScale;
-        style.m_colour = Stage::Color4F{180.0f / 255.0f, 180.0f / 255.0f, 180.0f / 255.0f, 0.6f};
-        style.m_alignment = 4;
-        Engine::Debug::DebugDraw_c::DrawText(centre, style, "%d", static_cast<int>(c) + 1);
+        Engine::Debug::DebugDraw_c::DrawText(
+            centre,
+            CountStyle(Stage::Color4F{180.0f / 255.0f, 180.0f / 255.0f, 180.0f / 255.0f, 0.6f}, xScale), "%d",
+            static_cast<int>(c) + 1);
     }
 
     // 8. The rings leave the button one after another.
@@ -638,12 +652,10 @@ void GravlinRulesStateMainGame_c::ProcessDogWhistle(float dt)
     else
     {
         m_whistleRing->setColor(kWhistleOrange);
-        Engine::Debug::DebugDraw_c::TextStyle style;
-        style.m_font = GameFonts::Courier;
-        style.m_size = 60.0f * (IsTablet() ? 1.0f : 1.5f);
-        style.m_colour = Stage::Color4F{240.0f / 255.0f, 200.0f / 255.0f, 140.0f / 255.0f, panel};
-        style.m_alignment = 4;
-        Engine::Debug::DebugDraw_c::DrawText(b2Vec2(x0, y - 0.05f * w), style, "%d", m_whistlesLeft);
+        Engine::Debug::DebugDraw_c::DrawText(
+            b2Vec2(x0, y - 0.05f * w),
+            CountStyle(Stage::Color4F{240.0f / 255.0f, 200.0f / 255.0f, 140.0f / 255.0f, panel}, 1.0f), "%d",
+            m_whistlesLeft);
     }
 
     // 6. The menu's column.

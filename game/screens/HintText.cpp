@@ -171,9 +171,15 @@ bool HintText::Tick(float dt)
         return false;
     }
     b2Vec2 const p = GetDrawPoint();
-    Engine::Debug::DebugDraw_c::TextStyle style;
-    style.m_font = GameFonts::Courier;
-    style.m_size = (1.0f + 0.03f * s) * 75.0f * m_scale * m_deviceScale;
+    // One style for every hint line, its font set once: a style made anew copies the font's paths.
+    static Engine::Debug::DebugDraw_c::TextStyle style = []
+    {
+        Engine::Debug::DebugDraw_c::TextStyle made;
+        made.m_font = GameFonts::Courier;
+        return made;
+    }();
+    float const pulse = 1.0f + 0.03f * s;
+    float const size = 75.0f * m_scale * m_deviceScale;
     style.m_colour = Stage::Color4F{192.0f / 255.0f, 192.0f / 255.0f, 192.0f / 255.0f, m_fade.GetCurrent()};
     style.m_alignment = 4;
     style.m_layer = Engine::LayerManager::Instance().GetLayer("UI");
@@ -186,8 +192,24 @@ bool HintText::Tick(float dt)
         style.m_rotation = line.m_rotation + std::sin(line.m_rotationPhase) * line.m_rotationAmplitude;
         b2Vec2 const at(p.x + line.m_offset.x + std::sin(line.m_shakePhaseX) * line.m_shakeAmplitude,
                         p.y + line.m_offset.y + std::sin(line.m_shakePhaseY) * line.m_shakeAmplitude);
-        if (style.m_layer != nullptr)
+        if (style.m_layer == nullptr)
         {
+            continue;
+        }
+        // A line without markup is one label that the pulse only rescales; a line with colours or
+        // pictures is laid out glyph by glyph at the pulsed size.
+        if (line.m_text.find_first_of("#^{") == std::string::npos)
+        {
+            style.m_size = size;
+            style.m_xScale = pulse;
+            style.m_yScale = pulse;
+            Engine::Debug::DebugDraw_c::DrawLabel(at, style, "%s", line.m_text.c_str());
+        }
+        else
+        {
+            style.m_size = pulse * size;
+            style.m_xScale = 1.0f;
+            style.m_yScale = 1.0f;
             Engine::Debug::DebugDraw_c::DrawText(at, style, "%s", line.m_text.c_str());
         }
     }
