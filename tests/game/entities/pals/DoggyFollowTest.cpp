@@ -295,6 +295,13 @@ TEST_F(DoggyFollowTest, TheLostPalHintIsShownOncePerGameAndOnlyWithTraining)
     {
         SCOPED_TRACE(on ? "training" : "no training");
         GravlinRulesStateMainGame_c state;
+        // The run's own training hints count as shown: only the lost pal's hint is looked at here.
+        state.m_tiltHintShown = true;
+        state.m_unpauseHintShown = true;
+        for (bool& own : state.m_hintShown)
+        {
+            own = true;
+        }
         GravlinRulesStateMainGame_c::m_thisPtr = &state;
         s_game->m_options.m_data.TrainingEnabled = on;
         shown = false;
