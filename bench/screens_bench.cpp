@@ -1,7 +1,8 @@
-// The run's screen in the booted game on the null backend: the screen part of a running frame (the
-// four heads-up counters, three hints, the pause tab's group) and the pause menu's group while it is
-// shown, with the heap allocations counted per frame. Only that part is timed; the whole frame that
-// follows each one draws what it handed over.
+// The run's screen in the booted game on the null backend (a run out of training): the screen part
+// of a running frame (the four heads-up counters, three hints with arrows, the pause tab's group), the
+// same with the whistle menu held open over the deck's three pals, and the pause menu's group while
+// it is shown, with the heap allocations counted per frame. Only that part is timed; the whole frame
+// that follows each one draws what it handed over.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "game/core/GravlinGame.h"
 #include "game/screens/GameMenus.h"
 #include "game/screens/HintText.h"
+#include "game/phases/PhaseManager.h"
 #include "game/screens/RulesStates.h"
 #include "platform/stage/FileUtils.h"
 #include "platform/stage/SceneRunner.h"
@@ -47,6 +49,8 @@ Gravlin::GravlinGame_c* BootIntoARun()
     Gravlin::GameCircle_c::m_gameCircleReady.store(true);
     game = new Gravlin::GravlinGame_c();
     game->BootInitialise();
+    game->m_options.m_data.TrainingEnabled = false; // a normal run: its counters and the whistle panel
+    game->m_options.m_data.SouthPaw = false;
     runner.RunWithScene(Engine::Game_c::scene("TrainingLevel"));
     bool booted = false;
     for (int i = 0; i < 20000 && !booted; ++i)
@@ -93,6 +97,72 @@ void AddHints(int count)
     }
 }
 } // namespace
+
+#ifndef SCREENS_BENCH_WITHOUT_WHISTLE
+static void BM_RunScreenWithWhistleMenuOpen(benchmark::State& state)
+{
+    Gravlin::GravlinGame_c* game = BootIntoARun();
+    if (game == nullptr)
+    {
+        state.SkipWithError("the game did not reach a run");
+        return;
+    }
+    Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
+    Gravlin::GravlinRulesStateMainGame_c& screen = *Gravlin::GravlinRulesStateMainGame_c::m_thisPtr;
+    Engine::Menu::MenuGroup& tab = *Gravlin::GameMenus::GetBuilt().pauseTab;
+    Engine::Controller::Controller_c& controller = Engine::Controller::Controller_c::Instance();
+    float const w = runner.GetWinSize().width;
+    auto hold = [&]
+    {
+        controller.m_touchDown[5] = true; // a finger held on the whistle panel keeps the menu open
+        controller.m_screenPosition[5] = b2Vec2(0.1f * w, 0.1f * w);
+    };
+    // Whistles and the cooldown as at a run's start, whatever the benchmarks before did.
+    screen.m_whistlesLeft = 3;
+    screen.m_whistleCooldown = 0.0f;
+    Gravlin::PhaseManager_c::Instance().m_palOverride = -1;
+    for (int i = 0; i < 120; ++i) // the panel rises, the finger opens the menu, the pals come out
+    {
+        hold();
+        runner.DrawFrame(kFrame);
+    }
+    int open = 0;
+    for (auto const* button : screen.m_whistleDogButtons)
+    {
+        open += button != nullptr ? 1 : 0;
+    }
+    if (screen.m_whistleSelection == -1 || open != 3)
+    {
+        state.SkipWithError("the whistle menu is not open over three pals");
+        return;
+    }
+    std::uint64_t allocations = 0;
+    std::uint64_t frames = 0;
+    for (auto _ : state)
+    {
+        hold();
+        std::uint64_t const before = BenchSupport::AllocationCount();
+        auto const start = std::chrono::steady_clock::now();
+        screen.ProcessHintText(kFrame);
+        screen.ProcessHeadsUp(*game, kFrame);
+        screen.ProcessDogButtons(kFrame);
+        screen.ProcessDogWhistle(kFrame);
+        tab.Tick(kFrame);
+        auto const end = std::chrono::steady_clock::now();
+        allocations += BenchSupport::AllocationCount() - before;
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        runner.DrawFrame(kFrame);
+        ++frames;
+    }
+    screen.m_whistleSelection = -1; // closed by hand: the finger lifts without a whistle
+    controller.m_touchDown[5] = false;
+    controller.m_touchClaimed[5] = false;
+    runner.DrawFrame(kFrame);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(frames > 0 ? frames : 1);
+}
+BENCHMARK(BM_RunScreenWithWhistleMenuOpen)->UseManualTime();
+#endif
 
 static void BM_RunScreenPartOfAFrame(benchmark::State& state)
 {

@@ -192,12 +192,19 @@ Built const& GetBuilt()
     return s_built;
 }
 
+// The menus stand built in this manager. A manager made anew where an old one was (the next scene at
+// the old one's address) holds none of the old groups: the address alone does not tell them apart.
+bool IsBuiltIn(Engine::Menu::MenuManager const& manager)
+{
+    static std::string const kPauseMenu = "PauseMenu";
+    return s_built.manager == &manager && s_built.pauseMenu != nullptr &&
+           manager.FindMenuGroup(kPauseMenu) == s_built.pauseMenu;
+}
+
 bool IsBuilt()
 {
     Engine::Game_c* scene = Engine::Game_c::GetCurrentScene();
-    // A later scene may sit where an earlier one was: its manager then does not hold our groups.
-    return s_built.manager != nullptr && scene != nullptr && &scene->GetMenuManager() == s_built.manager &&
-           s_built.pauseTab != nullptr && s_built.manager->FindMenuGroup("PauseTab") == s_built.pauseTab;
+    return scene != nullptr && IsBuiltIn(scene->GetMenuManager());
 }
 
 int GetUseCoffinConfirmMenuState()
@@ -398,7 +405,7 @@ void GravlinGame_c::SetupMenus()
         return;
     }
     Engine::Menu::MenuManager& manager = scene->GetMenuManager();
-    if (IsBuilt())
+    if (IsBuiltIn(manager))
     {
         return; // built once per scene
     }

@@ -41,6 +41,8 @@ struct Built
 Built const& GetBuilt();
 // The menus were built in the live scene's menu manager (a scene replaced since has freed them).
 bool IsBuilt();
+// The same for one manager: its own groups are the ones built.
+bool IsBuiltIn(Engine::Menu::MenuManager const& manager);
 // 0 no answer yet, 1 use a coffin, 2 declined.
 int GetUseCoffinConfirmMenuState();
 // The tune to resume after a pause; 5 (none) outside a pause.

@@ -65,10 +65,17 @@ float TextFactor()
     return Engine::Game_c::m_device == Engine::Game_c::DEVICE_FAMILY::TABLET ? 1.0f : 1.3f;
 }
 
-Engine::Debug::DebugDraw_c::TextStyle Style(float size, Stage::Color4F colour, float alpha, int alignment)
+// One style for every counter, its font set once (a style made anew copies the font's paths); valid
+// until the next call.
+Engine::Debug::DebugDraw_c::TextStyle const& Style(float size, Stage::Color4F colour, float alpha,
+                                                   int alignment)
 {
-    Engine::Debug::DebugDraw_c::TextStyle style;
-    style.m_font = GameFonts::Courier;
+    static Engine::Debug::DebugDraw_c::TextStyle style = []
+    {
+        Engine::Debug::DebugDraw_c::TextStyle made;
+        made.m_font = GameFonts::Courier;
+        return made;
+    }();
     style.m_size = size;
     style.m_colour = colour;
     style.m_colour.a = alpha;
@@ -188,9 +195,9 @@ void GravlinRulesStateMainGame_c::ProcessHeadsUp(GravlinGame_c& game, float dt)
     CalculateDistancePulse(dt, feet, scale, alpha);
     if (training)
     {
+        static std::string const kTrainingKey = "MainGame.Hint.Training"; // made once: no allocation a frame
         std::string const text =
-            Engine::Templates::Singleton_c<Engine::Localisation::Translator>::Instance().LookUp(
-                "MainGame.Hint.Training");
+            Engine::Templates::Singleton_c<Engine::Localisation::Translator>::Instance().LookUp(kTrainingKey);
         DebugDraw_c::DrawText(b2Vec2(0.5f * w, h - 0.09f * w),
                               Style(50.0f * g * scale, Stage::Color4F{0.0f, 1.0f, 1.0f, 1.0f}, alpha, 7),
                               "%s", text.c_str());

@@ -124,9 +124,7 @@ void GravlinRulesStateMainGame_c::OnEnter(Engine::SpecificGame_i& owner)
     }
     LogStartAnalytics(game);
 
-    m_gunHintDisplayedThisGame = false;
-    m_gunshipTrainingDisplayedThisGame = false;
-    m_lostDogHintDisplayedThisGame = false;
+    ResetRunHints();
     m_optionsTextFlickerTimer = 0.0f;
     m_optionsTextFlickerAlpha = 0.0f;
 
@@ -143,9 +141,11 @@ void GravlinRulesStateMainGame_c::OnEnter(Engine::SpecificGame_i& owner)
     m_firstTick = true;
 
     CreateHeadsUpSprites();
+    CreateWhistlePanel(game);
     m_coffinOffered = false;
     game.ShowSpeedo(true);
     m_coffinBalloon = nullptr;
+    m_lastSouthPaw = game.m_options.m_data.SouthPaw;
 }
 
 void GravlinRulesStateMainGame_c::LogStartAnalytics(GravlinGame_c& game)
@@ -316,6 +316,9 @@ void GravlinRulesStateMainGame_c::Tick(Engine::SpecificGame_i& owner, float dt)
     {
         game.m_statistics->CheckAchievements();
     }
+    ProcessDogButtons(dt);
+    ProcessDogWhistle(dt);
+    m_lastSouthPaw = game.m_options.m_data.SouthPaw;
 }
 
 void GravlinRulesStateMainGame_c::ProcessEndOfRun(GravlinGame_c& game)
@@ -374,6 +377,7 @@ void GravlinRulesStateMainGame_c::OnExit(Engine::SpecificGame_i& owner)
 {
     (void)owner;
     DeleteHeadsUpSprites();
+    DeleteWhistleAndDogButtons();
     RodivUvede_c::Instance().GameOver();
     for (HintText* hint : m_hintTexts)
     {

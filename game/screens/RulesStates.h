@@ -8,6 +8,7 @@
 // restarts. A tap a state acts on is claimed, so no later state or reader takes it again in that
 // frame. Each entry logs one line naming the state. The states are heap objects owned by the
 // scene's rules state machine.
+#include <list>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "engine/core/Spring.h"
 #include "engine/main/RulesManager.h"
 #include "game/entities/hazards/EntityBarrageBalloon.h"
+#include "game/entities/pals/EntityDoggy.h"
 #include "game/screens/TVText.h"
 
 namespace Engine::AdvancedSprite
@@ -255,7 +257,8 @@ public:
     static bool m_gunshipTrainingDisplayedThisGame;
     static bool m_lostDogHintDisplayedThisGame;
 
-    GravlinRulesStateMainGame_c() : RulesState_i("MainGame") {}
+    // The button sizes and the two layout factors follow the device kind (a tablet or a phone).
+    GravlinRulesStateMainGame_c();
     ~GravlinRulesStateMainGame_c() override;
     // The run starts: music, hero and camera falling, the gameplay, the analytics, the hint and pause
     // state reset, the pause button shown, one coffin revive available.
@@ -273,6 +276,16 @@ public:
     // The live main-game state (between its entry and its exit), or null.
     static GravlinRulesStateMainGame_c* m_thisPtr;
     std::vector<HintText*> m_hintTexts; // owned
+    // The run's own hints, each shown at most once a run (OnEnter clears them): in training the
+    // entity hints by index (0 bouncy balloon, 1 mine, 2 plans, 3 bullion, 4 pursuit, 5 the bully's
+    // blades, 6 pal cage, 7 health balloon, 8 pal button), the tilt hint and, 5 s later (paused or
+    // not), the unpause hint; otherwise the distance hints, 50 ft apart at least.
+    bool m_tiltHintShown = false;
+    bool m_unpauseHintShown = false;
+    float m_unpauseHintDelay = 5.0f;
+    bool m_hintShown[9] = {};
+    float m_lastDistanceHintFeet = 0.0f;
+    void ResetRunHints();
 
     // ---- the heads-up counters (HeadsUp.cpp): distance, clock, coins, plans ----
     static float const m_coinCountDelayBeforeHidding; // seconds the coin counter stays after a coin
@@ -333,7 +346,88 @@ public:
     // The alpha of the options text at u = timer / time (0..1) with the flicker alpha.
     static float OptionsTextAlpha(float u, float flickerAlpha);
 
+    // ---- the pal buttons and the dog whistle (DogButtons.cpp) ----
+    using PalKind = Entity::EntityDoggy_c::Type::Enum;
+    // One round button per attached pal whose button is active, in a row at the bottom corner; it
+    // owns its sprites (scheduled for deletion with it), so it is built in place and never copied.
+    struct DogButton
+    {
+        DogButton() = default;
+        ~DogButton();
+        DogButton(DogButton const&) = delete;
+        DogButton& operator=(DogButton const&) = delete;
+
+        Engine::AdvancedSprite::AdvancedSprite_c* m_baseSprite = nullptr; // "JOYSTICK"
+        Engine::AdvancedSprite::AdvancedSprite_c* m_rimSprite = nullptr;  // pirate and pilot only
+        Engine::AdvancedSprite::AdvancedSprite_c* m_iconSprite = nullptr; // the ability icon
+        Engine::AdvancedSprite::AdvancedSprite_c* m_ringSprites[3] = {nullptr, nullptr, nullptr};
+        PalKind m_kind = PalKind::None; // None marks a button that has slid away, to be removed
+        int m_slot = 0;
+        Engine::Templates::NotadPointer<Entity::EntityDoggy_c>
+            m_pal; // found again every frame; clears itself
+        float m_xFraction = 0.0f;
+        float m_yFraction = 0.0f;
+        float m_x = 0.0f;
+        float m_y = 0.0f;
+        Engine::Maths::b2Vec2Spring_c m_slide{b2Vec2(0.0f, 0.0f), 6.0f};
+        Engine::Maths::Spring_c m_ready{0.0f, 0.0f, 8.0f}; // 0 charging .. 1 ready, 1.5 as it becomes ready
+        float m_ringDuration[3] = {0.0f, 0.0f, 0.0f};
+        float m_ringTime[3] = {0.0f, 0.0f, 0.0f};
+        float m_ringDelay[3] = {0.0f, 0.0f, 0.0f};
+    };
+    // One pal of the open whistle menu: its figure and outfit on "Menu", owned.
+    struct WhistleDogButton
+    {
+        WhistleDogButton() = default;
+        ~WhistleDogButton();
+        WhistleDogButton(WhistleDogButton const&) = delete;
+        WhistleDogButton& operator=(WhistleDogButton const&) = delete;
+
+        Engine::AdvancedSprite::AdvancedSprite_c* m_bodySprite = nullptr;
+        Engine::AdvancedSprite::AdvancedSprite_c* m_outfitSprite = nullptr;
+        Engine::Maths::b2Vec2Spring_c m_slide{b2Vec2(0.0f, 0.0f), 6.0f};
+        Engine::Maths::Spring_c m_highlight{0.0f, 0.0f, 7.0f};
+        int m_drawOrder = 0; // the z last applied to both sprites (0 or 1; set when it changes)
+    };
+    // The region of the whistle panel in which touches do not open the canopy.
+    static constexpr char const* kWhistleRegion = "DogWhistle";
+    // Phones 1.5 and 2/3, tablets 1 and 1 (set by the constructor).
+    static float s_buttonLayoutK1;
+    static float s_buttonLayoutK2;
+
+    void ProcessDogButtons(float dt);
+    // The lowest slot number that no button in the list uses, whatever the list's order.
+    static int LowestFreeSlot(std::list<DogButton> const& buttons);
+    void ProcessDogButton(float dt, DogButton& button, int& index);
+    void ProcessDogWhistle(float dt);
+    void WhistleForDog(PalKind kind);
+    bool IsDogAvailableForWhistle(std::string const& itemName);
+    // The run's start (three whistles; the panel only with a pet deck and past the first training
+    // run) and end (its sprites, the whistle buttons, the pal buttons and the region gone).
+    void CreateWhistlePanel(GravlinGame_c& game);
+    void DeleteWhistleAndDogButtons();
+
+    Engine::AdvancedSprite::AdvancedSprite_c* m_whistleRing = nullptr; // null: no panel this run
+    Engine::AdvancedSprite::AdvancedSprite_c* m_whistleIcon = nullptr;
+    Engine::Maths::Spring_c m_whistlePanel{0.0f, 0.0f, 6.0f}; // 0 hidden .. 1 shown
+    int m_whistlesLeft = 3;
+    bool m_whistlePadMode = false;
+    float m_whistlePadIdle = 0.0f;
+    // -1 closed; in touch mode the touch slot that opened it; in pad mode the highlighted position.
+    int m_whistleSelection = -1;
+    float m_whistleCooldown = 0.0f;
+    bool m_whistleMenuOpen = false;
+    std::list<DogButton> m_dogButtons;
+    std::vector<std::string> m_whistleDeck; // the pet deck's item names, read at the run's start
+    WhistleDogButton* m_whistleDogButtons[Entity::EntityDoggy_c::kNumTypes] = {}; // by pal kind, owned
+    bool m_lastSouthPaw = false;
+    float m_buttonScale = 1.275f;
+    float m_buttonScaleIdle = 0.82875f;
+
 private:
+    void ProcessRunHints(GravlinGame_c& game, float dt);
+    void ProcessTrainingHints(GravlinGame_c& game, float dt);
+    void ProcessDistanceHints(GravlinGame_c& game);
     void ProcessPause(float dt);
     void ProcessEndOfRun(GravlinGame_c& game);
     static void LogStartAnalytics(GravlinGame_c& game);

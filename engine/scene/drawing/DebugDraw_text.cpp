@@ -1,10 +1,12 @@
 // Drawing text: the formatted text is reused from the previous frame when it is drawn again with the
 // same style (its pooled sprites are refreshed and moved), otherwise parsed, laid out and drawn as one
 // pooled sprite per glyph (and per shadow) in the batch of its texture, layer, depth and blend.
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <limits>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -138,7 +140,20 @@ void DebugDraw_c::DrawTextV(b2Vec2 const& position, TextStyle const& style, char
         DebugPrintf("DebugDraw: text format failed\n");
         return;
     }
-    DrawFormattedText(position, style, buffer);
+    std::size_t const length = std::min(static_cast<std::size_t>(written), TextBufferSize - 1);
+    // The text in a string kept between calls (no allocation for a text drawn again), unless a
+    // text is drawn from within the drawing of another.
+    static std::string reused;
+    static bool inUse = false;
+    if (inUse)
+    {
+        DrawFormattedText(position, style, std::string(buffer, length));
+        return;
+    }
+    inUse = true;
+    reused.assign(buffer, length);
+    DrawFormattedText(position, style, reused);
+    inUse = false;
 }
 
 void DebugDraw_c::DrawText(b2Vec2 const& position, TextStyle const& style, char const* format, ...)
@@ -213,16 +228,30 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
             {
                 auto& pool = poolAt->second;
                 // Every occurrence takes a sprite of its own: glyphs of no width repeat one record.
-                std::unordered_map<std::vector<Stage::Sprite*> const*, std::size_t> needed;
+                // The records are counted in a list kept between calls, so a text drawn again costs
+                // no allocation.
+                static std::vector<std::vector<Stage::Sprite*> const*> needed;
+                needed.clear();
                 for (CharInfo const& info : match->m_chars)
                 {
                     auto const record = pool.find(info);
-                    if (record == pool.end() ||
-                        ++needed[&record->second] > FreeSpriteCount(record->second, mark))
+                    if (record == pool.end())
                     {
                         allFree = false;
                         break;
                     }
+                    needed.push_back(&record->second);
+                }
+                std::sort(needed.begin(), needed.end());
+                for (std::size_t i = 0; allFree && i < needed.size();)
+                {
+                    std::size_t j = i;
+                    while (j < needed.size() && needed[j] == needed[i])
+                    {
+                        ++j;
+                    }
+                    allFree = j - i <= FreeSpriteCount(*needed[i], mark);
+                    i = j;
                 }
             }
             if (allFree)
@@ -673,7 +702,9 @@ void DebugDraw_c::DrawLabel(b2Vec2 const& position, TextStyle const& style, char
         return;
     }
     TextTables_s& tables = Tables();
-    std::string const text = buffer;
+    // Kept between calls, so that a label drawn again in each frame costs no allocation.
+    static std::string text;
+    text.assign(buffer, std::min(static_cast<std::size_t>(written), TextBufferSize - 1));
     int const frame = m_labelCacheFrame;
     std::vector<LabelSpatialTextCacheEntry>& entries = tables.m_labelCache[text];
     LabelSpatialTextCacheEntry* match = nullptr;

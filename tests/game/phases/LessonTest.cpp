@@ -175,7 +175,7 @@ TEST_F(LessonTest, TheLayoutsMirrorForTheLeftHandAndDropTheThumbprintOnTheJoysti
         EXPECT_FLOAT_EQ(hold->m_position.x, (south ? 0.6f : 0.4f) * w);
         EXPECT_FLOAT_EQ(thumb->m_position.x, (south ? 0.15f : 0.85f) * w);
         EXPECT_FLOAT_EQ(thumb->m_lines[0].m_rotation, south ? 30.0f : -30.0f);
-        EXPECT_EQ(hold->m_arrows[0].m_offset.x < 0.0f, south);
+        EXPECT_EQ(hold->m_arrows[0]->m_offset.x < 0.0f, south);
     }
     Game()->m_options.m_data.UseVirtualJoystick = true;
     for (Hint* hint : m_state.m_hintTexts)

@@ -2,7 +2,7 @@
 // then fades out and reports that it has finished; a paused scene freezes it; its lines keep inside
 // the margins; the main-game state owns what it is handed, ticks in order and deletes the finished
 // ones, and a hint handed over while no main game is live is dropped; a tracked hint follows its
-// entity. The arrows are kept but not drawn (their limit).
+// entity (the arrows' drawing is in RunHintsTest.cpp).
 #include <gtest/gtest.h>
 
 #include "engine/core/GameBase.h"
@@ -79,8 +79,8 @@ TEST_F(HintTextTest, AHintShowsForItsLifetimeThenFadesOutAndAPauseFreezesIt)
     EXPECT_LT(frames, 60 * 20);    // then it ends
     EXPECT_FLOAT_EQ(hint.m_lifetime, 0.0f);
     EXPECT_NEAR(hint.m_fade.GetCurrent(), 0.0f, 0.001f);
-    ASSERT_EQ(hint.m_arrows.size(), 1u); // kept, not drawn
-    EXPECT_TRUE(hint.m_arrows[0].m_swayReversed);
+    ASSERT_EQ(hint.m_arrows.size(), 1u);
+    EXPECT_TRUE(hint.m_arrows[0]->m_swayReversed);
 }
 
 TEST_F(HintTextTest, LinesKeepInsideTheMarginsOnlyUpwardsFromTheBottom)
@@ -115,6 +115,9 @@ TEST_F(HintTextTest, TheLiveMainGameOwnsItsHintsAndDropsThemWithoutOne)
     GravlinRulesStateMainGame_c::AddHintText(new Hint()); // dropped (deleted) at once
     GravlinRulesStateMainGame_c::AddHintText(nullptr);
 
+    // Out of training and without a hero the state builds no hints of its own.
+    bool const training = Game()->m_options.m_data.TrainingEnabled;
+    Game()->m_options.m_data.TrainingEnabled = false;
     {
         GravlinRulesStateMainGame_c state;
         GravlinRulesStateMainGame_c::m_thisPtr = &state;
@@ -137,6 +140,7 @@ TEST_F(HintTextTest, TheLiveMainGameOwnsItsHintsAndDropsThemWithoutOne)
         EXPECT_TRUE(state.m_hintTexts.empty());
         GravlinRulesStateMainGame_c::AddHintText(new Hint()); // deleted with the state
     }
+    Game()->m_options.m_data.TrainingEnabled = training;
     EXPECT_EQ(GravlinRulesStateMainGame_c::m_thisPtr, nullptr);
 }
 

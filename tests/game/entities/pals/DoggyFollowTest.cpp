@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/scene/sprites/AdvancedSprite.h"
 #include "engine/core/Maths.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Translator.h"
@@ -294,6 +295,13 @@ TEST_F(DoggyFollowTest, TheLostPalHintIsShownOncePerGameAndOnlyWithTraining)
     {
         SCOPED_TRACE(on ? "training" : "no training");
         GravlinRulesStateMainGame_c state;
+        // The run's own training hints count as shown: only the lost pal's hint is looked at here.
+        state.m_tiltHintShown = true;
+        state.m_unpauseHintShown = true;
+        for (bool& own : state.m_hintShown)
+        {
+            own = true;
+        }
         GravlinRulesStateMainGame_c::m_thisPtr = &state;
         s_game->m_options.m_data.TrainingEnabled = on;
         shown = false;
@@ -316,9 +324,9 @@ TEST_F(DoggyFollowTest, TheLostPalHintIsShownOncePerGameAndOnlyWithTraining)
             EXPECT_EQ(hint.m_lines[1].m_text, translator.LookUp("MainGame.Hint.LostDog2"));
             EXPECT_FLOAT_EQ(hint.m_lines[1].m_offset.y, -0.05f * w);
             ASSERT_EQ(hint.m_arrows.size(), 2u);
-            EXPECT_FLOAT_EQ(hint.m_arrows[0].m_offset.x, 0.25f * w);
-            EXPECT_FLOAT_EQ(hint.m_arrows[1].m_offset.x, -0.25f * w);
-            EXPECT_TRUE(hint.m_arrows[1].m_flipX && hint.m_arrows[1].m_swayReversed);
+            EXPECT_FLOAT_EQ(hint.m_arrows[0]->m_offset.x, 0.25f * w);
+            EXPECT_FLOAT_EQ(hint.m_arrows[1]->m_offset.x, -0.25f * w);
+            EXPECT_TRUE(hint.m_arrows[1]->m_sprite->IsMirrorX() && hint.m_arrows[1]->m_swayReversed);
             EXPECT_FLOAT_EQ(hint.m_scale, 0.8f);
             EXPECT_FLOAT_EQ(hint.m_marginX, 0.2f);
             b2Vec2 const expectedAt = ToScreen(a->GetPosition()) + b2Vec2(0.0f, 0.3f * w);

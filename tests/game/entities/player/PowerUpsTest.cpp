@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/sprites/AdvancedSprite.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Translator.h"
 #include "engine/input/Controller.h"
@@ -388,11 +389,11 @@ TEST_F(PowerUpsTest, TheGunHintsFollowTheOptionsAndShowOncePerRunInTraining)
                 EXPECT_EQ(hint.m_lines[0].m_text, translator.LookUp(row.hints[h].second));
                 ASSERT_EQ(hint.m_arrows.size(), 1u);
                 bool const left = leftArrows[r][h];
-                EXPECT_FLOAT_EQ(hint.m_arrows[0].m_offset.x, (left ? -0.15f : 0.15f) * w);
-                EXPECT_FLOAT_EQ(hint.m_arrows[0].m_offset.y, -0.08f * w);
-                EXPECT_FLOAT_EQ(hint.m_arrows[0].m_angle, 180.0f);
-                EXPECT_EQ(hint.m_arrows[0].m_flipX, left);
-                EXPECT_EQ(hint.m_arrows[0].m_swayReversed, left);
+                EXPECT_FLOAT_EQ(hint.m_arrows[0]->m_offset.x, (left ? -0.15f : 0.15f) * w);
+                EXPECT_FLOAT_EQ(hint.m_arrows[0]->m_offset.y, -0.08f * w);
+                EXPECT_FLOAT_EQ(hint.m_arrows[0]->m_angle, 180.0f);
+                EXPECT_EQ(hint.m_arrows[0]->m_sprite->IsMirrorX(), left);
+                EXPECT_EQ(hint.m_arrows[0]->m_swayReversed, left);
             }
             m_hero->EndPowerUp();
         }
