@@ -196,9 +196,10 @@ Built const& GetBuilt()
 // the old one's address) holds none of the old groups: the address alone does not tell them apart.
 bool IsBuiltIn(Engine::Menu::MenuManager const& manager)
 {
-    static std::string const kPauseMenu = "PauseMenu";
-    return s_built.manager == &manager && s_built.pauseMenu != nullptr &&
-           manager.FindMenuGroup(kPauseMenu) == s_built.pauseMenu;
+    // The tab is the first group made, so this holds from its making on, while the others are built.
+    static std::string const kPauseTab = "PauseTab";
+    return s_built.manager == &manager && s_built.pauseTab != nullptr &&
+           manager.FindMenuGroup(kPauseTab) == s_built.pauseTab;
 }
 
 bool IsBuilt()
