@@ -60,17 +60,7 @@ protected:
     static b2Vec2 Ring() { return b2Vec2(0.1f * Width(), 0.1f * Width()); }
     static bool RingIgnoresTouches() { return Game()->IsPositionOverParachuteIgnoreRegion(Ring()); }
 
-    static bool StartRun()
-    {
-        Engine::Controller::Controller_c& controller = Engine::Controller::Controller_c::Instance();
-        controller.m_touchStarted[0] = true;
-        controller.m_touchClaimed[0] = false;
-        controller.m_screenPosition[0] = b2Vec2(100.0f, 100.0f);
-        Frame();
-        controller.m_touchStarted[0] = false;
-        return TestSupport::StepUntil(
-            "the run after the tap", [] { return State() == "MainGame"; }, [] { Frame(); }, 60);
-    }
+    static bool StartRun() { return JumpIntoARun(); }
 
     // The whistle's own step, n times, without the rest of the frame.
     static void Whistle(int n = 1)
@@ -193,7 +183,7 @@ TEST_F(DogButtonsTest, APressPastTheLastPalWhileThePanelStillRisesWhistlesNothin
 {
     // Halfway up the point (0, 0) lies within reach of the ring; a press past the last pal must not
     // take it for a choice of the first.
-    while (Screen().m_whistlePanel.GetCurrent() < 0.3f)
+    for (int i = 0; i < 600 && Screen().m_whistlePanel.GetCurrent() < 0.3f; ++i)
     {
         Whistle();
     }

@@ -47,14 +47,7 @@ protected:
     {
         m_training = Game()->m_options.m_data.TrainingEnabled;
         Game()->m_options.m_data.TrainingEnabled = training;
-        Engine::Controller::Controller_c& controller = Engine::Controller::Controller_c::Instance();
-        controller.m_touchStarted[0] = true;
-        controller.m_touchClaimed[0] = false;
-        controller.m_screenPosition[0] = b2Vec2(100.0f, 100.0f);
-        Frame();
-        controller.m_touchStarted[0] = false;
-        return TestSupport::StepUntil(
-            "the run after the tap", [] { return State() == "MainGame"; }, [] { Frame(); }, 60);
+        return JumpIntoARun();
     }
     static std::string State() { return Live()->m_rulesManager.GetCurrentStateName(); }
     static GravlinRulesStateMainGame_c& Screen() { return *GravlinRulesStateMainGame_c::m_thisPtr; }
