@@ -15,6 +15,7 @@
 #include "engine/scene/camera/Camera.h"
 #include "engine/scene/drawing/LayerManager.h"
 #include "engine/scene/drawing/DebugDraw.h"
+#include "engine/scene/effects/ParticleSystemAdvancedSprite.h"
 #include "engine/scene/physics/PhysicsDebugDraw.h"
 #include "engine/scene/physics/PhysicsWorld.h"
 #include "engine/scene/sprites/SpriteFactory.h"
@@ -110,6 +111,9 @@ Game_c::~Game_c()
     // The rules machine goes first: its current state exits while this layer is still whole. The
     // owner is then cleared so the machine's own destructor does not exit the state a second time.
     ExitRulesState();
+    // A layer that ends without its release (the program's end, not a change of scene) still lets the
+    // particle sprites' records go, which hold their textures.
+    Effects::ParticleSystemAdvancedSprite::ReleaseSpriteLooks();
     for (Finger*& finger : m_fingers)
     {
         if (finger != nullptr)

@@ -287,6 +287,11 @@ void ParticleSystemAdvancedSprite::FlushAllCache()
 {
     RemoveEntries([](CacheEntry const&) { return true; });
     Recount();
+    ReleaseSpriteLooks();
+}
+
+void ParticleSystemAdvancedSprite::ReleaseSpriteLooks()
+{
     for (auto& nameAndLook : m_spriteLooks)
     {
         if (nameAndLook.second.m_texture != nullptr)

@@ -46,6 +46,9 @@ public:
     };
     // The record of a sprite name, made on first use; valid until FlushAllCache.
     static SpriteLook const& FindSpriteLook(std::string const& name);
+    // Lets every record go with its texture reference (FlushAllCache does this too). Records are read
+    // only while a system is set up, so the next system of a name makes its record again.
+    static void ReleaseSpriteLooks();
 
     // vertexZ: the largest float means the layer's depth.
     ParticleSystemAdvancedSprite(LayerDesc* layer, int zOrder, float vertexZ);
