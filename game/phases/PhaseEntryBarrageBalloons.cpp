@@ -60,20 +60,6 @@ float FallSpeedT()
     return game != nullptr ? game->GetFallSpeedT() : 0.0f;
 }
 
-// The alert of a new barrage through the shared group: it makes room by the group's rule, or the
-// balloon comes silently when the group is full and steals nothing.
-void SoundAlert()
-{
-    Engine::AD::SoundBuffer_c& group = PhaseManager_c::m_alertSounds;
-    if (!group.MakeRoom())
-    {
-        return;
-    }
-    Engine::AD::SourceHandle source;
-    AD::SoundList_c::AMBI_SHELL_BLAST.Play(-96.0f, 0.0f, 1.0f, source);
-    group.File(source);
-}
-
 // The taller culling boxes of the single balloons.
 float CullingHalfHeight(Kind::Enum kind)
 {
@@ -348,7 +334,7 @@ void PhaseEntryBarrageBalloons_c::DisplayWarning(b2Vec2 const& screenPoint, Kind
     bool const barrage = kind != Kind::Health && !Balloon::IsAPalsBalloon(kind);
     if (barrage)
     {
-        SoundAlert();
+        PhaseManager_c::SoundAlert();
     }
     Engine::Game_c* const scene = Engine::Game_c::GetCurrentScene();
     Engine::LayerDesc* const layer = Engine::LayerManager::Instance().GetLayer("UI");

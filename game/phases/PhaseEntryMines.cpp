@@ -69,20 +69,6 @@ void TopAt(Engine::Entity::Entity_c& entity, b2Vec2 const& point)
     entity.SetPosition(point.x, point.y - entity.GetCullingHalfHeight() * entity.GetBaseScaleY());
 }
 
-// The alert of a new formation through the shared group: it makes room by the group's rule, or the
-// formation stays silent when the group is full and steals nothing.
-void SoundAlert()
-{
-    Engine::AD::SoundBuffer_c& group = PhaseManager_c::m_alertSounds;
-    if (!group.MakeRoom())
-    {
-        return;
-    }
-    Engine::AD::SourceHandle source;
-    AD::SoundList_c::AMBI_SHELL_BLAST.Play(-96.0f, 0.0f, 1.0f, source);
-    group.File(source);
-}
-
 Formation::Shape_s MineShape(Mines::MineShapeDescription_s const& d)
 {
     return {d.rows,          d.width,     d.height, d.repeatMin, d.repeatMax,
@@ -282,7 +268,7 @@ void PhaseEntryMines_c::StampShape(Formation::Shape_s const& shape, Entity::Enti
             }
         }
     }
-    SoundAlert();
+    PhaseManager_c::SoundAlert();
 }
 
 void PhaseEntryMines_c::DisplayWarning(float delay, b2Vec2 const& screenPoint)

@@ -39,6 +39,17 @@ namespace Gravlin
 {
 Engine::AD::SoundBuffer_c PhaseManager_c::m_alertSounds(2, true, false);
 
+void PhaseManager_c::SoundAlert()
+{
+    if (!m_alertSounds.MakeRoom())
+    {
+        return;
+    }
+    Engine::AD::SourceHandle source;
+    AD::SoundList_c::AMBI_SHELL_BLAST.Play(-96.0f, 0.0f, 1.0f, source);
+    m_alertSounds.File(source);
+}
+
 namespace
 {
 constexpr float kStatusTime = 2.0f;

@@ -58,6 +58,9 @@ public:
     static constexpr float kCornerTime = 10.0f;
     // The warnings of several entries share it: at most two, the oldest stops to make room.
     static Engine::AD::SoundBuffer_c m_alertSounds;
+    // The alert of a new formation or barrage through that group: it makes room by the group's rule,
+    // or stays silent when the group is full and steals nothing.
+    static void SoundAlert();
 
     PhaseManager_c();
     ~PhaseManager_c();
