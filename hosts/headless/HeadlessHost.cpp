@@ -23,6 +23,7 @@
 #include "hosts/headless/BossScript.h"
 #include "hosts/headless/FrameCpuTimes.h"
 #include "hosts/headless/CoffinScript.h"
+#include "hosts/headless/EntryScript.h"
 #include "hosts/headless/MenuScript.h"
 #include "hosts/headless/FrameTrace.h"
 #include "hosts/headless/BomberScript.h"
@@ -198,7 +199,8 @@ void FeedTilt(ScriptEvent_s const& tilt, std::uint64_t frame)
                                                 static_cast<double>(frame) * kFrameTime);
 }
 
-// False when the event was refused (a pal or hazard line without a falling hero); the line says why.
+// False when the event was refused (a pal, hazard, entry or phase line without a falling hero, or a
+// name no catalogue entry or phase has); the line says why.
 bool Feed(ScriptEvent_s const& event)
 {
     using Kind = ScriptEvent_s::Kind;
@@ -267,6 +269,10 @@ bool Feed(ScriptEvent_s const& event)
     case Kind::Menu:
         SetMenuPressForScript(static_cast<int>(event.values[0]), event.line);
         break;
+    case Kind::Entry:
+        return RunEntryForScript(event.name, event.line);
+    case Kind::Phase:
+        return LoadPhaseForScript(event.name, event.line);
     }
     return true;
 }
@@ -497,7 +503,9 @@ char const* Usage()
            "                      \"N hazard bomber|bomber-sidewinders|flak|pal-bomb\" fly those at him\n"
            "                      (any hazard line without a falling hero is\n"
            "                      refused: exit 2); \"N coffin accept|decline\" touches the coffin\n"
-           "                      question's tick or cross once it is on screen\n"
+           "                      question's tick or cross once it is on screen; \"N entry NAME\"\n"
+           "                      runs the phase entry of that name at once beside the phases;\n"
+           "                      \"N phase NAME\" loads that phase, \"N phase -\" unloads it\n"
            "  --demo              run the demo game instead of the game\n"
            "  --gles2             draw with GL ES 2 on a windowless context (default: null backend)\n"
            "  --surface-divisor N with --gles2: draw into a surface of 1/N the screen's pixels in each\n"
@@ -705,6 +713,7 @@ int RunFrames(Options_s const& options, Launch const& launch, std::vector<Script
             }
             StepCoffinAnswerForScript();
             StepMenuPressForScript();
+            StepEntriesForScript(kFrameTime);
             cpuTimes.Start();
             runner.DrawFrame(kFrameTime);
             cpuTimes.Stop(frame + 1, IsLoading());

@@ -118,6 +118,8 @@ struct ScriptEvent_s
             Buy,      // the highlighted TV row bought
             Coffin,   // values: the answer to the run's coffin question, 1 accept, 2 decline
             Menu,     // values: the menu button a finger presses once it is on screen (MenuButtonIndex)
+            Entry,    // name: the catalogue entry run at once beside the phases (EntryScript.h)
+            Phase,    // name: the phase loaded through the phase manager, or "-" to unload it
 
         };
     };
@@ -126,6 +128,7 @@ struct ScriptEvent_s
     int touchId = 0;
     double values[4] = {0.0, 0.0, 0.0, 0.0}; // x, y (touches, view pixels) or x, y, z (tilt, g)
     int line = 0;                            // the script line it came from (counted from 1)
+    std::string name;                        // an entry or phase line's name
 };
 
 // False with a message for an unknown option or a bad value. Counts are digits only and must fit.
@@ -137,7 +140,8 @@ char const* Usage();
 // "<frame> energy <change>", "<frame> stick 0|1", "<frame> pal <kind 0..8>",
 // "<frame> hazard mine|missile|biplane|boss|biplane-ram|biplane-love",
 // "<frame> hazard coin|bullion|plans|plans-at|crate <x> <y>", "<frame> hazard bundle <x> <y> [<delay>]",
-// "<frame> tv <page 0..10 or -1>", "<frame> language 0|1|2", "<frame> deposit <n>", "<frame> buy";
+// "<frame> tv <page 0..10 or -1>", "<frame> language 0|1|2", "<frame> deposit <n>", "<frame> buy",
+// "<frame> entry <name>", "<frame> phase <name or ->";
 // blank lines and lines starting with '#' are skipped. The events come back sorted by frame, file order
 // within a frame. False with a message naming the first bad line.
 bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::string& error);

@@ -227,6 +227,12 @@ bool ParseScript(std::string const& text, std::vector<ScriptEvent_s>& out, std::
             ok = static_cast<bool>(words >> button) && MenuButtonIndex(button) >= 0;
             event.values[0] = ok ? static_cast<double>(MenuButtonIndex(button)) : 0.0;
         }
+        else if (ok && (command == "entry" || command == "phase"))
+        {
+            // A catalogue name, looked up when the line is fed (the catalogue is made at boot).
+            event.kind = command == "entry" ? Kind::Entry : Kind::Phase;
+            ok = static_cast<bool>(words >> event.name);
+        }
         else if (ok)
         {
             static constexpr std::pair<char const*, Kind::Enum> kTouchKinds[] = {

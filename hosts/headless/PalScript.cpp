@@ -55,19 +55,6 @@ constexpr float kCoinRelativeSpeed = 1.5f;
 constexpr float kBullionRelativeSpeed = 1.0f;
 constexpr float kPlansRelativeSpeed = 0.5f;
 
-// The real game's hero while he falls, alive; null (with a line naming the script line and what it
-// wanted to do) otherwise.
-Gravlin::Entity::EntityGravlin_c* FallingHero(int scriptLine, char const* what)
-{
-    auto* game = dynamic_cast<Gravlin::GravlinGame_c*>(Engine::Game_c::m_specificGame);
-    Gravlin::Entity::EntityGravlin_c* hero = game != nullptr ? game->GetGravlin() : nullptr;
-    if (hero == nullptr || hero->GetLifeState() != Engine::Entity::LifeState::Alive || !hero->IsFalling())
-    {
-        std::fprintf(stderr, "headless: script line %d refused: no falling hero to %s\n", scriptLine, what);
-        return nullptr;
-    }
-    return hero;
-}
 // The world point of a script's view point (origin top-left, y down) through the current camera.
 b2Vec2 WorldAt(double x, double y)
 {
@@ -275,10 +262,22 @@ bool MakeBalloon(ScriptEvent_s const& event)
 }
 } // namespace
 
+Gravlin::Entity::EntityGravlin_c* FallingHeroForScript(int scriptLine, char const* what)
+{
+    auto* game = dynamic_cast<Gravlin::GravlinGame_c*>(Engine::Game_c::m_specificGame);
+    Gravlin::Entity::EntityGravlin_c* hero = game != nullptr ? game->GetGravlin() : nullptr;
+    if (hero == nullptr || hero->GetLifeState() != Engine::Entity::LifeState::Alive || !hero->IsFalling())
+    {
+        std::fprintf(stderr, "headless: script line %d refused: no falling hero to %s\n", scriptLine, what);
+        return nullptr;
+    }
+    return hero;
+}
+
 bool FreePalForScript(int kind, int scriptLine)
 {
     using Gravlin::Entity::EntityDoggy_c;
-    Gravlin::Entity::EntityGravlin_c* hero = FallingHero(scriptLine, "free a pal beside");
+    Gravlin::Entity::EntityGravlin_c* hero = FallingHeroForScript(scriptLine, "free a pal beside");
     if (hero == nullptr)
     {
         return false;
@@ -303,7 +302,7 @@ bool PlaceHazardForScript(ScriptEvent_s const& event)
     using namespace Gravlin::Entity;
     int const hazard = static_cast<int>(event.values[0]);
     int const scriptLine = event.line;
-    Gravlin::Entity::EntityGravlin_c* hero = FallingHero(scriptLine, "place a hazard below");
+    Gravlin::Entity::EntityGravlin_c* hero = FallingHeroForScript(scriptLine, "place a hazard below");
     if (hero == nullptr)
     {
         return false;

@@ -6,8 +6,17 @@
 // registry's insertion order. GL thread only.
 #include <string>
 
+namespace Gravlin::Entity
+{
+class EntityGravlin_c;
+}
+
 namespace Headless
 {
+// The real game's hero while he falls, alive; null (with a line on stderr naming the script line and
+// what it wanted to do) otherwise: none, dying, or still at the hatch.
+Gravlin::Entity::EntityGravlin_c* FallingHeroForScript(int scriptLine, char const* what);
+
 // Frees a pal of the kind (0..8) at a cage 300 world pixels to the right of the falling hero. False,
 // with a line on stderr naming the script line, when the real game has no falling hero (none, dying,
 // still at the hatch) or the kind is not one of the nine; nothing is made then.

@@ -243,6 +243,47 @@ TEST(HeadlessScriptTest, TheCoffinLineTakesAcceptOrDecline)
     CheckLineTable(rows, Headless::ScriptEvent_s::Kind::Coffin);
 }
 
+// The entry and phase lines take one name each, kept as written: whether the catalogue has it is
+// known only once the game has booted, so the line is refused when it is fed, not when it is read.
+TEST(HeadlessScriptTest, TheEntryAndPhaseLinesTakeOneNameEach)
+{
+    using Kind = Headless::ScriptEvent_s::Kind;
+    struct Row
+    {
+        char const* line;
+        bool ok;
+        Kind::Enum kind;
+        char const* name;
+    };
+    Row const rows[] = {
+        {"5 entry MP_06", true, Kind::Entry, "MP_06"},
+        {"5 entry F_WALL_OF_DEATH", true, Kind::Entry, "F_WALL_OF_DEATH"},
+        {"5 entry NOT_IN_THE_CATALOGUE", true, Kind::Entry, "NOT_IN_THE_CATALOGUE"},
+        {"5 phase GUNSHIP1", true, Kind::Phase, "GUNSHIP1"},
+        {"5 phase -", true, Kind::Phase, "-"},
+        {"5 entry", false, Kind::Entry, ""},
+        {"5 phase", false, Kind::Phase, ""},
+        {"5 entry MP_06 MP_07", false, Kind::Entry, ""},
+        {"5 phase Start now", false, Kind::Phase, ""},
+    };
+    for (Row const& row : rows)
+    {
+        std::vector<Headless::ScriptEvent_s> events;
+        std::string error;
+        EXPECT_EQ(Headless::ParseScript(std::string(row.line) + "\n", events, error), row.ok) << row.line;
+        if (row.ok && events.size() == 1)
+        {
+            EXPECT_EQ(events[0].kind, row.kind) << row.line;
+            EXPECT_EQ(events[0].name, row.name) << row.line;
+            EXPECT_EQ(events[0].frame, 5u) << row.line;
+        }
+        else if (!row.ok)
+        {
+            EXPECT_NE(error.find("script line 1"), std::string::npos) << row.line;
+        }
+    }
+}
+
 // The hazard line takes one of its names, exactly as written; anything else is refused when the
 // script is read, with its line number.
 TEST(HeadlessScriptTest, TheHazardLineTakesOneOfItsNames)
