@@ -16,16 +16,17 @@ export FUZZ_JOBS=${FUZZ_JOBS:-$(((JOBS + 3) / 4))}
 failed=()
 start=$SECONDS
 
-# step NAME COMMAND...: runs the command, records NAME when it fails.
+# step NAME COMMAND...: runs the command and says how long it took; records NAME when it fails.
 step() {
-    local name=$1
+    local name=$1 began=$SECONDS
     shift
     echo "== $name"
     if ! "$@"; then
-        echo "== $name: FAILED"
+        echo "== $name: FAILED after $((SECONDS - began)) s"
         failed+=("$name")
         return 1
     fi
+    echo "== $name: $((SECONDS - began)) s"
 }
 
 # quiet COMMAND...: the command with its standard output dropped (errors still print).
