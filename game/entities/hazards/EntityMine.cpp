@@ -427,8 +427,9 @@ void EntityMine_c::ExplodeMine(bool force)
     MineExplosionEffect(GetPosition());
     if (Engine::LayerDesc* const layer = Engine::LayerManager::Instance().GetLayer("PlayLayer2"))
     {
-        std::vector<std::string> pieces = {"MINE_BROKEN_TOP_00", "MINE_BROKEN_LEFT_00",
-                                           "MINE_BROKEN_RIGHT_00"};
+        // Made once: the names outgrow a short string, so a list made per explosion would allocate.
+        static std::vector<std::string> pieces = {"MINE_BROKEN_TOP_00", "MINE_BROKEN_LEFT_00",
+                                                  "MINE_BROKEN_RIGHT_00"};
         Engine::Entity::EntityExplodingBits_c::ExplodeEntityDirected(
             *layer, *this, pieces, "", "", -90.0f, 0.0f, 20.0f, 2000.0f, 2500.0f, 100.0f, 200.0f);
     }
