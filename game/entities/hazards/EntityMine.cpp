@@ -218,7 +218,8 @@ void EntityMine_c::Move(float dt, b2Vec2& position, float& rotation)
     position = GetPosition();
     position.x = m_swayCentreX + std::sin(m_swayPhase) * m_swayAmplitude;
     m_fallSpeedController.Process(dt, position);
-    SetRotation(rotation);
+    // The body takes the turn with the position: one move of the body instead of two.
+    SetRotationNoPhysics(rotation);
     SetPosition(position);
     if (m_fallSpeedController.m_delay > 0.0f)
     {
@@ -464,8 +465,9 @@ void EntityStateMine_c::PostPhysicsStepTick(Engine::Entity::Entity_c& entity, fl
 {
     if (m_moved)
     {
+        // Turn first, without the body: the position then places the body once, turned.
+        entity.SetRotationNoPhysics(m_rotation);
         entity.SetPosition(m_position);
-        entity.SetRotation(m_rotation);
     }
 }
 } // namespace Gravlin::Entity
