@@ -20,6 +20,8 @@
 #include "engine/main/Game.h"
 #include "engine/scene/drawing/DebugDraw.h"
 #include "engine/scene/drawing/LayerManager.h"
+#include "engine/scene/effects/EffectsManager.h"
+#include "engine/scene/effects/EffectsParticleSystem.h"
 #include "engine/scene/physics/PhysicsWorld.h"
 #include "game/core/GameCircle.h"
 #include "game/core/GravlinGame.h"
@@ -104,6 +106,36 @@ EntityBarrageBalloon_c* MakeBalloon(EntityBarrageBalloon_c::Type::Enum kind, b2V
                                   Gravlin::Entity::EntityFallSpeedController_c::SetupData(1.0f, 0.0f), *layer,
                                   true, kind, at, scale, 0, true, false)
                             : nullptr;
+}
+// The effects and flung pieces of a contact removed: every particle system stopped and aged until its
+// particles are gone, then the effects' tick takes the finished ones out of their layers, as the game's
+// frames do over the next seconds (no scene frame runs: it would move and remove the bench's balloon).
+void RemoveExplosionLeftovers()
+{
+    Engine::Effects::EffectsManager& effects = Engine::Game_c::GetCurrentScene()->m_effectsManager;
+    std::vector<Engine::Effects::Effect_i*> const listed = effects.GetEffects();
+    for (Engine::Effects::Effect_i* effect : listed)
+    {
+        if (auto* system = dynamic_cast<Engine::Effects::EffectsParticleSystem*>(effect))
+        {
+            system->stopSystem();
+            system->update(10.0f);
+        }
+    }
+    effects.Tick(kFrame, false);
+    std::vector<Engine::Entity::Entity_c*> pieces;
+    Engine::Entity::Entity_c::ForEach(
+        [&pieces](Engine::Entity::Entity_c& entity)
+        {
+            if (entity.GetName().GetName() == "ExplodingBit")
+            {
+                pieces.push_back(&entity);
+            }
+        });
+    for (Engine::Entity::Entity_c* piece : pieces)
+    {
+        Delete(piece);
+    }
 }
 } // namespace
 
@@ -255,10 +287,17 @@ static void BM_HeroContact(benchmark::State& state)
         {
             Delete(mine);
         }
+        // What the contact made goes before the next (untimed), as the game's frames take it back:
+        // left in place, the effects and flung pieces would pile up in their layers, and each contact
+        // would pay for inserting among all the earlier ones.
+        RemoveExplosionLeftovers();
         Engine::AD::SoundBuffer_c::TickAll(kFrame);
         Engine::AD::Sounds_c::Instance().StopAllSounds(); // the contact's sounds end before the next
         Engine::AD::Sounds_c::Instance().Tick(kFrame);
     }
+    // What the contacts left listed: a handful (the hero's held trail), not one set per contact.
+    state.counters["effects_left"] =
+        static_cast<double>(Engine::Game_c::GetCurrentScene()->m_effectsManager.GetEffects().size());
     Delete(balloon);
 }
 BENCHMARK(BM_HeroContact)->Arg(0)->Arg(1)->UseManualTime();

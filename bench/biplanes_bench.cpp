@@ -5,6 +5,7 @@
 // 5 zeppelins and 6 biplanes, with the heap allocations of a steady frame.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -166,20 +167,22 @@ static void BM_BulletCreateAndRemove(benchmark::State& state)
     for (auto _ : state)
     {
         std::uint64_t const before = BenchSupport::AllocationCount();
+        auto const begin = std::chrono::steady_clock::now();
         auto* bullet = new EntityBullet_c(b2Vec2(0.0f, 0.0f), -90.0f, 6000.0f, 0.0f, type, 1.0f);
         bullet->PrepareForDeletion();
         delete bullet;
+        auto const end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
         allocations += BenchSupport::AllocationCount() - before;
         ++made;
-        // A frame's step empties the broad phase's move buffer, as every game frame does.
-        state.PauseTiming();
+        // A frame's step empties the broad phase's move buffer, as every game frame does (untimed:
+        // timed by hand, since pausing the bench's own clock costs more than the bullet).
         world.Tick(kDt);
-        state.ResumeTiming();
     }
     state.counters["allocs_per_bullet"] =
         static_cast<double>(allocations) / static_cast<double>(made > 0 ? made : 1);
 }
-BENCHMARK(BM_BulletCreateAndRemove);
+BENCHMARK(BM_BulletCreateAndRemove)->UseManualTime();
 
 static void BM_FrontEndSceneryFrame(benchmark::State& state)
 {

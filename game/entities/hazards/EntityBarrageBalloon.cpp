@@ -583,7 +583,8 @@ void EntityBarrageBalloon_c::Move(float dt, b2Vec2& position, float& rotation)
     float const scaleX = squash * (s + std::sin(1.5f * m_swayAngle) * s * 0.01f);
     float const scaleY = squash * (s + std::cos(1.3f * m_swayAngle) * s * 0.01f);
     SetScale(scaleX, scaleY);
-    SetRotation(rotation);
+    // The body takes the turn with the position below: one move of the body a frame.
+    SetRotationNoPhysics(rotation);
     position = GetPosition();
     if (m_type != Type::Coffin)
     {
@@ -788,8 +789,9 @@ void EntityStateBarrageBalloon_c::PostPhysicsStepTick(Engine::Entity::Entity_c& 
 {
     if (m_moved)
     {
+        // Turn first, without the body: the position then places the body once, turned.
+        entity.SetRotationNoPhysics(m_rotation);
         entity.SetPosition(m_position);
-        entity.SetRotation(m_rotation);
     }
 }
 } // namespace Gravlin::Entity

@@ -218,7 +218,8 @@ void EntityMine_c::Move(float dt, b2Vec2& position, float& rotation)
     position = GetPosition();
     position.x = m_swayCentreX + std::sin(m_swayPhase) * m_swayAmplitude;
     m_fallSpeedController.Process(dt, position);
-    SetRotation(rotation);
+    // The body takes the turn with the position: one move of the body instead of two.
+    SetRotationNoPhysics(rotation);
     SetPosition(position);
     if (m_fallSpeedController.m_delay > 0.0f)
     {
@@ -427,8 +428,9 @@ void EntityMine_c::ExplodeMine(bool force)
     MineExplosionEffect(GetPosition());
     if (Engine::LayerDesc* const layer = Engine::LayerManager::Instance().GetLayer("PlayLayer2"))
     {
-        std::vector<std::string> pieces = {"MINE_BROKEN_TOP_00", "MINE_BROKEN_LEFT_00",
-                                           "MINE_BROKEN_RIGHT_00"};
+        // Made once: the names outgrow a short string, so a list made per explosion would allocate.
+        static std::vector<std::string> pieces = {"MINE_BROKEN_TOP_00", "MINE_BROKEN_LEFT_00",
+                                                  "MINE_BROKEN_RIGHT_00"};
         Engine::Entity::EntityExplodingBits_c::ExplodeEntityDirected(
             *layer, *this, pieces, "", "", -90.0f, 0.0f, 20.0f, 2000.0f, 2500.0f, 100.0f, 200.0f);
     }
@@ -463,8 +465,9 @@ void EntityStateMine_c::PostPhysicsStepTick(Engine::Entity::Entity_c& entity, fl
 {
     if (m_moved)
     {
+        // Turn first, without the body: the position then places the body once, turned.
+        entity.SetRotationNoPhysics(m_rotation);
         entity.SetPosition(m_position);
-        entity.SetRotation(m_rotation);
     }
 }
 } // namespace Gravlin::Entity

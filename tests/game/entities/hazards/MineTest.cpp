@@ -337,4 +337,26 @@ TEST_F(MineTest, AMineWaitingOutItsDelayIsHiddenButKeepsItsBodyAndRotor)
     EXPECT_FALSE(mine.m_hidden) << "shown again once the delay ran out";
     EXPECT_LE(mine.m_fallSpeedController.m_delay, 0.0f);
 }
+
+// The broken pieces' names are kept between explosions: every explosion, not only the first, flings
+// the mine's three pieces.
+TEST_F(MineTest, EveryExplosionFlingsTheThreeBrokenPieces)
+{
+    auto pieces = []
+    {
+        int n = 0;
+        Engine::Entity::Entity_c::ForEach([&n](Engine::Entity::Entity_c& e)
+                                          { n += e.GetName().GetName() == "ExplodingBit" ? 1 : 0; });
+        return n;
+    };
+    ASSERT_NE(Engine::LayerManager::Instance().GetLayer("PlayLayer2"), nullptr);
+    int const before = pieces();
+    for (int i = 1; i <= 2; ++i)
+    {
+        auto mine = Mine(Kind::Explosive, m_hero->GetPosition() + b2Vec2(0.0f, -300.0f));
+        mine->ExplodeMine(true);
+        EXPECT_EQ(mine->GetLifeState(), LifeState::ToRemove);
+        EXPECT_EQ(pieces(), before + 3 * i) << "explosion " << i;
+    }
+}
 } // namespace
