@@ -1,14 +1,24 @@
 // The boss scripts in the booted game on the null backend: building the longest script (the
 // zeppelin's pattern 4, 37 rows, 43 commands) into a fresh navigation manager, and a boss-fight frame
 // (the zeppelin's own step, which runs its script, and the phase manager's frame with the boss phase
-// loaded). Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for medians.
+// loaded). Before them, the whole spawn content built as at boot (PhaseManager_c::CreatePhases: the
+// three formation tables and the catalogue), each time in a fresh child process, with its memory.
+// Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for medians.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include "bench/support/CountingAllocator.h"
+#include "engine/core/Autolist.h"
 
 #include "engine/main/Game.h"
 #include "game/core/GameCircle.h"
@@ -16,6 +26,9 @@
 #include "game/entities/craft/EntityRodivUvede.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "game/phases/NavigationManager.h"
+#include "game/phases/FormationTables.h"
+#include "game/phases/Phase.h"
+#include "game/phases/PhaseEntry.h"
 #include "game/phases/PhaseEntryRodivUvede.h"
 #include "game/phases/PhaseManager.h"
 #include "platform/stage/FileUtils.h"
@@ -59,6 +72,88 @@ bool BootOnce()
     }
     return booted;
 }
+
+// What one build of the content measured, in the child that built it.
+struct CreatePhasesRun_s
+{
+    double seconds = 0.0;
+    std::uint64_t allocations = 0;
+    std::uint64_t bytesInUse = 0; // the heap's bytes in use after (mapped blocks included), less before
+    std::uint64_t shapes = 0;
+    std::uint64_t entries = 0;
+    std::uint64_t phases = 0;
+};
+
+// The content is built once per process and lives until it ends, as at boot: each build runs in a
+// child forked from this process before anything here built it, and reports through a pipe.
+bool CreatePhasesInAChild(CreatePhasesRun_s& out)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+    {
+        return false;
+    }
+    pid_t const child = fork();
+    if (child < 0)
+    {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return false;
+    }
+    if (child == 0)
+    {
+        close(pipeEnds[0]);
+        CreatePhasesRun_s run;
+        std::uint64_t const allocations = BenchSupport::AllocationCount();
+        std::uint64_t const inUse = mallinfo2().uordblks + mallinfo2().hblkhd;
+        auto const begin = std::chrono::steady_clock::now();
+        Gravlin::PhaseManager_c::Instance().CreatePhases();
+        auto const end = std::chrono::steady_clock::now();
+        run.seconds = std::chrono::duration<double>(end - begin).count();
+        run.allocations = BenchSupport::AllocationCount() - allocations;
+        run.bytesInUse = mallinfo2().uordblks + mallinfo2().hblkhd - inUse;
+        run.shapes = Gravlin::Coins::CoinShapeDescription_s::coinShapes.size() +
+                     Gravlin::HeliMines::HeliMineShapeDescription_s::mineShapes.size() +
+                     Gravlin::Mines::MineShapeDescription_s::mineShapes.size();
+        run.entries = Engine::Templates::Autolist<Gravlin::PhaseEntry_c>::Size();
+        run.phases = Engine::Templates::Autolist<Gravlin::Phase_c>::Size();
+        bool const written = write(pipeEnds[1], &run, sizeof run) == static_cast<ssize_t>(sizeof run);
+        _exit(written ? 0 : 1); // the content is left to the process's end, as at boot
+    }
+    close(pipeEnds[1]);
+    bool const read = ::read(pipeEnds[0], &out, sizeof out) == static_cast<ssize_t>(sizeof out);
+    close(pipeEnds[0]);
+    int status = 0;
+    bool const exited = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return read && exited;
+}
+
+// The 73 shapes of the formation tables, their 73 entries and the catalogue's 113 entries and 7 phases.
+void BM_CreatePhases(benchmark::State& state)
+{
+    if (Engine::Templates::Autolist<Gravlin::PhaseEntry_c>::Size() != 0)
+    {
+        state.SkipWithError("the content exists already in this process; run this benchmark first");
+        return;
+    }
+    CreatePhasesRun_s run;
+    for (auto _ : state)
+    {
+        if (!CreatePhasesInAChild(run))
+        {
+            state.SkipWithError("the child that builds the content failed");
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+    }
+    state.counters["shapes"] = static_cast<double>(run.shapes);
+    state.counters["entries"] = static_cast<double>(run.entries);
+    state.counters["phases"] = static_cast<double>(run.phases);
+    state.counters["allocations"] = static_cast<double>(run.allocations);
+    state.counters["bytes_in_use"] = static_cast<double>(run.bytesInUse);
+}
+// First, before any benchmark here boots the game (and with it builds the content).
+BENCHMARK(BM_CreatePhases)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void Delete(Engine::Entity::Entity_c* entity)
 {

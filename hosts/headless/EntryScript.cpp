@@ -36,6 +36,9 @@ bool RunEntryForScript(std::string const& name, int scriptLine)
     }
     entry->Reset();
     entry->Spawn();
+    // Marked spawned as the phase marks its current entry, so that the steps below run its Process
+    // and its OnFinished; without it the first step would drop it as one the phases had reset.
+    entry->m_isSpawned = true;
     if (std::find(s_running.begin(), s_running.end(), entry) == s_running.end())
     {
         s_running.push_back(entry);

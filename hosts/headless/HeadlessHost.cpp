@@ -29,6 +29,7 @@
 #include "hosts/headless/BomberScript.h"
 #include "hosts/headless/PalScript.h"
 #include "hosts/headless/TVScript.h"
+#include "hosts/headless/CatalogueTrace.h"
 #include "engine/main/Game.h"
 #include "engine/main/GameInterface.h"
 #include "engine/scene/drawing/ShaderServices.h"
@@ -297,7 +298,7 @@ std::string HeroTraceField()
 }
 
 // The real game's fields of a trace line: the run, the mines, the frame's phase events, the sky's
-// weather, the pals, then the hero last (readers match "hero=...$").
+// weather, the pals, the hero, then the catalogue's content on screen.
 std::string GameTraceFields()
 {
     std::string const pals = PalTraceField();
@@ -313,7 +314,7 @@ std::string GameTraceFields()
                                 : std::string("-");
     return RunTraceField() + " " + MineTraceField() + " " + BalloonTraceField() + " " + CraftTraceField() +
            " " + BomberTraceField() + " phases=" + (phases.empty() ? "-" : phases) + " sky=" + sky + " " +
-           pals + " " + hero;
+           pals + " " + hero + " " + CatalogueTraceField();
 }
 } // namespace
 

@@ -14,10 +14,12 @@ function(play_script name expect)
     set(_dir "${OUT_DIR}/${name}")
     file(MAKE_DIRECTORY "${_dir}")
     # GL ES 2 here is a software rasteriser: half the width and height of the surface draws the same
-    # picture for a quarter of the cost (the trace, the game's own record, does not change).
+    # picture for a quarter of the cost (the trace, the game's own record, does not change); a caller that
+    # names its own divisor keeps it.
     set(_surface "")
     list(FIND ARGN "--gles2" _gles2)
-    if(_gles2 GREATER -1)
+    list(FIND ARGN "--surface-divisor" _divisor)
+    if(_gles2 GREATER -1 AND _divisor EQUAL -1)
         set(_surface --surface-divisor 2)
     endif()
     execute_process(COMMAND "${HEADLESS}" ${ARGN} ${_surface} --frames ${FRAMES} --time-of-day 1000000000
@@ -94,7 +96,7 @@ endfunction()
 # that follows him (not one that parachutes away) has its centre inside the view.
 function(check_in_view line margin)
     set(_things "")
-    if(line MATCHES "hero=(-?[0-9][^ ]*)$")
+    if(line MATCHES "hero=(-?[0-9][^ ]*)( |$)")
         list(APPEND _things "hero:${CMAKE_MATCH_1}")
     endif()
     if(line MATCHES "pals=([0-8][^ ]*) ")
@@ -127,7 +129,7 @@ endfunction()
 # (within 100 view pixels of its centre): where he falls while the device is held at the rest pose
 # the start tap calibrated.
 function(check_at_rest line)
-    if(NOT line MATCHES "hero=(-?[0-9][^ ]*)$")
+    if(NOT line MATCHES "hero=(-?[0-9][^ ]*)( |$)")
         message(FATAL_ERROR "no hero at rest: ${line}")
     endif()
     view_position("${CMAKE_MATCH_1}" _vx _vy)

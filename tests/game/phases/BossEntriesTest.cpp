@@ -1052,4 +1052,54 @@ TEST_F(BossEntriesTest, TheCatalogueFilesTheBossPirateAndEscortRowsAndBuildsThei
     }
     Phases().UnloadPhase();
 }
+
+// ---- frames of no time and of half a second ----
+
+// Every script of both craft, stepped by the craft's own step with a living hero through 240 s of
+// game time in frames that alternate between 0 and 0.5 s, keeps the craft at finite positions and
+// reaches the command that ordinary frames reach in that time (the end, or the command that waits for
+// the hero): a frame of no time never stalls a command, and half a second never loses one.
+TEST_F(BossEntriesTest, EveryScriptReachesThroughFramesOfNoTimeAndOfHalfASecondWhatOrdinaryFramesReach)
+{
+    constexpr float kSeconds = 240.0f;
+    auto const run = [](auto* craft, auto step, bool odd, std::string const& what)
+    {
+        NavigationManager_c const& script = craft->m_navigationManager;
+        int const frames = odd ? static_cast<int>(2.0f * kSeconds) : static_cast<int>(kSeconds / kStep);
+        for (int i = 0; i < frames && craft->m_navigationManager.GetCurrentCommandIndex() <
+                                          craft->m_navigationManager.GetCommandCount();
+             ++i)
+        {
+            step(*craft, odd ? ((i % 2 == 0) ? 0.0f : 0.5f) : kStep);
+            b2Vec2 const p = script.GetPosition();
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << what << " at frame " << i;
+        }
+        return script.GetCurrentCommandIndex();
+    };
+    for (int pattern = 0; pattern < 5; ++pattern)
+    {
+        auto const step = [](EntityGunBarrageBalloon_c& g, float dt) { g.FightStep(dt); };
+        std::string const what = "gunship pattern " + std::to_string(pattern);
+        auto const spawn = [this, pattern] {
+            return Keep(
+                PhaseEntryGunship_c::SpawnGunBarrageBalloon(static_cast<GunshipPattern::Enum>(pattern)));
+        };
+        unsigned const ordinary = run(spawn(), step, false, what);
+        unsigned const odd = run(spawn(), step, true, what);
+        EXPECT_GT(ordinary, 0u) << what;
+        EXPECT_EQ(odd, ordinary) << what;
+    }
+    for (int pattern = 0; pattern < 6; ++pattern)
+    {
+        auto const step = [](EntityRodivUvede_c& z, float dt) { z.ScriptStep(dt); };
+        std::string const what = "zeppelin pattern " + std::to_string(pattern);
+        auto const spawn = [this, pattern] {
+            return Keep(PhaseEntryRodivUvede_c::SpawnRodivUvede(static_cast<ZeppelinPattern::Enum>(pattern)));
+        };
+        unsigned const ordinary = run(spawn(), step, false, what);
+        unsigned const odd = run(spawn(), step, true, what);
+        EXPECT_GT(ordinary, 0u) << what;
+        EXPECT_EQ(odd, ordinary) << what;
+    }
+}
 } // namespace
