@@ -333,12 +333,23 @@ BENCHMARK(BM_AnnouncementTick);
 // allocations of a steady frame (and of a whole burst) counted.
 namespace
 {
+// A hero in the scene is kept under the second protection before every frame, so the run's blows pass
+// him by: the hazards go on coming for as many frames as the benchmark takes, and none ends the run.
+void Protect()
+{
+    if (s_game->GetGravlin() != nullptr)
+    {
+        s_game->GetGravlin()->m_extraInvulnerableTime = 1.0f;
+    }
+}
+
 void RunFrames(benchmark::State& state)
 {
     Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
     Engine::Controller::Controller_c::Instance().m_rawAccel[1] = -0.6667f; // held at -60 degrees
     for (int i = 0; i < 120; ++i)
     {
+        Protect();
         runner.DrawFrame(kFrame); // steady state
     }
     auto const* backend = dynamic_cast<Stage::NullBackend const*>(runner.GetBackend());
@@ -348,6 +359,7 @@ void RunFrames(benchmark::State& state)
     unsigned long long frames = 0;
     for (auto _ : state)
     {
+        Protect();
         runner.DrawFrame(kFrame);
         ++frames;
         double const filled = backend->LastOverdraw();

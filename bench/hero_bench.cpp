@@ -130,8 +130,9 @@ BENCHMARK(BM_HeroFallingFrameAutoAvoid100);
 // First argument 1: the pack's sound files on the loopback device (each read and decoded at its first
 // play only); 0: no files, so every play stops at once (each path is tried once). Second argument 0:
 // hits back to back, nothing ticks, so every play of the pack's sounds steals a voice and the lists
-// only grow; 1: each hit is followed by the frame's audio upkeep, as in a game, and only the hit is
-// timed (wall time).
+// only grow; N: each hit is followed by N frames of the audio upkeep and the device's mix, as in a game
+// where the next blow lands after the hero's protection, so the sounds that ended give back their
+// voices and storage; only the hit is timed (wall time).
 static void BM_HeroHitThroughTheProtocol(benchmark::State& state)
 {
     using namespace Gravlin::Entity;
@@ -165,7 +166,11 @@ static void BM_HeroHitThroughTheProtocol(benchmark::State& state)
                 HitHero(hero, EntityGravlin_c::HitTrailType::Smoke, 3, Gravlin::PerGameWord::DeathsByMine));
             state.SetIterationTime(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-            Engine::AD::Sounds_c::Instance().Tick(1.0f / 60.0f);
+            for (std::int64_t frame = 0; frame < state.range(1); ++frame)
+            {
+                Engine::AD::Sounds_c::Instance().Tick(1.0f / 60.0f);
+                device.RenderFrame(nullptr);
+            }
         }
         game.SetGravlin(nullptr);
     }
@@ -173,7 +178,7 @@ static void BM_HeroHitThroughTheProtocol(benchmark::State& state)
     Engine::AD::AudioDevice_c::Install(nullptr);
 }
 BENCHMARK(BM_HeroHitThroughTheProtocol)->Args({0, 0})->Args({1, 0});
-BENCHMARK(BM_HeroHitThroughTheProtocol)->Args({0, 1})->Args({1, 1})->UseManualTime();
+BENCHMARK(BM_HeroHitThroughTheProtocol)->Args({0, 60})->Args({1, 60})->UseManualTime();
 
 // The audio layer's frame upkeep with 20 looping sounds of the pack playing on the loopback device, 10
 // placed in the world and 10 beside the listener, nothing changing: each source's level, place and

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/Core.h"
@@ -30,14 +30,53 @@ namespace
 using Lock = std::lock_guard<std::recursive_mutex>;
 constexpr float kSilentdB = -96.0f;
 
-// Every name a source has played, each stored once; node addresses stay put as the table grows.
-std::string const& InternName(std::string const& name)
+// What a played name resolves to, kept with the name so a play of a known sound looks it up once: its
+// wave file's full path, made under the file roots' version rootsVersion, and its wave entry, found
+// while the wave cache stood at waveVersion. Both are made again when their version moved. Read and
+// written under the mix lock.
+struct NameRecord
 {
-    static auto* const s_names = new std::unordered_set<std::string>(); // lives until the process ends
+    static constexpr std::uint64_t kNever = ~std::uint64_t{0};
+    std::string m_path;
+    std::uint64_t m_rootsVersion = kNever;
+    WaveBuffers_c::Entry_s const* m_wave = nullptr;
+    std::uint64_t m_waveVersion = kNever;
+};
+using NameTable = std::unordered_map<std::string, NameRecord>;
+
+// Every name a source has played, each stored once with its record; node addresses stay put as the
+// table grows.
+NameTable::value_type& InternEntry(std::string const& name)
+{
+    static auto* const s_names = new NameTable(); // lives until the process ends
     static std::mutex s_lock;
     std::lock_guard<std::mutex> const lock(s_lock);
     auto const found = s_names->find(name);
-    return found != s_names->end() ? *found : *s_names->insert(name).first;
+    return found != s_names->end() ? *found : *s_names->try_emplace(name).first;
+}
+
+std::string const& InternName(std::string const& name)
+{
+    return InternEntry(name).first;
+}
+
+// The wave entry of a played name (null while no library context is current), through its record.
+WaveBuffers_c::Entry_s const* FindWave(std::string const& name, NameRecord& record)
+{
+    std::uint64_t const roots = Stage::FileUtils::Instance().RootsVersion();
+    if (record.m_rootsVersion != roots)
+    {
+        Source_c::WavePath(name, record.m_path);
+        record.m_rootsVersion = roots;
+        record.m_wave = nullptr;
+    }
+    WaveBuffers_c& waves = WaveBuffers_c::Instance();
+    if (record.m_wave == nullptr || record.m_waveVersion != waves.GetVersion())
+    {
+        record.m_wave = waves.Find(record.m_path); // may make the entry, which moves the version
+        record.m_waveVersion = waves.GetVersion();
+    }
+    return record.m_wave;
 }
 
 std::uint32_t Le32(unsigned char const* p)
@@ -163,9 +202,8 @@ void Source_c::PlaySound(BUS::Enum bus, std::string const& name, float volumedB,
     m_soundType = type;
 
     // Each file is read and decoded once, on its first play; later plays share its buffer.
-    thread_local std::string path;
-    WavePath(name, path);
-    WaveBuffers_c::Entry_s const* const wave = WaveBuffers_c::Instance().Find(path);
+    NameTable::value_type& interned = InternEntry(name);
+    WaveBuffers_c::Entry_s const* const wave = FindWave(name, interned.second);
     m_alBuffer = wave != nullptr ? wave->m_buffer : 0;
     m_lastError = wave != nullptr ? wave->m_lastError : AL_NO_ERROR;
     float const length = wave != nullptr ? wave->m_length : 0.0f;
@@ -173,7 +211,7 @@ void Source_c::PlaySound(BUS::Enum bus, std::string const& name, float volumedB,
     m_alSource =
         sounds.GetHardwareVoice(busPtr->GetPriority(), name, Templates::NotadPointer<Source_c>(this));
     m_voice = sounds.GetVoiceState(m_alSource);
-    m_name = &InternName(name);
+    m_name = &interned.first;
     // The cache's buffers stay valid until their entry goes, which stops every source playing them.
     bool const bufferValid = m_alBuffer != 0;
     if (HasVoice())

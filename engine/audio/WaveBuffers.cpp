@@ -75,6 +75,7 @@ WaveBuffers_c::Entry_s const* WaveBuffers_c::Find(std::string const& path)
     ++m_loads;
     m_byPath.emplace(path, m_entries.size());
     m_entries.push_back(std::move(entry));
+    ++m_version;
     return &m_entries.back();
 }
 
@@ -113,6 +114,7 @@ void WaveBuffers_c::Forget(std::string const& path)
     Drop(m_entries[index]);
     m_byPath.erase(found);
     m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
+    ++m_version;
     for (auto& item : m_byPath)
     {
         if (item.second > index)
@@ -131,5 +133,6 @@ void WaveBuffers_c::Release()
     }
     m_entries.clear();
     m_byPath.clear();
+    ++m_version;
 }
 } // namespace Engine::AD

@@ -6,6 +6,7 @@
 // buffers belong to the cache: sources borrow them and never delete them. Everything goes at audio
 // shutdown, before the context. Every operation takes the mix lock.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -40,6 +41,9 @@ public:
     std::vector<Entry_s> const& GetEntries() const { return m_entries; }
     /// Files read and decoded since the process started (refused ones included).
     std::size_t GetLoadCount() const { return m_loads; }
+    /// Counts the changes of the entries (one made, one gone, all gone): a pointer from Find stays
+    /// valid while the count stays.
+    std::uint64_t GetVersion() const { return m_version; }
 
 private:
     WaveBuffers_c() = default;
@@ -48,5 +52,6 @@ private:
     std::vector<Entry_s> m_entries;                        // first play first
     std::unordered_map<std::string, std::size_t> m_byPath; // index into m_entries
     std::size_t m_loads = 0;
+    std::uint64_t m_version = 0;
 };
 } // namespace Engine::AD

@@ -33,6 +33,7 @@ void FileUtils::SetAssetRoot(std::string root)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_assetRoot = WithoutTrailingSlash(std::move(root));
+    m_rootsVersion.fetch_add(1, std::memory_order_acq_rel);
 }
 
 std::string FileUtils::GetAssetRoot() const
@@ -45,6 +46,7 @@ void FileUtils::SetWritableFolder(std::string folder)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_writableFolder = WithoutTrailingSlash(std::move(folder));
+    m_rootsVersion.fetch_add(1, std::memory_order_acq_rel);
 }
 
 std::string FileUtils::GetWritableFolder() const

@@ -39,11 +39,16 @@ public:
     // diagnostics that prove a cache saves them.
     std::uint64_t DiskAccessCount() const { return m_diskAccesses.load(std::memory_order_relaxed); }
 
+    // Counts the changes of the asset root and the writable folder: a full path made under one count
+    // is still the full path of its name while the count stays.
+    std::uint64_t RootsVersion() const { return m_rootsVersion.load(std::memory_order_acquire); }
+
 private:
     FileUtils() = default;
 
     mutable std::mutex m_mutex;
     mutable std::atomic<std::uint64_t> m_diskAccesses{0};
+    std::atomic<std::uint64_t> m_rootsVersion{0};
     std::string m_assetRoot = ".";
     std::string m_writableFolder = ".";
 };

@@ -185,4 +185,33 @@ TEST(AudioWaveBuffers, AnEntryGoingDeletesTheBufferThatAStoppedVoiceStillHolds)
         rig.Frames(1);
     }
 }
+// A name that played keeps what it resolved to only while the asset root stays: under another root the
+// same name plays the file found there, and back under the first root the first file again.
+TEST(AudioWaveBuffers, ANamePlayedAgainAfterTheAssetRootMovedPlaysTheFileUnderTheNewRoot)
+{
+    AudioTest::Rig& rig = AudioTest::Rig::Get();
+    std::string const name = rig.Tone("cache/rooted", 1.0, 500.0, -20.0);
+    rig.Tone("moved/cache/rooted", 1.0, 900.0, -20.0);
+    std::string const root = Stage::FileUtils::Instance().GetAssetRoot();
+    struct Case
+    {
+        std::string root;
+        double heard;
+        double silent;
+    };
+    Case const cases[] = {{root, 500.0, 900.0}, {root + "/moved", 900.0, 500.0}, {root, 500.0, 900.0}};
+    for (Case const& c : cases)
+    {
+        Stage::FileUtils::Instance().SetAssetRoot(c.root);
+        SourceHandle source = Sounds_c::Instance().PlaySound(kBus, name, 0.0f, 1.0f);
+        EXPECT_FALSE(source->IsStopped()) << c.root;
+        rig.ClearSamples();
+        rig.Frames(3);
+        EXPECT_GT(rig.ToneLeveldB(1, 2, c.heard), rig.ToneLeveldB(1, 2, c.silent) + 20.0) << c.root;
+        source->StopSoundInstant();
+        rig.Frames(1);
+    }
+    Stage::FileUtils::Instance().SetAssetRoot(root);
+    EXPECT_EQ(WaveBuffers_c::Instance().GetEntries().size(), 2u);
+}
 } // namespace
