@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "bench/support/CountingAllocator.h"
+#include "engine/audio/Core.h"
 #include "engine/core/GameBase.h"
 #include "engine/main/Game.h"
 #include "engine/scene/camera/Camera.h"
@@ -140,6 +141,7 @@ static void BM_ZeppelinSteadyFrame(benchmark::State& state)
     {
         craft->PrePhysicsStepTick(kFrame);
         craft->ProcessMovement(kFrame);
+        Engine::AD::Core_c::Tick(kFrame);
     }
     std::uint64_t allocations = 0;
     int frames = 0;
@@ -156,6 +158,9 @@ static void BM_ZeppelinSteadyFrame(benchmark::State& state)
         craft->ProcessMovement(kFrame);
         auto const end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        // The frame's audio walk, untimed but counted: it gives a finished cue's storage back for the
+        // next one, as every program frame does.
+        Engine::AD::Core_c::Tick(kFrame);
         allocations += BenchSupport::AllocationCount() - start;
         ++frames;
     }

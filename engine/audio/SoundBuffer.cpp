@@ -112,8 +112,12 @@ void SoundBuffer_c::File(std::shared_ptr<Source_c> const& source)
 
 void SoundBuffer_c::Prune()
 {
-    // Dropping a handle may delete its source; the list is changed only by this walk meanwhile.
+    // Dropping a handle may delete its source; the list is changed only by this walk meanwhile, so the
+    // dropped handles wait until it is over. They wait in the group's kept storage (taken for the walk,
+    // so a prune the deletions start finds none), and a sound ending reaches the heap only when more
+    // end at once than ever before.
     std::vector<std::shared_ptr<Source_c>> dropped;
+    dropped.swap(m_dropped);
     for (auto it = m_sources.begin(); it != m_sources.end();)
     {
         if (!*it || (*it)->IsStopped())
@@ -127,6 +131,8 @@ void SoundBuffer_c::Prune()
             ++it;
         }
     }
+    dropped.clear();
+    dropped.swap(m_dropped);
 }
 
 void SoundBuffer_c::TickAll(float dt)

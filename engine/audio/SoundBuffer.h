@@ -51,6 +51,7 @@ private:
     unsigned m_maximum;
     unsigned m_count = 0;
     std::vector<std::shared_ptr<Source_c>> m_sources; // oldest first
+    std::vector<std::shared_ptr<Source_c>> m_dropped; // empty; its storage is kept for Prune
 };
 
 class WaveCache_c
