@@ -25,6 +25,7 @@
 #include "game/core/GameControlEvents.h"
 #include "game/core/GravlinGame.h"
 #include "engine/core/NotadPointer.h"
+#include "engine/scene/drawing/DebugDraw.h"
 #include "engine/scene/drawing/LayerManager.h"
 #include "engine/scene/effects/EffectsParticleSystem.h"
 #include "game/entities/pals/DoggyCage.h"
@@ -544,7 +545,13 @@ void BM_GameOverFrame(benchmark::State& state)
         state.SkipWithError("the game over was not entered");
         return;
     }
+    std::size_t const created = Engine::Debug::DebugDraw_c::GetGlyphSpritesCreated();
     RunFrames(state);
+    // Glyph sprites made anew per frame (texts laid out again at new places), and those standing.
+    state.counters["glyph_sprites_made_per_frame"] =
+        static_cast<double>(Engine::Debug::DebugDraw_c::GetGlyphSpritesCreated() - created) /
+        static_cast<double>(state.iterations());
+    state.counters["glyph_sprites"] = static_cast<double>(Engine::Debug::DebugDraw_c::GetGlyphSpriteCount());
 }
 BENCHMARK(BM_GameOverFrame);
 } // namespace

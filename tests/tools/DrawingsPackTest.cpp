@@ -373,6 +373,28 @@ TEST(AssetGenDrawingsRealPack, PicturesFitHowTheGameDrawsThem)
         EXPECT_EQ(ui.at(hanging).height, falling.height) << hanging;
     }
 
+    // The TV set is drawn over its screen and under the TV's text only at its case: the middle, where
+    // the game over's page is written, is open; the case's edge is not.
+    std::string menuTexture;
+    std::map<std::string, Rect_s> const menu =
+        SheetFrames(pack + "/Gravlin/SpriteSheets/UI/Menu.plist", menuTexture);
+    ASSERT_EQ(menu.count("TV_00"), 1u);
+    Picture_s menuPicture;
+    ASSERT_TRUE(LoadPicture(menuTexture, menuPicture)) << menuTexture;
+    Rect_s const tv = menu.at("TV_00");
+    auto const tvAlpha = [&](float fx, float fy)
+    {
+        int const x = tv.x + static_cast<int>(fx * static_cast<float>(tv.width));
+        int const y = tv.y + static_cast<int>(fy * static_cast<float>(tv.height));
+        return menuPicture.rgba[static_cast<size_t>(y) * menuPicture.width + x] >> 24;
+    };
+    for (float const f : {0.2f, 0.5f, 0.8f})
+    {
+        EXPECT_EQ(tvAlpha(f, 0.5f), 0u) << f;
+        EXPECT_EQ(tvAlpha(0.5f, f), 0u) << f;
+    }
+    EXPECT_GT(tvAlpha(0.03f, 0.5f), 0u) << "the case";
+
     tinyxml2::XMLDocument document;
     tinyxml2::XMLElement const* lightning =
         ToolsTest::LoadPlistRoot(document, pack + "/Gravlin/Particles/LIGHTNING.plist");

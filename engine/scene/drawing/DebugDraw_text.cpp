@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -57,10 +58,10 @@ struct Glyph_s
     float m_width = 0.0f;
     float m_height = 0.0f;
     float m_k = 1.0f;
-    Stage::Sprite* m_letter = nullptr;  // borrowed from the glyph table
-    Stage::Size m_letterSpan;           // the one-character label's content size
-    TextIcon_s const* m_icon = nullptr; // borrowed from the icon table
-    std::string m_iconName;
+    Stage::Sprite* m_letter = nullptr;       // borrowed from the glyph table
+    Stage::Size m_letterSpan;                // the one-character label's content size
+    TextIcon_s const* m_icon = nullptr;      // borrowed from the icon table
+    std::string const* m_iconName = nullptr; // in the parsed text's icon list
 };
 
 // The working lists of a text laid out, kept from one text to the next so that laying one out
@@ -106,6 +107,55 @@ private:
     LayoutScratch_s& m_scratch;
     bool m_held = false;
 };
+
+// A character's glyph in the font of the text being laid out: looked up in the font's table once per
+// text and character, as a long text (a ticker tape) repeats few characters many times.
+struct LetterOf_s
+{
+    int m_stamp = 0; // the layout it was found for
+    Stage::Sprite* m_letter = nullptr;
+    Stage::Size m_span;
+};
+
+struct Letters_s
+{
+    LetterOf_s m_byCharacter[256];
+    int m_stamp = 0;
+};
+
+Letters_s& Letters()
+{
+    static Letters_s s_letters;
+    return s_letters;
+}
+
+// A new stamp for the next text laid out; all entries are forgotten when the count starts again.
+int NextLayoutStamp()
+{
+    Letters_s& letters = Letters();
+    if (letters.m_stamp == std::numeric_limits<int>::max())
+    {
+        letters = Letters_s{};
+    }
+    return ++letters.m_stamp;
+}
+
+LetterOf_s const& LetterOf(std::map<char, Stage::BitmapLabel*> const& font, char c, int stamp)
+{
+    LetterOf_s& letter = Letters().m_byCharacter[static_cast<unsigned char>(c)];
+    if (letter.m_stamp != stamp)
+    {
+        letter = LetterOf_s{};
+        letter.m_stamp = stamp;
+        auto const label = font.find(c);
+        if (label != font.end() && label->second->GetLetterCount() > 0)
+        {
+            letter.m_letter = label->second->GetLetter(0);
+            letter.m_span = label->second->getContentSize();
+        }
+    }
+    return letter;
+}
 
 // The first pooled sprite of a record not yet used in this frame, or null.
 Stage::Sprite* FreeSprite(std::vector<Stage::Sprite*> const& sprites, void* mark)
@@ -283,14 +333,25 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
                     {
                         Stage::Vec2 const p = sprite->getPosition();
                         sprite->setPosition(p.x + dx, p.y + dy);
-                        std::erase(record->second, sprite);
-                        if (record->second.empty())
-                        {
-                            pool.erase(record);
-                        }
                         info.m_x += dx;
                         info.m_y += dy;
-                        pool[info].push_back(sprite);
+                        if (record->second.size() == 1)
+                        {
+                            // The record of this sprite alone takes the new place as it is: a text
+                            // moved every frame (a scrolling page) allocates nothing.
+                            auto node = pool.extract(record);
+                            node.key() = info;
+                            auto const placed = pool.insert(std::move(node));
+                            if (!placed.inserted)
+                            {
+                                placed.position->second.push_back(sprite);
+                            }
+                        }
+                        else
+                        {
+                            std::erase(record->second, sprite);
+                            pool[info].push_back(sprite);
+                        }
                     }
                 }
                 match->m_x = position.x;
@@ -318,6 +379,7 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
     float const R = S * style.m_yScale * N / F;
     std::map<char, Stage::BitmapLabel*> const& font = CacheFont(style.m_font, chars);
 
+    int const layoutStamp = NextLayoutStamp();
     std::vector<Glyph_s>& glyphs = scratch.m_glyphs;
     glyphs.assign(n, Glyph_s{});
     std::vector<Stage::Color3B>& colourAt = scratch.m_colourAt;
@@ -350,8 +412,8 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
         {
             if (iconIndex < parsed.m_icons.size())
             {
-                g.m_iconName = parsed.m_icons[iconIndex];
-                auto const icon = tables.m_icons.find(g.m_iconName);
+                g.m_iconName = &parsed.m_icons[iconIndex];
+                auto const icon = tables.m_icons.find(*g.m_iconName);
                 g.m_icon = icon != tables.m_icons.end() ? &icon->second : nullptr;
             }
             ++iconIndex;
@@ -367,11 +429,11 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
         }
         else
         {
-            auto const label = font.find(c);
-            if (label != font.end() && label->second->GetLetterCount() > 0)
+            LetterOf_s const& letter = LetterOf(font, c, layoutStamp);
+            if (letter.m_letter != nullptr)
             {
-                g.m_letter = label->second->GetLetter(0);
-                g.m_letterSpan = label->second->getContentSize();
+                g.m_letter = letter.m_letter;
+                g.m_letterSpan = letter.m_span;
                 float const lx = IsLower(c) ? style.m_lowerCaseXScale : 1.0f;
                 float const ly = IsLower(c) ? style.m_lowerCaseYScale : 1.0f;
                 float const space = c == ' ' ? style.m_spaceWidthFactor : 1.0f;
@@ -496,10 +558,23 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
     b2Vec2 pen = position;
     float s = 0.0f;
     std::string iconTexture;
+    // Glyphs without a width take no part in the window and are drawn wherever they fall; once none
+    // is left and the pen has passed the window's end, nothing further shows (a long ticker tape
+    // shows a few of its characters).
+    std::size_t unwindowedLeft = 0;
+    for (Glyph_s const& g : glyphs)
+    {
+        unwindowedLeft += g.m_width > 0.0f ? 0 : 1;
+    }
     for (std::size_t step = 0; step < n; ++step)
     {
+        if (windowed && unwindowedLeft == 0 && s >= hi)
+        {
+            break;
+        }
         std::size_t const i = (first + step) % n;
         Glyph_s const& g = glyphs[i];
+        unwindowedLeft -= g.m_width > 0.0f ? 0 : 1;
         float v = 1.0f;
         if (windowed && g.m_width > 0.0f)
         {
@@ -624,7 +699,10 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
             info.m_character = c;
             info.m_xScale = sx / (C != 0.0f ? C : 1.0f);
             info.m_zOrder = style.m_zOrder;
-            info.m_iconName = isIcon ? g.m_iconName : std::string();
+            if (isIcon && g.m_iconName != nullptr)
+            {
+                info.m_iconName = *g.m_iconName;
+            }
             info.m_red = colourAt[i].r;
             info.m_green = colourAt[i].g;
             info.m_blue = colourAt[i].b;

@@ -3,6 +3,7 @@
 // drawn in the frame. GL thread only.
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -86,19 +87,41 @@ bool CharInfo::operator==(CharInfo const& o) const
            m_blue == o.m_blue && m_shadow == o.m_shadow;
 }
 
+namespace
+{
+// A float's bits as a hash word, with 0 and -0 alike (they compare equal).
+std::uint64_t FloatWord(float value)
+{
+    std::uint32_t bits = 0;
+    if (value != 0.0f)
+    {
+        std::memcpy(&bits, &value, sizeof bits);
+    }
+    return bits;
+}
+} // namespace
+
+// Hashed on every glyph drawn, so it hashes words, and the icon name only for an icon.
 std::size_t CharInfoHasher::operator()(CharInfo const& info) const
 {
-    std::size_t h = std::hash<float>()(info.m_x);
-    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
-    mix(std::hash<float>()(info.m_y));
-    mix(static_cast<std::size_t>(static_cast<unsigned char>(info.m_character)));
-    mix(std::hash<float>()(info.m_xScale));
-    mix(static_cast<std::size_t>(info.m_zOrder));
-    mix(std::hash<std::string>()(info.m_iconName));
-    mix((static_cast<std::size_t>(info.m_red) << 16) | (static_cast<std::size_t>(info.m_green) << 8) |
-        info.m_blue);
-    mix(info.m_shadow ? 1u : 0u);
-    return h;
+    std::uint64_t h = FloatWord(info.m_x) | FloatWord(info.m_y) << 32;
+    auto mix = [&h](std::uint64_t v)
+    {
+        h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+    };
+    mix(FloatWord(info.m_xScale) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(info.m_zOrder))
+                                       << 32);
+    mix(static_cast<std::uint64_t>(static_cast<unsigned char>(info.m_character)) |
+        static_cast<std::uint64_t>(info.m_red) << 8 | static_cast<std::uint64_t>(info.m_green) << 16 |
+        static_cast<std::uint64_t>(info.m_blue) << 24 |
+        static_cast<std::uint64_t>(info.m_shadow ? 1u : 0u) << 32);
+    if (!info.m_iconName.empty())
+    {
+        mix(std::hash<std::string>()(info.m_iconName));
+    }
+    return static_cast<std::size_t>(h);
 }
 
 // ---- fonts and icons ----
@@ -107,8 +130,16 @@ std::map<char, Stage::BitmapLabel*> const& DebugDraw_c::CacheFont(FontDescriptio
                                                                   std::string const& characters)
 {
     std::map<char, Stage::BitmapLabel*>& table = Tables().m_fonts[font.m_fntFile];
+    // Each character looked up once: a long text (a ticker tape) repeats few of them many times.
+    bool seen[256] = {};
     for (char const c : characters)
     {
+        bool& once = seen[static_cast<unsigned char>(c)];
+        if (once)
+        {
+            continue;
+        }
+        once = true;
         if (c == '}' || table.find(c) != table.end())
         {
             continue;

@@ -12,10 +12,13 @@
 #include "engine/core/Singleton.h"
 #include "engine/core/Translator.h"
 #include "engine/input/Controller.h"
+#include "engine/scene/drawing/DebugDraw.h"
+#include "engine/scene/drawing/LayerManager.h"
 #include "engine/scene/effects/EffectsParticleSystem.h"
 #include "engine/scene/sprites/AdvancedSprite.h"
 #include "engine/scene/sprites/CompoundSprite.h"
 #include "engine/scene/sprites/CompoundSpriteLayer.h"
+#include "game/core/GameAssets.h"
 #include "game/entities/craft/EntitySceneryCraft.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "game/screens/RulesStates.h"
@@ -318,6 +321,49 @@ TEST_F(FrontendTest, TheExitLeavesNoSpriteLoopOrEmittingExhaust)
     {
         EXPECT_TRUE(exhaust.IsNull() || !exhaust.Get()->isActive());
     }
+}
+
+// Every line of the instruction cards and the prompt fits across the screen at its place and size,
+// in each language.
+TEST_F(FrontendTest, TheCardsAndThePromptFitTheScreenInEveryLanguage)
+{
+    struct Line
+    {
+        char const* key;
+        float x; // in window widths
+        float size;
+    };
+    Line const lines[] = {
+        {"Frontend.UI.HoldAtComfortable", 0.5f, 75.0f},
+        {"Frontend.UI.Angle", 0.6f, 75.0f},
+        {"Frontend.UI.Then", 0.5f, 75.0f},
+        {"Frontend.UI.HeadphonesHint1", 0.5f, 75.0f},
+        {"Frontend.UI.HeadphonesHint2", 0.5f, 75.0f},
+        {"Frontend.UI.HeadphonesHint3", 0.5f, 75.0f},
+        {"Frontend.UI.Jump", 0.5f, 75.0f * 1.03f}, // the prompt at the top of its pulse
+    };
+    for (char const* language : {"English", "French", "German"})
+    {
+        Translate().SetLanguage(language);
+        for (Line const& line : lines)
+        {
+            SCOPED_TRACE(std::string(language) + " " + line.key);
+            Engine::Debug::DebugDraw_c::TextStyle style;
+            style.m_font = Gravlin::GameFonts::Courier;
+            style.m_size = line.size;
+            style.m_alignment = 4;
+            style.m_layer = Engine::LayerManager::Instance().GetLayer("UI");
+            style.m_scrollOffset = 3.4028235e38f; // keeps half the width as the last clipping offset
+            std::string const text = Translate().LookUp(line.key);
+            ASSERT_NE(text, line.key);
+            Engine::Debug::DebugDraw_c::DrawText(b2Vec2(line.x * w, 0.5f * w), style, "%s", text.c_str());
+            float const half = -Engine::Debug::DebugDraw_c::GetLastTextClippingOffset();
+            ASSERT_GT(half, 0.0f);
+            EXPECT_GE(line.x * w - half, 0.0f) << text;
+            EXPECT_LE(line.x * w + half, w) << text;
+        }
+    }
+    Frame();
 }
 
 TEST_F(FrontendTest, TheTipsTickerKeepsItsTextAcrossEntriesAndReshufflesOnlyInANewLanguage)

@@ -19,6 +19,7 @@
 #include "game/screens/GameMenus.h"
 #include "game/screens/RulesStates.h"
 #include "platform/stage/Layer.h"
+#include "platform/stage/SceneRunner.h"
 #include "tests/game/core/BootedGame.h"
 
 namespace
@@ -49,6 +50,7 @@ protected:
         {
             over->m_tvText.m_drawLog = nullptr;
         }
+        Translate().SetLanguage("English");
         Home();
         Game()->m_statistics->m_data = m_saved;
         Game()->m_autoJump = false;
@@ -154,6 +156,93 @@ TEST_F(GameOverTest, TheShareMessageTakesTheFirstFlagInOrderWithItsPlaceholderFi
     std::fill(std::begin(statistics.m_resultFlags), std::end(statistics.m_resultFlags), false);
 }
 
+// On entry: a training run offers the skip-hints menu and no share message, so the ticker shows the
+// tips; an ordinary run that beat the furthest distance and the most points keeps only the distance's
+// message, and the ticker stays empty under it.
+TEST_F(GameOverTest, ATrainingRunShowsTheTipsAndARecordRunItsDistanceMessageAlone)
+{
+    Gravlin::GravlinGame_c& game = *Game();
+    bool const training = game.m_options.m_data.TrainingEnabled;
+    std::string const tips = GravlinRulesStateFrontend_c::GetTipTickerTapeText();
+    struct Case
+    {
+        bool training;
+        bool skipHintsShown;
+        bool distanceMessage;
+    };
+    for (Case const c : {Case{true, true, false}, Case{false, false, true}})
+    {
+        SCOPED_TRACE(c.training);
+        game.m_options.m_data.TrainingEnabled = c.training;
+        ASSERT_EQ(game.IsTrainingEnabled(), c.training);
+        game.m_statistics->m_data.FurthestDistanceFallen = 10;
+        game.m_statistics->m_data.MostPoints = 10;
+        game.m_shownDistance = 300.0f; // 1000 ft, a new furthest
+        game.m_points = 5000;          // and new most points
+        ASSERT_NE(EnterGameOver(), nullptr);
+        Frame();
+        EXPECT_EQ(Gravlin::GravlinGame_c::IsSkipHintsMenuVisible(), c.skipHintsShown);
+        if (c.distanceMessage)
+        {
+            EXPECT_TRUE(game.m_statistics->GetResultFlag(Statistics::NewBestPoints));
+            std::string const expected = GameOver::ShareText(game);
+            EXPECT_NE(expected.find(Engine::General::StringUtils::FormatAsNumber(
+                          game.m_statistics->m_data.FurthestDistanceFallen)),
+                      std::string::npos)
+                << expected;
+            EXPECT_EQ(over->m_shareText, expected);
+            EXPECT_EQ(over->m_tvText.m_nextTickerText, "") << "the message is offered, not the tips";
+        }
+        else
+        {
+            EXPECT_EQ(over->m_shareText, "");
+            EXPECT_EQ(over->m_tvText.m_nextTickerText, tips);
+        }
+        ASSERT_TRUE(Home());
+    }
+    game.m_options.m_data.TrainingEnabled = training;
+}
+
+// The values waiting for a leaderboard at their limits: the largest stored stays against any run, a
+// run too far for the count stores the largest, negative points count as none, and a report of the
+// largest value that succeeds clears it.
+TEST_F(GameOverTest, PendingLeaderboardValuesAtTheirLimitsNeitherWrapNorShrink)
+{
+    Gravlin::GravlinGameStatisticsData& data = Game()->m_statistics->m_data;
+    struct Case
+    {
+        char const* what;
+        std::uint32_t storedDistance, storedScore;
+        float metres;
+        std::int32_t points;
+        std::uint32_t distance, score;
+    };
+    std::uint32_t const most = 4294967295u;
+    Case const cases[] = {
+        {"the largest stored", most, most, 100.0f, 5, most, most},
+        {"a run past the count", 0u, 0u, 1.0e12f, 2147483647, most, 2147483647u},
+        {"a run of negative points", 7u, 7u, 0.0f, -50, 7u, 7u},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        data.LastFailedRecordedDistance = c.storedDistance;
+        data.LastFailedRecordedScore = c.storedScore;
+        Game()->m_shownDistance = c.metres;
+        Game()->m_points = c.points;
+        ASSERT_NE(EnterGameOver(), nullptr);
+        EXPECT_EQ(data.LastFailedRecordedDistance, c.distance);
+        EXPECT_EQ(data.LastFailedRecordedScore, c.score);
+        ASSERT_TRUE(Home());
+    }
+    data.LastFailedRecordedDistance = most;
+    data.LastFailedRecordedScore = most;
+    Gravlin::GravlinGame_c::OnReportScoreSuccessfulCallback(most, "DistanceFallen");
+    Gravlin::GravlinGame_c::OnReportScoreSuccessfulCallback(most - 1, "Points");
+    EXPECT_EQ(data.LastFailedRecordedDistance, 0u) << "reported as it stood";
+    EXPECT_EQ(data.LastFailedRecordedScore, most) << "a larger value waits for its own report";
+}
+
 TEST_F(GameOverTest, TheTickerIsEmptyUnderAShareMessageOfUpTo139CharactersElseTheTips)
 {
     std::string const tips = GravlinRulesStateFrontend_c::GetTipTickerTapeText();
@@ -248,6 +337,32 @@ TEST_F(GameOverTest, TheDimmerReaches102AfterOneAndAHalfSecondsAndTheBusesAreDuc
     EXPECT_NEAR(Offset(10), -96.0f, 0.5f);
 }
 
+// Frames of no time hold every clock; frames of half a second (the longest the scene gives) run the
+// dimmer's delay out in one frame and its darkening in two, and let a pressed button restart after two.
+TEST_F(GameOverTest, FramesOfNoTimeHoldTheClocksAndHalfSecondFramesStepThem)
+{
+    ASSERT_NE(EnterGameOver(), nullptr);
+    Stage::ColourLayer* dimmer = Dimmer();
+    ASSERT_NE(dimmer, nullptr);
+    Gravlin::GameMenus::RestartGame(*Gravlin::GameMenus::GetBuilt().gameOverHome, 1);
+    for (int i = 0; i < 30; ++i)
+    {
+        over->Tick(*Game(), 0.0f);
+    }
+    EXPECT_EQ(over->m_restartDelay, 1.0f);
+    EXPECT_EQ(over->m_dimDelay, 0.5f);
+    EXPECT_FALSE(over->m_restartStarted);
+    over->Tick(*Game(), 0.5f);
+    EXPECT_EQ(over->m_dimTime, 0.0f) << "the delay ran out in this frame";
+    over->Tick(*Game(), 0.5f);
+    EXPECT_EQ(dimmer->getOpacity(), 51);
+    EXPECT_TRUE(over->m_restartStarted) << "the button waited for the first second";
+    over->Tick(*Game(), 0.5f);
+    EXPECT_EQ(dimmer->getOpacity(), 102);
+    over->Tick(*Game(), 0.5f);
+    EXPECT_EQ(dimmer->getOpacity(), 102);
+}
+
 TEST_F(GameOverTest, TheTVPageShowsTheRunAndTheAllTimeBests)
 {
     Gravlin::GravlinGame_c& game = *Game();
@@ -290,5 +405,71 @@ TEST_F(GameOverTest, TheTVPageShowsTheRunAndTheAllTimeBests)
     EXPECT_TRUE(has("#96C800" + score + Strings::FormatAsNumber(data.MostPoints)));
     EXPECT_TRUE(has("#96C800" + distance + Strings::FormatAsNumber(data.FurthestDistanceFallen) + "ft"));
     EXPECT_EQ(texts.size(), 14u);
+
+    // The middle row: each icon right-aligned and its number left-aligned at one point, at -0.2 w, 0
+    // and +0.2 w from the TV's centre line, all on one line under the heading.
+    float const w = Stage::SceneRunner::Instance().GetWinSize().width;
+    float const centre = over->m_tvText.m_position.x;
+    auto find = [&log](std::string const& text) -> Drawn const*
+    {
+        auto const at =
+            std::find_if(log.begin(), log.end(), [&text](Drawn const& d) { return d.m_text == text; });
+        return at != log.end() ? &*at : nullptr;
+    };
+    struct Pair
+    {
+        char const* icon;
+        char const* number;
+        float dx;
+    };
+    Drawn const* heading = find("#00B4B4" + Translate().LookUp("Statistics.ThisSession"));
+    ASSERT_NE(heading, nullptr);
+    for (Pair const p : {Pair{"{BULLION}", "#00B4B412", -0.2f}, Pair{"{SILVER.COIN}", "#00B4B43,456", 0.0f},
+                         Pair{"{PLAN}", "#00B4B40", 0.2f}})
+    {
+        SCOPED_TRACE(p.icon);
+        Drawn const* icon = find(p.icon);
+        Drawn const* number = find(p.number);
+        ASSERT_NE(icon, nullptr);
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(icon->m_alignment, 5);
+        EXPECT_EQ(number->m_alignment, 3);
+        EXPECT_NEAR(icon->m_position.x, centre + p.dx * w, 0.01f);
+        EXPECT_NEAR(number->m_position.x, centre + p.dx * w, 0.01f);
+        EXPECT_FLOAT_EQ(number->m_position.y, icon->m_position.y);
+        EXPECT_LT(icon->m_position.y, heading->m_position.y);
+    }
+}
+
+TEST_F(GameOverTest, AGameOverAfterALanguageChangeWritesItsPageInTheNewLanguage)
+{
+    std::vector<Drawn> log;
+    auto page = [this, &log]
+    {
+        log.clear();
+        over->m_tvText.m_drawLog = &log;
+        Frames(40);
+        over->m_tvText.m_drawLog = nullptr;
+        std::vector<std::string> texts;
+        for (Drawn const& d : log)
+        {
+            texts.push_back(d.m_text);
+        }
+        return texts;
+    };
+    ASSERT_NE(EnterGameOver(), nullptr);
+    std::vector<std::string> const english = page();
+    ASSERT_TRUE(Home());
+    Translate().SetLanguage("German");
+    ASSERT_NE(EnterGameOver(), nullptr);
+    std::vector<std::string> const german = page();
+    Translate().SetLanguage("English");
+    std::string const heading = "#00B4B4" + Translate().LookUp("Statistics.ThisSession");
+    EXPECT_NE(std::find(english.begin(), english.end(), heading), english.end());
+    EXPECT_EQ(std::find(german.begin(), german.end(), heading), german.end()) << "no English left";
+    Translate().SetLanguage("German");
+    std::string const germanHeading = "#00B4B4" + Translate().LookUp("Statistics.ThisSession");
+    Translate().SetLanguage("English");
+    EXPECT_NE(std::find(german.begin(), german.end(), germanHeading), german.end());
 }
 } // namespace

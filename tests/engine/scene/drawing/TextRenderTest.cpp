@@ -312,6 +312,18 @@ TEST_F(TextRenderTest, TheVisibleWindowCutsAndHidesGlyphs)
     ASSERT_EQ(cut.size(), 2u); // the third and fourth glyphs are outside
     EXPECT_FLOAT_EQ(cut[0].m_scaleX, plain[0].m_scaleX);
     EXPECT_NEAR(cut[1].m_scaleX, 0.5f * plain[1].m_scaleX, 1e-4f); // half of the second is seen
+    // A glyph of no width (size 0) takes no part in the window: drawn after the window has ended,
+    // wherever it falls in a ring.
+    std::vector<Placed_s> const tail = Place(style, "AAAAAA^0^B");
+    ASSERT_EQ(tail.size(), 3u);
+    EXPECT_EQ(tail[2].m_index, 6);
+    style.m_scrollMode = 2;
+    style.m_scrollOffset = -2.5f * w;
+    std::vector<Placed_s> const ring = Place(style, "AA^0^B^1^AAAA");
+    ASSERT_EQ(ring.size(), 3u);
+    EXPECT_EQ(ring[0].m_index, 3); // from the middle of the third A, the B last
+    EXPECT_EQ(ring[1].m_index, 4);
+    EXPECT_EQ(ring[2].m_index, 2);
     EndFrame();
 }
 // The entries of texts no longer drawn are kept for the texts laid out next: one taken over by
