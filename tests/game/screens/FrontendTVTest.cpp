@@ -23,6 +23,7 @@
 #include "game/core/RankManager.h"
 #include "game/core/Store.h"
 #include "game/core/StoreCatalogue.h"
+#include "game/screens/GameMenus.h"
 #include "game/screens/GravlinGame_tv.h"
 #include "game/screens/RulesStates.h"
 #include "tests/game/core/BootedGame.h"
@@ -1203,4 +1204,53 @@ TEST_F(FrontendTVTest, FramesOfNoTimeAndOfHalfASecond)
     EXPECT_FALSE(Frontend::m_optionsText.empty());
     fe->m_tvText.Tick(0.5f);
     EXPECT_TRUE(Frontend::m_optionsText.empty());
+}
+
+// The pause menu's language button switches every text of the TV: the page, the tips on the ticker
+// and the option feedback, from English to French to German and back.
+TEST_F(FrontendTVTest, ThePauseMenusLanguageButtonSwitchesTheTVsTexts)
+{
+    namespace Menus = Gravlin::GameMenus;
+    ASSERT_TRUE(Menus::IsBuilt());
+    Gravlin::GravlinGameOptionsData const saved = Game()->m_options.m_data;
+    Game()->m_options.m_data.CurrentLanguage = 0;
+    Menus::ToggleLanguage(*Menus::GetBuilt().language, 0);
+    struct Row
+    {
+        char const* language;
+        char const* title; // the news page's title
+    };
+    Row const rows[] = {
+        {"French", "Nouvelles du ciel"}, {"German", "Himmelsnachrichten"}, {"English", "Sky News"}};
+    for (Row const& row : rows)
+    {
+        Menus::ToggleLanguage(*Menus::GetBuilt().language, 1);
+        ASSERT_EQ(Translate().GetCurrentLanguage(), row.language);
+        ShowPage(Page::TV_NEWS);
+        Sweep();
+        EXPECT_TRUE(Has(row.title)) << row.language;
+        std::string const tips = fe->m_tvText.m_nextTickerText;
+        EXPECT_NE(tips.find(Translate().LookUp("Tips.Tip1")), std::string::npos) << row.language;
+        for (Drawn const& d : log)
+        {
+            EXPECT_EQ(d.m_text.find("LOC:"), std::string::npos) << row.language << " " << d.m_text;
+        }
+    }
+    Game()->m_options.m_data = saved;
+    Game()->m_options.Save();
+    Gravlin::GravlinGame_c::RefreshOptions();
+    Frontend::m_optionsText.clear();
+}
+
+// In a run the front end's TV stays dark: nothing switches it on, so it draws nothing.
+TEST_F(FrontendTVTest, InARunTheFrontEndsTVStaysDark)
+{
+    ASSERT_TRUE(JumpIntoARun());
+    log.clear();
+    Frames(120);
+    EXPECT_FALSE(fe->m_tvText.m_active);
+    EXPECT_TRUE(log.empty());
+    Gravlin::RequestRulesState("GameRestarting");
+    TestSupport::StepUntil(
+        "the front end after the run", [] { return RulesStateName() == "Frontend"; }, [] { Frame(); }, 120);
 }
