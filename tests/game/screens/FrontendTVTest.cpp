@@ -1254,3 +1254,42 @@ TEST_F(FrontendTVTest, InARunTheFrontEndsTVStaysDark)
     TestSupport::StepUntil(
         "the front end after the run", [] { return RulesStateName() == "Frontend"; }, [] { Frame(); }, 120);
 }
+
+// Every purchase saves what it changed: read back from the game data, the store and the statistics
+// hold the bought parachute (equipped), the pie, the pack's whistles and the second slot's deck.
+TEST_F(FrontendTVTest, PurchasesAreSavedAsTheyHappen)
+{
+    auto& stats = Game()->m_statistics->m_data;
+    Give(20000);
+    auto buy = [&](std::string const& id)
+    {
+        Frontend::m_validHighlightedItem = id;
+        fe->m_highlightedItemPiesRequired = 0;
+        Frontend::PurchaseHighlightedItem(false, true);
+    };
+    buy("BexoParachute.Quog");
+    buy("PurchasePie");
+    buy("DogWhistles.DogWhistles+10");
+    Engine::InAppPurchases::StoreData data = Shop().GetStoreData();
+    data.m_purchasedItems.push_back("Dog.Biker");
+    Shop().ReplaceStoreData(data);
+    buy("DogSlots.SecondSlot");
+    std::int64_t const balance = Shop().GetBalance();
+    unsigned const pies = stats.m_totalEverPiesEarned;
+    unsigned const whistles = stats.m_totalEverDogWhistlesEarned;
+    ASSERT_EQ(pies, 1u);
+    ASSERT_EQ(whistles, 10u);
+
+    Shop().ReplaceStoreData(Engine::InAppPurchases::StoreData());
+    stats = Gravlin::GravlinGameStatisticsData();
+    Shop().Load();
+    Game()->m_statistics->Load();
+    EXPECT_EQ(Shop().GetBalance(), balance);
+    EXPECT_TRUE(Shop().HaveIPurchasedStoreItem("BexoParachute.Quog"));
+    EXPECT_EQ(Shop().GetEquippedItemsInGroup("BexoParachutes"),
+              std::vector<std::string>{"BexoParachute.Quog"});
+    EXPECT_TRUE(Shop().HaveIPurchasedStoreItem("DogSlots.SecondSlot"));
+    EXPECT_EQ(Deck(), (std::vector<std::string>{"Dog.Normal", "Dog.Biker"}));
+    EXPECT_EQ(stats.m_totalEverPiesEarned, pies);
+    EXPECT_EQ(stats.m_totalEverDogWhistlesEarned, whistles);
+}
