@@ -77,7 +77,7 @@ protected:
             Frontend::TurnOffTVText();
             for (int i = 0; i < 60; ++i)
             {
-                fe->m_tvText.Tick(kFrame);
+                TickTV(kFrame);
             }
         }
         Shop().ReplaceStoreData(m_savedStore);
@@ -94,20 +94,26 @@ protected:
             c.m_screenDrag[i] = b2Vec2(0.0f, 0.0f);
         }
     }
+    // One frame of the TV, ended as the scene ends it: the text renderer takes its sprites back.
+    void TickTV(float dt)
+    {
+        fe->m_tvText.Tick(dt);
+        Engine::Debug::DebugDraw_c::ProcessStrings(dt);
+    }
     // Shows the page and runs the TV until its static is over; then one pass, logged.
     std::vector<Drawn> const& ShowPage(int page)
     {
         Frontend::ChangeTVState(static_cast<Page::Enum>(page), 0.0f);
         for (int i = 0; i < 40; ++i)
         {
-            fe->m_tvText.Tick(kFrame);
+            TickTV(kFrame);
         }
         return Pass();
     }
     std::vector<Drawn> const& Pass()
     {
         log.clear();
-        fe->m_tvText.Tick(kFrame);
+        TickTV(kFrame);
         return log;
     }
     bool Has(std::string const& part) const
@@ -1180,12 +1186,12 @@ TEST_F(FrontendTVTest, FramesOfNoTimeAndOfHalfASecond)
     fe->m_buyPromptTimer = 0.0f;
     for (int i = 0; i < 100; ++i)
     {
-        fe->m_tvText.Tick(0.0f);
+        TickTV(0.0f);
     }
     EXPECT_FALSE(fe->m_buyPromptReady);
     EXPECT_FLOAT_EQ(fe->m_buyPromptTimer, 0.0f);
-    fe->m_tvText.Tick(0.5f);
-    fe->m_tvText.Tick(0.5f);
+    TickTV(0.5f);
+    TickTV(0.5f);
     EXPECT_TRUE(fe->m_buyPromptReady);
     for (Drawn const& d : log)
     {
@@ -1195,14 +1201,14 @@ TEST_F(FrontendTVTest, FramesOfNoTimeAndOfHalfASecond)
 
     ShowPage(Page::TV_OPTIONS);
     Frontend::m_optionsText = "Options.ControlSensitivity.High";
-    fe->m_tvText.Tick(0.0f);
+    TickTV(0.0f);
     EXPECT_FLOAT_EQ(Frontend::m_optionsTextTimer, 0.0f);
     for (int i = 0; i < 9; ++i)
     {
-        fe->m_tvText.Tick(0.5f);
+        TickTV(0.5f);
     }
     EXPECT_FALSE(Frontend::m_optionsText.empty());
-    fe->m_tvText.Tick(0.5f);
+    TickTV(0.5f);
     EXPECT_TRUE(Frontend::m_optionsText.empty());
 }
 
