@@ -532,6 +532,8 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
     b2Vec2 pen = position;
     float s = 0.0f;
     std::string iconTexture;
+    // The font's records, looked up by its texture path once per text rather than once per glyph.
+    std::unordered_map<CharInfo, std::vector<Stage::Sprite*>, CharInfoHasher>* fontRecords = nullptr;
     for (std::size_t step = 0; step < n; ++step)
     {
         std::size_t const i = (first + step) % n;
@@ -665,7 +667,12 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
             info.m_green = colourAt[i].g;
             info.m_blue = colourAt[i].b;
             info.m_shadow = shadow;
-            auto& records = tables.m_pools[*texturePath];
+            if (fontRecords == nullptr && texturePath == &style.m_font.m_textureFile)
+            {
+                fontRecords = &tables.m_pools[style.m_font.m_textureFile];
+            }
+            auto& records =
+                texturePath == &style.m_font.m_textureFile ? *fontRecords : tables.m_pools[*texturePath];
             std::vector<Stage::Sprite*>& sprites = records[info];
             Stage::Sprite* sprite = FreeSprite(sprites, mark);
             if (sprite == nullptr && iconFrame == nullptr)
