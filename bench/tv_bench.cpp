@@ -154,6 +154,48 @@ void BM_TVTickGameOverPageWithTickers(benchmark::State& state)
 }
 BENCHMARK(BM_TVTickGameOverPageWithTickers);
 
+// The game-over state's own page (its seventeen lines, three with icons, composed from a run's
+// figures) on its TV, placed as the state places it, with both tickers and the tape running.
+void BM_TVTickRealGameOverPage(benchmark::State& state)
+{
+    if (!Boot())
+    {
+        state.SkipWithError("the game did not boot into its front end");
+        return;
+    }
+    s_game->m_points = 123456;
+    s_game->m_coins = 789;
+    s_game->m_bullion = 12;
+    s_game->m_plansSecured = 3;
+    s_game->m_timeAlive = 321.0f;
+    s_game->m_shownDistance = 4567.0f;
+    auto gameOver = std::make_unique<Gravlin::GravlinRulesStateGameOver_c>();
+    gameOver->ComposeTVPage();
+    Gravlin::GravlinRulesStateGameOver_c* const page = gameOver.get();
+    Stage::Size const window = Stage::SceneRunner::Instance().GetWinSize();
+    page->m_tvText.Initialise(b2Vec2(0.475f * window.width, 0.02f * window.width + 0.5f * window.height),
+                              0.945f, [page](float dt) { page->DrawTVText(dt); });
+    page->m_tvText.StartFadeUp();
+    page->m_tvText.SetTickerText(Gravlin::GravlinRulesStateGameOver_c::TickerText("I fell 15,223 ft"));
+    for (int i = 0; i < 60; ++i)
+    {
+        page->m_tvText.Tick(kFrame);
+        Engine::Debug::DebugDraw_c::ProcessStrings(kFrame);
+    }
+    for (auto _ : state)
+    {
+        page->m_tvText.Tick(kFrame);
+        state.PauseTiming();
+        Engine::Debug::DebugDraw_c::ProcessStrings(kFrame);
+        state.ResumeTiming();
+    }
+    for (int i = 0; i < 2; ++i) // the page's sprites go before the state does
+    {
+        Engine::Debug::DebugDraw_c::ProcessStrings(kFrame);
+    }
+}
+BENCHMARK(BM_TVTickRealGameOverPage);
+
 void BM_TVPurchaseWithoutCommit(benchmark::State& state)
 {
     if (!Boot())

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/gameservices/FileSystem.h"
@@ -181,8 +182,10 @@ private:
     FileSystem_i& m_fs;     // borrowed
     mutable std::mutex m_mutex;
     Snapshot_t m_values;
-    std::set<std::string, std::less<>> m_dirty; // keys written since the last commit
-    bool m_needsWrite = false;                  // the file lacks what the map holds (merge, injection)
+    // Keys written since the last commit; only asked whether it holds a key, never walked, so a hash
+    // set spares every write the descent of a tree of long, alike keys.
+    std::unordered_set<std::string> m_dirty;
+    bool m_needsWrite = false; // the file lacks what the map holds (merge, injection)
     uint64_t m_generation = 0;
     FileIdentity_s m_known; // the main file as last read or written
     MainState m_mainState = MainState::Unknown;

@@ -72,6 +72,10 @@ struct LayoutScratch_s
     ParsedText_s m_parsed;
     std::vector<Glyph_s> m_glyphs;
     std::vector<Stage::Color3B> m_colourAt;
+    // The glyphs of this text's layouts of the last frame: their sprites not taken again by the
+    // frame's end go, so a text laid out again (a scrolled ticker) moves them to its new places
+    // instead of making new ones.
+    std::vector<CharInfo> m_spares;
     bool m_busy = false;
 };
 
@@ -258,15 +262,25 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
         auto const cached = tables.m_textCache.find(text);
         if (cached != tables.m_textCache.end() && text.find('{') == std::string::npos)
         {
+            // The last frame's entry at this place with this style; else the last one with this style.
+            // The place is compared first: a text drawn many times a frame compares one style, not all.
             SpatialTextCacheEntry* match = nullptr;
             for (SpatialTextCacheEntry& entry : cached->second)
             {
-                if (entry.m_frame + 1 == frame && entry.m_style == style)
+                if (entry.m_frame + 1 == frame && entry.m_x == position.x && entry.m_y == position.y &&
+                    entry.m_style == style)
                 {
                     match = &entry;
-                    if (entry.m_x == position.x && entry.m_y == position.y)
+                    break;
+                }
+            }
+            if (match == nullptr)
+            {
+                for (SpatialTextCacheEntry& entry : cached->second)
+                {
+                    if (entry.m_frame + 1 == frame && entry.m_style == style)
                     {
-                        break;
+                        match = &entry;
                     }
                 }
             }
@@ -274,6 +288,10 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
             // at the end of the frame and made again on the next.
             auto const poolAt = tables.m_pools.find(style.m_font.m_textureFile);
             bool allFree = match != nullptr && (poolAt != tables.m_pools.end() || match->m_chars.empty());
+            // The record of each glyph, in the text's order, found once: elements of the pool keep
+            // their place while it grows, and a record is erased only after its last glyph here.
+            static std::vector<std::pair<CharInfo const, std::vector<Stage::Sprite*>>*> reused;
+            reused.clear();
             if (allFree && !match->m_chars.empty())
             {
                 auto& pool = poolAt->second;
@@ -282,6 +300,7 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
                 // no allocation.
                 static std::vector<std::vector<Stage::Sprite*> const*> needed;
                 needed.clear();
+                reused.clear();
                 for (CharInfo const& info : match->m_chars)
                 {
                     auto const record = pool.find(info);
@@ -291,6 +310,7 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
                         break;
                     }
                     needed.push_back(&record->second);
+                    reused.push_back(&*record);
                 }
                 std::sort(needed.begin(), needed.end());
                 for (std::size_t i = 0; allFree && i < needed.size();)
@@ -313,11 +333,12 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
                 Stage::Color3B const styleColour = GameBase_c::ConvertToGreyIfNeeded(Stage::Color3B{
                     ToByte(style.m_colour.r), ToByte(style.m_colour.g), ToByte(style.m_colour.b)});
                 Stage::Color3B const black = GameBase_c::ConvertToGreyIfNeeded(Stage::Color3B{0, 0, 0});
-                for (CharInfo& info : match->m_chars)
+                for (std::size_t k = 0; k < match->m_chars.size(); ++k)
                 {
+                    CharInfo& info = match->m_chars[k];
                     auto& pool = poolAt->second;
-                    auto record = pool.find(info);
-                    Stage::Sprite* sprite = FreeSprite(record->second, mark);
+                    std::vector<Stage::Sprite*>& sprites = reused[k]->second;
+                    Stage::Sprite* sprite = FreeSprite(sprites, mark);
                     float const opacity = alpha * 255.0f * (info.m_shadow ? style.m_shadowAlpha : 1.0f);
                     sprite->setOpacity(static_cast<std::uint8_t>(opacity));
                     sprite->setUserData(mark);
@@ -335,11 +356,11 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
                         sprite->setPosition(p.x + dx, p.y + dy);
                         info.m_x += dx;
                         info.m_y += dy;
-                        if (record->second.size() == 1)
+                        if (sprites.size() == 1)
                         {
                             // The record of this sprite alone takes the new place as it is: a text
                             // moved every frame (a scrolling page) allocates nothing.
-                            auto node = pool.extract(record);
+                            auto node = pool.extract(reused[k]->first);
                             node.key() = info;
                             auto const placed = pool.insert(std::move(node));
                             if (!placed.inserted)
@@ -349,7 +370,7 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
                         }
                         else
                         {
-                            std::erase(record->second, sprite);
+                            std::erase(sprites, sprite);
                             pool[info].push_back(sprite);
                         }
                     }
@@ -537,6 +558,21 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
     }
     float const L = GameBase_c::GetNarrowestWinLength();
     std::vector<SpatialTextCacheEntry>& entries = tables.m_textCache[text];
+    std::vector<CharInfo>& spares = scratch.m_spares;
+    spares.clear();
+    for (SpatialTextCacheEntry const& earlier : entries)
+    {
+        if (earlier.m_frame + 1 == frame)
+        {
+            for (CharInfo const& info : earlier.m_chars)
+            {
+                if (info.m_iconName.empty())
+                {
+                    spares.push_back(info);
+                }
+            }
+        }
+    }
     if (tables.m_spareTextEntries.empty())
     {
         entries.emplace_back();
@@ -566,6 +602,8 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
     {
         unwindowedLeft += g.m_width > 0.0f ? 0 : 1;
     }
+    // The font's records, looked up by its texture path once per text rather than once per glyph.
+    std::unordered_map<CharInfo, std::vector<Stage::Sprite*>, CharInfoHasher>* fontRecords = nullptr;
     for (std::size_t step = 0; step < n; ++step)
     {
         if (windowed && unwindowedLeft == 0 && s >= hi)
@@ -707,9 +745,39 @@ void DebugDraw_c::DrawFormattedText(b2Vec2 const& position, TextStyle const& sty
             info.m_green = colourAt[i].g;
             info.m_blue = colourAt[i].b;
             info.m_shadow = shadow;
-            auto& records = tables.m_pools[*texturePath];
+            if (fontRecords == nullptr && texturePath == &style.m_font.m_textureFile)
+            {
+                fontRecords = &tables.m_pools[style.m_font.m_textureFile];
+            }
+            auto& records =
+                texturePath == &style.m_font.m_textureFile ? *fontRecords : tables.m_pools[*texturePath];
             std::vector<Stage::Sprite*>& sprites = records[info];
             Stage::Sprite* sprite = FreeSprite(sprites, mark);
+            if (sprite == nullptr && iconFrame == nullptr)
+            {
+                // A glyph sprite of the last frame's layout that nothing took: it changes record and
+                // takes this glyph's region below; the pool's reference moves with it.
+                Stage::SpriteBatch* const batch = GetOrCreateBatch(*texturePath, key);
+                while (sprite == nullptr && batch != nullptr && !spares.empty())
+                {
+                    auto const earlier = records.find(spares.back());
+                    Stage::Sprite* const spare = earlier != records.end() && &earlier->second != &sprites
+                                                     ? FreeSprite(earlier->second, mark)
+                                                     : nullptr;
+                    if (spare == nullptr || spare->GetBatch() != batch)
+                    {
+                        spares.pop_back();
+                        continue;
+                    }
+                    std::erase(earlier->second, spare);
+                    if (earlier->second.empty())
+                    {
+                        records.erase(earlier);
+                    }
+                    sprites.push_back(spare);
+                    sprite = spare;
+                }
+            }
             if (sprite == nullptr)
             {
                 Stage::SpriteBatch* batch = GetOrCreateBatch(*texturePath, key);

@@ -1,6 +1,7 @@
 // The text renderer's tables: styles and their comparisons, the font glyph table, the icon table,
 // the markup parser, and the end-of-frame sweep that removes every glyph sprite and cache entry not
 // drawn in the frame. GL thread only.
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -89,37 +90,41 @@ bool CharInfo::operator==(CharInfo const& o) const
 
 namespace
 {
-// A float's bits as a hash word, with 0 and -0 alike (they compare equal).
-std::uint64_t FloatWord(float value)
+// A float's bits for hashing: both zeros are equal, so both hash as +0.
+std::uint64_t HashBits(float f)
 {
-    std::uint32_t bits = 0;
-    if (value != 0.0f)
-    {
-        std::memcpy(&bits, &value, sizeof bits);
-    }
-    return bits;
+    return f == 0.0f ? 0u : std::bit_cast<std::uint32_t>(f);
+}
+
+// The finaliser of splitmix64: every input bit reaches every output bit.
+std::uint64_t Scramble(std::uint64_t x)
+{
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ull;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebull;
+    x ^= x >> 31;
+    return x;
 }
 } // namespace
 
-// Hashed on every glyph drawn, so it hashes words, and the icon name only for an icon.
+// Every glyph of every text looks its record up here once or twice a frame: the fields are packed
+// into two words and scrambled, and the icon name, empty for a glyph, is hashed only when there is one.
 std::size_t CharInfoHasher::operator()(CharInfo const& info) const
 {
-    std::uint64_t h = FloatWord(info.m_x) | FloatWord(info.m_y) << 32;
-    auto mix = [&h](std::uint64_t v)
-    {
-        h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-        h *= 0xff51afd7ed558ccdull;
-        h ^= h >> 33;
-    };
-    mix(FloatWord(info.m_xScale) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(info.m_zOrder))
-                                       << 32);
-    mix(static_cast<std::uint64_t>(static_cast<unsigned char>(info.m_character)) |
-        static_cast<std::uint64_t>(info.m_red) << 8 | static_cast<std::uint64_t>(info.m_green) << 16 |
-        static_cast<std::uint64_t>(info.m_blue) << 24 |
-        static_cast<std::uint64_t>(info.m_shadow ? 1u : 0u) << 32);
+    std::uint64_t const position = HashBits(info.m_x) | (HashBits(info.m_y) << 32);
+    std::uint64_t const look =
+        HashBits(info.m_xScale) |
+        (static_cast<std::uint64_t>(static_cast<unsigned char>(info.m_character)) << 32) |
+        (static_cast<std::uint64_t>(info.m_red) << 40) | (static_cast<std::uint64_t>(info.m_green) << 48) |
+        (static_cast<std::uint64_t>(info.m_blue) << 56);
+    std::uint64_t h = Scramble(position);
+    h = Scramble(h ^ look);
+    h = Scramble(h ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(info.m_zOrder)) << 1 |
+                      (info.m_shadow ? 1u : 0u)));
     if (!info.m_iconName.empty())
     {
-        mix(std::hash<std::string>()(info.m_iconName));
+        h = Scramble(h ^ std::hash<std::string>()(info.m_iconName));
     }
     return static_cast<std::size_t>(h);
 }

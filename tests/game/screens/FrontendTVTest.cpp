@@ -7,15 +7,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Singleton.h"
 #include "engine/core/Translator.h"
 #include "engine/input/Controller.h"
+#include "engine/main/Game.h"
 #include "engine/menu/MenuItem.h"
+#include "engine/scene/drawing/DebugDraw.h"
 #include "engine/scene/entities/EntitySimplePhysics.h"
+#include "game/core/RankManager.h"
 #include "game/core/Store.h"
+#include "game/core/StoreCatalogue.h"
+#include "game/screens/GameMenus.h"
 #include "game/screens/GravlinGame_tv.h"
 #include "game/screens/RulesStates.h"
 #include "tests/game/core/BootedGame.h"
@@ -69,7 +77,7 @@ protected:
             Frontend::TurnOffTVText();
             for (int i = 0; i < 60; ++i)
             {
-                fe->m_tvText.Tick(kFrame);
+                TickTV(kFrame);
             }
         }
         Shop().ReplaceStoreData(m_savedStore);
@@ -86,20 +94,26 @@ protected:
             c.m_screenDrag[i] = b2Vec2(0.0f, 0.0f);
         }
     }
+    // One frame of the TV, ended as the scene ends it: the text renderer takes its sprites back.
+    void TickTV(float dt)
+    {
+        fe->m_tvText.Tick(dt);
+        Engine::Debug::DebugDraw_c::ProcessStrings(dt);
+    }
     // Shows the page and runs the TV until its static is over; then one pass, logged.
     std::vector<Drawn> const& ShowPage(int page)
     {
         Frontend::ChangeTVState(static_cast<Page::Enum>(page), 0.0f);
         for (int i = 0; i < 40; ++i)
         {
-            fe->m_tvText.Tick(kFrame);
+            TickTV(kFrame);
         }
         return Pass();
     }
     std::vector<Drawn> const& Pass()
     {
         log.clear();
-        fe->m_tvText.Tick(kFrame);
+        TickTV(kFrame);
         return log;
     }
     bool Has(std::string const& part) const
@@ -693,4 +707,595 @@ TEST_F(FrontendTVTest, TheFrontEndTVStaysDarkUntilAPageIsShown)
     log.clear();
     Frames(3); // whole frames of the front end
     EXPECT_TRUE(log.empty());
+}
+
+namespace
+{
+using Type = Gravlin::TVText_c::TextType;
+
+// One step of a page as its layout table gives it: a gap (no text: MoveToNextLine(type, k)) or a
+// line with its settings, offsets in multiples of w.
+struct PageStep
+{
+    std::string text;
+    Type::Enum type = Type::SMALL;
+    float k = 1.0f;
+    float dx = 0.0f;
+    float dy = 0.0f;
+    float scale = 1.0f;
+    bool stay = false;
+    int z = -4;
+    int align = 4;
+    bool flicker = false;
+};
+
+PageStep Gap(Type::Enum type, float k)
+{
+    return PageStep{.text = "", .type = type, .k = k};
+}
+
+std::string Tr(std::string const& key)
+{
+    return Translate().LookUp(key);
+}
+
+// The lines a pass at scroll offset `scroll` draws for the table: each line at the cursor (or its
+// offset from it), drawn when inside the band with 0.06 w of slack, enlarged by 1.1 on a phone
+// unless LARGE, and, unless it stays, advancing the cursor by its type's advance times its scale.
+std::vector<Drawn> Expected(Gravlin::TVText_c const& tv, std::vector<PageStep> const& steps, float scroll,
+                            float flicker)
+{
+    float const w = Stage::SceneRunner::Instance().GetWinSize().width;
+    float const advance[3] = {-0.16f * w, -0.08f * w, -0.05f * w};
+    float const size[3] = {280.0f, 90.0f, 50.0f};
+    bool const phone = Engine::Game_c::m_device != Engine::Game_c::DEVICE_FAMILY::TABLET;
+    float y = tv.m_position.y + 0.42f * w - 0.16f * w;
+    std::vector<Drawn> lines;
+    for (PageStep const& step : steps)
+    {
+        if (step.text.empty())
+        {
+            y += advance[step.type] * step.k;
+            continue;
+        }
+        b2Vec2 const p(tv.m_position.x + step.dx * w, y + scroll + step.dy * w);
+        bool const drawn = p.y >= tv.m_position.y - 0.48f * w && p.y <= tv.m_position.y + 0.48f * w;
+        float const scale = step.scale * (drawn && phone && step.type != Type::LARGE ? 1.1f : 1.0f);
+        if (drawn)
+        {
+            lines.push_back(Drawn{step.text, step.type, p, scale, scale, step.flicker ? flicker : 1.0f,
+                                  size[step.type], step.align, step.z});
+        }
+        if (!step.stay)
+        {
+            y += advance[step.type] * scale;
+        }
+    }
+    return lines;
+}
+} // namespace
+
+// The fixed pages against their layout tables, at scroll offsets from the top to the bottom of each:
+// every drawn line's text, place, scale, size, alignment, depth and alpha, in drawing order.
+TEST_F(FrontendTVTest, TheFixedPagesDrawTheirTablesLineByLine)
+{
+    auto& stats = Game()->m_statistics->m_data;
+    stats.TotalSecretPlansSecured = 0;
+    stats.m_totalEverPiesEarned = 3;
+    stats.m_totalEverPiesUsed = 1;
+    stats.m_totalEverDogWhistlesEarned = 1236;
+    stats.m_totalEverDogWhistlesUsed = 2;
+    stats.m_totalEverCoffinsEarned = 7;
+    stats.TotalPoints = 1234567;
+    stats.TotalTimePlayed = 3725;
+    stats.TotalDistanceFallen = 45000;
+    stats.TotalGamesPlayed = 12;
+    stats.TotalCoinsCollected = 999;
+    stats.TotalBullionCollected = 1000;
+
+    std::string const cyan = "#00B4B4";
+    std::string const green = "#00FF00";
+    auto const screen = []
+    {
+        return std::vector<PageStep>{Gap(Type::LARGE, 1.4f),
+                                     {.text = "{TV.SCREEN.IMAGE}",
+                                      .type = Type::MEDIUM,
+                                      .scale = 1.5f,
+                                      .stay = true,
+                                      .flicker = true}};
+    };
+
+    // Page 1: the rank, the outfit picture and the stock.
+    Gravlin::Rank const* const rank = Game()->m_rankManager.GetRank(1);
+    ASSERT_NE(rank, nullptr);
+    auto const* const chute =
+        Gravlin::GravlinGame_c::GetStoreExtendedBexoParachuteInfo("BexoParachute.NormalChute");
+    auto const* const clothes = Gravlin::GravlinGame_c::GetStoreExtendedBexoClothesInfo("BexoClothes.Normal");
+    ASSERT_NE(chute, nullptr);
+    ASSERT_NE(clothes, nullptr);
+    auto const tint = [](Gravlin::StoreTint t) {
+        return Engine::Debug::DebugDraw_c::RGBToToken(Stage::Color3B{t.r, t.g, t.b});
+    };
+    PageStep const tapRight{.text = cyan + "{SELECT.TAP}",
+                            .type = Type::MEDIUM,
+                            .dx = 0.22f,
+                            .dy = 0.01f,
+                            .stay = true,
+                            .flicker = true};
+    PageStep tapLeft = tapRight;
+    tapLeft.dx = -0.02f;
+    std::vector<PageStep> outfit = {
+        Gap(Type::SMALL, 0.5f),
+        {.text = rank->m_iconTag, .type = Type::MEDIUM, .dx = -0.22f, .scale = 1.14f, .stay = true},
+        {.text = cyan + Tr(rank->m_nameKey),
+         .type = Type::MEDIUM,
+         .dx = 0.08f,
+         .dy = 0.06f,
+         .scale = 0.78f,
+         .stay = true,
+         .flicker = true},
+        {.text = cyan + "( " + Tr("TV.Rank") + " 1 )",
+         .type = Type::MEDIUM,
+         .dx = 0.08f,
+         .dy = 0.01f,
+         .scale = 0.65f,
+         .stay = true,
+         .flicker = true},
+        Gap(Type::MEDIUM, 0.9f),
+        Gap(Type::SMALL, 1.0f),
+        {.text = tint(chute->m_tint) + chute->m_iconTag,
+         .type = Type::MEDIUM,
+         .dx = 0.1f,
+         .dy = -0.05f,
+         .stay = true,
+         .z = -5},
+        tapRight,
+        tapLeft,
+        {.text = tint(clothes->m_tint) + clothes->m_scarfIconTag,
+         .dx = 0.155f,
+         .dy = -0.17f,
+         .scale = 1.8f,
+         .stay = true},
+    };
+    for (std::string const& tag : {std::string("{BEXO.NAKED}"), std::string(clothes->m_bootsIconTag),
+                                   std::string(clothes->m_jumperIconTag),
+                                   std::string(clothes->m_chuteIconTag), std::string(clothes->m_hatIconTag)})
+    {
+        outfit.push_back({.text = tag, .dx = 0.105f, .dy = -0.23f, .scale = 1.2f, .stay = true});
+    }
+    auto const icon = [](char const* tag, float scale)
+    { return PageStep{.text = tag, .dx = -0.23f, .scale = scale, .stay = true}; };
+    auto const count = [&](char const* n)
+    { return PageStep{.text = cyan + n, .dx = -0.16f, .align = 3, .flicker = true}; };
+    std::vector<PageStep> const stock = {
+        {.text = cyan + "{SELECT.TAP}",
+         .dx = 0.175f,
+         .dy = -0.23f,
+         .scale = 1.2f,
+         .stay = true,
+         .flicker = true},
+        {.text = cyan + "{SELECT.TAP}",
+         .dx = 0.035f,
+         .dy = -0.23f,
+         .scale = 1.2f,
+         .stay = true,
+         .flicker = true},
+        Gap(Type::SMALL, 0.0f),
+        icon("{PLAN}", 1.4f),
+        count("0"),
+        Gap(Type::SMALL, 0.8f),
+        icon("{PIE}", 1.4f),
+        count("2"),
+        Gap(Type::SMALL, 0.8f),
+        Gap(Type::SMALL, 0.2f),
+        icon("{WHISTLE}", 1.26f),
+        Gap(Type::SMALL, -0.2f),
+        count("1,234"),
+        Gap(Type::SMALL, 0.8f),
+        icon("{COFFIN}", 1.4f),
+        count("7"),
+        Gap(Type::SMALL, 0.1f),
+        {.text = cyan + std::to_string(Game()->m_rankManager.GetNumPlansLeftForNextRank()) +
+                 "#FFFFFF {PLAN} #00B4B4" + Tr("TV.ToRank") + " 2",
+         .type = Type::MEDIUM,
+         .dy = -0.01f,
+         .scale = 0.65f,
+         .stay = true,
+         .flicker = true},
+    };
+    outfit.insert(outfit.end(), stock.begin(), stock.end());
+
+    // Page 3: the career statistics.
+    std::vector<PageStep> statistics = {
+        {.text = cyan + Tr("Statistics.AllTimeLITE"), .type = Type::MEDIUM, .flicker = true}};
+    for (auto const& [name, value] :
+         std::vector<std::pair<char const*, char const*>>{{"Points", "1,234,567"},
+                                                          {"TimePlayed", "1:02:05"},
+                                                          {"Distance", "45,000"},
+                                                          {"GamesPlayed", "12"},
+                                                          {"Dollars", "999"},
+                                                          {"Bullion", "1,000"}})
+    {
+        statistics.push_back({.text = cyan + Tr(std::string("Statistics.") + name),
+                              .dx = -0.3f,
+                              .scale = 0.85f,
+                              .stay = true,
+                              .align = 3,
+                              .flicker = true});
+        statistics.push_back({.text = std::string("#96C800") + value,
+                              .dx = 0.3f,
+                              .scale = 0.85f,
+                              .stay = true,
+                              .align = 5,
+                              .flicker = true});
+        statistics.push_back(Gap(Type::SMALL, 0.85f));
+    }
+
+    // Page 8 without the credits: the news and how to unlock them.
+    std::vector<PageStep> news = {
+        Gap(Type::SMALL, 1.0f),
+        {.text = "#338C4F" + Tr("News.Title"), .type = Type::MEDIUM, .scale = 0.7f, .flicker = true}};
+    auto const item = [&](std::string const& colour, std::string const& text)
+    { news.push_back({.text = colour + text, .scale = 0.9f, .flicker = true}); };
+    char key[32];
+    for (auto const& [year, last] :
+         std::vector<std::pair<char const*, int>>{{"03", 13}, {"02", 21}, {"01", 3}})
+    {
+        item(cyan, "");
+        for (int i = 1; i <= last; ++i)
+        {
+            std::snprintf(key, sizeof key, "News.Entry.%s.%02d", year, i);
+            item(i == 1 ? "#96C800" : cyan, Tr(key));
+        }
+    }
+    item(cyan, "");
+    for (int i = 1; i <= 6; ++i)
+    {
+        std::snprintf(key, sizeof key, "News.End.%02d", i);
+        item(cyan, Tr(key));
+    }
+    std::vector<PageStep> const unlock = {
+        Gap(Type::MEDIUM, 0.5f),
+        {.text = cyan + "+ + +", .type = Type::MEDIUM, .flicker = true},
+        Gap(Type::SMALL, 1.0f),
+        {.text = "#FFFFFF{PARACHUTE.QUOG}",
+         .type = Type::MEDIUM,
+         .dx = -0.15f,
+         .scale = 0.7f,
+         .stay = true,
+         .z = -5,
+         .flicker = true},
+        {.text = cyan + "+", .type = Type::MEDIUM, .scale = 0.7f, .stay = true, .flicker = true},
+        {.text = "#FFFFFF" + Game()->m_rankManager.GetRank(8)->m_iconTag,
+         .type = Type::MEDIUM,
+         .dx = 0.15f,
+         .scale = 0.7f,
+         .stay = true,
+         .z = -5,
+         .flicker = true},
+        {.text = cyan + "8", .type = Type::MEDIUM, .dx = 0.15f, .scale = 0.7f, .stay = true, .flicker = true},
+        Gap(Type::SMALL, 2.0f),
+        {.text = cyan + Tr("Credits.UnlocksCredits"), .type = Type::MEDIUM, .scale = 0.7f, .flicker = true},
+    };
+    news.insert(news.end(), unlock.begin(), unlock.end());
+
+    // Page 9: the manual.
+    auto const heading = [&](char const* k)
+    { return PageStep{.text = cyan + Tr(k), .type = Type::MEDIUM, .scale = 0.8f, .flicker = true}; };
+    auto const step = [&](std::string const& text)
+    { return PageStep{.text = green + text, .dx = 0.17f, .flicker = true}; };
+    auto const picture = [](char const* tag)
+    { return PageStep{.text = tag, .type = Type::MEDIUM, .dx = -0.08f}; };
+    PageStep const divider{.text = cyan + "+ + +", .type = Type::MEDIUM, .flicker = true};
+    std::vector<PageStep> manual = {
+        Gap(Type::MEDIUM, 0.5f),
+        heading("Manual.ToFreefall"),
+        step(Tr("Manual.Tilt")),
+        step("+"),
+        step(Tr("Manual.Rotate")),
+        picture("{INSTRUCTIONS.FREEFALL.IPAD}"),
+        Gap(Type::MEDIUM, 1.5f),
+        divider,
+        heading("Manual.DeployChute"),
+        step(Tr("Manual.Hold")),
+        step(Tr("Manual.Anywhere")),
+        Gap(Type::MEDIUM, 0.5f),
+        picture("{INSTRUCTIONS.CHUTE.IPAD}"),
+        Gap(Type::MEDIUM, 1.8f),
+        divider,
+        heading("Manual.BoostDive"),
+        step(Tr("Manual.Quick")),
+        step(Tr("Manual.Flick")),
+        Gap(Type::MEDIUM, 0.5f),
+        picture("{INSTRUCTIONS.FASTFALL.IPAD}"),
+        Gap(Type::MEDIUM, 1.8f),
+        divider,
+        Gap(Type::MEDIUM, 0.5f),
+    };
+    for (char const* k : {"Manual.VirtualJoystick1", "Manual.VirtualJoystick2", "Manual.VirtualJoystick3",
+                          "Manual.VirtualJoystick4"})
+    {
+        manual.push_back({.text = green + Tr(k), .flicker = true});
+    }
+    manual.push_back(Gap(Type::MEDIUM, 1.8f));
+
+    struct Row
+    {
+        int page;
+        std::vector<PageStep> steps;
+    };
+    std::vector<Row> const rows = {{0, screen()}, {1, outfit}, {3, statistics},
+                                   {8, news},     {9, manual}, {10, screen()}};
+    Gravlin::TVText_c& tv = fe->m_tvText;
+    for (Row const& row : rows)
+    {
+        ShowPage(row.page);
+        for (int i = 0; i < 30; ++i) // the fade-in done: the fader's alpha is 1
+        {
+            Pass();
+        }
+        float const end = tv.GetMaxScrollOffset();
+        for (float scroll = 0.0f; scroll <= end + 0.001f; scroll += std::max(0.2f * w, end / 8.0f))
+        {
+            tv.m_scrollOffset = scroll;
+            tv.m_scrollVelocity = 0.0f;
+            float const flicker = tv.m_flickerAlpha;
+            Pass();
+            std::vector<Drawn> const expected = Expected(tv, row.steps, scroll, flicker);
+            ASSERT_EQ(log.size(), expected.size()) << "page " << row.page << " at " << scroll;
+            for (std::size_t i = 0; i < log.size(); ++i)
+            {
+                Drawn const& got = log[i];
+                Drawn const& want = expected[i];
+                std::string const where = "page " + std::to_string(row.page) + " line " + std::to_string(i) +
+                                          " " + want.m_text + " at " + std::to_string(scroll);
+                EXPECT_EQ(got.m_text, want.m_text) << where;
+                EXPECT_EQ(got.m_type, want.m_type) << where;
+                EXPECT_NEAR(got.m_position.x, want.m_position.x, 0.01f) << where;
+                EXPECT_NEAR(got.m_position.y, want.m_position.y, 0.01f) << where;
+                EXPECT_FLOAT_EQ(got.m_scaleX, want.m_scaleX) << where;
+                EXPECT_FLOAT_EQ(got.m_scaleY, want.m_scaleY) << where;
+                EXPECT_FLOAT_EQ(got.m_alpha, want.m_alpha) << where;
+                EXPECT_FLOAT_EQ(got.m_size, want.m_size) << where;
+                EXPECT_EQ(got.m_alignment, want.m_alignment) << where;
+                EXPECT_EQ(got.m_z, want.m_z) << where;
+            }
+        }
+    }
+}
+
+// An item whose unlock rank is the raw rank + 1 is buyable; one rank higher it is locked (red price,
+// nothing recorded); the rank lines show while it is not owned, and go once it is.
+TEST_F(FrontendTVTest, AnItemUnlocksAtTheRankBeforeItsOwn)
+{
+    Give(100000);
+    Game()->m_statistics->m_data.m_totalEverPiesEarned = 2;
+    auto const plansFor = [&](int rawRank)
+    {
+        unsigned plans = 0;
+        Game()->m_statistics->m_data.TotalSecretPlansSecured = 0;
+        while (Game()->m_rankManager.GetRawRank() < rawRank && plans < 1000000)
+        {
+            Game()->m_statistics->m_data.TotalSecretPlansSecured = ++plans;
+        }
+        return plans;
+    };
+    // "BexoParachute.Golden" unlocks at rank 15 and costs two pies on top of its coins.
+    struct Row
+    {
+        int rawRank;
+        bool buyable;
+    };
+    for (Row const row : {Row{13, false}, Row{14, true}, Row{15, true}})
+    {
+        Game()->m_statistics->m_data.TotalSecretPlansSecured = plansFor(row.rawRank);
+        ASSERT_EQ(Game()->m_rankManager.GetRawRank(), row.rawRank);
+        ShowPage(Page::TV_PARACHUTE_SHOP);
+        ASSERT_TRUE(Highlight("BexoParachute.Golden"));
+        EXPECT_EQ(Frontend::m_validHighlightedItem, row.buyable ? "BexoParachute.Golden" : "") << row.rawRank;
+        EXPECT_TRUE(
+            Has(std::string(row.buyable ? "#00FF00" : "#FF0000") + "$6,000+#FFFFFF{PIE.SMALL}{PIE.SMALL}"))
+            << row.rawRank;
+        EXPECT_TRUE(Has(Game()->m_rankManager.GetRank(15)->m_iconTag)) << row.rawRank;
+        EXPECT_TRUE(Has("#FFFFFF15")) << row.rawRank;
+    }
+    Engine::InAppPurchases::StoreData data = Shop().GetStoreData();
+    data.m_purchasedItems.push_back("BexoParachute.Golden");
+    Shop().ReplaceStoreData(data);
+    ASSERT_TRUE(Highlight("BexoParachute.Golden"));
+    EXPECT_FALSE(Has("#FFFFFF15"));
+    EXPECT_TRUE(Has("#505050$6,000+#FFFFFF{PIE.SMALL}{PIE.SMALL}"));
+}
+
+// The deck cases of the purchases: a new pal fills a free second slot and keeps the first; the pal
+// in the target slot is thrown out; two pals that pair make two combo effects; a deck of ten or
+// with unknown ids is trimmed to its last three before anything is seated.
+TEST_F(FrontendTVTest, TheDeckSeatsPalsAndShowsCombos)
+{
+    auto own = [](std::vector<std::string> const& ids, std::vector<std::string> const& deck)
+    {
+        Engine::InAppPurchases::StoreData data;
+        data.m_purchasedItems = {"Dog.Normal", "Dog.EmptySlot1", "Dog.EmptySlot2", "Dog.EmptySlot3"};
+        data.m_purchasedItems.insert(data.m_purchasedItems.end(), ids.begin(), ids.end());
+        data.m_equippedItems = deck;
+        Shop().ReplaceStoreData(data);
+    };
+    own({"DogSlots.SecondSlot", "Dog.Biker"}, {"Dog.Normal", "Dog.EmptySlot2"});
+    fe->AddDogToFreeSlot("Dog.Biker");
+    EXPECT_EQ(Deck(), (std::vector<std::string>{"Dog.Normal", "Dog.Biker"}));
+
+    // CoinMagnet and Wizard pair: seating the wizard beside the magnet makes the slot's touch effect
+    // and one combo effect per pal of the pair; the pal that sat in the slot flies out.
+    own({"DogSlots.SecondSlot", "DogSlots.ThirdSlot", "Dog.CoinMagnet", "Dog.Wizard", "Dog.Biker"},
+        {"Dog.CoinMagnet", "Dog.Biker", "Dog.EmptySlot3"});
+    auto const& effects = Live()->m_effectsManager.GetEffects();
+    std::size_t const effectsBefore = effects.size();
+    std::size_t const figuresBefore = Figures::Size();
+    fe->AddDogToSlot("Dog.Wizard", 1);
+    EXPECT_EQ(Deck(), (std::vector<std::string>{"Dog.CoinMagnet", "Dog.Wizard", "Dog.EmptySlot3"}));
+    EXPECT_EQ(Figures::Size(), figuresBefore + 1);
+    EXPECT_EQ(effects.size(), effectsBefore + 3);
+    // The magnet thrown out for the biker: no pair is left, only the touch effect.
+    std::size_t const effectsAfter = effects.size();
+    fe->AddDogToSlot("Dog.Biker", 0);
+    EXPECT_EQ(Deck(), (std::vector<std::string>{"Dog.Biker", "Dog.Wizard", "Dog.EmptySlot3"}));
+    EXPECT_EQ(effects.size(), effectsAfter + 1);
+
+    // A deck of ten, some unknown: the oldest go first until three are left.
+    own({"DogSlots.SecondSlot", "DogSlots.ThirdSlot", "Dog.CoinMagnet", "Dog.Wizard", "Dog.Biker",
+         "Dog.Pirate", "Dog.Girl", "Dog.Spy"},
+        {"Dog.Normal", "No.Such.Pal", "Dog.CoinMagnet", "Dog.Wizard", "BexoParachute.Quog", "Dog.Pirate",
+         "Dog.Girl", "Dog.Spy", "Dog.Biker", "Also.Unknown"});
+    Game()->SetupPetSlotDecals();
+    EXPECT_EQ(Deck(), (std::vector<std::string>{"Dog.Girl", "Dog.Spy", "Dog.Biker"}));
+    fe->FillAllDogSlots();
+    EXPECT_EQ(Deck(), (std::vector<std::string>{"Dog.Girl", "Dog.Spy", "Dog.Biker"}));
+}
+
+// Pies used above earned (a damaged save) count as none: no pie row is buyable with pies, none
+// cashes in, and the stock reads 0.
+TEST_F(FrontendTVTest, PiesUsedAboveEarnedCountAsNone)
+{
+    auto& stats = Game()->m_statistics->m_data;
+    stats.m_totalEverPiesEarned = 1;
+    stats.m_totalEverPiesUsed = 5;
+    EXPECT_EQ(Game()->m_rankManager.GetNumPiesEarned(), 0);
+    Give(100000);
+    Frontend::m_validHighlightedItem = "CashInPie";
+    Frontend::PurchaseHighlightedItem(false, false);
+    EXPECT_EQ(Shop().GetBalance(), 100000);
+    EXPECT_EQ(stats.m_totalEverPiesUsed, 5u);
+    Frontend::m_validHighlightedItem = "BexoParachute.Spy";
+    fe->m_highlightedItemPiesRequired = 2;
+    Frontend::PurchaseHighlightedItem(false, false);
+    EXPECT_FALSE(Shop().HaveIPurchasedStoreItem("BexoParachute.Spy"));
+    EXPECT_EQ(Shop().GetBalance(), 100000);
+    ShowPage(Page::TV_CONSUMABLES);
+    EXPECT_TRUE(Has("{PIE} #FF0000(0)"));
+    ShowPage(Page::TV_OUTFIT);
+    EXPECT_TRUE(Has("#00B4B40"));
+}
+
+// A frame of dt 0 and one of 0.5 s: the pages lay out soundly, the buy prompt and the option
+// feedback count only the time that passed.
+TEST_F(FrontendTVTest, FramesOfNoTimeAndOfHalfASecond)
+{
+    Give(100000);
+    ShowPage(Page::TV_PARACHUTE_SHOP);
+    ASSERT_TRUE(Highlight("BexoParachute.Quog"));
+    fe->m_buyPromptTimer = 0.0f;
+    for (int i = 0; i < 100; ++i)
+    {
+        TickTV(0.0f);
+    }
+    EXPECT_FALSE(fe->m_buyPromptReady);
+    EXPECT_FLOAT_EQ(fe->m_buyPromptTimer, 0.0f);
+    TickTV(0.5f);
+    TickTV(0.5f);
+    EXPECT_TRUE(fe->m_buyPromptReady);
+    for (Drawn const& d : log)
+    {
+        EXPECT_TRUE(std::isfinite(d.m_position.x) && std::isfinite(d.m_position.y)) << d.m_text;
+    }
+    EXPECT_TRUE(std::isfinite(fe->m_tvText.m_scrollOffset));
+
+    ShowPage(Page::TV_OPTIONS);
+    Frontend::m_optionsText = "Options.ControlSensitivity.High";
+    TickTV(0.0f);
+    EXPECT_FLOAT_EQ(Frontend::m_optionsTextTimer, 0.0f);
+    for (int i = 0; i < 9; ++i)
+    {
+        TickTV(0.5f);
+    }
+    EXPECT_FALSE(Frontend::m_optionsText.empty());
+    TickTV(0.5f);
+    EXPECT_TRUE(Frontend::m_optionsText.empty());
+}
+
+// The pause menu's language button switches every text of the TV: the page, the tips on the ticker
+// and the option feedback, from English to French to German and back.
+TEST_F(FrontendTVTest, ThePauseMenusLanguageButtonSwitchesTheTVsTexts)
+{
+    namespace Menus = Gravlin::GameMenus;
+    ASSERT_TRUE(Menus::IsBuilt());
+    Gravlin::GravlinGameOptionsData const saved = Game()->m_options.m_data;
+    Game()->m_options.m_data.CurrentLanguage = 0;
+    Menus::ToggleLanguage(*Menus::GetBuilt().language, 0);
+    struct Row
+    {
+        char const* language;
+        char const* title; // the news page's title
+    };
+    Row const rows[] = {
+        {"French", "Nouvelles du ciel"}, {"German", "Himmelsnachrichten"}, {"English", "Sky News"}};
+    for (Row const& row : rows)
+    {
+        Menus::ToggleLanguage(*Menus::GetBuilt().language, 1);
+        ASSERT_EQ(Translate().GetCurrentLanguage(), row.language);
+        ShowPage(Page::TV_NEWS);
+        Sweep();
+        EXPECT_TRUE(Has(row.title)) << row.language;
+        std::string const tips = fe->m_tvText.m_nextTickerText;
+        EXPECT_NE(tips.find(Translate().LookUp("Tips.Tip1")), std::string::npos) << row.language;
+        for (Drawn const& d : log)
+        {
+            EXPECT_EQ(d.m_text.find("LOC:"), std::string::npos) << row.language << " " << d.m_text;
+        }
+    }
+    Game()->m_options.m_data = saved;
+    Game()->m_options.Save();
+    Gravlin::GravlinGame_c::RefreshOptions();
+    Frontend::m_optionsText.clear();
+}
+
+// In a run the front end's TV stays dark: nothing switches it on, so it draws nothing.
+TEST_F(FrontendTVTest, InARunTheFrontEndsTVStaysDark)
+{
+    ASSERT_TRUE(JumpIntoARun());
+    log.clear();
+    Frames(120);
+    EXPECT_FALSE(fe->m_tvText.m_active);
+    EXPECT_TRUE(log.empty());
+    Gravlin::RequestRulesState("GameRestarting");
+    TestSupport::StepUntil(
+        "the front end after the run", [] { return RulesStateName() == "Frontend"; }, [] { Frame(); }, 120);
+}
+
+// Every purchase saves what it changed: read back from the game data, the store and the statistics
+// hold the bought parachute (equipped), the pie, the pack's whistles and the second slot's deck.
+TEST_F(FrontendTVTest, PurchasesAreSavedAsTheyHappen)
+{
+    auto& stats = Game()->m_statistics->m_data;
+    Give(20000);
+    auto buy = [&](std::string const& id)
+    {
+        Frontend::m_validHighlightedItem = id;
+        fe->m_highlightedItemPiesRequired = 0;
+        Frontend::PurchaseHighlightedItem(false, true);
+    };
+    buy("BexoParachute.Quog");
+    buy("PurchasePie");
+    buy("DogWhistles.DogWhistles+10");
+    Engine::InAppPurchases::StoreData data = Shop().GetStoreData();
+    data.m_purchasedItems.push_back("Dog.Biker");
+    Shop().ReplaceStoreData(data);
+    buy("DogSlots.SecondSlot");
+    std::int64_t const balance = Shop().GetBalance();
+    unsigned const pies = stats.m_totalEverPiesEarned;
+    unsigned const whistles = stats.m_totalEverDogWhistlesEarned;
+    ASSERT_EQ(pies, 1u);
+    ASSERT_EQ(whistles, 10u);
+
+    Shop().ReplaceStoreData(Engine::InAppPurchases::StoreData());
+    stats = Gravlin::GravlinGameStatisticsData();
+    Shop().Load();
+    Game()->m_statistics->Load();
+    EXPECT_EQ(Shop().GetBalance(), balance);
+    EXPECT_TRUE(Shop().HaveIPurchasedStoreItem("BexoParachute.Quog"));
+    EXPECT_EQ(Shop().GetEquippedItemsInGroup("BexoParachutes"),
+              std::vector<std::string>{"BexoParachute.Quog"});
+    EXPECT_TRUE(Shop().HaveIPurchasedStoreItem("DogSlots.SecondSlot"));
+    EXPECT_EQ(Deck(), (std::vector<std::string>{"Dog.Normal", "Dog.Biker"}));
+    EXPECT_EQ(stats.m_totalEverPiesEarned, pies);
+    EXPECT_EQ(stats.m_totalEverDogWhistlesEarned, whistles);
 }

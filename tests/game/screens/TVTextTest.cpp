@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "engine/input/Controller.h"
+#include "engine/input/Joystick.h"
 #include "engine/main/Game.h"
+#include "game/core/GameControlEvents.h"
 #include "game/screens/TVText.h"
 #include "tests/game/core/BootedGame.h"
 
@@ -37,6 +39,10 @@ protected:
     {
         Engine::Game_c::m_device = m_savedDevice;
         ClearTouches();
+        if (Engine::Controller::Joystick_c::m_instance != nullptr)
+        {
+            Engine::Controller::Joystick_c::m_instance->SetRightStickXY(0, 0);
+        }
     }
     static void ClearTouches()
     {
@@ -444,4 +450,50 @@ TEST_F(TVTextTest, FlickerStartsAtPointSixAndFadesGoDownAtOnceAndUpAfterHalfASec
     tv.Tick(kFrame);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_GT(log[0].m_alpha, 0.9f);
+}
+
+// The pad's scroll stick moves the text 40 px a frame at full push (squared: 10 at half), stops
+// auto-scroll and holds the offset inside the text, also on a page that fits.
+TEST_F(TVTextTest, TheStickScrollsByFortyAFrameInsideTheText)
+{
+    Engine::Controller::Joystick_c* const pad = Engine::Controller::Joystick_c::m_instance;
+    ASSERT_NE(pad, nullptr);
+    auto push = [pad](float y) { pad->SetRightStickXY(0, static_cast<int>(y * 32767.0f)); };
+    struct Row
+    {
+        int lines;
+        float stick;
+        int frames;
+        float offset; // in px; a negative value: the largest offset
+    };
+    Row const rows[] = {
+        {40, -1.0f, 1, 40.0f},   {40, -1.0f, 3, 120.0f}, {40, 1.0f, 5, 0.0f},
+        {40, -1.0f, 600, -1.0f}, {3, -1.0f, 10, 0.0f},   {3, 1.0f, 10, 0.0f},
+    };
+    for (Row const& row : rows)
+    {
+        TVText_c tv;
+        Make(tv, row.lines);
+        push(0.0f);
+        tv.Tick(kFrame);
+        ASSERT_TRUE(tv.m_autoScroll);
+        push(row.stick);
+        ASSERT_FLOAT_EQ(Gravlin::ControlEvents::ReadFloat("TV_MENU_SCROLL"), row.stick);
+        for (int i = 0; i < row.frames; ++i)
+        {
+            tv.ProcessDrag(kFrame);
+        }
+        float const expected = row.offset < 0.0f ? tv.GetMaxScrollOffset() : row.offset;
+        EXPECT_NEAR(tv.m_scrollOffset, expected, 0.01f) << row.lines << " lines, stick " << row.stick;
+        EXPECT_FALSE(tv.m_autoScroll);
+    }
+    push(0.5f);
+    TVText_c tv;
+    Make(tv, 40);
+    tv.Tick(kFrame);
+    tv.m_scrollOffset = 100.0f;
+    float const half = Gravlin::ControlEvents::ReadFloat("TV_MENU_SCROLL");
+    tv.ProcessDrag(kFrame);
+    EXPECT_NEAR(tv.m_scrollOffset, 100.0f - 40.0f * half * half, 0.01f);
+    push(0.0f);
 }

@@ -382,4 +382,30 @@ TEST_F(TextRenderTest, ATickerLaidOutEveryFramePlacesItsGlyphsAsAFirstDrawingDoe
     EndFrame();
 }
 
+// A ticker laid out anew every frame takes the sprites its last frame left for its new places: after
+// its first frame it makes none, and it holds only as many as it shows.
+TEST_F(TextRenderTest, ATickerLaidOutEveryFrameMovesItsSpritesInsteadOfMakingNew)
+{
+    DebugDraw_c::TextStyle style;
+    style.m_shadow = false;
+    style.m_alignment = 0;
+    style.m_scrollMode = 2;
+    style.m_scrollOffset = 0.0f;
+    DebugDraw_c::DrawText(b2Vec2(100, 100), style, "%s", "AB#FF0000CD EF");
+    std::size_t const shown = DebugDraw_c::GetGlyphSpriteCount();
+    std::size_t const made = DebugDraw_c::GetGlyphSpritesCreated();
+    EXPECT_EQ(shown, 6u);
+    EndFrame();
+    for (int frame = 1; frame < 30; ++frame)
+    {
+        style.m_scrollOffset = -2.5f * static_cast<float>(frame);
+        DebugDraw_c::DrawText(b2Vec2(100, 100), style, "%s", "AB#FF0000CD EF");
+        EXPECT_EQ(DebugDraw_c::GetGlyphSpriteCount(), shown) << frame;
+        EndFrame();
+    }
+    EXPECT_EQ(DebugDraw_c::GetGlyphSpritesCreated(), made);
+    EndFrame();
+    EXPECT_EQ(DebugDraw_c::GetGlyphSpriteCount(), 0u);
+}
+
 } // namespace
