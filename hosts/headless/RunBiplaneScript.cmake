@@ -10,5 +10,5 @@ play_script(gles2 "rules state MainGame" --gles2 --capture "${OUT_DIR}/gles2" --
 play_script(null "rules state MainGame")
 compare_traces()
 file(STRINGS "${OUT_DIR}/null/trace.txt" _lines)
-check_captures(_lines "${CAPTURE_FRAMES}" "hero=[-0-9.e]+,[-0-9.e]+$" "hero")
+check_captures(_lines "${CAPTURE_FRAMES}" "hero=[-0-9.e]+,[-0-9.e]+( |$)" "hero")
 message("biplane run repeats: ${OUT_DIR}")

@@ -94,7 +94,7 @@ endfunction()
 # that follows him (not one that parachutes away) has its centre inside the view.
 function(check_in_view line margin)
     set(_things "")
-    if(line MATCHES "hero=(-?[0-9][^ ]*)$")
+    if(line MATCHES "hero=(-?[0-9][^ ]*)( |$)")
         list(APPEND _things "hero:${CMAKE_MATCH_1}")
     endif()
     if(line MATCHES "pals=([0-8][^ ]*) ")
@@ -127,7 +127,7 @@ endfunction()
 # (within 100 view pixels of its centre): where he falls while the device is held at the rest pose
 # the start tap calibrated.
 function(check_at_rest line)
-    if(NOT line MATCHES "hero=(-?[0-9][^ ]*)$")
+    if(NOT line MATCHES "hero=(-?[0-9][^ ]*)( |$)")
         message(FATAL_ERROR "no hero at rest: ${line}")
     endif()
     view_position("${CMAKE_MATCH_1}" _vx _vy)
