@@ -1,7 +1,7 @@
 // The phase system in the booted game on the null backend: one frame of the phase manager while the
 // loaded phase runs an entry of 40 live objects (heap allocations counted per frame), the picker's
-// draw of an entry from a class of 51 entries, one draw from a shuffled bag, and the two finish checks
-// over 40 live objects.
+// draw of an entry from a class of 51 entries, one draw from a shuffled bag, the two finish checks
+// over 40 live objects, and the stamp of the hard mine shape "MP_06" with its extra stamp.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,12 +13,17 @@
 #include <vector>
 
 #include "bench/support/CountingAllocator.h"
+#include "engine/audio/SoundBuffer.h"
+#include "engine/audio/Sounds.h"
 #include "engine/main/Game.h"
+#include "engine/scene/effects/EffectsManager.h"
 #include "engine/scene/entities/Entity.h"
+#include "engine/scene/physics/PhysicsWorld.h"
 #include "game/core/GameCircle.h"
 #include "game/core/GravlinGame.h"
 #include "game/entities/player/EntityGravlin.h"
 #include "game/phases/AutoSpawnPicker.h"
+#include "game/phases/FormationTables.h"
 #include "game/phases/PhaseEntryFlak.h"
 #include "game/phases/PhaseEntryFokkers.h"
 #include "game/phases/PhaseEntryMines.h"
@@ -256,3 +261,72 @@ static void BM_StandardIsFinishedOver40LiveObjects(benchmark::State& state)
     state.counters["live"] = static_cast<double>(entry.m_spawnedEntities.size());
 }
 BENCHMARK(BM_StandardIsFinishedOver40LiveObjects);
+
+// The hard mine shape "MP_06" (eight rows) stamped twice, its extra stamp forced: about 30 objects
+// with their column warnings and the alert, timed alone. Each iteration's objects and warnings are
+// then removed, untimed, so every stamp starts from the same scene.
+static void BM_SpawnMP06WithItsExtraStamp(benchmark::State& state)
+{
+    if (!BootOnce())
+    {
+        state.SkipWithError("the game did not boot");
+        return;
+    }
+    using Gravlin::Mines::MineShapeDescription_s;
+    std::size_t const index = MineShapeDescription_s::Find("MP_06");
+    if (index >= MineShapeDescription_s::mineShapes.size())
+    {
+        state.SkipWithError("no mine shape MP_06");
+        return;
+    }
+    MineShapeDescription_s const& d = MineShapeDescription_s::mineShapes[index];
+    Gravlin::Formation::Shape_s const shape{d.rows,
+                                            d.width,
+                                            d.height,
+                                            1,
+                                            1,
+                                            static_cast<int>(d.startLocation),
+                                            static_cast<int>(d.movementX),
+                                            static_cast<int>(d.speedX),
+                                            d.rowSpacing};
+    Run run;
+    Engine::Effects::EffectsManager& effects = Engine::Game_c::GetCurrentScene()->m_effectsManager;
+    std::size_t const effectsBefore = effects.GetEffects().size();
+    Engine::Physics::World_c& world = Engine::Physics::World_c::Instance();
+    Gravlin::PhaseEntryMines_c::SpawnedList spawned;
+    srand48(1);
+    std::size_t objects = 0;
+    for (auto _ : state)
+    {
+        auto const start = std::chrono::steady_clock::now();
+        Gravlin::PhaseEntryMines_c::StampShape(shape, Gravlin::Entity::EntityMine_c::Type::Explosive, false,
+                                               1.0f, &spawned);
+        auto const end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        objects = spawned.size();
+        for (auto& pointer : spawned)
+        {
+            if (Engine::Entity::Entity_c* const object = pointer->Get())
+            {
+                object->PrepareForDeletion();
+                delete object;
+            }
+        }
+        spawned.clear();
+        std::vector<Engine::Effects::Effect_i*> const& list = effects.GetEffects();
+        for (std::size_t i = effectsBefore; i < list.size(); ++i)
+        {
+            effects.RemoveEffect(list[i]);
+        }
+        effects.DeleteEffectsScheduledForDeleting();
+        // The physics step (it clears the removed bodies' bookkeeping) and the voices' upkeep with the
+        // sounds stopped, as they would have ended by the next stamp.
+        world.Tick(kFrame);
+        Engine::AD::Sounds_c::Instance().StopAllSounds();
+        Engine::AD::SoundBuffer_c::TickAll(kFrame);
+        Engine::AD::Sounds_c::Instance().Tick(kFrame);
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+    state.counters["effects_left"] = static_cast<double>(effects.GetEffects().size() - effectsBefore);
+}
+BENCHMARK(BM_SpawnMP06WithItsExtraStamp)->Unit(benchmark::kMicrosecond)->UseManualTime();

@@ -26,6 +26,7 @@
 #include "hosts/headless/EntryScript.h"
 #include "hosts/headless/MenuScript.h"
 #include "hosts/headless/FrameTrace.h"
+#include "hosts/headless/EntryTrace.h"
 #include "hosts/headless/BomberScript.h"
 #include "hosts/headless/PalScript.h"
 #include "hosts/headless/TVScript.h"
@@ -298,7 +299,8 @@ std::string HeroTraceField()
 }
 
 // The real game's fields of a trace line: the run, the mines, the frame's phase events, the sky's
-// weather, the pals, the hero, then the catalogue's content on screen.
+// weather, the pals, the hero, then the catalogue's content on screen, the entry scenes' objects
+// and fighters (readers find each field by its name, the hero's ending at a space or the line's end).
 std::string GameTraceFields()
 {
     std::string const pals = PalTraceField();
@@ -314,7 +316,8 @@ std::string GameTraceFields()
                                 : std::string("-");
     return RunTraceField() + " " + MineTraceField() + " " + BalloonTraceField() + " " + CraftTraceField() +
            " " + BomberTraceField() + " phases=" + (phases.empty() ? "-" : phases) + " sky=" + sky + " " +
-           pals + " " + hero + " " + CatalogueTraceField();
+           pals + " " + hero + " " + CatalogueTraceField() + " " + EntryObjectsTraceField() + " " +
+           FlightTraceField();
 }
 } // namespace
 
