@@ -35,8 +35,8 @@ namespace
 {
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The hero shrugs off blows for the next second: the pals' case plays long enough for a hazard of
-// the phases to end the run otherwise.
+// The hero shrugs off blows for the next second: the benchmarks play long enough for a hazard of the
+// phases to end the run otherwise.
 void KeepHeroAlive()
 {
     Gravlin::GravlinGame_c* game = Engine::Game_c::GetGravlinGame();
@@ -150,54 +150,6 @@ void AddThreeHints()
 }
 } // namespace
 
-// The four counters with every pulse running while their texts stay the same: the distance at 0 ft
-// (it pulses on and on), the coin spinning, the plans pulse started again every 3 s, the clock held
-// in the first tenth of a minute.
-static void BM_PulsingCounters(benchmark::State& state)
-{
-    Gravlin::GravlinGame_c* game = BootIntoARun();
-    if (game == nullptr)
-    {
-        state.SkipWithError("the game did not reach a run");
-        return;
-    }
-    Gravlin::GravlinRulesStateMainGame_c& screen = *Gravlin::GravlinRulesStateMainGame_c::m_thisPtr;
-    auto hold = [&]
-    {
-        game->m_shownDistance = 0.0f;
-        game->m_timeAlive = 60.0f;
-        screen.m_coinSpinCount = 3;
-    };
-    for (int i = 0; i < 60; ++i) // settle: the texts made once
-    {
-        hold();
-        screen.ProcessHeadsUp(*game, kFrame);
-        Stage::SceneRunner::Instance().DrawFrame(kFrame);
-    }
-    std::uint64_t allocations = 0;
-    std::uint64_t frames = 0;
-    for (auto _ : state)
-    {
-        hold();
-        if (frames % 180 == 0)
-        {
-            Gravlin::GravlinRulesStateMainGame_c::TriggerSecretPlansPulse();
-        }
-        std::uint64_t const before = BenchSupport::AllocationCount();
-        auto const start = std::chrono::steady_clock::now();
-        screen.ProcessHeadsUp(*game, kFrame);
-        auto const end = std::chrono::steady_clock::now();
-        allocations += BenchSupport::AllocationCount() - before;
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        hold();
-        Stage::SceneRunner::Instance().DrawFrame(kFrame);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations) / static_cast<double>(frames > 0 ? frames : 1);
-}
-BENCHMARK(BM_PulsingCounters)->UseManualTime();
-
 static void BM_RunScreenPartOfAFrame(benchmark::State& state)
 {
     Gravlin::GravlinGame_c* game = BootIntoARun();
@@ -243,6 +195,7 @@ static void BM_RunScreenPartOfAFrame(benchmark::State& state)
         return;
     }
     std::uint64_t allocations = 0;
+    std::uint64_t parts[4] = {0, 0, 0, 0}; // hints, counters, pal buttons, whistle
     std::uint64_t frames = 0;
     for (auto _ : state)
     {
@@ -250,11 +203,19 @@ static void BM_RunScreenPartOfAFrame(benchmark::State& state)
         std::uint64_t const before = BenchSupport::AllocationCount();
         auto const start = std::chrono::steady_clock::now();
         screen.ProcessHintText(kFrame);
+        std::uint64_t const a1 = BenchSupport::AllocationCount();
         screen.ProcessHeadsUp(*game, kFrame);
+        std::uint64_t const a2 = BenchSupport::AllocationCount();
         screen.ProcessDogButtons(kFrame);
+        std::uint64_t const a3 = BenchSupport::AllocationCount();
         screen.ProcessDogWhistle(kFrame);
+        std::uint64_t const a4 = BenchSupport::AllocationCount();
         tab.Tick(kFrame);
         auto const end = std::chrono::steady_clock::now();
+        parts[0] += a1 - before;
+        parts[1] += a2 - a1;
+        parts[2] += a3 - a2;
+        parts[3] += a4 - a3;
         allocations += BenchSupport::AllocationCount() - before;
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         runner.DrawFrame(kFrame);
@@ -264,10 +225,63 @@ static void BM_RunScreenPartOfAFrame(benchmark::State& state)
     controller.m_touchDown[5] = false;
     controller.m_touchClaimed[5] = false;
     runner.DrawFrame(kFrame);
+    double const count = static_cast<double>(frames > 0 ? frames : 1);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / count;
+    state.counters["hint_allocs"] = static_cast<double>(parts[0]) / count;
+    state.counters["hud_allocs"] = static_cast<double>(parts[1]) / count;
+    state.counters["button_allocs"] = static_cast<double>(parts[2]) / count;
+    state.counters["whistle_allocs"] = static_cast<double>(parts[3]) / count;
+}
+BENCHMARK(BM_RunScreenPartOfAFrame)->UseManualTime();
+
+// The four counters with every pulse running while their texts stay the same: the distance at 0 ft
+// (it pulses on and on), the coin spinning, the plans pulse started again every 3 s, the clock held
+// in the first tenth of a minute.
+static void BM_PulsingCounters(benchmark::State& state)
+{
+    Gravlin::GravlinGame_c* game = BootIntoARun();
+    if (game == nullptr)
+    {
+        state.SkipWithError("the game did not reach a run");
+        return;
+    }
+    Gravlin::GravlinRulesStateMainGame_c& screen = *Gravlin::GravlinRulesStateMainGame_c::m_thisPtr;
+    auto hold = [&]
+    {
+        KeepHeroAlive();
+        game->m_shownDistance = 0.0f;
+        game->m_timeAlive = 60.0f;
+        screen.m_coinSpinCount = 3;
+    };
+    for (int i = 0; i < 60; ++i) // settle: the texts made once
+    {
+        hold();
+        screen.ProcessHeadsUp(*game, kFrame);
+        Stage::SceneRunner::Instance().DrawFrame(kFrame);
+    }
+    std::uint64_t allocations = 0;
+    std::uint64_t frames = 0;
+    for (auto _ : state)
+    {
+        hold();
+        if (frames % 180 == 0)
+        {
+            Gravlin::GravlinRulesStateMainGame_c::TriggerSecretPlansPulse();
+        }
+        std::uint64_t const before = BenchSupport::AllocationCount();
+        auto const start = std::chrono::steady_clock::now();
+        screen.ProcessHeadsUp(*game, kFrame);
+        auto const end = std::chrono::steady_clock::now();
+        allocations += BenchSupport::AllocationCount() - before;
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        hold();
+        Stage::SceneRunner::Instance().DrawFrame(kFrame);
+        ++frames;
+    }
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(frames > 0 ? frames : 1);
 }
-BENCHMARK(BM_RunScreenPartOfAFrame)->UseManualTime();
+BENCHMARK(BM_PulsingCounters)->UseManualTime();
 
 static void BM_PauseMenuShown(benchmark::State& state)
 {
