@@ -1,10 +1,12 @@
 // The run's screen in the booted game on the null backend (a run out of training): the screen part
-// of a running frame (the four heads-up counters, three hints with arrows, the pause tab's group), the
-// same with the whistle menu held open over the deck's three pals, and the pause menu's group while
-// it is shown, with the heap allocations counted per frame. Only that part is timed; the whole frame
-// that follows each one draws what it handed over.
+// of a running frame (the four heads-up counters, three hints with arrows, two pal buttons, the
+// whistle menu held open over the deck's three pals, the pause tab's group), the counters alone while
+// all their pulses run with unchanged texts, and the pause menu's group while it is shown, with the
+// heap allocations counted per frame. Only that part is timed; the whole frame that follows each one
+// draws what it handed over.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +18,8 @@
 #include "engine/main/Game.h"
 #include "engine/menu/MenuGroup.h"
 #include "engine/scene/drawing/DebugDraw.h"
+#include "game/entities/pals/DoggyCage.h"
+#include "game/entities/player/EntityGravlin.h"
 #include "game/core/GameCircle.h"
 #include "game/core/GravlinGame.h"
 #include "game/screens/GameMenus.h"
@@ -30,6 +34,17 @@
 namespace
 {
 constexpr float kFrame = 1.0f / 60.0f;
+
+// The hero shrugs off blows for the next second: the benchmarks play long enough for a hazard of the
+// phases to end the run otherwise.
+void KeepHeroAlive()
+{
+    Gravlin::GravlinGame_c* game = Engine::Game_c::GetGravlinGame();
+    if (Gravlin::Entity::EntityGravlin_c* hero = game != nullptr ? game->GetGravlin() : nullptr)
+    {
+        hero->m_invulnerableTime = std::max(hero->m_invulnerableTime, 1.0f);
+    }
+}
 
 Gravlin::GravlinGame_c* BootIntoARun()
 {
@@ -79,6 +94,7 @@ Gravlin::GravlinGame_c* BootIntoARun()
         runner.DrawFrame(kFrame);
     }
     running = Gravlin::GravlinRulesStateMainGame_c::m_thisPtr != nullptr;
+    running = running && game->GetGravlin() != nullptr;
     return running ? game : nullptr;
 }
 
@@ -96,10 +112,45 @@ void AddHints(int count)
         Gravlin::GravlinRulesStateMainGame_c::AddHintText(hint);
     }
 }
+// Two pals with buttons (the pirate and the wizard, neither in the deck, so the whistle still offers
+// the deck's three) freed beside the hero once; true when both buttons are on screen.
+bool ShowTwoPalButtons()
+{
+    static bool freed = false;
+    Gravlin::GravlinGame_c* game = Engine::Game_c::GetGravlinGame();
+    Gravlin::GravlinRulesStateMainGame_c* screen = Gravlin::GravlinRulesStateMainGame_c::m_thisPtr;
+    if (game == nullptr || screen == nullptr || game->GetGravlin() == nullptr)
+    {
+        return false;
+    }
+    if (!freed)
+    {
+        freed = true;
+        b2Vec2 const beside = game->GetGravlin()->GetPosition() + b2Vec2(300.0f, 0.0f);
+        Gravlin::Entity::FreeDoggyFromCage(Gravlin::Entity::EntityDoggy_c::Type::Pirate, beside, 2.6f);
+        Gravlin::Entity::FreeDoggyFromCage(Gravlin::Entity::EntityDoggy_c::Type::Wizard, beside, 2.6f);
+        for (int i = 0; i < 180; ++i) // the buttons rise, the rings run out
+        {
+            KeepHeroAlive();
+            Stage::SceneRunner::Instance().DrawFrame(kFrame);
+        }
+    }
+    return screen->m_dogButtons.size() == 2;
+}
+
+// Three hints that stay for the whole process, handed over once.
+void AddThreeHints()
+{
+    static bool added = false;
+    if (!added)
+    {
+        added = true;
+        AddHints(3);
+    }
+}
 } // namespace
 
-#ifndef SCREENS_BENCH_WITHOUT_WHISTLE
-static void BM_RunScreenWithWhistleMenuOpen(benchmark::State& state)
+static void BM_RunScreenPartOfAFrame(benchmark::State& state)
 {
     Gravlin::GravlinGame_c* game = BootIntoARun();
     if (game == nullptr)
@@ -114,9 +165,16 @@ static void BM_RunScreenWithWhistleMenuOpen(benchmark::State& state)
     float const w = runner.GetWinSize().width;
     auto hold = [&]
     {
+        KeepHeroAlive();
         controller.m_touchDown[5] = true; // a finger held on the whistle panel keeps the menu open
         controller.m_screenPosition[5] = b2Vec2(0.1f * w, 0.1f * w);
     };
+    AddThreeHints();
+    if (!ShowTwoPalButtons())
+    {
+        state.SkipWithError("the two pals' buttons are not on screen");
+        return;
+    }
     // Whistles and the cooldown as at a run's start, whatever the benchmarks before did.
     screen.m_whistlesLeft = 3;
     screen.m_whistleCooldown = 0.0f;
@@ -137,6 +195,7 @@ static void BM_RunScreenWithWhistleMenuOpen(benchmark::State& state)
         return;
     }
     std::uint64_t allocations = 0;
+    std::uint64_t parts[4] = {0, 0, 0, 0}; // hints, counters, pal buttons, whistle
     std::uint64_t frames = 0;
     for (auto _ : state)
     {
@@ -144,11 +203,19 @@ static void BM_RunScreenWithWhistleMenuOpen(benchmark::State& state)
         std::uint64_t const before = BenchSupport::AllocationCount();
         auto const start = std::chrono::steady_clock::now();
         screen.ProcessHintText(kFrame);
+        std::uint64_t const a1 = BenchSupport::AllocationCount();
         screen.ProcessHeadsUp(*game, kFrame);
+        std::uint64_t const a2 = BenchSupport::AllocationCount();
         screen.ProcessDogButtons(kFrame);
+        std::uint64_t const a3 = BenchSupport::AllocationCount();
         screen.ProcessDogWhistle(kFrame);
+        std::uint64_t const a4 = BenchSupport::AllocationCount();
         tab.Tick(kFrame);
         auto const end = std::chrono::steady_clock::now();
+        parts[0] += a1 - before;
+        parts[1] += a2 - a1;
+        parts[2] += a3 - a2;
+        parts[3] += a4 - a3;
         allocations += BenchSupport::AllocationCount() - before;
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         runner.DrawFrame(kFrame);
@@ -158,13 +225,19 @@ static void BM_RunScreenWithWhistleMenuOpen(benchmark::State& state)
     controller.m_touchDown[5] = false;
     controller.m_touchClaimed[5] = false;
     runner.DrawFrame(kFrame);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations) / static_cast<double>(frames > 0 ? frames : 1);
+    double const count = static_cast<double>(frames > 0 ? frames : 1);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / count;
+    state.counters["hint_allocs"] = static_cast<double>(parts[0]) / count;
+    state.counters["hud_allocs"] = static_cast<double>(parts[1]) / count;
+    state.counters["button_allocs"] = static_cast<double>(parts[2]) / count;
+    state.counters["whistle_allocs"] = static_cast<double>(parts[3]) / count;
 }
-BENCHMARK(BM_RunScreenWithWhistleMenuOpen)->UseManualTime();
-#endif
+BENCHMARK(BM_RunScreenPartOfAFrame)->UseManualTime();
 
-static void BM_RunScreenPartOfAFrame(benchmark::State& state)
+// The four counters with every pulse running while their texts stay the same: the distance at 0 ft
+// (it pulses on and on), the coin spinning, the plans pulse started again every 3 s, the clock held
+// in the first tenth of a minute.
+static void BM_PulsingCounters(benchmark::State& state)
 {
     Gravlin::GravlinGame_c* game = BootIntoARun();
     if (game == nullptr)
@@ -172,45 +245,43 @@ static void BM_RunScreenPartOfAFrame(benchmark::State& state)
         state.SkipWithError("the game did not reach a run");
         return;
     }
-    Stage::SceneRunner& runner = Stage::SceneRunner::Instance();
     Gravlin::GravlinRulesStateMainGame_c& screen = *Gravlin::GravlinRulesStateMainGame_c::m_thisPtr;
-    Engine::Menu::MenuGroup& tab = *Gravlin::GameMenus::GetBuilt().pauseTab;
-    AddHints(3);
+    auto hold = [&]
+    {
+        KeepHeroAlive();
+        game->m_shownDistance = 0.0f;
+        game->m_timeAlive = 60.0f;
+        screen.m_coinSpinCount = 3;
+    };
     for (int i = 0; i < 60; ++i) // settle: the texts made once
     {
-        runner.DrawFrame(kFrame);
+        hold();
+        screen.ProcessHeadsUp(*game, kFrame);
+        Stage::SceneRunner::Instance().DrawFrame(kFrame);
     }
-    // Only the screen part is timed and counted; each whole frame after it draws what it handed over
-    // (the frame's own tick draws the same texts once more).
     std::uint64_t allocations = 0;
-    std::uint64_t hintAllocs = 0;
-    std::uint64_t hudAllocs = 0;
     std::uint64_t frames = 0;
     for (auto _ : state)
     {
+        hold();
+        if (frames % 180 == 0)
+        {
+            Gravlin::GravlinRulesStateMainGame_c::TriggerSecretPlansPulse();
+        }
         std::uint64_t const before = BenchSupport::AllocationCount();
         auto const start = std::chrono::steady_clock::now();
-        screen.ProcessHintText(kFrame);
-        std::uint64_t const a1 = BenchSupport::AllocationCount();
         screen.ProcessHeadsUp(*game, kFrame);
-        std::uint64_t const a2 = BenchSupport::AllocationCount();
-        tab.Tick(kFrame);
         auto const end = std::chrono::steady_clock::now();
-        hintAllocs += a1 - before;
-        hudAllocs += a2 - a1;
         allocations += BenchSupport::AllocationCount() - before;
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        runner.DrawFrame(kFrame);
+        hold();
+        Stage::SceneRunner::Instance().DrawFrame(kFrame);
         ++frames;
     }
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(frames > 0 ? frames : 1);
-    state.counters["hint_allocs"] =
-        static_cast<double>(hintAllocs) / static_cast<double>(frames > 0 ? frames : 1);
-    state.counters["hud_allocs"] =
-        static_cast<double>(hudAllocs) / static_cast<double>(frames > 0 ? frames : 1);
 }
-BENCHMARK(BM_RunScreenPartOfAFrame)->UseManualTime();
+BENCHMARK(BM_PulsingCounters)->UseManualTime();
 
 static void BM_PauseMenuShown(benchmark::State& state)
 {

@@ -61,6 +61,10 @@ void SaveOptions()
 
 void SetFeedback(char const* key)
 {
+    // The state line of a switch pressed: the feedback as the player reads it.
+    DebugPrintfVerbose(
+        "MENUS: feedback \"%s\"\n",
+        Engine::Templates::Singleton_c<Engine::Localisation::Translator>::Instance().LookUp(key).c_str());
     GravlinRulesStateFrontend_c::m_optionsText = key;
     GravlinRulesStateFrontend_c::m_optionsTextTimer = 0.0f;
 }

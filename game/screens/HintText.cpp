@@ -292,6 +292,9 @@ void GravlinRulesStateMainGame_c::AddHintText(HintText* hint)
         delete hint;
         return;
     }
+    // The state line of a hint shown: its first line as the player reads it (at most 80 characters).
+    DebugPrintfVerbose("HINTS: shown \"%.80s\"\n",
+                       hint->m_lines.empty() ? "" : hint->m_lines.front().m_text.c_str());
     m_thisPtr->m_hintTexts.push_back(hint);
 }
 

@@ -208,7 +208,7 @@ void EntityDoggy_c::MakeAttackSound()
 
 bool EntityDoggy_c::IsButtonActive()
 {
-    return !GetButtonTextureName(m_type).empty();
+    return HasButton(m_type);
 }
 
 bool EntityDoggy_c::IsMale() const

@@ -86,6 +86,8 @@ public:
     static std::string GetToken(Type::Enum type);
     // The ability button's frame; empty when the kind has no button (its ability is passive).
     static std::string GetButtonTextureName(Type::Enum type);
+    // Whether the kind has an ability button; asking allocates nothing (the screen asks every frame).
+    static bool HasButton(Type::Enum type);
     // The look of each kind: outfit frames, canopy frame, leash look and tint.
     static char const* GetFreefallOutfitName(Type::Enum type);
     static char const* GetDeployOutfitName(Type::Enum type);

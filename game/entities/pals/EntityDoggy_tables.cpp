@@ -231,6 +231,12 @@ std::string EntityDoggy_c::GetButtonTextureName(Type::Enum type)
     return row != nullptr ? row->m_buttonTexture : "";
 }
 
+bool EntityDoggy_c::HasButton(Type::Enum type)
+{
+    KindRow const* row = Row(type);
+    return row != nullptr && row->m_buttonTexture != nullptr && row->m_buttonTexture[0] != '\0';
+}
+
 char const* EntityDoggy_c::GetFreefallOutfitName(Type::Enum type)
 {
     KindRow const* row = Row(type);

@@ -5,6 +5,9 @@
 // entity (the arrows' drawing is in RunHintsTest.cpp).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "engine/core/GameBase.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Translator.h"
@@ -192,4 +195,40 @@ TEST_F(HintTextTest, TheBootedGameShowsTheEnglishTexts)
     hint.AddText(b2Vec2(0.0f, 0.0f), "MainGame.Hint.LostDog1", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     ASSERT_EQ(hint.m_lines.size(), 1u);
     EXPECT_EQ(hint.m_lines[0].m_text, "Your pal has flown off!");
+}
+
+TEST_F(HintTextTest, LinesWithFormatCharactersUnknownIconsOrTwoThousandCharactersAreShownAsTheyStand)
+{
+    struct Row
+    {
+        char const* name;
+        std::string text;
+        float dt; // the frame time of every tick
+    };
+    Row const rows[] = {
+        {"format characters", "100% off %s %n %d%%", kFrame},
+        {"an unknown icon", "#FFFFFF{NO.SUCH.ICON} and {", kFrame},
+        {"two thousand characters", std::string(2000, 'W'), kFrame},
+        {"half-second frames", "50% more", 0.5f},
+    };
+    for (Row const& row : rows)
+    {
+        Hint hint;
+        hint.m_position = b2Vec2(0.5f * Width(), 0.5f * Width());
+        hint.AddRawText(b2Vec2(0.0f, 0.0f), row.text, 0.0f, 3.0f, 15.0f, 2.0f, 4.0f)
+            ->AddText(b2Vec2(0.0f, -40.0f), "MainGame.Hint.NoSuchKey", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+        ASSERT_EQ(hint.m_lines.size(), 2u) << row.name;
+        EXPECT_EQ(hint.m_lines[0].m_text, row.text) << row.name;
+        EXPECT_TRUE(hint.Tick(0.0f)) << row.name << ": a frame of no time changes nothing";
+        EXPECT_FLOAT_EQ(hint.m_lifetime, 5.0f) << row.name;
+        int frames = 0;
+        while (hint.Tick(row.dt) && frames < 60 * 20)
+        {
+            ++frames;
+            Frame(); // the frame draws what the tick handed over
+        }
+        EXPECT_LT(frames, 60 * 20) << row.name << ": it ends after its lifetime and fade";
+        EXPECT_EQ(hint.m_lines[0].m_text, row.text) << row.name;
+        EXPECT_TRUE(std::isfinite(hint.GetDrawPoint().x) && std::isfinite(hint.GetDrawPoint().y)) << row.name;
+    }
 }

@@ -140,6 +140,7 @@ TEST(DoggyTables, EveryKindHasItsRowAndItsTwoParachutingTables)
         ExpectColour(EntityDoggy_c::GetButtonColour(type), row.button, k);
         EXPECT_EQ(EntityDoggy_c::GetToken(type), row.token);
         EXPECT_EQ(EntityDoggy_c::GetButtonTextureName(type), row.buttonTexture);
+        EXPECT_EQ(EntityDoggy_c::HasButton(type), std::string(row.buttonTexture) != "") << k;
         EXPECT_STREQ(EntityDoggy_c::GetFreefallOutfitName(type), row.freefall);
         EXPECT_STREQ(EntityDoggy_c::GetCanopyName(type), row.canopy);
         EXPECT_EQ(EntityDoggy_c::GetLeashType(type), row.leash);
@@ -180,6 +181,7 @@ TEST(DoggyTables, AKindOutsideTheNineGivesNeutralAnswers)
         EXPECT_STREQ(EntityDoggy_c::GetDogTypeEnumString(type), "") << k;
         EXPECT_EQ(EntityDoggy_c::GetToken(type), "") << k;
         EXPECT_EQ(EntityDoggy_c::GetButtonTextureName(type), "") << k;
+        EXPECT_FALSE(EntityDoggy_c::HasButton(type)) << k;
         ExpectColour(EntityDoggy_c::GetSkinColour(type), {255, 255, 255}, k);
         ExpectColour(EntityDoggy_c::GetButtonColour(type), {255, 255, 255}, k);
         EXPECT_STREQ(EntityDoggy_c::GetFreefallOutfitName(type), "") << k;
