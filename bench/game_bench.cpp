@@ -353,9 +353,6 @@ void RunFrames(benchmark::State& state)
         Protect();
         runner.DrawFrame(kFrame); // steady state
     }
-    auto const* backend = dynamic_cast<Stage::NullBackend const*>(runner.GetBackend());
-    double overdraw = 0.0;
-    double busiest = 0.0;
     std::uint64_t const before = BenchSupport::AllocationCount();
     unsigned long long frames = 0;
     for (auto _ : state)
@@ -363,14 +360,30 @@ void RunFrames(benchmark::State& state)
         Protect();
         runner.DrawFrame(kFrame);
         ++frames;
+    }
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(BenchSupport::AllocationCount() - before) / static_cast<double>(frames);
+    // Pixels filled over the window's pixels, on average and in the busiest frame, counted over the
+    // next second of frames, untimed: the backend's count costs more than its recording.
+    auto* backend = dynamic_cast<Stage::NullBackend*>(runner.GetBackend());
+    if (backend == nullptr)
+    {
+        return;
+    }
+    constexpr int kOverdrawFrames = 60;
+    double overdraw = 0.0;
+    double busiest = 0.0;
+    backend->SetFillCounting(true);
+    for (int i = 0; i < kOverdrawFrames; ++i)
+    {
+        Protect();
+        runner.DrawFrame(kFrame);
         double const filled = backend->LastOverdraw();
         overdraw += filled;
         busiest = filled > busiest ? filled : busiest;
     }
-    state.counters["allocations_per_frame"] =
-        static_cast<double>(BenchSupport::AllocationCount() - before) / static_cast<double>(frames);
-    // Pixels filled over the window's pixels, on average and in the busiest frame.
-    state.counters["overdraw"] = overdraw / static_cast<double>(frames);
+    backend->SetFillCounting(false);
+    state.counters["overdraw"] = overdraw / kOverdrawFrames;
     state.counters["overdraw_busiest"] = busiest;
 }
 

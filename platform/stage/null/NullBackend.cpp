@@ -74,7 +74,10 @@ void NullBackend::DrawColourQuad(Mat4 const& modelView, Rect const& rect, float 
     record.modelView = modelView;
     record.blend = blend;
     Record(record);
-    m_filled += FillArea(m_projection, modelView, m_windowSize, m_clip).ColourQuad(rect, z);
+    if (m_countFill)
+    {
+        m_filled += FillArea(m_projection, modelView, m_windowSize, m_clip).ColourQuad(rect, z);
+    }
 }
 
 void NullBackend::DrawQuads(Texture const* texture, Mat4 const& modelView, std::span<Quad const> quads,
@@ -94,7 +97,10 @@ void NullBackend::DrawQuads(Texture const* texture, Mat4 const& modelView, std::
     record.blend = blend;
     record.untinted = tint == QuadTint::Untinted || (tint == QuadTint::Unknown && QuadsAreUntinted(quads));
     Record(record);
-    m_filled += FillArea(m_projection, modelView, m_windowSize, m_clip).Quads(quads);
+    if (m_countFill)
+    {
+        m_filled += FillArea(m_projection, modelView, m_windowSize, m_clip).Quads(quads);
+    }
 }
 
 void NullBackend::DrawVertices(Primitive::Enum primitive, Texture const* texture, Mat4 const& modelView,
@@ -113,7 +119,10 @@ void NullBackend::DrawVertices(Primitive::Enum primitive, Texture const* texture
     record.modelView = modelView;
     record.blend = blend;
     Record(record);
-    m_filled += FillArea(m_projection, modelView, m_windowSize, m_clip).Vertices(primitive, vertices);
+    if (m_countFill)
+    {
+        m_filled += FillArea(m_projection, modelView, m_windowSize, m_clip).Vertices(primitive, vertices);
+    }
 }
 
 double NullBackend::LastOverdraw() const

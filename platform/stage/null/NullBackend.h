@@ -84,7 +84,10 @@ public:
     int ShaderReloads() const { return m_shaderReloads; }
     // Window pixels the draws of the last finished frame covered (each draw's triangles clipped to the
     // window and the clip in force, transparent parts included), and that over the window's pixels:
-    // how many times over the frame filled the screen.
+    // how many times over the frame filled the screen. Counted only while SetFillCounting is on (off
+    // by default: the count costs more than the recording, and a frame timed on this backend should
+    // cost what the game does); 0 for a frame finished with it off.
+    void SetFillCounting(bool on) { m_countFill = on; }
     double LastFilledPixels() const { return m_lastFilled; }
     double LastOverdraw() const;
 
@@ -100,6 +103,7 @@ private:
     Mat4 m_projection;
     Size m_windowSize;
     std::uint64_t m_framesFinished = 0;
+    bool m_countFill = false;
     double m_filled = 0.0;     // the frame being drawn
     double m_lastFilled = 0.0; // the last finished frame
     std::uint64_t m_totalDrawCalls = 0;

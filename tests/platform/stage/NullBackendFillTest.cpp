@@ -56,6 +56,7 @@ struct Case
 double FilledBy(std::vector<Draw> const& draws, double& overdraw)
 {
     Stage::NullBackend backend;
+    backend.SetFillCounting(true);
     backend.BeginFrame(Stage::Size{kWidth, kHeight},
                        Stage::Orthographic(0.0f, kWidth, 0.0f, kHeight, -1.0f, 1.0f));
     Stage::Mat4 const identity = Stage::Mat4::Identity();
@@ -135,6 +136,7 @@ TEST(NullBackendFill, EachFrameCountsThePixelsItsDrawsCoverInsideTheWindowAndThe
 TEST(NullBackendFill, AFrameStartsItsCountAfresh)
 {
     Stage::NullBackend backend;
+    backend.SetFillCounting(true);
     Stage::Mat4 const projection = Stage::Orthographic(0.0f, kWidth, 0.0f, kHeight, -1.0f, 1.0f);
     Rect const whole{{0, 0}, {kWidth, kHeight}};
     backend.BeginFrame(Stage::Size{kWidth, kHeight}, projection);
@@ -147,3 +149,18 @@ TEST(NullBackendFill, AFrameStartsItsCountAfresh)
     EXPECT_EQ(backend.LastFilledPixels(), 0.0);
 }
 } // namespace
+
+// Off (the default), the count costs nothing and says nothing: a frame timed on the backend pays only
+// for its recording.
+TEST(NullBackendFill, OffByDefaultAFrameCountsNothing)
+{
+    Stage::NullBackend backend;
+    Rect const whole{{0, 0}, {kWidth, kHeight}};
+    backend.BeginFrame(Stage::Size{kWidth, kHeight},
+                       Stage::Orthographic(0.0f, kWidth, 0.0f, kHeight, -1.0f, 1.0f));
+    backend.DrawColourQuad(Stage::Mat4::Identity(), whole, 0.0f, Stage::Color4B{}, Stage::BlendFunc{});
+    backend.EndFrame();
+    EXPECT_EQ(backend.LastFilledPixels(), 0.0);
+    EXPECT_EQ(backend.LastOverdraw(), 0.0);
+    EXPECT_EQ(backend.LastFrame().size(), 1u);
+}
