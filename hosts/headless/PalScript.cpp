@@ -441,6 +441,58 @@ std::string BalloonTraceField()
     return text;
 }
 
+std::string AirTraceFields()
+{
+    using namespace Gravlin::Entity;
+    auto* game = dynamic_cast<Gravlin::GravlinGame_c*>(Engine::Game_c::m_specificGame);
+    if (game == nullptr || game->m_statistics == nullptr)
+    {
+        return std::string();
+    }
+    namespace Word = Gravlin::PerGameWord;
+    auto const& run = game->m_statistics->m_perGame;
+    unsigned flying = 0, diving = 0, whole = 0;
+    EntityAircraft_c::Registry::ForEach(
+        [&](EntityAircraft_c& craft)
+        {
+            int const state = craft.GetLifeState();
+            flying += state == Engine::Entity::LifeState::Alive ? 1u : 0u;
+            bool const dives = state == Engine::Entity::LifeState::Died;
+            diving += dives ? 1u : 0u;
+            whole += dives && craft.m_breakApartAngle == 0.0f ? 1u : 0u;
+        });
+    unsigned bits = 0, pilots = 0;
+    Engine::Templates::Autolist<Engine::Entity::Entity_c>::ForEach(
+        [&](Engine::Entity::Entity_c& entity)
+        {
+            bits += entity.GetName() == Engine::General::Variant_c("ExplodingBit") ? 1u : 0u;
+            pilots += entity.GetName() == Engine::General::Variant_c("Glimzer") ? 1u : 0u;
+        });
+    EntityGravlin_c const* const hero = game->GetGravlin();
+    char energy[24] = "-";
+    if (hero != nullptr)
+    {
+        std::snprintf(energy, sizeof energy, "%.9g", static_cast<double>(hero->GetEnergy()));
+    }
+    char scroll[24] = "-";
+    bool found = false;
+    EntityBarrageBalloon_c::Registry::ForEach(
+        [&](EntityBarrageBalloon_c& balloon)
+        {
+            if (!found && balloon.m_type == EntityBarrageBalloon_c::Type::Billboard)
+            {
+                found = true;
+                std::snprintf(scroll, sizeof scroll, "%.9g", static_cast<double>(balloon.m_billboardScroll));
+            }
+        });
+    char text[160];
+    std::snprintf(text, sizeof text, "air=%u,%u,%u,%u,%u,%u,%u hit=%u,%s,%s", flying, diving, whole, bits,
+                  pilots, static_cast<unsigned>(run.Get(Word::FokkersShot)),
+                  static_cast<unsigned>(run.Get(Word::DeathsByFokker)),
+                  static_cast<unsigned>(run.Get(Word::Stuns)), energy, scroll);
+    return text;
+}
+
 std::string PalTraceField()
 {
     using Gravlin::Entity::EntityDoggy_c;

@@ -53,4 +53,10 @@ std::string MineTraceField();
 // wrecking-ball and nuclear balloons passed, the live nuclear bombs, the wardrobes used and the deaths
 // by balloon, wrecking ball and nuclear bomb; empty for another game.
 std::string BalloonTraceField();
+// "air=CRAFT,DIVING,WHOLE,BITS,PILOTS,SHOT,RAMS": the live biplanes still flying, those diving, the
+// divers that never break apart, the live pieces of broken craft and bombs, the live ejected
+// pilots, and the run's biplanes shot by the hero and deaths by biplane; then "hit=STUNS,ENERGY,
+// SCROLL": the run's stuns, the hero's energy (- without him) and the text scroll of the first
+// billboard balloon (- without one); both empty for another game.
+std::string AirTraceFields();
 } // namespace Headless

@@ -1,7 +1,9 @@
 # Plays the balloon scenario of the real game twice with one time of day: once on GL ES 2 with
 # captures, once on the null backend. Both traces must be the same line for line. Along the run the
 # trace's balloons=LIVE,ZEPPELINS,WRECKING,NUCLEAR,BOMBS,CLOSETS,DEATHS must show balloons alive, a
-# falling nuclear bomb, a used wardrobe, a freed pal and the wrecking ball's kill; the captured frames must show live
+# falling nuclear bomb, a used wardrobe, a freed pal and the wrecking ball's kill, the bouncy balloon's
+# bounce (the fourth count of mines=) and the billboard's text scrolled by 100 px or more (the last
+# count of hit=); the captured frames must show live
 # balloons and be readable pictures of more than one colour.
 # -DHEADLESS=<exe> -DOUT_DIR=<folder> -DSCRIPT=<script> -DFRAMES=<n> -DCAPTURE_FRAMES=<a,b>
 # -DCHECK=<gravlin-check-png> [-DASSETS=<asset pack folder>]
@@ -16,6 +18,8 @@ set(_bomb FALSE)
 set(_death FALSE)
 set(_pal FALSE)
 set(_healed FALSE)
+set(_bounced FALSE)
+set(_scrolled FALSE)
 foreach(_line IN LISTS _lines)
     # A nuclear bomb fell (the fifth count).
     if(_line MATCHES "balloons=[0-9]+,[0-9]+,[0-9]+,[0-9]+,[1-9][0-9]*,")
@@ -28,6 +32,12 @@ foreach(_line IN LISTS _lines)
     # The wardrobe healed him (the sixth count).
     if(_line MATCHES "balloons=[0-9]+,[0-9]+,[0-9]+,[0-9]+,[0-9]+,[1-9][0-9]*,")
         set(_healed TRUE)
+    endif()
+    if(_line MATCHES "mines=[0-9]+,[0-9]+,[0-9]+,[1-9][0-9]*,")
+        set(_bounced TRUE)
+    endif()
+    if(_line MATCHES "hit=[0-9]+,[^,]+,-[1-9][0-9][0-9]")
+        set(_scrolled TRUE)
     endif()
     # The wizard's cage freed its pal (pal kind 4).
     if(_line MATCHES "pals=[^ ]*4")
@@ -45,6 +55,12 @@ if(NOT _healed)
 endif()
 if(NOT _pal)
     message(FATAL_ERROR "the cage freed no pal")
+endif()
+if(NOT _bounced)
+    message(FATAL_ERROR "no balloon bounced the hero")
+endif()
+if(NOT _scrolled)
+    message(FATAL_ERROR "the billboard did not scroll its text")
 endif()
 list(GET _lines -1 _last)
 check_captures(_lines "${CAPTURE_FRAMES}" "balloons=[1-9][0-9]*," "balloon")
