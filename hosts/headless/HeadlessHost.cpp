@@ -314,7 +314,7 @@ std::string GameTraceFields()
                                 : std::string("-");
     return RunTraceField() + " " + MineTraceField() + " " + BalloonTraceField() + " " + CraftTraceField() +
            " " + BomberTraceField() + " phases=" + (phases.empty() ? "-" : phases) + " sky=" + sky + " " +
-           pals + " " + hero + " " + CatalogueTraceField();
+           pals + " " + hero + " " + CatalogueTraceField() + " " + PayloadTraceField();
 }
 } // namespace
 
