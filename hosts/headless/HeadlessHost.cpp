@@ -298,7 +298,7 @@ std::string HeroTraceField()
 }
 
 // The real game's fields of a trace line: the run, the mines, the frame's phase events, the sky's
-// weather, the pals, the hero, then the catalogue's content on screen.
+// weather, the pals, the hero, the catalogue's content on screen, then the payload's counts.
 std::string GameTraceFields()
 {
     std::string const pals = PalTraceField();
