@@ -8,6 +8,7 @@
 #include "game/core/GameStatistics.h"
 #include "game/core/GravlinGame.h"
 #include "game/entities/craft/EntityBomber.h"
+#include "game/entities/hazards/EntityBarrageBalloon.h"
 #include "game/entities/hazards/EntityBomb.h"
 #include "game/entities/hazards/EntityMissile.h"
 #include "game/entities/hazards/EntitySidewinder.h"
@@ -134,6 +135,33 @@ std::string BomberTraceField()
                   static_cast<unsigned>(run.Get(Word::DeathsByBomb) + run.Get(Word::DeathsBySidewinder) +
                                         run.Get(Word::DeathsByMissile)),
                   energy);
+    return text;
+}
+
+std::string PayloadTraceField()
+{
+    auto* game = dynamic_cast<Gravlin::GravlinGame_c*>(Engine::Game_c::m_specificGame);
+    if (game == nullptr || game->m_statistics == nullptr)
+    {
+        return std::string();
+    }
+    char missile[16] = "-";
+    if (Gravlin::Entity::EntityMissile_c const* first = Gravlin::Entity::EntityMissile_c::Registry::First())
+    {
+        std::snprintf(missile, sizeof missile, "%d", static_cast<int>(first->GetEnergy()));
+    }
+    unsigned bombs = 0;
+    Gravlin::Entity::EntityBomb_c::Registry::ForEach(
+        [&bombs](Gravlin::Entity::EntityBomb_c& bomb)
+        { bombs += bomb.GetType() == Engine::General::Variant_c("Bomb") ? 1u : 0u; });
+    unsigned wobbling = 0;
+    Gravlin::Entity::EntityBarrageBalloon_c::Registry::ForEach(
+        [&wobbling](Gravlin::Entity::EntityBarrageBalloon_c& balloon)
+        { wobbling += balloon.m_wobbleCooldown > 0.0f ? 1u : 0u; });
+    auto const& run = game->m_statistics->m_perGame;
+    char text[96];
+    std::snprintf(text, sizeof text, "pay=%s,%u,%u,%u", missile, bombs, wobbling,
+                  static_cast<unsigned>(run.Get(Gravlin::PerGameWord::GlimzersCharmed)));
     return text;
 }
 } // namespace Headless

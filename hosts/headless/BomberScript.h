@@ -23,4 +23,10 @@ bool PlaceBomberHazard(int hazard, Gravlin::Entity::EntityGravlin_c& hero);
 // and sidewinder bombers passed, missiles and sidewinders shot, deaths by bomb, sidewinder and missile
 // (summed), and the hero's energy (whole units, -1 without a hero); empty for another game.
 std::string BomberTraceField();
+
+// "pay=MISSILE,BOMBS,WOBBLING,CHARMED": the energy left to the first live missile (whole units, "-"
+// without one), the live bombs dropped by bombers (pal bombs not counted), the barrage balloons whose
+// wobble cool-down runs (a blast or a bomb pushed them), and the run's biplanes charmed by a love
+// blast; empty for another game.
+std::string PayloadTraceField();
 } // namespace Headless

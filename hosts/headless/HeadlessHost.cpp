@@ -300,8 +300,8 @@ std::string HeroTraceField()
 
 // The real game's fields of a trace line: the run, the mines, the frame's phase events, the sky's
 // weather, the pals, the hero, then the catalogue's content on screen, the entry scenes' objects
-// and fighters, the craft and the hits (readers find each field by its name, the hero's ending at a
-// space or the line's end).
+// and fighters, the craft and the hits, the payload's counts (readers find each field by its name,
+// the hero's ending at a space or the line's end).
 std::string GameTraceFields()
 {
     std::string const pals = PalTraceField();
@@ -318,7 +318,7 @@ std::string GameTraceFields()
     return RunTraceField() + " " + MineTraceField() + " " + BalloonTraceField() + " " + CraftTraceField() +
            " " + BomberTraceField() + " phases=" + (phases.empty() ? "-" : phases) + " sky=" + sky + " " +
            pals + " " + hero + " " + CatalogueTraceField() + " " + EntryObjectsTraceField() + " " +
-           FlightTraceField() + " " + AirTraceFields();
+           FlightTraceField() + " " + AirTraceFields() + " " + PayloadTraceField();
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 # Plays a scenario of the real game twice on the null backend with one time of day. Both traces must
 # be the same line for line, and each pattern of REQUIRE must match a trace line, in that order (a
-# later pattern on a later or the same line); LAST, when given, must match the last line. With
+# later pattern on a later or the same line); a pattern "N@PATTERN" must match trace line N itself
+# (frame N, counted from 1) and be the next in order there. LAST, when given, must match the last line. With
 # SHOT_BOMB, the first nuclear bomb must end on the hero's bullets: in the frame the trace's live bombs
 # (the fifth count of balloons=) fall from 1 to 0, the run's points (run=) rise by at least a shot's
 # credit of 5 while the hero keeps his energy (hit=).
@@ -24,7 +25,16 @@ set(_next 0)
 foreach(_line IN LISTS _lines)
     while(_next LESS _count)
         list(GET _patterns ${_next} _pattern)
-        if(NOT _line MATCHES "${_pattern}")
+        if(_pattern MATCHES "^([0-9]+)@(.*)$")
+            set(_at "${CMAKE_MATCH_1}")
+            set(_pattern "${CMAKE_MATCH_2}")
+            if(NOT _line MATCHES "^frame=${_at} ")
+                break()
+            endif()
+            if(NOT _line MATCHES "${_pattern}")
+                message(FATAL_ERROR "${WHAT} run: trace line ${_at} does not match ${_pattern}: ${_line}")
+            endif()
+        elseif(NOT _line MATCHES "${_pattern}")
             break()
         endif()
         math(EXPR _next "${_next} + 1")

@@ -121,6 +121,12 @@ EntityAircraft_c::EntityAircraft_c(float scale, float speed) : Entity_c("Aircraf
     }
     SetScale(scale);
     SetupBoxHits(110.0f, 55.0f, 1.0f, b2Vec2(0.0f, 0.0f));
+    // Moved by setting its position, which never wakes a body: kept awake, it meets the blasts' and
+    // the love blast's zones it flies into.
+    if (b2Body* const body = GetPhysicsBody())
+    {
+        body->SetSleepingAllowed(false);
+    }
     PostPhysicsSetup(); // no body made (no world): the craft still flies
     m_energy = m_startEnergy;
     SetCullingSize(150.0f);

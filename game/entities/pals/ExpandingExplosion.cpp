@@ -39,6 +39,9 @@ void ExpandingExplosion::StartExplosion(float delay, Engine::Entity::Entity_c& o
     {
         m_zone = new Zones::ZoneExplosion(hitType, "", *shape, owner, Zones::ZoneExplosion::kLasting);
     }
+    // A zone counts as switched off until it is switched on, and each growth step makes its sensor
+    // anew in that state: switched on here, the blast keeps touching what it reaches as it grows.
+    m_zone->EnableSensor();
     m_elapsed = 0.0f;
     m_growSpeed = growSpeed;
     m_radius = kStartRadius;

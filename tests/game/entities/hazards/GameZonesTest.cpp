@@ -18,6 +18,7 @@
 #include "game/entities/hazards/EntityMissile.h"
 #include "game/entities/hazards/EntitySidewinder.h"
 #include "game/entities/hazards/GameZones.h"
+#include "game/phases/NavigationManager.h"
 #include "tests/game/core/BootedGame.h"
 
 namespace
@@ -250,6 +251,31 @@ TEST_F(GameZonesTest, APalBombsBlastSetsOffARocketThroughTheContactRouting)
     EXPECT_EQ(ZoneExplosion::Registry::Size(), 0u) << "the blast's third of a second is over";
     bomb->SetLifeState(Engine::Entity::LifeState::ToRemove);
     far->SetLifeState(Engine::Entity::LifeState::ToRemove);
+    Frame();
+}
+
+// A biplane moved only by setting its position, held still long enough for a body to fall asleep,
+// still meets a love blast through the contact routing (a sleeping body meets no sensor).
+class HoldStill : public Gravlin::Navigation::Command_i
+{
+public:
+    bool Tick(float) override { return false; }
+};
+
+TEST_F(GameZonesTest, AStillBiplaneIsCharmedThroughTheContactRouting)
+{
+    auto* plane = new EntityAircraft_c(3.0f, 2250.0f);
+    plane->m_navigationManager.AddCommand(new HoldStill());
+    plane->SetPosition(b2Vec2(0.0f, 0.0f));
+    Frames(90);
+    ASSERT_EQ(plane->GetLifeState(), Engine::Entity::LifeState::Alive);
+    std::uint32_t const charmed = Stat(Gravlin::PerGameWord::GlimzersCharmed);
+    auto love = std::make_unique<Gravlin::Zones::ZoneGlimzerAttractor>("", Circle(300.0f), m_owner);
+    Frames(3);
+    EXPECT_EQ(Stat(Gravlin::PerGameWord::GlimzersCharmed) - charmed, 1u);
+    EXPECT_EQ(plane->GetLifeState(), Engine::Entity::LifeState::Died) << "charmed: diving";
+    love.reset();
+    plane->SetLifeState(Engine::Entity::LifeState::ToRemove);
     Frame();
 }
 } // namespace

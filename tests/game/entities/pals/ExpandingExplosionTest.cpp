@@ -1,7 +1,8 @@
 // The pals' expanding blast in the booted game: the zone's size runs 10, 0, then whole hundreds; the
 // sprite's opacity is 178 for the first half and fades to nothing; a delay shorter than a step starts
 // growth in that step with the full step; a second start ends the first blast (no zone is left
-// behind); an end or the owner's destruction removes the zone and the sprite at once; dt 0 and 0.5.
+// behind); an end or the owner's destruction removes the zone and the sprite at once; dt 0 and 0.5;
+// the zone's sensor stays switched on as it grows (each growth step makes it anew).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -152,5 +153,29 @@ TEST_F(ExpandingExplosionTest, RestartingEndsTheRunningBlastAndTheDestructorRemo
     idle.Tick(kFrame);
     EXPECT_FALSE(idle.IsRunning());
     EXPECT_EQ(Zones(), before);
+}
+
+// Both kinds of blast keep a live sensor while they grow: a zone counts as switched off until it is
+// switched on and makes each new sensor in that state, so a blast left off touched nothing once it
+// had grown past its first hundred pixels.
+TEST_F(ExpandingExplosionTest, TheZoneKeepsTouchingAsItGrows)
+{
+    for (bool const love : {false, true})
+    {
+        ExpandingExplosion blast;
+        blast.StartExplosion(0.0f, m_owner, b2Vec2(0.0f, 0.0f), HitType::Everything, 4500.0f, 1.0f,
+                             "FART_SHOCKWAVE", love);
+        EXPECT_FALSE(blast.GetZone()->IsSensorDisabled()) << love;
+        for (int step = 0; step < 20 && blast.IsRunning(); ++step)
+        {
+            blast.Tick(kFrame);
+        }
+        ASSERT_TRUE(blast.IsRunning()) << love;
+        ASSERT_GE(blast.GetZone()->GetShape().GetHalfWidth(), 1000.0f) << love;
+        EXPECT_FALSE(blast.GetZone()->IsSensorDisabled()) << love;
+        b2Body const* const sensor = blast.GetZone()->GetShape().GetSensorBody();
+        ASSERT_NE(sensor, nullptr) << love;
+        EXPECT_TRUE(sensor->IsEnabled()) << love;
+    }
 }
 } // namespace
