@@ -35,14 +35,51 @@ function(play_script name expect)
     endif()
 endfunction()
 
-# Fails the check when the gles2 and null traces differ, showing the start of the difference.
+# Fails the check when the traces of two runs differ (by default the runs gles2 and null), showing the
+# start of the difference.
 function(compare_traces)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${OUT_DIR}/gles2/trace.txt"
-                            "${OUT_DIR}/null/trace.txt" RESULT_VARIABLE _differ)
+    set(_a gles2)
+    set(_b null)
+    if(ARGC EQUAL 2)
+        set(_a ${ARGV0})
+        set(_b ${ARGV1})
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${OUT_DIR}/${_a}/trace.txt"
+                            "${OUT_DIR}/${_b}/trace.txt" RESULT_VARIABLE _differ)
     if(NOT _differ EQUAL 0)
-        execute_process(COMMAND diff "${OUT_DIR}/gles2/trace.txt" "${OUT_DIR}/null/trace.txt" OUTPUT_VARIABLE _diff)
+        execute_process(COMMAND diff "${OUT_DIR}/${_a}/trace.txt" "${OUT_DIR}/${_b}/trace.txt" OUTPUT_VARIABLE _diff)
         string(SUBSTRING "${_diff}" 0 600 _diff)
         message(FATAL_ERROR "the traces differ (same script, same time of day):\n${_diff}")
+    endif()
+endfunction()
+
+# Each pattern of the list `patterns` must match a trace line of the list `lines`, in that order (a
+# later pattern on a later or the same line); a pattern "N@PATTERN" must match trace line N itself
+# (frame N, counted from 1) and be the next in order there.
+function(require_in_order lines patterns what)
+    list(LENGTH patterns _count)
+    set(_next 0)
+    foreach(_line IN LISTS ${lines})
+        while(_next LESS _count)
+            list(GET patterns ${_next} _pattern)
+            if(_pattern MATCHES "^([0-9]+)@(.*)$")
+                set(_at "${CMAKE_MATCH_1}")
+                set(_pattern "${CMAKE_MATCH_2}")
+                if(NOT _line MATCHES "^frame=${_at} ")
+                    break()
+                endif()
+                if(NOT _line MATCHES "${_pattern}")
+                    message(FATAL_ERROR "${what} run: trace line ${_at} does not match ${_pattern}: ${_line}")
+                endif()
+            elseif(NOT _line MATCHES "${_pattern}")
+                break()
+            endif()
+            math(EXPR _next "${_next} + 1")
+        endwhile()
+    endforeach()
+    if(_next LESS _count)
+        list(GET patterns ${_next} _pattern)
+        message(FATAL_ERROR "${what} run: no trace line after the earlier steps matches ${_pattern}")
     endif()
 endfunction()
 
