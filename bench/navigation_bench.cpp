@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "bench/support/CountingAllocator.h"
+#include "engine/audio/Core.h"
 #include "engine/audio/Sounds.h"
+#include "engine/scene/physics/PhysicsWorld.h"
 #include "engine/main/Game.h"
 #include "engine/scene/effects/EffectsParticleSystem.h"
 #include "engine/scene/entities/Entity.h"
@@ -71,6 +73,12 @@ void Delete(Engine::Entity::Entity_c* entity)
     delete entity;
 }
 
+void StepWorld()
+{
+    using Engine::Physics::World_c;
+    World_c::Instance().GetWorld().Step(kFrame, World_c::VelocityIterations, World_c::PositionIterations);
+}
+
 // A plane of the pattern past its warning wait, its script about to fly.
 EntityAircraft_c* FlyingPlane(PhaseEntryFokkers_c::FokkerPattern::Enum pattern, float position)
 {
@@ -105,12 +113,19 @@ void BenchScript(benchmark::State& state, PhaseEntryFokkers_c::FokkerPattern::En
         {
             state.PauseTiming();
             Delete(plane);
+            // What a program frame runs besides the script: the audio walk, so the sources the plane
+            // let go come back, and a physics step, which empties the broad phase's buffer of moved
+            // bodies. Without them thousands of respawns pile up work for every later one.
+            Engine::AD::Core_c::Tick(kFrame);
+            StepWorld();
             plane = FlyingPlane(pattern, 0.5f);
             ++respawns;
             state.ResumeTiming();
         }
     }
     Delete(plane);
+    Engine::AD::Core_c::Tick(kFrame);
+    StepWorld();
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(frames > 0 ? frames : 1);
     state.counters["frames_per_script"] =
@@ -171,6 +186,8 @@ static void BM_TwentyScriptedCraftFrame(benchmark::State& state)
                                             0.2f + 0.03f * static_cast<float>(i));
                 }
             }
+            Engine::AD::Core_c::Tick(kFrame);
+            StepWorld();
             state.ResumeTiming();
         }
     }
@@ -178,6 +195,8 @@ static void BM_TwentyScriptedCraftFrame(benchmark::State& state)
     {
         Delete(plane);
     }
+    Engine::AD::Core_c::Tick(kFrame);
+    StepWorld();
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(frames > 0 ? frames : 1);
 }
