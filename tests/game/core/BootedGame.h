@@ -87,6 +87,19 @@ protected:
         return TestSupport::StepUntil(
             "the run after the jump", [] { return RulesStateName() == "MainGame"; }, [] { Frame(); }, 300);
     }
+    // A run left through "GameRestarting", as the pause menu's home button leaves it, until the front
+    // end is up again; at once when it is.
+    static bool ReturnToTheFrontend()
+    {
+        if (RulesStateName() == "Frontend")
+        {
+            return true;
+        }
+        Gravlin::RequestRulesState("GameRestarting");
+        return TestSupport::StepUntil(
+            "the front end after the test's run", [] { return RulesStateName() == "Frontend"; },
+            [] { Frame(); }, 120);
+    }
     static inline Gravlin::GravlinGame_c* s_game = nullptr;
 };
 } // namespace GameTest

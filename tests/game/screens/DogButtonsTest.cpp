@@ -49,13 +49,7 @@ protected:
         }
         Pad().SetOneShots(0u, kLeftShoulder);
         PhaseManager_c::Instance().m_palOverride = -1;
-        if (State() != "Frontend")
-        {
-            Gravlin::RequestRulesState("GameRestarting");
-            TestSupport::StepUntil(
-                "the front end after the test's run", [] { return State() == "Frontend"; }, [] { Frame(); },
-                120);
-        }
+        ReturnToTheFrontend();
         Game()->m_options.m_data.TrainingEnabled = m_training;
         Game()->m_options.m_data.SouthPaw = m_southPaw;
     }

@@ -51,13 +51,7 @@ protected:
             GravlinGame_c::SetGamePaused(false);
         }
         GravlinGame_c::ShowUseCoffinConfirmMenu(false);
-        if (State() != "Frontend")
-        {
-            Gravlin::RequestRulesState("GameRestarting");
-            TestSupport::StepUntil(
-                "the front end after the test's run", [] { return State() == "Frontend"; }, [] { Frame(); },
-                120);
-        }
+        ReturnToTheFrontend();
         GravlinRulesStateFrontend_c::m_optionsText.clear();
     }
 

@@ -33,13 +33,7 @@ protected:
     void TearDown() override
     {
         Live()->m_paused = false;
-        if (State() != "Frontend")
-        {
-            Gravlin::RequestRulesState("GameRestarting");
-            TestSupport::StepUntil(
-                "the front end after the test's run", [] { return State() == "Frontend"; }, [] { Frame(); },
-                120);
-        }
+        ReturnToTheFrontend();
         Game()->m_options.m_data.TrainingEnabled = m_training;
         Game()->m_friendBestDistances.clear();
     }
